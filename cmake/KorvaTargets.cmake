@@ -1,0 +1,22 @@
+# korva_add_plugin(<short name> [LINK_COMMON] [LINK_OPENCV] SOURCES ...)
+# Builds korvadesk.graphics.transformations.<short name> as an unversioned
+# module library in the plugins folder beside the program. A plug-in that
+# links the shared library finds it one folder up.
+function(korva_add_plugin name)
+    cmake_parse_arguments(P "LINK_COMMON;LINK_OPENCV" "" "SOURCES" ${ARGN})
+    set(target korvadesk.graphics.transformations.${name})
+    add_library(${target} MODULE ${P_SOURCES})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "lib"
+        LIBRARY_OUTPUT_DIRECTORY ${KORVA_PLUGIN_DIR}
+        BUILD_RPATH "$ORIGIN/.."
+        INSTALL_RPATH "$ORIGIN/..")
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fntgenerator/plugin)
+    target_link_libraries(${target} PRIVATE Qt5::Widgets)
+    if(P_LINK_COMMON)
+        target_link_libraries(${target} PRIVATE korvadesk.common)
+    endif()
+    if(P_LINK_OPENCV)
+        target_link_libraries(${target} PRIVATE korva::opencv)
+    endif()
+endfunction()

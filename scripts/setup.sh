@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs whatever build and test packages are missing (Debian 12), then
+# configures and builds the project. Safe to run again: it installs nothing
+# that is present and rebuilds only what changed.
+#   BUILD_DIR=...        build folder (default: build, or build-asan)
+#   KORVA_SANITIZE=1     build with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    build-essential cmake pkg-config ccache
+    qtbase5-dev qttools5-dev-tools
+    zlib1g-dev liblcms2-dev libjpeg-dev libpng-dev
+    libopencv-core-dev libopencv-imgproc-dev
+    libbenchmark-dev
+    fonts-dejavu-core
+    imagemagick python3 python3-pil
+    xauth xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "==> Installing missing packages: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+else
+    echo "==> All required packages are installed"
+fi
+
+sanitize=OFF
+default_dir=build
+if [ "${KORVA_SANITIZE:-0}" = "1" ]; then
+    sanitize=ON
+    default_dir=build-asan
+fi
+build_dir=${BUILD_DIR:-$default_dir}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "==> Configuring in $build_dir (sanitizers: $sanitize)"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=$sanitize >/dev/null
+echo "==> Building with $jobs jobs"
+cmake --build "$build_dir" -j "$jobs"
