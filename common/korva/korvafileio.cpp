@@ -1,0 +1,341 @@
+#include "korva/korvafileio.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace korvadesk {
+namespace common {
+namespace korva {
+
+namespace {
+
+// Every coded call seeds the generator with this value and the password.
+constexpr int coderSeed = 4718052;
+
+// Larger items are packed; headers and markers stay readable block by block.
+constexpr unsigned int largestStoredItem = 255;
+
+constexpr quint32 storedBlock = 0;
+constexpr quint32 packedBlock = 1;
+
+const char* streamMode(int mode, int type)
+{
+    static const char* const text[2][10] = {
+        { nullptr, "r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab" },
+        { nullptr, "rb", "wb", "ab", "r+b", "w+b", "a+b", "rb", "wb", "ab" },
+    };
+    return text[type][mode];
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using CBuffer = std::unique_ptr<uchar, FreeDeleter>;
+
+CBuffer allocate(size_t size)
+{
+    return CBuffer(static_cast<uchar*>(std::malloc(size ? size : 1)));
+}
+
+} // namespace
+
+KorvaFileIO::KorvaFileIO()
+    : KorvaFileIO(QString())
+{
+}
+
+KorvaFileIO::KorvaFileIO(const QString& fileName)
+    : fileName(fileName)
+    , file(nullptr)
+    , compressed(false)
+    , coderTable()
+    , coderIndex(0)
+{
+}
+
+KorvaFileIO::~KorvaFileIO()
+{
+    close();
+}
+
+bool KorvaFileIO::open(const int& mode, const int& type, const QString& password)
+{
+    if (fileName.isEmpty() || file || mode < 1 || mode > 9 || type < 0 || type > 1)
+        return false;
+    // The file system's own encoding, so that names such as "Schrift_ä.fnt"
+    // open on UTF-8 systems.
+    file = std::fopen(QFile::encodeName(fileName).constData(), streamMode(mode, type));
+    if (!file)
+        return false;
+    compressed = mode > 6;
+    this->password = password;
+    return true;
+}
+
+bool KorvaFileIO::close()
+{
+    const bool closed = file && std::fclose(file) == 0;
+    file = nullptr;
+    compressed = false;
+    password.clear();
+    return closed;
+}
+
+int KorvaFileIO::seek(unsigned int offset, int whence)
+{
+    if (!file || whence < 0 || whence > 2)
+        return -1;
+    static const int origin[3] = { SEEK_SET, SEEK_CUR, SEEK_END };
+    return std::fseek(file, long(qint32(offset)), origin[whence]);
+}
+
+void KorvaFileIO::setFileName(const QString& fileName)
+{
+    close();
+    this->fileName = fileName;
+}
+
+QString KorvaFileIO::getFileName() const
+{
+    return fileName;
+}
+
+void KorvaFileIO::init_rnd_coder(int seed, uchar* key)
+{
+    // The seed fills the table and the position byte after it alike.
+    uchar state[128];
+    const quint32 word = quint32(seed);
+    for (int i = 0; i < 128; i += 4) {
+        state[i] = uchar(word);
+        state[i + 1] = uchar(word >> 8);
+        state[i + 2] = uchar(word >> 16);
+        state[i + 3] = uchar(word >> 24);
+    }
+    if (key) {
+        for (int i = 0; i < 127 && key[i]; ++i)
+            state[i] ^= key[i];
+    }
+    std::memcpy(coderTable, state, sizeof(coderTable));
+    coderIndex = state[127] & 127;
+    for (int i = 0; i < 2048; ++i)
+        rnd();
+}
+
+int KorvaFileIO::rnd()
+{
+    const uchar i = coderIndex;
+    // Position 127 can only occur with a foreign seed; it reads the position
+    // byte itself, which is what follows the table.
+    const uchar ti = i < 127 ? coderTable[i] : coderIndex;
+    uchar j = uchar(i + ti) & 127;
+    if (j == 127)
+        j = 0;
+    coderIndex = j;
+    coderTable[j] = uchar(coderTable[j] + i + 1);
+    return coderTable[j];
+}
+
+bool KorvaFileIO::coding(bool requested) const
+{
+    return requested && !password.isEmpty();
+}
+
+void KorvaFileIO::code(uchar* data, size_t size)
+{
+    QByteArray key = password.toLatin1();
+    init_rnd_coder(coderSeed, reinterpret_cast<uchar*>(key.data()));
+    for (size_t i = 0; i < size; ++i)
+        data[i] ^= uchar(rnd());
+}
+
+bool KorvaFileIO::writeWords(const quint32* words, int count)
+{
+    uchar bytes[12];
+    for (int w = 0; w < count; ++w) {
+        for (int b = 0; b < 4; ++b)
+            bytes[w * 4 + b] = uchar(words[w] >> (8 * b));
+    }
+    return std::fwrite(bytes, 1, size_t(count) * 4, file) == size_t(count) * 4;
+}
+
+bool KorvaFileIO::readWord(quint32* word)
+{
+    uchar bytes[4];
+    if (std::fread(bytes, 1, 4, file) != 4)
+        return false;
+    *word = quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
+    return true;
+}
+
+quint64 KorvaFileIO::bytesLeft()
+{
+    struct stat info;
+    const off_t position = ftello(file);
+    if (position < 0 || fstat(fileno(file), &info) != 0 || info.st_size < position)
+        return 0;
+    return quint64(info.st_size - position);
+}
+
+unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode)
+{
+    if (!buffer || n == 0 || !file)
+        return 0;
+    const bool coded = coding(encode);
+
+    if (compressed && n > largestStoredItem) {
+        const size_t capacity = size_t(n) + n / 100 + 256;
+        CBuffer packed = allocate(capacity);
+        if (!packed)
+            return 0;
+        uLongf packedSize = capacity;
+        if (compress(packed.get(), &packedSize, static_cast<const Bytef*>(buffer), n) == Z_OK
+            && packedSize <= std::numeric_limits<quint32>::max()) {
+            if (coded)
+                code(packed.get(), packedSize);
+            const quint32 header[3] = { packedBlock, n, quint32(packedSize) };
+            if (!writeWords(header, 3))
+                return 0;
+            return unsigned(std::fwrite(packed.get(), 1, packedSize, file));
+        }
+    }
+
+    if (compressed) {
+        const quint32 header[2] = { storedBlock, n };
+        if (!writeWords(header, 2))
+            return 0;
+    }
+    if (!coded)
+        return unsigned(std::fwrite(buffer, 1, n, file));
+    // Coded bytes go through a copy so that the caller's data stay as they are.
+    CBuffer copy = allocate(n);
+    if (!copy)
+        return 0;
+    std::memcpy(copy.get(), buffer, n);
+    code(copy.get(), n);
+    return unsigned(std::fwrite(copy.get(), 1, n, file));
+}
+
+unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
+{
+    if (!buffer || n == 0 || !file)
+        return 0;
+    const bool coded = coding(decode);
+    uchar* target = static_cast<uchar*>(buffer);
+
+    if (!compressed) {
+        const size_t got = std::fread(target, 1, n, file);
+        if (coded)
+            code(target, got);
+        return unsigned(got);
+    }
+
+    quint32 kind = 0;
+    quint32 size = 0;
+    if (!readWord(&kind) || !readWord(&size) || n < size)
+        return 0;
+
+    if (kind == storedBlock) {
+        // Sizes come from the file: never believe more than it holds.
+        if (size > bytesLeft())
+            return 0;
+        const size_t got = std::fread(target, 1, size, file);
+        if (coded)
+            code(target, got);
+        return unsigned(got);
+    }
+
+    quint32 packedSize = 0;
+    if (!readWord(&packedSize) || packedSize == 0 || packedSize > bytesLeft())
+        return 0;
+    CBuffer packed = allocate(packedSize);
+    if (!packed)
+        return 0;
+    const size_t got = std::fread(packed.get(), 1, packedSize, file);
+    if (got != packedSize)
+        return 0;
+    if (coded)
+        code(packed.get(), got);
+    // A block that does not unpack to exactly its stated size is damaged (or
+    // was coded with another password): report it instead of half a buffer.
+    uLongf unpackedSize = size;
+    if (uncompress(target, &unpackedSize, packed.get(), packedSize) != Z_OK || unpackedSize != size)
+        return 0;
+    return unsigned(got);
+}
+
+bool writeKorvaFileMarkers(KorvaFileIO& io)
+{
+    if (!io.isOpen())
+        return false;
+    if (io.isCompressed() && io.write(korvaCompressedMarker, korvaMarkerSize) != unsigned(korvaMarkerSize))
+        return false;
+    if (io.hasPassword()) {
+        if (io.write(korvaCodedMarker, korvaMarkerSize, false) != unsigned(korvaMarkerSize)
+            || io.write(korvaCodedCheckItem, korvaCheckItemSize, true) != unsigned(korvaCheckItemSize))
+            return false;
+    }
+    return true;
+}
+
+KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password, bool verifyPassword,
+    unsigned char magic[korvaMarkerSize], bool* coded)
+{
+    if (coded)
+        *coded = false;
+    if (!io.open(1, 1, password))
+        return KorvaOpenResult::Failed;
+
+    const auto fail = [&io](KorvaOpenResult result) {
+        io.close();
+        return result;
+    };
+
+    uchar head[16];
+    const unsigned int headSize = io.read(head, sizeof(head));
+    if (headSize == sizeof(head) && std::memcmp(head + 8, korvaCompressedMarker, korvaMarkerSize) == 0) {
+        uchar marker[korvaMarkerSize];
+        io.close();
+        if (!io.open(7, 1, password) || io.read(marker, korvaMarkerSize) != unsigned(korvaMarkerSize))
+            return fail(KorvaOpenResult::Failed);
+    } else if (io.seek(0, 0) != 0) {
+        return fail(KorvaOpenResult::Failed);
+    }
+
+    uchar first[korvaMarkerSize];
+    if (io.read(first, korvaMarkerSize) != unsigned(korvaMarkerSize))
+        return fail(KorvaOpenResult::Failed);
+    if (std::memcmp(first, korvaCodedMarker, korvaMarkerSize) != 0) {
+        std::memcpy(magic, first, korvaMarkerSize);
+        return KorvaOpenResult::Opened;
+    }
+
+    if (coded)
+        *coded = true;
+    uchar check[korvaCheckItemSize];
+    if (io.read(check, korvaCheckItemSize, verifyPassword) != unsigned(korvaCheckItemSize))
+        return fail(KorvaOpenResult::Failed);
+    if (verifyPassword
+        && (password.isEmpty() || std::memcmp(check, korvaCodedCheckItem, korvaCheckItemSize) != 0))
+        return fail(KorvaOpenResult::WrongPassword);
+    if (io.read(magic, korvaMarkerSize) != unsigned(korvaMarkerSize))
+        return fail(KorvaOpenResult::Failed);
+    return KorvaOpenResult::Opened;
+}
+
+} // namespace korva
+
+korva::KorvaFileIO* createKorvaFileIO()
+{
+    return new (std::nothrow) korva::KorvaFileIO();
+}
+
+} // namespace common
+} // namespace korvadesk
