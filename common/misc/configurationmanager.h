@@ -1,0 +1,39 @@
+#ifndef MISC_CONFIGURATIONMANAGER_H
+#define MISC_CONFIGURATIONMANAGER_H
+
+#include "korvadesk_common_global.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace korvadesk {
+namespace common {
+
+// The one front to the user's settings: an INI file named after the
+// application in the user's settings folder (where main() points user-scope
+// INI settings), without an organisation folder. Callers own their keys,
+// "group/key".
+class KORVADESK_COMMON_EXPORT ConfigurationManager
+{
+public:
+    // Made on the first call (safe against concurrent first calls), with the
+    // application name of that moment; lives until exit.
+    static ConfigurationManager* instance();
+
+    QVariant value(const QString& key, const QVariant& defaultValue);
+    void setValue(const QString& key, const QVariant& value);
+
+    ConfigurationManager(const ConfigurationManager&) = delete;
+    ConfigurationManager& operator=(const ConfigurationManager&) = delete;
+
+private:
+    ConfigurationManager();
+
+    QSettings settings;
+};
+
+} // namespace common
+} // namespace korvadesk
+
+#endif
