@@ -1,0 +1,55 @@
+#include "fileloaders/collectionstream.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+namespace collectionstream {
+
+namespace {
+constexpr int kMagicSize = 6;
+constexpr qint32 kVersion = 1;
+} // namespace
+
+bool fileStartsWith(const QString& fileName, const char* magic)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char bytes[kMagicSize] = {};
+    return file.read(bytes, kMagicSize) == kMagicSize && std::memcmp(bytes, magic, kMagicSize) == 0;
+}
+
+bool readHeader(QDataStream& in, const char* magic)
+{
+    char bytes[kMagicSize] = {};
+    if (in.readRawData(bytes, kMagicSize) != kMagicSize || std::memcmp(bytes, magic, kMagicSize) != 0)
+        return false;
+    qint32 version = 0;
+    in >> version;
+    return in.status() == QDataStream::Ok && version == kVersion;
+}
+
+void writeHeader(QDataStream& out, const char* magic)
+{
+    out.writeRawData(magic, kMagicSize);
+    out << kVersion;
+}
+
+qint64 bytesLeft(const QDataStream& in)
+{
+    const QIODevice* device = in.device();
+    return device != nullptr ? device->bytesAvailable() : 0;
+}
+
+bool countFits(const QDataStream& in, qint32 count, qint64 minRecordSize)
+{
+    return count >= 0 && qint64(count) <= bytesLeft(in) / minRecordSize;
+}
+
+} // namespace collectionstream
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk
