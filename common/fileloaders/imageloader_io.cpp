@@ -1,0 +1,207 @@
+#include "fileloaders/imageloader_io.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+namespace imageio {
+
+CBuffer allocZeroed(uint64_t bytes)
+{
+    if (bytes == 0 || bytes > uint64_t(SIZE_MAX) / 2)
+        return CBuffer();
+    return CBuffer(static_cast<unsigned char*>(std::calloc(size_t(bytes), 1)));
+}
+
+bool alphaAllZero(const unsigned char* pixels, uint64_t pixelCount)
+{
+    const unsigned char* p = pixels + 3;
+    for (uint64_t i = 0; i < pixelCount; ++i, p += 4) {
+        if (*p)
+            return false;
+    }
+    return true;
+}
+
+InputFile::InputFile(const char* path)
+{
+    if (!path)
+        return;
+    mFile = std::fopen(path, "rb");
+    if (!mFile)
+        return;
+    struct stat info;
+    if (fstat(fileno(mFile), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(mFile);
+        mFile = nullptr;
+        return;
+    }
+    mSize = uint64_t(info.st_size);
+}
+
+InputFile::~InputFile()
+{
+    if (mFile)
+        std::fclose(mFile);
+}
+
+uint64_t InputFile::position() const
+{
+    const off_t pos = ftello(mFile);
+    return pos < 0 ? mSize : uint64_t(pos);
+}
+
+uint64_t InputFile::remaining() const
+{
+    const uint64_t pos = position();
+    return pos < mSize ? mSize - pos : 0;
+}
+
+bool InputFile::seek(uint64_t offset)
+{
+    return offset <= mSize && fseeko(mFile, off_t(offset), SEEK_SET) == 0;
+}
+
+bool InputFile::skip(uint64_t count)
+{
+    return count <= remaining() && seek(position() + count);
+}
+
+bool InputFile::read(void* data, size_t count)
+{
+    return std::fread(data, 1, count, mFile) == count;
+}
+
+size_t InputFile::readSome(void* data, size_t count)
+{
+    return std::fread(data, 1, count, mFile);
+}
+
+ByteStream::ByteStream(InputFile& file, uint64_t limit)
+    : mFile(file)
+    , mLeft(limit)
+{
+}
+
+bool ByteStream::refill()
+{
+    if (mLeft == 0)
+        return false;
+    const size_t want = mLeft < sizeof(mBuffer) ? size_t(mLeft) : sizeof(mBuffer);
+    const size_t got = mFile.readSome(mBuffer, want);
+    mLeft = got == want ? mLeft - got : 0;
+    mPos = 0;
+    mEnd = got;
+    return got > 0;
+}
+
+size_t ByteStream::read(unsigned char* data, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        if (mPos == mEnd && !refill())
+            break;
+        const size_t take = std::min(count - done, mEnd - mPos);
+        std::memcpy(data + done, mBuffer + mPos, take);
+        mPos += take;
+        done += take;
+    }
+    return done;
+}
+
+OutputFile::OutputFile(const char* path)
+{
+    if (!path || !*path)
+        return;
+    mTarget = path;
+    static std::atomic<unsigned> counter{0};
+    // "x": never reuse a name another writer holds open.
+    for (int attempt = 0; attempt < 16 && !mFile; ++attempt) {
+        mTemporary = mTarget + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        mFile = std::fopen(mTemporary.c_str(), "wbx");
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    discard();
+}
+
+void OutputFile::discard()
+{
+    if (mFile) {
+        std::fclose(mFile);
+        mFile = nullptr;
+        std::remove(mTemporary.c_str());
+    }
+}
+
+bool OutputFile::write(const void* data, size_t count)
+{
+    if (mFailed || !mFile)
+        return false;
+    if (count && std::fwrite(data, 1, count, mFile) != count)
+        mFailed = true;
+    return !mFailed;
+}
+
+bool OutputFile::seek(uint64_t offset)
+{
+    if (!ok() || fseeko(mFile, off_t(offset), SEEK_SET) != 0)
+        mFailed = true;
+    return !mFailed;
+}
+
+uint64_t OutputFile::position() const
+{
+    const off_t pos = ftello(mFile);
+    return pos < 0 ? 0 : uint64_t(pos);
+}
+
+bool OutputFile::commit()
+{
+    if (!ok() || std::fflush(mFile) != 0) {
+        discard();
+        return false;
+    }
+    FILE* file = mFile;
+    mFile = nullptr;
+    if (std::fclose(file) != 0 || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+        std::remove(mTemporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writableRecord(const char* path, const ImageLoader_Image* image)
+{
+    if (!path || !*path || !image || !image->pixels)
+        return false;
+    if (!validSide(image->width) || !validSide(image->height))
+        return false;
+    if (image->depth != 8 && image->depth != 16 && image->depth != 32)
+        return false;
+    return image->depth != 8 || image->palette;
+}
+
+void commitRecord(ImageLoader_Image* image, uint16_t width, uint16_t height, uint8_t depth, bool hasAlpha,
+                  CBuffer pixels, CBuffer palette)
+{
+    std::memset(image, 0, sizeof(*image));
+    image->width = width;
+    image->height = height;
+    image->depth = depth;
+    image->hasAlpha = hasAlpha ? 1 : 0;
+    image->pixels = pixels.release();
+    image->palette = palette.release();
+}
+
+} // namespace imageio
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk
