@@ -1,0 +1,60 @@
+#ifndef FNT_H
+#define FNT_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QMetaType>
+#include <QString>
+
+// One glyph of a glyph set. The image is owned.
+struct FntGlyph
+{
+    FntGlyph() = default;
+    ~FntGlyph();
+    FntGlyph(const FntGlyph&) = delete;
+    FntGlyph& operator=(const FntGlyph&) = delete;
+
+    QImage* image = nullptr; // Format_ARGB32
+    qint32 top = 0;          // image top relative to the top of the ascent
+    double anchorX = 0.0;    // horizontal centre of the glyph in the image
+    double anchorY = 0.0;    // baseline row in the image
+};
+
+// The glyphs of one generator pass, one optional slot per Windows-1252 code.
+struct Fnt
+{
+    Fnt();
+    ~Fnt();
+    Fnt(const Fnt&) = delete;
+    Fnt& operator=(const Fnt&) = delete;
+
+    FntGlyph* glyphs[256];
+    int spaceWidth = 32;
+};
+
+Q_DECLARE_METATYPE(Fnt*)
+
+// Palettes below are 768 bytes of 8-bit red, green, blue; null means none.
+// The search only ever picks entries 2..255: 0 stands for transparent and 1
+// is kept apart so that black stays distinct from it.
+void nearestPaletteColor(const uchar* palette, const uchar* red, const uchar* green, const uchar* blue,
+                         uchar* outRed = nullptr, uchar* outGreen = nullptr, uchar* outBlue = nullptr);
+int nearestPaletteIndex(const uchar* palette, const uchar* red, const uchar* green, const uchar* blue);
+
+// Bytes per pixel of glyph data in a ".fnt" file (4 for 24 and 32 bits).
+int fntBytesPerPixel(int depth);
+
+// A glyph's pixel data as stored in a ".fnt" file: rows top to bottom with no
+// padding. Null for a null image, for depth 8 without a palette, or for an
+// image whose data would not fit in memory.
+QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette);
+
+// The glyphs of the text's codes (or every slot when the text is empty) side
+// by side or stacked; null when nothing is drawn.
+QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
+                    const int& spacing);
+
+// The text's glyphs as they will look once converted to the depth.
+QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& depth, const uchar* palette);
+
+#endif
