@@ -1,0 +1,267 @@
+#include "fntwriter.h"
+
+#include "korva/korvafileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+using korvadesk::common::korva::KorvaFileIO;
+
+namespace {
+
+constexpr int kRecordCount = 256;
+constexpr int kRecordSize = 16;
+constexpr quint64 kMaxOffset = 0xFFFFFFFFull;
+
+struct GlyphRecord
+{
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 top = 0;
+    quint32 offset = 0;
+};
+
+// One write call and what the container said about it, kept to check the
+// finished file against.
+struct WrittenItem
+{
+    quint32 size;
+    quint32 accepted;
+};
+
+bool hasImage(const FntGlyph* glyph)
+{
+    return glyph && glyph->image && !glyph->image->isNull();
+}
+
+// Lays out the records; false when some glyph data would lie beyond what a
+// 32-bit offset can address.
+bool buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& records)
+{
+    records.assign(kRecordCount, GlyphRecord());
+    quint64 offset = depth == 8 ? 8 + 768 + 4 + kRecordCount * kRecordSize : 8 + 4 + kRecordCount * kRecordSize;
+    const quint64 bytesPerPixel = quint64(fntBytesPerPixel(depth));
+    for (int code = 0; code < kRecordCount; ++code) {
+        const FntGlyph* glyph = glyphs.glyphs[code];
+        if (!hasImage(glyph))
+            continue;
+        GlyphRecord& record = records[size_t(code)];
+        record.width = glyph->image->width();
+        record.height = glyph->image->height();
+        record.top = glyph->top;
+        record.offset = quint32(offset);
+        offset += quint64(record.width) * quint64(record.height) * bytesPerPixel;
+        if (offset > kMaxOffset)
+            return false;
+    }
+    return true;
+}
+
+QByteArray recordTable(const std::vector<GlyphRecord>& records)
+{
+    QByteArray table(kRecordCount * kRecordSize, 0);
+    uchar* out = reinterpret_cast<uchar*>(table.data());
+    for (const GlyphRecord& record : records) {
+        qToLittleEndian<qint32>(record.width, out);
+        qToLittleEndian<qint32>(record.height, out + 4);
+        qToLittleEndian<qint32>(record.top, out + 8);
+        qToLittleEndian<quint32>(record.offset, out + 12);
+        out += kRecordSize;
+    }
+    return table;
+}
+
+// Reserves a new, unique file beside the target (same file system, so the
+// final rename is atomic). Created with the usual permissions for new files.
+QString createTemporaryFile(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString candidate = stem + QString::number(QRandomGenerator::global()->generate(), 36) +
+                                  QLatin1String(".tmp");
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!QFileInfo::exists(candidate))
+            return QString(); // not a name clash: the folder refuses new files
+    }
+    return QString();
+}
+
+quint32 readWord(const uchar* data)
+{
+    return qFromLittleEndian<quint32>(data);
+}
+
+// Walks the finished file and proves that every item reached it whole: the
+// size fields that the container wrote must match each call, and the file
+// must end exactly after the last item. The container reports a packed
+// block's stored size only through its return value, so this is where it
+// is checked.
+bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<WrittenItem>& items)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 fileSize = file.size();
+    qint64 position = 0;
+    for (const WrittenItem& item : items) {
+        if (!blocks) {
+            if (item.accepted != item.size)
+                return false;
+            position += item.size;
+            continue;
+        }
+        uchar header[12];
+        if (!file.seek(position) || file.read(reinterpret_cast<char*>(header), 8) != 8)
+            return false;
+        const quint32 kind = readWord(header);
+        if (readWord(header + 4) != item.size)
+            return false;
+        if (kind == 0) {
+            if (item.accepted != item.size)
+                return false;
+            position += 8 + qint64(item.size);
+        } else {
+            if (file.read(reinterpret_cast<char*>(header + 8), 4) != 4)
+                return false;
+            const quint32 packedSize = readWord(header + 8);
+            if (kind != 1 || item.accepted != packedSize)
+                return false;
+            position += 12 + qint64(packedSize);
+        }
+        if (position > fileSize)
+            return false;
+    }
+    if (position != fileSize)
+        return false;
+    return ::fsync(file.handle()) == 0;
+}
+
+class FntFileWriter
+{
+public:
+    FntFileWriter(KorvaFileIO& io, const QString& password)
+        : mIo(io)
+        , mCoded(!password.isEmpty())
+    {
+    }
+
+    bool write(const void* data, qint64 size, bool encode)
+    {
+        if (size <= 0 || quint64(size) > kMaxOffset)
+            return false;
+        const unsigned int accepted = mIo.write(data, unsigned(size), encode && mCoded);
+        mItems.push_back({quint32(size), accepted});
+        return accepted != 0;
+    }
+
+    bool write(const QByteArray& data, bool encode) { return write(data.constData(), data.size(), encode); }
+
+    // The markers are written by the container's own helper; they are
+    // recorded here so that the file check can walk past them.
+    void recordMarkers(bool blocks)
+    {
+        if (blocks)
+            mItems.push_back({8, 8});
+        if (mCoded) {
+            mItems.push_back({8, 8});
+            mItems.push_back({16, 16});
+        }
+    }
+
+    const std::vector<WrittenItem>& items() const { return mItems; }
+
+private:
+    KorvaFileIO& mIo;
+    bool mCoded;
+    std::vector<WrittenItem> mItems;
+};
+
+bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
+                  const uchar* palette, const std::vector<GlyphRecord>& records)
+{
+    const uchar depthByte = depth == 8 ? 0x08 : depth == 16 ? 0x16 : 0x32;
+    const uchar magic[8] = {'f', 'n', 't', 0x1A, 0x0D, depthByte, 0x00, 0x00};
+    if (!korvadesk::common::korva::writeKorvaFileMarkers(io))
+        return false;
+    writer.recordMarkers(io.isCompressed());
+    if (!writer.write(magic, sizeof(magic), false))
+        return false;
+
+    if (depth == 8) {
+        uchar sixBit[768];
+        for (int i = 0; i < 768; ++i)
+            sixBit[i] = uchar(palette[i] >> 2);
+        if (!writer.write(sixBit, sizeof(sixBit), false))
+            return false;
+    }
+
+    uchar groups[4];
+    qToLittleEndian<quint32>(characterGroups | (depth == 32 ? 0x80000000u : 0u), groups);
+    if (!writer.write(groups, sizeof(groups), false))
+        return false;
+    if (!writer.write(recordTable(records), false))
+        return false;
+
+    for (const FntGlyph* glyph : glyphs.glyphs) {
+        if (!hasImage(glyph))
+            continue;
+        const QByteArray data = convertGlyphImage(glyph->image, depth, palette);
+        if (data.isEmpty() || !writer.write(data, true))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password)
+{
+    if (!glyphs || fileName.isEmpty())
+        return false;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    if ((depth == 8 && !palette) || characterGroups < 1 || characterGroups > 31)
+        return false;
+    std::vector<GlyphRecord> records;
+    if (!buildRecords(*glyphs, depth, records))
+        return false;
+
+    std::unique_ptr<KorvaFileIO> io(korvadesk::common::createKorvaFileIO());
+    if (!io)
+        return false;
+    const QString temporary = createTemporaryFile(fileName);
+    if (temporary.isEmpty())
+        return false;
+
+    bool written = false;
+    io->setFileName(temporary);
+    if (io->open(compress ? 8 : 2, 1, password)) {
+        FntFileWriter writer(*io, password);
+        const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records);
+        const bool closed = io->close();
+        written = content && closed && verifyWrittenFile(temporary, compress, writer.items());
+    }
+
+    if (written) {
+        // A replaced font keeps the permissions the user gave it.
+        if (QFileInfo::exists(fileName))
+            QFile::setPermissions(temporary, QFile::permissions(fileName));
+        written = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData()) == 0;
+    }
+    if (!written)
+        QFile::remove(temporary);
+    return written;
+}

@@ -1,0 +1,17 @@
+#ifndef FNTWRITER_H
+#define FNTWRITER_H
+
+#include "fnt.h"
+
+#include <QString>
+
+// Writes the glyph set as a Korva bitmap font (".fnt") of the given depth (8,
+// 16, 24 or 32; 8 needs the 768-byte palette) with the character-group mask
+// (1..31), optionally compressed in blocks and coded with the password.
+// The file is built beside the target under a unique temporary name and
+// renamed over it only once every byte is known to be on disk, so a failure
+// leaves an existing target as it was. True when the new file is in place.
+bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password);
+
+#endif

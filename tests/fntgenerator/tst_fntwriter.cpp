@@ -1,0 +1,379 @@
+#include "fntwriter.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+FntGlyph* makeGlyph(const QImage& image, int top)
+{
+    auto* glyph = new FntGlyph;
+    glyph->image = new QImage(image);
+    glyph->top = top;
+    return glyph;
+}
+
+// A small set with colours, partial alpha, an odd width and a negative top.
+void fillSampleFont(Fnt& fnt)
+{
+    QImage a(5, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            a.setPixel(x, y, qRgba(x * 50, y * 30, 200 - x * 10, (x + y) * 20));
+    fnt.glyphs['A'] = makeGlyph(a, -1);
+    QImage b(3, 2, QImage::Format_ARGB32);
+    b.fill(0xFF000000);
+    fnt.glyphs[0xE9] = makeGlyph(b, 4);
+    QImage space(9, 1, QImage::Format_ARGB32);
+    space.fill(0);
+    fnt.glyphs[' '] = makeGlyph(space, 0);
+    fnt.glyphs['z'] = new FntGlyph; // no image: zero record, no data
+}
+
+QByteArray samplePalette()
+{
+    QByteArray palette(768, 0);
+    for (int i = 0; i < 768; ++i)
+        palette[i] = char((i * 37) & 0xFF);
+    palette[3 * 5] = char(255);
+    palette[3 * 5 + 1] = char(128);
+    palette[3 * 5 + 2] = char(4);
+    return palette;
+}
+
+const uchar* bytes(const QByteArray& data)
+{
+    return reinterpret_cast<const uchar*>(data.constData());
+}
+
+// Parses fonts with the independent reader tests/data/fnt/fntread.py, all
+// in one run (pairs of path and password).
+QJsonArray readWithReference(const QList<QPair<QString, QString>>& files)
+{
+    QStringList arguments = {korvatest::dataPath(QStringLiteral("fnt/fntread.py"))};
+    for (const auto& file : files)
+        arguments << file.first << file.second;
+    QProcess python;
+    python.start(QStringLiteral("python3"), arguments);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return QJsonArray();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+QByteArray word(quint32 value)
+{
+    QByteArray bytes(4, 0);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class FntWriterTest : public QObject
+{
+    Q_OBJECT
+
+    // Fonts written once and read by the reference reader in one run.
+    QTemporaryDir mDir;
+    Fnt mSample;
+    QByteArray mPalette = samplePalette();
+    QHash<QString, QJsonObject> mParsed;
+
+    QString samplePath(const QString& name) const { return mDir.filePath(name + QStringLiteral(".fnt")); }
+
+private slots:
+    void initTestCase()
+    {
+        fillSampleFont(mSample);
+        struct Variant
+        {
+            QString name;
+            int depth;
+            bool compress;
+            QString password;
+            QString readPassword;
+        };
+        const QList<Variant> variants = {
+            {"depth8", 8, false, QString(), QString()},
+            {"depth16", 16, false, QString(), QString()},
+            {"depth24", 24, false, QString(), QString()},
+            {"depth32", 32, false, QString(), QString()},
+            {"compressed", 8, true, QString(), QString()},
+            {"coded", 8, false, "secret", "secret"},
+            {"compressed and coded", 8, true, QStringLiteral("p\u00E4ss"), QStringLiteral("p\u00E4ss")},
+            {"wrong password", 8, true, "secret", "wrong"},
+        };
+        QList<QPair<QString, QString>> files;
+        for (const Variant& variant : variants) {
+            QVERIFY(writeFnt(&mSample, samplePath(variant.name), variant.depth, variant.depth == 8 ? 3u : 0x1Fu,
+                             bytes(mPalette), variant.compress, variant.password));
+            files.append({samplePath(variant.name), variant.readPassword});
+        }
+        const QJsonArray parsed = readWithReference(files);
+        QCOMPARE(parsed.size(), variants.size());
+        for (int i = 0; i < variants.size(); ++i)
+            mParsed.insert(variants.at(i).name, parsed.at(i).toObject());
+    }
+
+    void spaceOnlyAtDepth32IsExact()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("space.fnt"));
+        Fnt fnt;
+        QImage space(7, 1, QImage::Format_ARGB32);
+        space.fill(0);
+        fnt.glyphs[32] = makeGlyph(space, 0);
+        QVERIFY(writeFnt(&fnt, path, 32, 5u, nullptr, false, QString()));
+
+        QByteArray expected("fnt\x1A\x0D\x32\x00\x00", 8);
+        expected += word(0x80000005u);
+        QByteArray records(4096, 0);
+        records.replace(32 * 16, 16, word(7) + word(1) + word(0) + word(4108));
+        expected += records;
+        expected += QByteArray(7 * 4, 0);
+        QCOMPARE(korvatest::readFile(path), expected);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("space.fnt")});
+    }
+
+    void headerByDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("depthByte");
+        QTest::addColumn<uint>("groupWord");
+        QTest::addColumn<int>("bytesPerPixel");
+        QTest::newRow("8") << 8 << 0x08 << 0x1Fu << 1;
+        QTest::newRow("16") << 16 << 0x16 << 0x1Fu << 2;
+        QTest::newRow("24 without bit 31") << 24 << 0x32 << 0x1Fu << 4;
+        QTest::newRow("32 with bit 31") << 32 << 0x32 << 0x8000001Fu << 4;
+    }
+
+    // Every depth read back by the independent reader: header, records in
+    // code order with running offsets, and data equal to the conversion.
+    void headerByDepth()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, depthByte);
+        QFETCH(uint, groupWord);
+        QFETCH(int, bytesPerPixel);
+        const Fnt& fnt = mSample;
+        const QByteArray& palette = mPalette;
+        const QJsonObject parsed = mParsed.value(QStringLiteral("depth%1").arg(depth));
+        QVERIFY2(!parsed.contains("error"), qPrintable(parsed.value("error").toString()));
+        QCOMPARE(parsed.value("depthByte").toInt(), depthByte);
+        QCOMPARE(uint(parsed.value("groups").toDouble()), depth == 8 ? 3u : groupWord);
+        const QJsonArray records = parsed.value("records").toArray();
+        const int first = depth == 8 ? 4876 : 4108;
+        QCOMPARE(records.at(' ').toArray(), (QJsonArray{9, 1, 0, first}));
+        QCOMPARE(records.at('A').toArray(), (QJsonArray{5, 7, -1, first + 9 * bytesPerPixel}));
+        QCOMPARE(records.at(0xE9).toArray(), (QJsonArray{3, 2, 4, first + (9 + 35) * bytesPerPixel}));
+        QCOMPARE(records.at('z').toArray(), (QJsonArray{0, 0, 0, 0}));
+        const QJsonObject glyphs = parsed.value("glyphs").toObject();
+        QCOMPARE(glyphs.size(), 3);
+        for (int code : {int(' '), int('A'), 0xE9}) {
+            const QByteArray data = convertGlyphImage(fnt.glyphs[code]->image, depth, bytes(palette));
+            QCOMPARE(glyphs.value(QString::number(code)).toString(), QString::fromLatin1(data.toHex()));
+        }
+        if (depth == 8) {
+            const QByteArray stored = QByteArray::fromHex(parsed.value("palette").toString().toLatin1());
+            QCOMPARE(stored.size(), 768);
+            QCOMPARE(stored.mid(15, 3), QByteArray("\x3F\x20\x01", 3)); // (255, 128, 4)
+            for (int i = 0; i < 768; ++i)
+                QCOMPARE(uchar(stored[i]), uchar(uchar(palette[i]) >> 2));
+        }
+    }
+
+    void layers_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<bool>("coded");
+        QTest::newRow("compressed") << true << false;
+        QTest::newRow("coded") << false << true;
+        QTest::newRow("compressed and coded") << true << true;
+    }
+
+    // Compressed and coded files carry exactly the content of the plain one.
+    void layers()
+    {
+        QFETCH(bool, compress);
+        QFETCH(bool, coded);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        const QJsonObject plain = mParsed.value(QStringLiteral("depth8"));
+        const QJsonObject layered = mParsed.value(name);
+        QVERIFY2(!layered.contains("error"), qPrintable(layered.value("error").toString()));
+        QCOMPARE(layered.value("compressed").toBool(), compress);
+        QCOMPARE(layered.value("coded").toBool(), coded);
+        for (const char* key : {"depthByte", "groups", "palette", "records", "glyphs"})
+            QCOMPARE(layered.value(key), plain.value(key));
+
+        const QByteArray file = korvatest::readFile(samplePath(name));
+        if (compress) {
+            QCOMPARE(file.left(16), QByteArray("\0\0\0\0\x08\0\0\0gz!\x1A\x0D\x0A\xFF\x00", 16));
+            // Markers, magic, palette, groups, table, glyphs: one block each;
+            // the palette and the 4096-byte table are packed, small items not.
+            const QJsonArray kinds = layered.value("kinds").toArray();
+            const int markers = coded ? 3 : 1;
+            QCOMPARE(kinds.size(), markers + 4 + 3);
+            QCOMPARE(kinds.at(markers).toInt(), 0);     // magic
+            QCOMPARE(kinds.at(markers + 1).toInt(), 1); // palette
+            QCOMPARE(kinds.at(markers + 2).toInt(), 0); // groups
+            QCOMPARE(kinds.at(markers + 3).toInt(), 1); // table
+        } else {
+            // Only the check item and the glyph data are coded.
+            const QByteArray plainFile = korvatest::readFile(samplePath(QStringLiteral("depth8")));
+            QCOMPARE(file.left(8), QByteArray("ge!\x1A\x0D\x0A\xFF\x00", 8));
+            QVERIFY(file.mid(8, 16) != QByteArray("ge!encrypt7\x1A\x0D\x0A\xFF\x00", 16));
+            QCOMPARE(file.mid(24, 4876), plainFile.left(4876));
+            QCOMPARE(file.size(), plainFile.size() + 24);
+            QVERIFY(file.mid(24 + 4876) != plainFile.mid(4876));
+        }
+    }
+
+    void wrongPasswordDoesNotRead()
+    {
+        QVERIFY(mParsed.value(QStringLiteral("wrong password")).value("error").toString().contains("password"));
+    }
+
+    void refusedArguments_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<uint>("groups");
+        QTest::addColumn<bool>("withPalette");
+        QTest::newRow("groups 0") << 32 << 0u << true;
+        QTest::newRow("groups 32") << 32 << 32u << true;
+        QTest::newRow("depth 12") << 12 << 1u << true;
+        QTest::newRow("depth 8 without palette") << 8 << 1u << false;
+    }
+
+    void refusedArguments()
+    {
+        QFETCH(int, depth);
+        QFETCH(uint, groups);
+        QFETCH(bool, withPalette);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        Fnt fnt;
+        fillSampleFont(fnt);
+        const QByteArray palette = samplePalette();
+        QVERIFY(!writeFnt(&fnt, path, depth, groups, withPalette ? bytes(palette) : nullptr, false, QString()));
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(filesIn(dir.path()).size(), 1);
+    }
+
+    void replacesExistingFileKeepingItsPermissions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Schrift_\u00E4\u4E2D.fnt"));
+        QVERIFY(korvatest::writeFile(path, QByteArray(100000, 'x')));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        Fnt fnt;
+        fillSampleFont(fnt);
+        QVERIFY(writeFnt(&fnt, path, 16, 1u, nullptr, true, QString()));
+        QVERIFY(korvatest::readFile(path).startsWith(QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)));
+        QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(filesIn(dir.path()).size(), 1);
+    }
+
+    // A disk that fills up part way (here a file-size limit, which fails
+    // writes the same way) must not report success nor touch the old font.
+    void fullDiskKeepsExistingTarget_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("plain, fails in the glyph data") << false << qint64(6000);
+        QTest::newRow("plain, fails in the header") << false << qint64(100);
+        QTest::newRow("compressed, fails in a packed block") << true << qint64(600);
+    }
+
+    void fullDiskKeepsExistingTarget()
+    {
+        QFETCH(bool, compress);
+        QFETCH(qint64, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target.fnt"));
+        const QByteArray old(20000, 'o');
+        QVERIFY(korvatest::writeFile(path, old));
+        Fnt fnt;
+        QImage big(60, 60, QImage::Format_ARGB32);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                big.setPixel(x, y, qRgba(x * 4, y * 4, (x * y) & 0xFF, 255));
+        fnt.glyphs['M'] = makeGlyph(big, 0);
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = rlim_t(limit);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool written = writeFnt(&fnt, path, 32, 1u, nullptr, compress, QString());
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QVERIFY(!written);
+        QCOMPARE(korvatest::readFile(path), old);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
+    }
+
+    void unwritableFolder()
+    {
+        Fnt fnt;
+        fillSampleFont(fnt);
+        if (geteuid() == 0) {
+            // Permissions do not stop root; a folder of a pseudo file system does.
+            QVERIFY(!writeFnt(&fnt, QStringLiteral("/proc/korva-test.fnt"), 32, 1u, nullptr, false, QString()));
+            QVERIFY(!writeFnt(&fnt, QStringLiteral("/nonexistent-folder/x.fnt"), 32, 1u, nullptr, false, QString()));
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const bool written = writeFnt(&fnt, path, 32, 1u, nullptr, false, QString());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!written);
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+    }
+
+    // Glyph data that 32-bit offsets cannot address is refused before any
+    // file is made. The images share one mapping that is never touched.
+    void offsetsBeyondFourGiB()
+    {
+        const int side = 16384; // 1 GiB per ARGB32 glyph
+        const size_t size = size_t(side) * side * 4;
+        void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        QVERIFY(memory != MAP_FAILED);
+        {
+            Fnt fnt;
+            for (int code = 'A'; code < 'A' + 4; ++code)
+                fnt.glyphs[code] = makeGlyph(QImage(static_cast<const uchar*>(memory), side, side,
+                                                    QImage::Format_ARGB32), 0);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("huge.fnt"));
+            QVERIFY(!writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
+            QVERIFY(filesIn(dir.path()).isEmpty());
+        }
+        munmap(memory, size);
+    }
+};
+
+QTEST_GUILESS_MAIN(FntWriterTest)
+#include "tst_fntwriter.moc"
