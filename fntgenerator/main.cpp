@@ -1,13 +1,43 @@
 #include "mainwindow.h"
+#include "pluginregistry.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QLocale>
+#include <QPalette>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
+    // Both names decide where the settings live.
+    QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("KorvaDesk.FntGenerator"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+        QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+
+    // Before the translator: plug-in information is read untranslated.
+    loadPlugins();
+
+    QTranslator translator;
+    translator.load(QStringLiteral("korvafntgenerator_") + QLocale::system().name(), QStringLiteral("locale"),
+        QString(), QStringLiteral(".loc"));
+    QCoreApplication::installTranslator(&translator);
+
+    QPalette palette = QApplication::palette();
+    palette.setBrush(QPalette::Window, QBrush(QColor(232, 234, 238, 255), Qt::SolidPattern));
+    QApplication::setPalette(palette);
+
     auto* window = new MainWindow(nullptr);
     window->show();
-    const int result = app.exec();
+    const int result = application.exec();
+
     delete window;
+    // Objects handed to deleteLater() while the window went down may belong
+    // to a plug-in; they must be gone while its code is still mapped.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unloadPlugins();
     return result;
 }

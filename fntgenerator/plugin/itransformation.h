@@ -33,12 +33,14 @@ public:
 
     // Reads one parameter block (u32 size, u32 version, parameters) from the
     // current position. 0 when the device is null, closed or not opened
-    // exactly ReadOnly or ReadWrite; 8 when the version is unknown (the
+    // exactly ReadOnly or ReadWrite (compare openMode() without Unbuffered,
+    // which QBuffer always adds); 8 when the version is unknown (the
     // parameters are kept); otherwise the bytes consumed.
     virtual int load(QIODevice* device) = 0;
 
     // Writes one parameter block; 0 when the device is null, closed or not
-    // opened exactly WriteOnly or ReadWrite, otherwise the block size.
+    // opened exactly WriteOnly or ReadWrite (Unbuffered aside), otherwise the
+    // block size.
     virtual int save(QIODevice* device) = 0;
 
     // The same information hash as the library's getTransformationInfo.

@@ -1,0 +1,133 @@
+// Runs the program's own main() with the test plug-in folder beside this
+// executable and looks at the running program from inside its event loop,
+// then at what is left when main() has returned.
+#include "pluginregistry.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+int fntgeneratorMain(int argc, char** argv);
+
+namespace {
+
+bool probeDeleted = false;
+bool probeDeletedWhilePluginsLoaded = false;
+int loopResult = -1;
+
+} // namespace
+
+class RunningProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identityAndSettingsPath()
+    {
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Qorant Software"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KorvaDesk.FntGenerator"));
+        // User-scope INI settings live in the writable data folder.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+        QVERIFY(data.endsWith(QStringLiteral("/Qorant Software/KorvaDesk.FntGenerator")));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
+            QCoreApplication::applicationName());
+        QVERIFY2(settings.fileName().startsWith(data + QLatin1Char('/')), qPrintable(settings.fileName()));
+    }
+
+    void pluginsLoadedBeforeTheWindow()
+    {
+        QStringList ids = pluginRegistry.keys();
+        ids.sort();
+        QCOMPARE(ids,
+            QStringList({ QStringLiteral("korvadesk.test.duplicate"), QStringLiteral("korvadesk.test.named"),
+                QStringLiteral("korvadesk.test.valid") }));
+    }
+
+    void translatorFromLocaleFolder()
+    {
+        QCOMPARE(QCoreApplication::translate("TranslationProbe", "Generate Font..."),
+            QStringLiteral("Schrift erzeugen..."));
+    }
+
+    void windowColour()
+    {
+        for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+            const QBrush brush = QApplication::palette().brush(group, QPalette::Window);
+            QCOMPARE(brush.color(), QColor(232, 234, 238, 255));
+            QCOMPARE(brush.style(), Qt::SolidPattern);
+        }
+    }
+
+    void oneTopLevelWindowShown()
+    {
+        QWidgetList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                shown << widget;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->metaObject()->className(), "MainWindow");
+        QVERIFY(!shown.first()->parent());
+    }
+};
+
+// Runs inside the program's event loop.
+static void inspectRunningProgram()
+{
+    RunningProgramTest test;
+    const int failures = QTest::qExec(&test, QCoreApplication::arguments());
+
+    // A plug-in editor handed to deleteLater() while the window is deleted,
+    // after the event loop: it must still be destroyed while its library is
+    // loaded.
+    QWidget* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("MainWindow"))
+            window = widget;
+    }
+    ITransformationWidget* editor = pluginRegistry.value(QStringLiteral("korvadesk.test.valid"))->createTransformationWidget();
+    if (window && editor) {
+        QWidget* editorWidget = editor->widget();
+        QObject::connect(editorWidget, &QObject::destroyed, [] {
+            probeDeleted = true;
+            probeDeletedWhilePluginsLoaded = !pluginRegistry.isEmpty();
+        });
+        QObject::connect(window, &QObject::destroyed, [editorWidget] { editorWidget->deleteLater(); });
+    }
+
+    loopResult = 40 + failures;
+    QCoreApplication::exit(loopResult);
+}
+
+static void scheduleInspection()
+{
+    QTimer::singleShot(0, inspectRunningProgram);
+}
+Q_COREAPP_STARTUP_FUNCTION(scheduleInspection)
+
+int main(int argc, char** argv)
+{
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    const int result = fntgeneratorMain(argc, argv);
+
+    int failures = 0;
+    const auto check = [&failures](bool condition, const char* what) {
+        std::printf("%s: %s\n", condition ? "PASS" : "FAIL!", what);
+        failures += condition ? 0 : 1;
+    };
+    check(loopResult == 40, "every check inside the running program passed");
+    check(result == loopResult, "main returns the event loop's result");
+    check(pluginRegistry.isEmpty(), "the registry is empty after main");
+    check(probeDeleted, "a pending deleteLater() of a plug-in object ran");
+    check(probeDeletedWhilePluginsLoaded, "it ran before the plug-ins were unloaded");
+    return failures;
+}
+
+#include "tst_programmain.moc"
