@@ -138,21 +138,7 @@ void RGBToHSVF(float red, float green, float blue, float& hue, float& saturation
         return;
     }
     saturation = float(delta / mx);
-    const double dR = ((mx - r) / 6.0 + delta / 2.0) / delta;
-    const double dG = ((mx - g) / 6.0 + delta / 2.0) / delta;
-    const double dB = ((mx - b) / 6.0 + delta / 2.0) / delta;
-    double h;
-    if (r == mx)
-        h = dB - dG;
-    else if (g == mx)
-        h = dR + detail::kHsvThird - dB;
-    else
-        h = dG + detail::kHsvTwoThirds - dR;
-    if (h < 0.0)
-        h += 1.0;
-    else if (h > 1.0)
-        h -= 1.0;
-    hue = float(h);
+    hue = float(detail::unitHue(r, g, b, mx, delta, detail::kHsvThird, detail::kHsvTwoThirds));
 }
 
 void HSVToRGBF(float hue, float saturation, float value, float& red, float& green, float& blue)

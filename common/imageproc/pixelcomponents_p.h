@@ -90,6 +90,27 @@ constexpr double kHslTwoThirds = double(0.666f);
 constexpr double kHsvThird = double(1.0f / 3.0f);
 constexpr double kHsvTwoThirds = double(2.0f / 3.0f);
 
+// The hue of a colour whose largest component is mx and whose spread is
+// delta (not 0), with the given offsets of green and blue on the unit circle.
+inline double unitHue(double r, double g, double b, double mx, double delta, double third, double twoThirds)
+{
+    const double dR = ((mx - r) / 6.0 + delta / 2.0) / delta;
+    const double dG = ((mx - g) / 6.0 + delta / 2.0) / delta;
+    const double dB = ((mx - b) / 6.0 + delta / 2.0) / delta;
+    double hue;
+    if (r == mx)
+        hue = dB - dG;
+    else if (g == mx)
+        hue = dR + third - dB;
+    else
+        hue = dG + twoThirds - dR;
+    if (hue < 0.0)
+        hue += 1.0;
+    else if (hue > 1.0)
+        hue -= 1.0;
+    return hue;
+}
+
 inline void rgbToHslF(double r, double g, double b, float& h, float& s, float& l)
 {
     const double mx = std::max(r, std::max(g, b));
@@ -103,21 +124,7 @@ inline void rgbToHslF(double r, double g, double b, float& h, float& s, float& l
         return;
     }
     s = float(light < 0.5 ? delta / (mx + mn) : delta / (2.0 - mx - mn));
-    const double dR = ((mx - r) / 6.0 + delta / 2.0) / delta;
-    const double dG = ((mx - g) / 6.0 + delta / 2.0) / delta;
-    const double dB = ((mx - b) / 6.0 + delta / 2.0) / delta;
-    double hue;
-    if (r == mx)
-        hue = dB - dG;
-    else if (g == mx)
-        hue = dR + kHslThird - dB;
-    else
-        hue = dG + kHslTwoThirds - dR;
-    if (hue < 0.0)
-        hue += 1.0;
-    else if (hue > 1.0)
-        hue -= 1.0;
-    h = float(hue);
+    h = float(unitHue(r, g, b, mx, delta, kHslThird, kHslTwoThirds));
 }
 
 inline double hueToRgbF(double t1, double t2, double h)

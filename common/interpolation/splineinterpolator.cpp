@@ -145,13 +145,9 @@ double NearestNeighborSplineInterpolator::ceilExtrapolate(double) const { return
 
 double NearestNeighborSplineInterpolator::f(double x)
 {
-    if (mKnots.isEmpty())
-        return 0.0;
     const int piece = getPiece(x);
-    if (piece == -1)
-        return floorExtrapolate(x);
-    if (piece == -2)
-        return ceilExtrapolate(x);
+    if (piece < 0)
+        return piece == -1 ? floorExtrapolate(x) : ceilExtrapolate(x); // flat beyond both ends; 0 without knots
     return mKnots[piece].y();
 }
 
@@ -163,13 +159,9 @@ double LinearSplineInterpolator::ceilExtrapolate(double) const { return lastY();
 
 double LinearSplineInterpolator::f(double x)
 {
-    if (mKnots.isEmpty())
-        return 0.0;
     const int piece = getPiece(x);
-    if (piece == -1)
-        return floorExtrapolate(x);
-    if (piece == -2)
-        return ceilExtrapolate(x);
+    if (piece < 0)
+        return piece == -1 ? floorExtrapolate(x) : ceilExtrapolate(x); // flat beyond both ends; 0 without knots
     const QPointF& k0 = mKnots[piece];
     const QPointF& k1 = mKnots[piece + 1];
     const double a = (x - k0.x()) / (k1.x() - k0.x());
@@ -234,15 +226,11 @@ void CubicSplineInterpolator::calculateCoeficients()
 
 double CubicSplineInterpolator::f(double x)
 {
-    if (mKnots.isEmpty())
-        return 0.0;
     if (mCoefficientsStale)
         calculateCoeficients();
     const int piece = getPiece(x);
-    if (piece == -1)
-        return floorExtrapolate(x);
-    if (piece == -2)
-        return ceilExtrapolate(x);
+    if (piece < 0)
+        return piece == -1 ? floorExtrapolate(x) : ceilExtrapolate(x); // flat beyond both ends; 0 without knots
     const QPointF& k0 = mKnots[piece];
     const QPointF& k1 = mKnots[piece + 1];
     const double h = mSpacings[piece];
