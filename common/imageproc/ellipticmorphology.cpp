@@ -59,29 +59,22 @@ inline uchar extremum(uchar a, uchar b)
     return Dilate ? std::max(a, b) : std::min(a, b);
 }
 
-// out = extremum of the row shifted by one pixel either way (the border is
-// 0). Applied to a window of half-width d it gives the window of d + 1.
+// Widens a running extremum of half-width reach - 1 (narrower) to reach: each
+// byte takes in the two source pixels that the wider window adds, the border
+// beyond the row counting as 0.
 template <bool Dilate>
-void widen(const uchar* in, uchar* out, int bytes, int cn, bool includeCentre)
+void widen(const uchar* source, const uchar* narrower, uchar* out, int bytes, int cn, int reach)
 {
-    auto at = [&](int b) -> uchar { return b >= 0 && b < bytes ? in[b] : uchar(0); };
-    const int inner = std::max(cn, 0);
-    const int innerEnd = std::max(bytes - cn, inner);
-    for (int b = 0; b < std::min(inner, bytes); ++b) {
-        uchar v = extremum<Dilate>(at(b - cn), at(b + cn));
-        out[b] = includeCentre ? extremum<Dilate>(v, in[b]) : v;
-    }
-    if (includeCentre) {
-        for (int b = inner; b < innerEnd; ++b)
-            out[b] = extremum<Dilate>(extremum<Dilate>(in[b - cn], in[b + cn]), in[b]);
-    } else {
-        for (int b = inner; b < innerEnd; ++b)
-            out[b] = extremum<Dilate>(in[b - cn], in[b + cn]);
-    }
-    for (int b = std::max(innerEnd, inner); b < bytes; ++b) {
-        uchar v = extremum<Dilate>(at(b - cn), at(b + cn));
-        out[b] = includeCentre ? extremum<Dilate>(v, in[b]) : v;
-    }
+    const int offset = reach * cn;
+    auto at = [&](int b) -> uchar { return b >= 0 && b < bytes ? source[b] : uchar(0); };
+    const int innerBegin = std::min(offset, bytes);
+    const int innerEnd = std::max(bytes - offset, innerBegin);
+    for (int b = 0; b < innerBegin; ++b)
+        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(at(b - offset), at(b + offset)));
+    for (int b = innerBegin; b < innerEnd; ++b)
+        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(source[b - offset], source[b + offset]));
+    for (int b = innerEnd; b < bytes; ++b)
+        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(at(b - offset), at(b + offset)));
 }
 
 template <bool Dilate>
@@ -128,7 +121,7 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
             level[0] = src.ptr<uchar>(s);
             for (int d = 1; d <= maxHalf; ++d) {
                 uchar* out = levels.data() + size_t(d - 1) * size_t(bytes);
-                widen<Dilate>(level[size_t(d - 1)], out, bytes, cn, d == 1);
+                widen<Dilate>(level[0], level[size_t(d - 1)], out, bytes, cn, d);
                 level[size_t(d)] = out;
             }
             for (const DiscRow& r : rows) {
