@@ -1,0 +1,78 @@
+#ifndef FNTGENERATOR_H
+#define FNTGENERATOR_H
+
+#include "fnt.h"
+#include "pluginregistry.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+// Renders glyph sets on its own thread. The owner sets the public parameters
+// and chains on the GUI thread and calls generate(); each pass renders the
+// selected Windows-1252 codes as black shapes, strokes them, runs both chains
+// and reports through queued signals. A generate() during a pass restarts it
+// within one glyph.
+//
+// A pass never touches the owner's chains: generate() clones every enabled
+// transformation (cheap, images are implicitly shared) together with the
+// parameters, and the worker applies only those clones. Editors may
+// therefore write into the owner's transformations at any time.
+class FntGenerator : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit FntGenerator(QObject* parent = nullptr);
+    // Aborts a running pass, waits for the thread and deletes both chains.
+    ~FntGenerator() override;
+
+    // Renders the text (empty: every code of the enabled groups); restarts a
+    // running pass.
+    void generate(const QString& text);
+    // Aborts a running pass and waits for the thread to end.
+    void stop();
+    // A new idle generator with the same parent, parameters and text, whose
+    // chains hold independent copies of this one's entries. Caller owns it.
+    FntGenerator* clone();
+
+    QString fontFamily;
+    double fontPointSize;
+    int fontWeight;
+    int fontStyle;
+    double strokeWidth = 0.0;
+    int strokePosition = 1;
+    QList<TransformationEntry*> fillTransformations;
+    QList<TransformationEntry*> strokeTransformations;
+    int characterGroups = 0x1F;
+    bool antialias = true;
+    QString text;
+    std::atomic<bool> restart{false};
+    std::atomic<bool> abort{false};
+    QMutex mutex;
+
+signals:
+    void fntGenerated(Fnt* fnt);
+    void fntGenerationAborted();
+    void fntGenerationRestarted();
+
+protected:
+    void run() override;
+
+private:
+    struct PassRequest;
+
+    std::unique_ptr<PassRequest> takeRequestSnapshot() const;
+    Fnt* renderPass(const PassRequest& request);
+    bool interrupted() const { return abort || restart; }
+
+    // Guarded by mutex.
+    std::unique_ptr<PassRequest> mPendingRequest;
+    bool mPassActive = false;
+};
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef GLYPHRENDERER_H
+#define GLYPHRENDERER_H
+
+#include "fnt.h"
+
+#include <QChar>
+#include <QFont>
+#include <QFontMetrics>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ITransformation;
+
+// The steps a generator pass takes for one glyph. Each returns a new glyph
+// that the caller owns, or null when it cannot be made.
+
+// The character as an opaque black shape on a transparent ARGB32 image whose
+// left edge touches the shape; `top` is the shape's first row (rounded down)
+// below the top of the ascent, the anchor its horizontal centre and baseline.
+FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias);
+
+// Widths that the stroke band quantises to nothing (above 0, below 0.25)
+// draw no stroke, as 0 does; only other widths build one.
+bool isNoStroke(double width);
+
+// The black band around the glyph's shape, its anchor and top moved by the
+// margin the band adds. Null when the band cannot be built.
+FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position);
+
+// Runs the glyph through the transformations in order; a transformation that
+// returns nothing leaves the glyph as it was. Stops early, returning false,
+// as soon as `interrupted` says so.
+bool applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
+                          const std::function<bool()>& interrupted);
+
+// Fill and stroke aligned on their anchors, the stroke drawn over the fill.
+FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke);
+
+// The transparent space: the font's space advance wide, one row high.
+FntGlyph* makeSpaceGlyph(const QFontMetrics& metrics);
+
+#endif

@@ -1,0 +1,493 @@
+#include "fntgenerator.h"
+#include "glyphrenderer.h"
+#include "platform/threadpriority.h"
+#include "testtransformation.h"
+
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+int TestTransformation::workerNiceValue()
+{
+    return currentThreadNiceValue();
+}
+
+namespace {
+
+const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Collects what a generator reports, owning the glyph sets it receives.
+// One at a time per generator, since each takes the sets it sees.
+struct Outcome
+{
+    explicit Outcome(FntGenerator* generator)
+    {
+        QObject::connect(generator, &FntGenerator::fntGenerated, &receiver, [this](Fnt* fnt) {
+            glyphSets.emplace_back(fnt);
+            events.append(QStringLiteral("generated"));
+        });
+        QObject::connect(generator, &FntGenerator::fntGenerationAborted, &receiver,
+                         [this] { events.append(QStringLiteral("aborted")); });
+        QObject::connect(generator, &FntGenerator::fntGenerationRestarted, &receiver,
+                         [this] { events.append(QStringLiteral("restarted")); });
+    }
+
+    bool ended() const
+    {
+        return !events.isEmpty() && (events.last() == QLatin1String("generated") || events.last() == QLatin1String("aborted"));
+    }
+
+    Fnt* last() const { return glyphSets.empty() ? nullptr : glyphSets.back().get(); }
+
+    QObject receiver; // lives on the test's thread: every report arrives queued
+    std::vector<std::unique_ptr<Fnt>> glyphSets;
+    QStringList events;
+};
+
+QList<int> codesOf(const Fnt* fnt)
+{
+    QList<int> codes;
+    for (int code = 0; code < 256; ++code) {
+        if (fnt->glyphs[code])
+            codes.append(code);
+    }
+    return codes;
+}
+
+qint64 alphaSum(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(line[x]);
+    }
+    return sum;
+}
+
+bool onlyBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] & 0x00FFFFFFu)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class FntGeneratorTest : public QObject
+{
+    Q_OBJECT
+
+    QString mFamily;
+
+    FntGenerator* newGenerator(double pointSize = 20.0)
+    {
+        auto* generator = new FntGenerator(nullptr);
+        generator->fontFamily = mFamily;
+        generator->fontPointSize = pointSize;
+        generator->fontWeight = QFont::Normal;
+        generator->fontStyle = QFont::StyleNormal;
+        return generator;
+    }
+
+    // One pass from start to end; the glyph set, or null when aborted.
+    std::unique_ptr<Fnt> generateOnce(FntGenerator* generator, const QString& text)
+    {
+        Outcome outcome(generator);
+        generator->generate(text);
+        if (!QTest::qWaitFor([&] { return outcome.ended(); }, 60000))
+            return nullptr;
+        if (outcome.events.last() != QLatin1String("generated"))
+            return nullptr;
+        return std::move(outcome.glyphSets.back());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kDejaVuSans));
+        QVERIFY2(id >= 0, "DejaVu Sans (fonts-dejavu-core) is needed");
+        mFamily = QFontDatabase::applicationFontFamilies(id).value(0);
+        QCOMPARE(mFamily, QStringLiteral("DejaVu Sans"));
+    }
+
+    void init()
+    {
+        TestTransformation::applyCount = 0;
+        TestTransformation::delayMs = 0;
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("AaA1! all groups") << "AaA1!" << 0x1F << QList<int>{' ', '!', '1', 'A', 'a'};
+        QTest::newRow("AaA1! upper case") << "AaA1!" << 0x02 << QList<int>{' ', 'A'};
+        QTest::newRow("unmappable dropped") << QStringLiteral("\u4E2Dx\u20AC") << 0x1F << QList<int>{' ', 'x', 0x80};
+    }
+
+    void selection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, groups);
+        QFETCH(QList<int>, codes);
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->characterGroups = groups;
+        std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), text);
+        QVERIFY(fnt);
+        QCOMPARE(codesOf(fnt.get()), codes);
+        for (int code : codes) {
+            const FntGlyph* glyph = fnt->glyphs[code];
+            QVERIFY(glyph->image);
+            QCOMPARE(glyph->image->format(), QImage::Format_ARGB32);
+        }
+        const FntGlyph* space = fnt->glyphs[' '];
+        QCOMPARE(space->image->height(), 1);
+        QCOMPARE(space->image->width(), QFontMetrics(QFont(mFamily, 20)).horizontalAdvance(' '));
+        QCOMPARE(alphaSum(*space->image), 0);
+        QCOMPARE(space->top, 0);
+    }
+
+    void wholeExtendedGroup()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator(12));
+        generator->characterGroups = 16;
+        std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), QString());
+        QVERIFY(fnt);
+        QCOMPARE(codesOf(fnt.get()).size(), 123 + 1);
+        QVERIFY(!fnt->glyphs[0x81] && !fnt->glyphs['A'] && fnt->glyphs[0x80] && fnt->glyphs[0xFF]);
+    }
+
+    void nothingToRenderAborts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<double>("strokeWidth");
+        QTest::newRow("one space") << " " << 0x1F << 0.0;
+        QTest::newRow("groups 0") << "" << 0 << 0.0;
+        QTest::newRow("unmappable only") << QStringLiteral("\u4E2D") << 0x1F << 0.0;
+        QTest::newRow("negative stroke") << "A" << 0x1F << -2.0;
+    }
+
+    void nothingToRenderAborts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, groups);
+        QFETCH(double, strokeWidth);
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->characterGroups = groups;
+        generator->strokeWidth = strokeWidth;
+        {
+            Outcome outcome(generator.get());
+            generator->generate(text);
+            QTRY_VERIFY(outcome.ended());
+            QCOMPARE(outcome.events, QStringList{QStringLiteral("aborted")});
+        }
+        // The generator is usable again afterwards.
+        generator->characterGroups = 0x1F;
+        generator->strokeWidth = 0;
+        QVERIFY(generateOnce(generator.get(), QStringLiteral("A")));
+    }
+
+    // Glyphs are black shapes whose first row and column are used, never cut
+    // off: the top is rounded down even for shapes above the ascent.
+    void glyphShapeIsWhole_data()
+    {
+        QTest::addColumn<int>("ascent");
+        QTest::newRow("font ascent") << -1;
+        QTest::newRow("shapes above the ascent") << 0;
+        QTest::newRow("partly above") << 7;
+    }
+
+    void glyphShapeIsWhole()
+    {
+        QFETCH(int, ascent);
+        QFont font(mFamily);
+        font.setPointSizeF(17.3);
+        const int usedAscent = ascent < 0 ? QFontMetrics(font).ascent() : ascent;
+        for (const QChar character : QStringLiteral("AgjQ\u00C5\u00E9|_")) {
+            std::unique_ptr<FntGlyph> glyph(renderGlyph(font, usedAscent, character, true));
+            QVERIFY(glyph && glyph->image);
+            const QImage& image = *glyph->image;
+            QVERIFY(onlyBlack(image));
+            QCOMPARE(glyph->anchorY, double(usedAscent - glyph->top));
+            QCOMPARE(glyph->anchorX, double((image.width() - 1) / 2));
+
+            // The same shape drawn with plenty of room holds no more ink.
+            QPainterPath path;
+            path.addText(QPointF(0, usedAscent), font, QString(character));
+            QImage roomy(image.width() + 40, image.height() + 40, QImage::Format_ARGB32_Premultiplied);
+            roomy.fill(0);
+            QPainter painter(&roomy);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(path.translated(20 - path.boundingRect().x(), 20 - glyph->top), Qt::black);
+            painter.end();
+            QCOMPARE(alphaSum(image), alphaSum(roomy));
+            QVERIFY2(alphaSum(image.copy(0, 0, image.width(), 1)) > 0, "top row unused");
+            QVERIFY2(alphaSum(image.copy(0, 0, 1, image.height())) > 0, "left column unused");
+        }
+    }
+
+    void stroke_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("no stroke") << 0.0 << 1 << -1;
+        QTest::newRow("0.1 is no stroke") << 0.1 << 1 << -1;
+        QTest::newRow("centre 3") << 3.0 << 1 << 3;
+        QTest::newRow("outside 1.5") << 1.5 << 0 << 2;
+        QTest::newRow("inside 2") << 2.0 << 2 << 0;
+    }
+
+    void stroke()
+    {
+        QFETCH(double, width);
+        QFETCH(int, position);
+        QFETCH(int, margin);
+        std::unique_ptr<FntGenerator> plain(newGenerator());
+        std::unique_ptr<Fnt> fill = generateOnce(plain.get(), QStringLiteral("O"));
+        QVERIFY(fill);
+        const FntGlyph* f = fill->glyphs['O'];
+
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->strokeWidth = width;
+        generator->strokePosition = position;
+        std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), QStringLiteral("O"));
+        QVERIFY(fnt);
+        const FntGlyph* g = fnt->glyphs['O'];
+        if (margin < 0) {
+            QCOMPARE(*g->image, *f->image);
+            QCOMPARE(g->top, f->top);
+            return;
+        }
+        QCOMPARE(g->image->size(), f->image->size() + QSize(2 * margin, 2 * margin));
+        // The stroke's top is the fill's plus the margin (as stored files
+        // have it), so the composed glyph keeps the fill's top.
+        QCOMPARE(g->top, f->top);
+        QCOMPARE(g->anchorX, f->anchorX + margin);
+        QCOMPARE(g->anchorY, f->anchorY + margin);
+        QVERIFY(onlyBlack(*g->image));
+        // The band drawn over the fill: never less ink than the fill alone,
+        // and ink in the O's hole when the band reaches inwards.
+        QVERIFY(alphaSum(*g->image) > alphaSum(*f->image));
+        const QPoint hole(int(g->anchorX), int(g->anchorY) - f->image->height() / 3);
+        QCOMPARE(qAlpha(f->image->pixel(hole - QPoint(margin, margin))), 0);
+    }
+
+    // Fill chain moves the anchor by its margin and keeps the top; disabled
+    // and empty links are skipped; the stroke chain paints only the stroke.
+    void chains()
+    {
+        std::unique_ptr<FntGenerator> plain(newGenerator());
+        std::unique_ptr<Fnt> reference = generateOnce(plain.get(), QStringLiteral("H"));
+        QVERIFY(reference);
+        const FntGlyph* r = reference->glyphs['H'];
+
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation(10, 0x00FF0000))
+                                       << testEntry(new TestTransformation(50), true)
+                                       << new TransformationEntry(QStringLiteral("not.registered"));
+        std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), QStringLiteral("H"));
+        QVERIFY(fnt);
+        const FntGlyph* g = fnt->glyphs['H'];
+        QCOMPARE(g->image->size(), r->image->size() + QSize(20, 20));
+        QCOMPARE(g->anchorX, r->anchorX + 10);
+        QCOMPARE(g->anchorY, r->anchorY + 10);
+        QCOMPARE(g->top, r->top);
+        QCOMPARE(TestTransformation::applyCount.load(), 1);
+
+        generator->strokeWidth = 2;
+        generator->strokePosition = 0; // outside, so the fill's middle shows
+        generator->strokeTransformations << testEntry(new TestTransformation(0, 0x000000FF));
+        fnt = generateOnce(generator.get(), QStringLiteral("H"));
+        QVERIFY(fnt);
+        g = fnt->glyphs['H'];
+        // Fill grown by 10, stroke by 2: the union is the fill's box.
+        QCOMPARE(g->image->size(), r->image->size() + QSize(20, 20));
+        QCOMPARE(g->top, r->top);
+        bool red = false, blue = false;
+        for (int y = 0; y < g->image->height(); ++y)
+            for (int x = 0; x < g->image->width(); ++x) {
+                const QRgb pixel = g->image->pixel(x, y);
+                red |= qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == 0xFF0000;
+                blue |= qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == 0x0000FF;
+            }
+        QVERIFY(red && blue);
+    }
+
+    void restartDuringPass()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation);
+        TestTransformation::delayMs = 30;
+        Outcome outcome(generator.get());
+        generator->generate(QStringLiteral("ABCDEFGH"));
+        QTRY_VERIFY(TestTransformation::applyCount > 0);
+        TestTransformation::delayMs = 0;
+        generator->generate(QStringLiteral("xy"));
+        QTRY_VERIFY(outcome.ended());
+        QCOMPARE(outcome.events, (QStringList{QStringLiteral("restarted"), QStringLiteral("generated")}));
+        QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'x', 'y'}));
+    }
+
+    // A request that arrives after the worker decided to end, while its
+    // thread is still finishing, starts a new pass.
+    void requestWhileThreadFinishes()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        Outcome outcome(generator.get());
+        std::atomic<bool> inside{false};
+        std::atomic<bool> first{true};
+        connect(generator.get(), &FntGenerator::fntGenerated, generator.get(), [&](Fnt*) {
+            if (first.exchange(false)) {
+                inside = true;
+                QThread::msleep(100); // the thread is running but done with its pass
+            }
+        }, Qt::DirectConnection);
+        generator->generate(QStringLiteral("A"));
+        QTRY_VERIFY(inside.load());
+        generator->generate(QStringLiteral("B"));
+        QTRY_COMPARE(outcome.glyphSets.size(), size_t(2));
+        QTRY_VERIFY(generator->isFinished());
+        QCoreApplication::processEvents();
+        QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'B'}));
+    }
+
+    void manyRequestsEndWithTheLastText()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator(14));
+        generator->strokeWidth = 1;
+        Outcome outcome(generator.get());
+        QRandomGenerator random(42);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+        QString text;
+        for (int i = 0; i < 500; ++i) {
+            text.clear();
+            const int length = random.bounded(1, 4);
+            for (int n = 0; n < length; ++n)
+                text += letters.at(random.bounded(letters.size()));
+            if (i == 499)
+                text += QLatin1Char('!');
+            generator->generate(text);
+            if (random.bounded(2))
+                QThread::usleep(random.bounded(3000));
+            else
+                QTest::qWait(random.bounded(3));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(generator->isFinished() && outcome.ended(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
+        QList<int> expected = {' '};
+        for (const QChar c : text)
+            if (c != QLatin1Char(' ') && !expected.contains(c.unicode()))
+                expected.append(c.unicode());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(codesOf(outcome.last()), expected);
+    }
+
+    // Deleting a generator mid-pass waits for at most the glyph in work and
+    // hands out nothing.
+    void deleteDuringPass()
+    {
+        auto* generator = newGenerator(40);
+        generator->fillTransformations << testEntry(new TestTransformation(2));
+        TestTransformation::delayMs = 40;
+        Outcome outcome(generator);
+        QSignalSpy generated(generator, &FntGenerator::fntGenerated);
+        generator->generate(QString());
+        QTRY_VERIFY(TestTransformation::applyCount >= 2);
+        const int before = TestTransformation::applyCount;
+        QElapsedTimer timer;
+        timer.start();
+        delete generator;
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(TestTransformation::applyCount <= before + 1);
+        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCoreApplication::processEvents();
+        QCOMPARE(generated.count(), 0);
+    }
+
+    void stopThenGenerateAgain()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation);
+        TestTransformation::delayMs = 20;
+        Outcome outcome(generator.get());
+        generator->generate(QString());
+        QTRY_VERIFY(TestTransformation::applyCount > 0);
+        generator->stop();
+        QVERIFY(generator->isFinished());
+        QVERIFY(generator->abort);
+        TestTransformation::delayMs = 0;
+        generator->generate(QStringLiteral("k"));
+        QTRY_COMPARE(outcome.glyphSets.size(), size_t(1));
+        QCOMPARE(outcome.events, (QStringList{QStringLiteral("aborted"), QStringLiteral("generated")}));
+    }
+
+    void cloneIsIndependent()
+    {
+        QObject owner;
+        auto* generator = new FntGenerator(&owner);
+        generator->fontFamily = mFamily;
+        generator->fontPointSize = 31;
+        generator->fontWeight = QFont::Bold;
+        generator->fontStyle = QFont::StyleItalic;
+        generator->strokeWidth = 2.5;
+        generator->strokePosition = 2;
+        generator->characterGroups = 6;
+        generator->antialias = false;
+        generator->text = QStringLiteral("abc");
+        auto* original = new TestTransformation(4);
+        generator->fillTransformations << testEntry(original, true);
+        generator->strokeTransformations << new TransformationEntry(QString());
+        generator->strokeTransformations.first()->disabled = true;
+
+        std::unique_ptr<FntGenerator> copy(generator->clone());
+        QCOMPARE(copy->parent(), &owner);
+        QCOMPARE(copy->fontFamily, mFamily);
+        QCOMPARE(copy->fontPointSize, 31.0);
+        QCOMPARE(copy->fontWeight, int(QFont::Bold));
+        QCOMPARE(copy->fontStyle, int(QFont::StyleItalic));
+        QCOMPARE(copy->strokeWidth, 2.5);
+        QCOMPARE(copy->strokePosition, 2);
+        QCOMPARE(copy->characterGroups, 6);
+        QCOMPARE(copy->antialias, false);
+        QCOMPARE(copy->text, QStringLiteral("abc"));
+        QCOMPARE(copy->fillTransformations.size(), 1);
+        QVERIFY(copy->fillTransformations.first()->disabled);
+        auto* cloned = static_cast<TestTransformation*>(copy->fillTransformations.first()->transformation);
+        QVERIFY(cloned && cloned != original);
+        QCOMPARE(cloned->margin(), 4);
+        original->setMargin(9);
+        QCOMPARE(cloned->margin(), 4);
+        QCOMPARE(copy->strokeTransformations.size(), 1);
+        QVERIFY(!copy->strokeTransformations.first()->transformation);
+        QVERIFY(copy->strokeTransformations.first()->disabled);
+        copy.reset();
+    }
+
+    void workerRunsAtLowerPriority()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation);
+        QVERIFY(generateOnce(generator.get(), QStringLiteral("P")));
+        QVERIFY(TestTransformation::lastNiceValue > currentThreadNiceValue()
+                || currentThreadNiceValue() == 19);
+    }
+};
+
+QTEST_MAIN(FntGeneratorTest)
+#include "tst_fntgenerator.moc"
