@@ -39,6 +39,21 @@ void cloneChain(const QList<TransformationEntry*>& entries, std::vector<std::uni
     }
 }
 
+// The parameters a pass reads, copied into a request or into a clone.
+template <typename Target>
+void copyParameters(const FntGenerator& source, Target& target)
+{
+    target.fontFamily = source.fontFamily;
+    target.fontPointSize = source.fontPointSize;
+    target.fontWeight = source.fontWeight;
+    target.fontStyle = source.fontStyle;
+    target.strokeWidth = source.strokeWidth;
+    target.strokePosition = source.strokePosition;
+    target.characterGroups = source.characterGroups;
+    target.antialias = source.antialias;
+    target.text = source.text;
+}
+
 QList<TransformationEntry*> cloneEntries(const QList<TransformationEntry*>& entries)
 {
     QList<TransformationEntry*> copies;
@@ -76,15 +91,7 @@ FntGenerator::~FntGenerator()
 std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() const
 {
     auto request = std::make_unique<PassRequest>();
-    request->fontFamily = fontFamily;
-    request->fontPointSize = fontPointSize;
-    request->fontWeight = fontWeight;
-    request->fontStyle = fontStyle;
-    request->strokeWidth = strokeWidth;
-    request->strokePosition = strokePosition;
-    request->characterGroups = characterGroups;
-    request->antialias = antialias;
-    request->text = text;
+    copyParameters(*this, *request);
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     return request;
@@ -126,15 +133,7 @@ FntGenerator* FntGenerator::clone()
 {
     QMutexLocker locker(&mutex);
     auto* copy = new FntGenerator(parent());
-    copy->fontFamily = fontFamily;
-    copy->fontPointSize = fontPointSize;
-    copy->fontWeight = fontWeight;
-    copy->fontStyle = fontStyle;
-    copy->strokeWidth = strokeWidth;
-    copy->strokePosition = strokePosition;
-    copy->characterGroups = characterGroups;
-    copy->antialias = antialias;
-    copy->text = text;
+    copyParameters(*this, *copy);
     copy->fillTransformations = cloneEntries(fillTransformations);
     copy->strokeTransformations = cloneEntries(strokeTransformations);
     return copy;
