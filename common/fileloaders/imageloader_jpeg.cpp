@@ -25,7 +25,7 @@ namespace {
 constexpr uint64_t kJpegMaxRatio = 2048;
 // Working memory libjpeg may take (progressive files keep every
 // coefficient); past it the decoder fails instead of allocating.
-constexpr uint64_t kJpegBaseWorkMemory = uint64_t(256) << 20;
+constexpr uint64_t kJpegBaseWorkMemory = uint64_t(128) << 20;
 constexpr uint64_t kJpegMaxWorkMemory = uint64_t(2) << 30;
 // Progressive files may repeat scans without end; real ones have a dozen.
 constexpr int kJpegMaxScans = 1000;
