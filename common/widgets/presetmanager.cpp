@@ -1,0 +1,145 @@
+#include "widgets/presetmanager.h"
+
+#include "widgets/presetfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+namespace korvadesk {
+namespace common {
+
+using korva::KorvaColorCollection;
+using korva::KorvaGradientCollection;
+
+static const char gradientsFileName[] = "KorvaDesk.Common.Presets.krxgrd";
+static const char colorsFileName[] = "KorvaDesk.Common.Presets.krxclr";
+
+static QString userFilePath(const char* fileName)
+{
+    const QDir dir(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    return dir.path() + QDir::separator() + QLatin1String(fileName);
+}
+
+QString PresetManager::userGradientsPath()
+{
+    return userFilePath(gradientsFileName);
+}
+
+QString PresetManager::userColorsPath()
+{
+    return userFilePath(colorsFileName);
+}
+
+PresetManager* PresetManager::instance()
+{
+    static PresetManager manager;
+    return &manager;
+}
+
+PresetManager::PresetManager()
+    : mGradientModel(nullptr)
+    , mColorModel(nullptr)
+{
+    mGradients.setName(QStringLiteral("User gradients"));
+    loadUserGradients();
+    mGradientModel.setGradientCollection(&mGradients);
+
+    mColors.setName(QStringLiteral("User colors"));
+    loadUserColors();
+    mColorModel.setColorCollection(&mColors);
+}
+
+widgets::KorvaGradientCollectionModel* PresetManager::gradientPresetModel()
+{
+    return &mGradientModel;
+}
+
+widgets::KorvaColorCollectionModel* PresetManager::colorPresetModel()
+{
+    return &mColorModel;
+}
+
+void PresetManager::finalize()
+{
+    saveUserGradients();
+    saveUserColors();
+}
+
+// Reads the user's file into `target`. Before the model is attached the
+// collection is filled directly; afterwards through the model, so that
+// every view hears of the new rows.
+template <class Collection, class AppendToModel>
+static bool loadUserFile(const QString& path, Collection& target, bool attached, AppendToModel appendToModel,
+                         bool& unreadable)
+{
+    if (!QFileInfo::exists(path)) {
+        unreadable = false;
+        return false;
+    }
+    Collection loaded;
+    const bool ok = loaded.load(path);
+    unreadable = !ok;
+    if (!ok) {
+        qWarning("Preset file %s could not be read; it is kept as it is and not written over.", qPrintable(path));
+        return false;
+    }
+    target.setName(loaded.name());
+    target.setDescription(loaded.description());
+    if (attached)
+        appendToModel(loaded);
+    else
+        target = loaded;
+    return true;
+}
+
+// The collection is read back before it replaces the user's file, so a
+// writer failure can never leave a damaged or empty file in its place.
+template <class Collection, class CountOf>
+static bool saveUserFile(const QString& path, Collection& collection, CountOf countOf)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return widgets::writeFileAtomically(
+        path, [&](const QString& scratch) { return collection.save(scratch, 1); },
+        [&](const QString& scratch) {
+            Collection check;
+            return check.load(scratch) && countOf(check) == countOf(collection);
+        });
+}
+
+void PresetManager::loadUserGradients()
+{
+    loadUserFile(userGradientsPath(), mGradients, mGradientModel.gradientCollection() != nullptr,
+                 [this](const KorvaGradientCollection& loaded) { mGradientModel.appendGradients(loaded); },
+                 mGradientFileUnreadable);
+}
+
+void PresetManager::loadUserColors()
+{
+    loadUserFile(userColorsPath(), mColors, mColorModel.colorCollection() != nullptr,
+                 [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); },
+                 mColorFileUnreadable);
+}
+
+void PresetManager::saveUserGradients()
+{
+    if (mGradientFileUnreadable)
+        return;
+    if (!saveUserFile(userGradientsPath(), mGradients,
+                      [](KorvaGradientCollection& c) { return c.gradients().size(); }))
+        qWarning("The user's gradients could not be written to %s.", qPrintable(userGradientsPath()));
+}
+
+void PresetManager::saveUserColors()
+{
+    if (mColorFileUnreadable)
+        return;
+    if (!saveUserFile(userColorsPath(), mColors, [](KorvaColorCollection& c) { return c.colors().size(); }))
+        qWarning("The user's colors could not be written to %s.", qPrintable(userColorsPath()));
+}
+
+} // namespace common
+} // namespace korvadesk

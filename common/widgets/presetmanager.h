@@ -1,0 +1,54 @@
+#ifndef KORVADESK_COMMON_PRESETMANAGER_H
+#define KORVADESK_COMMON_PRESETMANAGER_H
+
+#include "korva/korvacolorcollection.h"
+#include "korva/korvagradientcollection.h"
+#include "widgets/korvacolorcollectionmodel.h"
+#include "widgets/korvagradientcollectionmodel.h"
+
+namespace korvadesk {
+namespace common {
+
+// Owns the user's own gradients and colours and the two list models over
+// them. Both are read from the application-data folder on first use and
+// written back only by finalize().
+class KORVADESK_COMMON_EXPORT PresetManager
+{
+public:
+    static PresetManager* instance();
+
+    widgets::KorvaGradientCollectionModel* gradientPresetModel();
+    widgets::KorvaColorCollectionModel* colorPresetModel();
+
+    void finalize();
+
+    void loadUserGradients();
+    void saveUserGradients();
+    void loadUserColors();
+    void saveUserColors();
+
+    // Full paths of the user's two collection files.
+    static QString userGradientsPath();
+    static QString userColorsPath();
+
+    PresetManager(const PresetManager&) = delete;
+    PresetManager& operator=(const PresetManager&) = delete;
+
+private:
+    PresetManager();
+
+    korva::KorvaGradientCollection mGradients;
+    widgets::KorvaGradientCollectionModel mGradientModel;
+    korva::KorvaColorCollection mColors;
+    widgets::KorvaColorCollectionModel mColorModel;
+
+    // Set while the user's file exists but could not be read: writing over
+    // it would destroy presets that a later version or a repair may recover.
+    bool mGradientFileUnreadable = false;
+    bool mColorFileUnreadable = false;
+};
+
+} // namespace common
+} // namespace korvadesk
+
+#endif
