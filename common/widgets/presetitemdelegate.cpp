@@ -66,7 +66,9 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool rightToLeft = option.locale.textDirection() == Qt::RightToLeft;
     QTextOption textOption;
     textOption.setTextDirection(option.locale.textDirection());
-    textOption.setAlignment(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    // Absolute: with a right-to-left direction Qt reads left and right as
+    // logical sides and would otherwise put the text on the left again.
+    textOption.setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     const Qt::TextElideMode elide = rightToLeft ? Qt::ElideLeft : Qt::ElideRight;
 
     const QString name = option.fontMetrics.elidedText(shownName(index), elide, textWidth);
