@@ -18,6 +18,8 @@ ColorPresetPopUp::ColorPresetPopUp(QWidget* parent)
     : PresetPopUp(parent)
     , mModel(PresetManager::instance()->colorPresetModel())
 {
+    // Owners may connect across threads or by signature string.
+    qRegisterMetaType<KorvaColor>("KorvaColor");
     initialize(new ColorPresetItemDelegate(this), mModel);
 }
 

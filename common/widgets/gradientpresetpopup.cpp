@@ -25,6 +25,8 @@ GradientPresetPopUp::GradientPresetPopUp(QWidget* parent)
     : PresetPopUp(parent)
     , mModel(PresetManager::instance()->gradientPresetModel())
 {
+    // Owners may connect across threads or by signature string.
+    qRegisterMetaType<KorvaGradient>("KorvaGradient");
     initialize(new GradientPresetItemDelegate(this), mModel);
 }
 
