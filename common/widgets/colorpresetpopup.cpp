@@ -69,13 +69,7 @@ int ColorPresetPopUp::checkPresetHeader(const QString& path) const
 
 bool ColorPresetPopUp::stageFile(const QString& path)
 {
-    // Each file in a collection of its own: a file that fails part-way
-    // contributes nothing.
-    KorvaColorCollection file;
-    if (!file.load(path))
-        return false;
-    mStaged.colors().append(file.colors());
-    return true;
+    return gatherPresetFile(path, mStaged);
 }
 
 int ColorPresetPopUp::stagedCount() const
@@ -97,17 +91,7 @@ void ColorPresetPopUp::clearStaged()
 bool ColorPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows)
 {
     KorvaColorCollection* user = mModel->colorCollection();
-    if (!user)
-        return false;
-    KorvaColorCollection selected;
-    if (rows) {
-        for (int row : *rows) {
-            if (row >= 0 && row < user->colors().size())
-                selected.colors().append(user->colors().at(row));
-        }
-    }
-    KorvaColorCollection& written = rows ? selected : *user;
-    return writeFileAtomically(path, [&](const QString& scratch) { return written.save(scratch, format); });
+    return user && savePresetRows(path, format, *user, rows);
 }
 
 QString ColorPresetPopUp::userFilePath() const

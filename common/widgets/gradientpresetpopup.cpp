@@ -81,13 +81,7 @@ int GradientPresetPopUp::checkPresetHeader(const QString& path) const
 
 bool GradientPresetPopUp::stageFile(const QString& path)
 {
-    // Each file in a collection of its own: a file that fails part-way
-    // contributes nothing.
-    KorvaGradientCollection file;
-    if (!file.load(path))
-        return false;
-    mStaged.gradients().append(file.gradients());
-    return true;
+    return gatherPresetFile(path, mStaged);
 }
 
 int GradientPresetPopUp::stagedCount() const
@@ -109,17 +103,7 @@ void GradientPresetPopUp::clearStaged()
 bool GradientPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows)
 {
     KorvaGradientCollection* user = mModel->gradientCollection();
-    if (!user)
-        return false;
-    KorvaGradientCollection selected;
-    if (rows) {
-        for (int row : *rows) {
-            if (row >= 0 && row < user->gradients().size())
-                selected.gradients().append(user->gradients().at(row));
-        }
-    }
-    KorvaGradientCollection& written = rows ? selected : *user;
-    return writeFileAtomically(path, [&](const QString& scratch) { return written.save(scratch, format); });
+    return user && savePresetRows(path, format, *user, rows);
 }
 
 QString GradientPresetPopUp::userFilePath() const
