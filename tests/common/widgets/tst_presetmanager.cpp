@@ -1,5 +1,8 @@
 #include "korva/korvacolorcollection.h"
 #include "korva/korvagradientcollection.h"
+#include "fileloaders/colorloader.h"
+#include "fileloaders/gradientloader.h"
+#include "testsupport.h"
 #include "widgets/presetmanager.h"
 
 #include <QApplication>
@@ -158,6 +161,41 @@ private slots:
         start(QStringLiteral("ccf"));
         QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(readWholeFile(colorFile()), before);
+    }
+
+    // The build puts the shipped presets beside the program, and each one
+    // loads with items, so the preset-folder menus are never empty.
+    void shippedPresetsAreInstalledAndLoad_data()
+    {
+        QTest::addColumn<QString>("relative");
+        for (const QString& kind : {QStringLiteral("gradients"), QStringLiteral("colors")}) {
+            const QDir folder(QStringLiteral(KORVA_SOURCE_DIR "/presets/") + kind);
+            const QStringList files = folder.entryList(QDir::Files);
+            QVERIFY(files.size() >= 2);
+            for (const QString& file : files)
+                QTest::newRow(qPrintable(file)) << kind + QLatin1Char('/') + file;
+        }
+    }
+
+    void shippedPresetsAreInstalledAndLoad()
+    {
+        QFETCH(QString, relative);
+        const QString source = QStringLiteral(KORVA_SOURCE_DIR "/presets/") + relative;
+        const QString installed = QStringLiteral(KORVA_OUTPUT_DIR "/presets/") + relative;
+        QCOMPARE(korvatest::readFile(installed), korvatest::readFile(source));
+        if (relative.startsWith(QLatin1String("gradients"))) {
+            QCOMPARE(int(fileloaders::GradientLoader::checkHeader(installed)), 1);
+            KorvaGradientCollection collection;
+            QVERIFY(collection.load(installed));
+            QVERIFY(!collection.name().isEmpty());
+            QVERIFY(collection.gradients().size() >= 3);
+        } else {
+            QCOMPARE(int(fileloaders::ColorLoader::checkHeader(installed)), 1);
+            KorvaColorCollection collection;
+            QVERIFY(collection.load(installed));
+            QVERIFY(!collection.name().isEmpty());
+            QVERIFY(collection.colors().size() >= 3);
+        }
     }
 
 private:
