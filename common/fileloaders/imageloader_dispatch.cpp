@@ -1,0 +1,105 @@
+#include "fileloaders/imageloader.h"
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+
+namespace {
+
+struct HeaderTest
+{
+    ImageLoader_TypeEnum type;
+    bool (*check)(const char*);
+};
+
+// MAP first: a file that is a valid MAP and something else is a MAP.
+const HeaderTest kLoadOrder[] = {
+    {ImageLoader_Map, &ImageLoader::checkMapHeader}, {ImageLoader_Png, &ImageLoader::checkPngHeader},
+    {ImageLoader_Bmp, &ImageLoader::checkBmpHeader}, {ImageLoader_Tga, &ImageLoader::checkTgaHeader},
+    {ImageLoader_Jpeg, &ImageLoader::checkJpegHeader}, {ImageLoader_Pcx, &ImageLoader::checkPcxHeader},
+};
+
+} // namespace
+
+ImageLoader_TypeEnum ImageLoader::getImageTypeFromHeader(const char* path)
+{
+    if (path == nullptr)
+        return ImageLoader_Unknown;
+    for (const HeaderTest& test : kLoadOrder) {
+        if (test.check(path))
+            return test.type;
+    }
+    return ImageLoader_Unknown;
+}
+
+bool ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password)
+{
+    if (image == nullptr)
+        return false;
+    switch (getImageTypeFromHeader(path)) {
+    case ImageLoader_Map:
+        return loadMap(path, image, password);
+    case ImageLoader_Png:
+        return loadPng(path, image);
+    case ImageLoader_Bmp:
+        return loadBmp(path, image);
+    case ImageLoader_Tga:
+        return loadTga(path, image);
+    case ImageLoader_Jpeg:
+        return loadJpeg(path, image);
+    case ImageLoader_Pcx:
+        return loadPcx(path, image);
+    default:
+        return false;
+    }
+}
+
+bool ImageLoader::save(const char* path, ImageLoader_Image* image, int option, const char* password,
+                       ImageLoader_TypeEnum type)
+{
+    switch (type) {
+    case ImageLoader_Map:
+        return saveMap(path, image, option, password);
+    case ImageLoader_Png:
+        return savePng(path, image, option);
+    case ImageLoader_Bmp:
+        return saveBmp(path, image, option);
+    case ImageLoader_Jpeg:
+        return saveJpeg(path, image, option);
+    case ImageLoader_Tga:
+        return saveTga(path, image, option);
+    case ImageLoader_Pcx:
+        return savePcx(path, image, option);
+    default:
+        return false;
+    }
+}
+
+// Formats are told by content only; no file name is taken as proof of one.
+bool ImageLoader::checkMapExtension(const char*) { return false; }
+bool ImageLoader::checkPngExtension(const char*) { return false; }
+bool ImageLoader::checkBmpExtension(const char*) { return false; }
+bool ImageLoader::checkTgaExtension(const char*) { return false; }
+bool ImageLoader::checkJpegExtension(const char*) { return false; }
+bool ImageLoader::checkPcxExtension(const char*) { return false; }
+
+ImageLoader_TypeEnum ImageLoader::getImageTypeFromExtension(const char* path)
+{
+    if (checkMapExtension(path))
+        return ImageLoader_Map;
+    if (checkPngExtension(path))
+        return ImageLoader_Png;
+    if (checkBmpExtension(path))
+        return ImageLoader_Bmp;
+    if (checkTgaExtension(path))
+        return ImageLoader_Tga;
+    if (checkJpegExtension(path))
+        return ImageLoader_Jpeg;
+    if (checkPcxExtension(path))
+        return ImageLoader_Pcx;
+    return ImageLoader_Unknown;
+}
+
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk
