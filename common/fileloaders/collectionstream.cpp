@@ -1,6 +1,7 @@
 #include "fileloaders/collectionstream.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <cstring>
 
 namespace korvadesk {
@@ -22,14 +23,29 @@ bool fileStartsWith(const QString& fileName, const char* magic)
     return file.read(bytes, kMagicSize) == kMagicSize && std::memcmp(bytes, magic, kMagicSize) == 0;
 }
 
-bool readHeader(QDataStream& in, const char* magic)
+bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString* name, QString* description,
+              qint32* count)
 {
+    if (in.device() == nullptr || !in.device()->open(QIODevice::ReadOnly))
+        return false;
     char bytes[kMagicSize] = {};
     if (in.readRawData(bytes, kMagicSize) != kMagicSize || std::memcmp(bytes, magic, kMagicSize) != 0)
         return false;
     qint32 version = 0;
     in >> version;
-    return in.status() == QDataStream::Ok && version == kVersion;
+    if (in.status() != QDataStream::Ok || version != kVersion)
+        return false;
+    in >> *name >> *description >> *count;
+    return in.status() == QDataStream::Ok && countFits(in, *count, minRecordSize);
+}
+
+bool commit(QSaveFile& file, bool written)
+{
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void writeHeader(QDataStream& out, const char* magic)

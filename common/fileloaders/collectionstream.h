@@ -4,7 +4,7 @@
 #include <QDataStream>
 #include <QString>
 
-class QIODevice;
+class QSaveFile;
 
 namespace korvadesk {
 namespace common {
@@ -17,9 +17,16 @@ namespace collectionstream {
 // True when the file opens and its first six bytes are the magic.
 bool fileStartsWith(const QString& fileName, const char* magic);
 
-// Reads the magic and the version; true for the magic and version 1.
-bool readHeader(QDataStream& in, const char* magic);
+// Opens the stream's device, checks the magic and version 1 and reads the
+// collection's name, description and record count. False when any of that
+// fails or when count records of at least minRecordSize bytes cannot follow.
+bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString* name, QString* description,
+              qint32* count);
 void writeHeader(QDataStream& out, const char* magic);
+
+// Puts a saved file in place when everything was written; else the file on
+// disk stays as it was.
+bool commit(QSaveFile& file, bool written);
 
 // Bytes the stream's device still holds; the readers bound every count by it.
 qint64 bytesLeft(const QDataStream& in);

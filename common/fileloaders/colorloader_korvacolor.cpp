@@ -22,17 +22,11 @@ bool ColorLoader::checkKorvaColorHeader(const QString& fileName)
 bool ColorLoader::loadKorvaColor(const QString& fileName, KorvaColorCollection& collection)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QDataStream in(&file);
-    if (!collectionstream::readHeader(in, kMagic))
-        return false;
-
     QString name;
     QString description;
     qint32 count = 0;
-    in >> name >> description >> count;
-    if (in.status() != QDataStream::Ok || !collectionstream::countFits(in, count, kMinColorRecordSize))
+    if (!collectionstream::readHead(in, kMagic, kMinColorRecordSize, &name, &description, &count))
         return false;
 
     // Everything is read before the collection changes, so a truncated file
@@ -75,11 +69,7 @@ bool ColorLoader::saveKorvaColor(const QString& fileName, KorvaColorCollection& 
         out << color.name() << color.description() << quint8(c.red()) << quint8(c.green()) << quint8(c.blue())
             << quint8(c.alpha());
     }
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return collectionstream::commit(file, out.status() == QDataStream::Ok);
 }
 
 } // namespace fileloaders

@@ -1,4 +1,5 @@
 #include "fileloaders/colorloader.h"
+#include "fileloaders/collectionstream.h"
 #include "fileloaders/korvapalettefile.h"
 
 #include <QSaveFile>
@@ -46,11 +47,7 @@ bool ColorLoader::saveKorvaPalette(const QString& fileName, KorvaColorCollection
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return collectionstream::commit(file, file.write(bytes) == bytes.size());
 }
 
 } // namespace fileloaders

@@ -19,17 +19,11 @@ constexpr qint64 kStopRecordSize = 8 + 4;
 bool GradientLoader::loadKorvaGradient(const QString& fileName, KorvaGradientCollection& collection)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QDataStream in(&file);
-    if (!collectionstream::readHeader(in, kMagic))
-        return false;
-
     QString name;
     QString description;
     qint32 count = 0;
-    in >> name >> description >> count;
-    if (in.status() != QDataStream::Ok || !collectionstream::countFits(in, count, kMinGradientRecordSize))
+    if (!collectionstream::readHead(in, kMagic, kMinGradientRecordSize, &name, &description, &count))
         return false;
 
     // Everything is read before the collection changes, so a truncated file
@@ -95,11 +89,7 @@ bool GradientLoader::saveKorvaGradient(const QString& fileName, KorvaGradientCol
             out << stop.first << quint8(c.red()) << quint8(c.green()) << quint8(c.blue()) << quint8(c.alpha());
         }
     }
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return collectionstream::commit(file, out.status() == QDataStream::Ok);
 }
 
 } // namespace fileloaders

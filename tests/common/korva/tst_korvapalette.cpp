@@ -1,4 +1,5 @@
 #include "fileloaders/colorloader.h"
+#include "fileloaders/imageloader.h"
 #include "fileloaders/paletteloader.h"
 #include "korva/korvacolorcollection.h"
 #include "korva/korvaimage.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 using namespace korvadesk::common;
@@ -429,6 +431,19 @@ open(out, 'wb').write(body)
         QVERIFY(runPython(mPython, script, {file}));
         KorvaPalette palette(file, QString());
         QCOMPARE(!palette.isNull(), hasPalette);
+
+        // The palette read from the header is the one the full reader gives.
+        fileloaders::ImageLoader_Image record;
+        fileloaders::ImageLoader::zeroMem(&record);
+        QVERIFY(fileloaders::ImageLoader::load(path8(file).constData(), &record, nullptr));
+        QCOMPARE(record.palette != nullptr, hasPalette);
+        if (hasPalette) {
+            unsigned char buffer[768];
+            QVERIFY(PaletteLoader::loadStandardImage(path8(file).constData(), buffer));
+            QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 768),
+                     QByteArray(reinterpret_cast<char*>(record.palette), 768));
+        }
+        fileloaders::ImageLoader::destroy(&record);
         if (!hasPalette)
             return;
         for (unsigned int i = 0; i < 256; ++i) {
