@@ -17,8 +17,16 @@
 
 using namespace korvadesk::common;
 
+namespace {
+// Out-of-range colours in a file make QColor warn once per entry; the noise
+// costs more than the readers themselves.
+void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const auto previousHandler = qInstallMessageHandler(dropMessages);
+    Q_UNUSED(previousHandler)
     static const QString path =
         QDir::tempPath() + QStringLiteral("/fuzz_korvafiles.%1").arg(QCoreApplication::applicationPid());
     {

@@ -1,10 +1,10 @@
 #include "fileloaders/imageloader.h"
 
+#include "fileloaders/imageloader_io.h"
 #include "fileloaders/korvapalettefile.h"
 #include "korva/korvafileio.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace korvadesk {
@@ -13,10 +13,14 @@ namespace fileloaders {
 
 namespace {
 
+using imageio::CBuffer;
+using imageio::get16;
+using imageio::get32;
+using imageio::put16;
+using imageio::put32;
 using korva::KorvaFileIO;
 using korvapalettefile::readExactly;
 
-constexpr unsigned int kMaxSide = 32768;
 constexpr quint32 kMaxCode = 1000;
 constexpr unsigned int kMaxControlPoints = 1000;
 constexpr quint16 kControlPointCountMask = 0x0FFF;
@@ -54,45 +58,6 @@ bool parseMagic(const unsigned char* magic, int* depth, int* descriptionSize)
         return false;
     }
 }
-
-qint64 sizeOfFile(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return -1;
-    qint64 size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    std::fclose(file);
-    return size;
-}
-
-quint16 readU16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
-quint32 readU32(const unsigned char* p) { return quint32(readU16(p)) | (quint32(readU16(p + 2)) << 16); }
-void putU16(unsigned char* p, quint16 v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void putU32(unsigned char* p, quint32 v)
-{
-    putU16(p, quint16(v));
-    putU16(p + 2, quint16(v >> 16));
-}
-
-// Buffers of a record being read, freed unless handed over.
-struct PendingBuffers
-{
-    unsigned char* palette = nullptr;
-    unsigned char* pixels = nullptr;
-    ImageLoader_ControlPoint* controlPoints = nullptr;
-    ~PendingBuffers()
-    {
-        std::free(palette);
-        std::free(pixels);
-        std::free(controlPoints);
-    }
-};
 
 // One item of the file; in block mode each is its own block.
 bool writeItem(KorvaFileIO& io, const void* data, unsigned int size, bool encode = false)
@@ -142,72 +107,66 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
         || !readExactly(io, description, unsigned(descriptionSize)))
         return false;
     description[descriptionSize - 1] = 0;
-    const quint32 width = readU16(header);
-    const quint32 height = readU16(header + 2);
-    const quint32 code = readU32(header + 4);
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || code > kMaxCode)
+    const quint32 width = get16(header);
+    const quint32 height = get16(header + 2);
+    const quint32 code = get32(header + 4);
+    if (!imageio::validSide(width) || !imageio::validSide(height) || code > kMaxCode)
         return false;
 
     // The header alone must not decide an allocation: the pixels have to fit
     // in what the file holds (unpacked, in a compressed file), and in one
     // container item.
     const quint64 pixelSize = quint64(width) * height * unsigned(depth / 8);
-    const qint64 fileSize = sizeOfFile(path);
-    const quint64 available = fileSize < 0 ? 0
-                              : io.isCompressed() ? quint64(fileSize) * kMaxPackingRatio
-                                                  : quint64(fileSize);
+    const uint64_t fileSize = imageio::InputFile(path).size();
+    const quint64 available = io.isCompressed() ? fileSize * kMaxPackingRatio : fileSize;
     if (pixelSize > available || pixelSize > 0xFFFFFFFFull)
         return false;
 
-    PendingBuffers buffers;
+    CBuffer palette;
     if (depth == 8) {
-        buffers.palette = static_cast<unsigned char*>(std::calloc(1, korvapalettefile::kPaletteSize));
+        palette = imageio::allocZeroed(korvapalettefile::kPaletteSize);
         unsigned char trailer[korvapalettefile::kTrailerSize];
-        if (buffers.palette == nullptr || !readExactly(io, buffers.palette, korvapalettefile::kPaletteSize)
+        if (!palette || !readExactly(io, palette.get(), korvapalettefile::kPaletteSize)
             || !readExactly(io, trailer, korvapalettefile::kTrailerSize))
             return false;
         for (int i = 0; i < korvapalettefile::kPaletteSize; ++i)
-            buffers.palette[i] = static_cast<unsigned char>(buffers.palette[i] * 4);
+            palette[i] = static_cast<unsigned char>(palette[i] * 4);
     }
 
     unsigned char word[2];
     if (!readExactly(io, word, 2))
         return false;
-    const quint16 controlWord = readU16(word);
+    const quint16 controlWord = get16(word);
     const unsigned int count = controlWord & kControlPointCountMask;
     if (count > kMaxControlPoints)
         return false;
+    // Each pair is read as two little-endian words and turned into a record
+    // entry in place.
+    CBuffer points;
     if (count > 0) {
-        buffers.controlPoints =
-            static_cast<ImageLoader_ControlPoint*>(std::calloc(count, sizeof(ImageLoader_ControlPoint)));
-        unsigned char* points = reinterpret_cast<unsigned char*>(buffers.controlPoints);
-        if (buffers.controlPoints == nullptr || !readExactly(io, points, count * 4))
+        points = imageio::allocZeroed(uint64_t(count) * sizeof(ImageLoader_ControlPoint));
+        if (!points || !readExactly(io, points.get(), count * 4))
             return false;
+        auto* pairs = reinterpret_cast<ImageLoader_ControlPoint*>(points.get());
         for (unsigned int i = 0; i < count; ++i) {
-            buffers.controlPoints[i].x = static_cast<int16_t>(readU16(points + 4 * i));
-            buffers.controlPoints[i].y = static_cast<int16_t>(readU16(points + 4 * i + 2));
+            const unsigned char* bytes = points.get() + 4 * i;
+            const ImageLoader_ControlPoint point{static_cast<int16_t>(get16(bytes)),
+                                                static_cast<int16_t>(get16(bytes + 2))};
+            pairs[i] = point;
         }
     }
 
-    buffers.pixels = static_cast<unsigned char*>(std::calloc(1, size_t(pixelSize)));
-    if (buffers.pixels == nullptr || !readExactly(io, buffers.pixels, unsigned(pixelSize), coded))
+    CBuffer pixels = imageio::allocZeroed(pixelSize);
+    if (!pixels || !readExactly(io, pixels.get(), unsigned(pixelSize), coded))
         return false;
     io.close();
 
-    zeroMem(image);
-    image->width = quint16(width);
-    image->height = quint16(height);
-    image->depth = quint8(depth);
+    imageio::commitRecord(image, quint16(width), quint16(height), quint8(depth), (controlWord & kAlphaFlag) != 0,
+                          std::move(pixels), std::move(palette));
     image->code = code;
     std::memcpy(image->description, description, sizeof(description));
-    image->hasAlpha = (controlWord & kAlphaFlag) ? 1 : 0;
-    image->palette = buffers.palette;
-    image->pixels = buffers.pixels;
     image->controlPointCount = int(count);
-    image->controlPoints = buffers.controlPoints;
-    buffers.palette = nullptr;
-    buffers.pixels = nullptr;
-    buffers.controlPoints = nullptr;
+    image->controlPoints = reinterpret_cast<ImageLoader_ControlPoint*>(points.release());
     return true;
 }
 
@@ -215,28 +174,11 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
 {
     // Everything is checked before the file is created: a record the reader
     // would refuse is never written.
-    if (path == nullptr || image == nullptr || image->pixels == nullptr)
+    if (!imageio::writableRecord(path, image) || image->code > kMaxCode || image->controlPointCount < 0
+        || unsigned(image->controlPointCount) > kMaxControlPoints
+        || (image->controlPointCount > 0 && image->controlPoints == nullptr) || pixelBytes(image) > 0xFFFFFFFFull)
         return false;
-    unsigned char depthByte = 0;
-    switch (image->depth) {
-    case 8:
-        depthByte = 0x08;
-        break;
-    case 16:
-        depthByte = 0x16;
-        break;
-    case 32:
-        depthByte = 0x32;
-        break;
-    default:
-        return false;
-    }
-    if ((image->depth == 8 && image->palette == nullptr) || image->width < 1 || image->width > kMaxSide
-        || image->height < 1 || image->height > kMaxSide || image->code > kMaxCode
-        || image->controlPointCount < 0 || unsigned(image->controlPointCount) > kMaxControlPoints
-        || (image->controlPointCount > 0 && image->controlPoints == nullptr)
-        || pixelBytes(image) > 0xFFFFFFFFull)
-        return false;
+    const unsigned char depthByte = image->depth == 8 ? 0x08 : image->depth == 16 ? 0x16 : 0x32;
 
     const QString key = password != nullptr ? QString::fromLatin1(password) : QString();
     KorvaFileIO io(QString::fromLatin1(path));
@@ -245,9 +187,9 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
 
     const unsigned char magic[8] = {'m', 'a', 'p', 0x1A, 0x0D, depthByte, 0x00, 0x00};
     unsigned char header[8];
-    putU16(header, image->width);
-    putU16(header + 2, image->height);
-    putU32(header + 4, image->code);
+    put16(header, image->width);
+    put16(header + 2, image->height);
+    put32(header + 4, image->code);
     char description[kLongDescription];
     std::memcpy(description, image->description, sizeof(description));
     description[kLongDescription - 1] = 0;
@@ -265,13 +207,13 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
     if (ok) {
         const unsigned int count = unsigned(image->controlPointCount);
         unsigned char word[2];
-        putU16(word, quint16(count | ((image->depth == 32 && image->hasAlpha) ? kAlphaFlag : 0)));
+        put16(word, quint16(count | ((image->depth == 32 && image->hasAlpha) ? kAlphaFlag : 0)));
         ok = writeItem(io, word, sizeof(word));
         if (ok && count > 0) {
             unsigned char points[kMaxControlPoints * 4];
             for (unsigned int i = 0; i < count; ++i) {
-                putU16(points + 4 * i, quint16(image->controlPoints[i].x));
-                putU16(points + 4 * i + 2, quint16(image->controlPoints[i].y));
+                put16(points + 4 * i, quint16(image->controlPoints[i].x));
+                put16(points + 4 * i + 2, quint16(image->controlPoints[i].y));
             }
             ok = writeItem(io, points, count * 4);
         }

@@ -1,12 +1,12 @@
 #include "fileloaders/imagepalette.h"
 
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_io.h"
 
 #include <QByteArray>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include <jpeglib.h>
 
@@ -16,30 +16,18 @@ namespace fileloaders {
 
 namespace {
 
+using imageio::get16;
+using imageio::get32;
+using imageio::InputFile;
+
 constexpr int kPaletteSize = 768;
-constexpr long kMaxSide = 32768;
+constexpr uint32_t kMaxSide = imageio::kMaxSide;
 
-struct FileCloser
+bool readAt(InputFile& file, uint64_t offset, void* buffer, size_t size)
 {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-long fileSize(FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long size = std::ftell(file);
-    return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
+    return file.seek(offset) && file.read(buffer, size);
 }
 
-bool readAt(FILE* file, long offset, void* buffer, size_t size)
-{
-    return std::fseek(file, offset, SEEK_SET) == 0 && std::fread(buffer, 1, size, file) == size;
-}
-
-unsigned int u16le(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
-quint32 u32le(const unsigned char* p) { return quint32(u16le(p)) | (quint32(u16le(p + 2)) << 16); }
 quint32 u32be(const unsigned char* p)
 {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
@@ -53,11 +41,11 @@ void greyRamp(unsigned char* palette)
 
 // Colour type 0 (grey) gives the grey ramp, 3 (palette) its PLTE chunk;
 // the other colour types load as 32-bit images.
-bool pngPalette(FILE* file, unsigned char* palette)
+bool pngPalette(InputFile& file, unsigned char* palette)
 {
-    const long size = fileSize(file);
+    const uint64_t size = file.size();
     unsigned char head[8 + 8 + 13];
-    if (size < 0 || !readAt(file, 0, head, sizeof(head)) || std::memcmp(head + 12, "IHDR", 4) != 0)
+    if (!readAt(file, 0, head, sizeof(head)) || std::memcmp(head + 12, "IHDR", 4) != 0)
         return false;
     const quint32 width = u32be(head + 16);
     const quint32 height = u32be(head + 20);
@@ -71,13 +59,13 @@ bool pngPalette(FILE* file, unsigned char* palette)
     if (colourType != 3)
         return false;
 
-    long offset = 8;
+    uint64_t offset = 8;
     while (offset + 12 <= size) {
         unsigned char chunk[8];
         if (!readAt(file, offset, chunk, sizeof(chunk)))
             return false;
         const quint32 length = u32be(chunk);
-        if (qint64(length) > size - offset - 12)
+        if (length > size - offset - 12)
             return false;
         if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || std::memcmp(chunk + 4, "IEND", 4) == 0)
             return false;
@@ -90,37 +78,37 @@ bool pngPalette(FILE* file, unsigned char* palette)
             std::memcpy(palette, entries, kPaletteSize);
             return true;
         }
-        offset += 12 + long(length);
+        offset += 12 + uint64_t(length);
     }
     return false;
 }
 
 // Bit counts 1, 4 and 8 load as 8-bit images with the colour table.
-bool bmpPalette(FILE* file, unsigned char* palette)
+bool bmpPalette(InputFile& file, unsigned char* palette)
 {
     unsigned char head[14 + 40] = {};
     if (!readAt(file, 0, head, 14 + 4))
         return false;
-    const quint32 headerSize = u32le(head + 14);
-    long width = 0, height = 0;
+    const quint32 headerSize = get32(head + 14);
+    int64_t width = 0, height = 0;
     unsigned int bits = 0;
     quint32 compression = 0, coloursUsed = 0;
     int entrySize = 4;
     if (headerSize == 12) {
         if (!readAt(file, 0, head, 14 + 12))
             return false;
-        width = static_cast<int16_t>(u16le(head + 18));
-        height = static_cast<int16_t>(u16le(head + 20));
-        bits = u16le(head + 24);
+        width = static_cast<int16_t>(get16(head + 18));
+        height = static_cast<int16_t>(get16(head + 20));
+        bits = get16(head + 24);
         entrySize = 3;
     } else if (headerSize == 40 || headerSize == 56 || headerSize == 72 || headerSize == 16 || headerSize == 64) {
         if (!readAt(file, 0, head, sizeof(head)))
             return false;
-        width = static_cast<int32_t>(u32le(head + 18));
-        height = static_cast<int32_t>(u32le(head + 22));
-        bits = u16le(head + 28);
-        compression = u32le(head + 30);
-        coloursUsed = u32le(head + 46);
+        width = static_cast<int32_t>(get32(head + 18));
+        height = static_cast<int32_t>(get32(head + 22));
+        bits = get16(head + 28);
+        compression = get32(head + 30);
+        coloursUsed = get32(head + 46);
         if (headerSize == 16 || headerSize == 64)
             entrySize = 3;
     } else {
@@ -128,14 +116,14 @@ bool bmpPalette(FILE* file, unsigned char* palette)
     }
     if (height < 0)
         height = -height;
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || compression >= 4)
+    if (!imageio::validSide(width) || !imageio::validSide(height) || compression >= 4)
         return false;
     if (bits != 1 && bits != 4 && bits != 8)
         return false;
 
     const quint32 maxEntries = 1u << bits;
     const quint32 entries = (coloursUsed == 0 || coloursUsed > maxEntries) ? maxEntries : coloursUsed;
-    long tableOffset = 14 + long(headerSize);
+    uint64_t tableOffset = 14 + uint64_t(headerSize);
     if (compression == 3 && (headerSize == 40 || headerSize == 16 || headerSize == 64))
         tableOffset += 12;
     unsigned char table[256 * 4];
@@ -154,7 +142,7 @@ bool bmpPalette(FILE* file, unsigned char* palette)
 
 // Pixel depth 8 loads as an 8-bit image: colour-mapped files give their
 // colour map, grey files the grey ramp.
-bool tgaPalette(FILE* file, unsigned char* palette)
+bool tgaPalette(InputFile& file, unsigned char* palette)
 {
     unsigned char head[18];
     if (!readAt(file, 0, head, sizeof(head)) || head[16] != 8)
@@ -166,8 +154,8 @@ bool tgaPalette(FILE* file, unsigned char* palette)
     }
     if (imageType != 1 || head[1] != 1)
         return false;
-    const unsigned int first = u16le(head + 3);
-    const unsigned int length = u16le(head + 5);
+    const unsigned int first = get16(head + 3);
+    const unsigned int length = get16(head + 5);
     unsigned int entrySize = head[7];
     if (entrySize == 15)
         entrySize = 16;
@@ -175,14 +163,14 @@ bool tgaPalette(FILE* file, unsigned char* palette)
         return false;
     const unsigned int bytesPerEntry = entrySize / 8;
     unsigned char map[256 * 4];
-    if (!readAt(file, 18 + long(head[0]), map, size_t(length) * bytesPerEntry))
+    if (!readAt(file, 18 + uint64_t(head[0]), map, size_t(length) * bytesPerEntry))
         return false;
     unsigned char result[kPaletteSize] = {};
     for (unsigned int i = 0; i < length; ++i) {
         const unsigned char* entry = map + i * bytesPerEntry;
         unsigned char* rgb = result + 3 * (first + i);
         if (bytesPerEntry == 2) {
-            const unsigned int v = u16le(entry);
+            const unsigned int v = get16(entry);
             rgb[0] = static_cast<unsigned char>((v & 0x7C00) >> 7);
             rgb[1] = static_cast<unsigned char>((v & 0x03E0) >> 2);
             rgb[2] = static_cast<unsigned char>(v << 3);
@@ -197,9 +185,9 @@ bool tgaPalette(FILE* file, unsigned char* palette)
 }
 
 // One-plane 8-bit files carry their palette after a 12 byte at the end.
-bool pcxPalette(FILE* file, unsigned char* palette)
+bool pcxPalette(InputFile& file, unsigned char* palette)
 {
-    const long size = fileSize(file);
+    const uint64_t size = file.size();
     unsigned char head[12];
     if (size < 128 + 769 || !readAt(file, 0, head, sizeof(head)))
         return false;
@@ -208,9 +196,9 @@ bool pcxPalette(FILE* file, unsigned char* palette)
     unsigned char planes = 0;
     if (!readAt(file, 65, &planes, 1) || planes != 1)
         return false;
-    const long width = long(u16le(head + 8)) + 1 - long(u16le(head + 4));
-    const long height = long(u16le(head + 10)) + 1 - long(u16le(head + 6));
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide)
+    const int64_t width = int64_t(get16(head + 8)) + 1 - int64_t(get16(head + 4));
+    const int64_t height = int64_t(get16(head + 10)) + 1 - int64_t(get16(head + 6));
+    if (!imageio::validSide(width) || !imageio::validSide(height))
         return false;
     unsigned char tail[769];
     if (!readAt(file, size - 769, tail, sizeof(tail)) || tail[0] != 12)
@@ -233,7 +221,7 @@ void jpegErrorExit(j_common_ptr info)
 void jpegSilence(j_common_ptr, int) {}
 
 // Grey files load as 8-bit images with the grey ramp; the header says so.
-bool jpegPalette(FILE* file, unsigned char* palette)
+bool jpegPalette(InputFile& file, unsigned char* palette)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof(info));
@@ -244,7 +232,7 @@ bool jpegPalette(FILE* file, unsigned char* palette)
     volatile bool grey = false;
     if (setjmp(error.jump) == 0) {
         jpeg_create_decompress(&info);
-        jpeg_stdio_src(&info, file);
+        jpeg_stdio_src(&info, file.handle());
         if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
             grey = info.jpeg_color_space == JCS_GRAYSCALE && info.image_width <= kMaxSide
                    && info.image_height <= kMaxSide;
@@ -267,20 +255,20 @@ bool readImagePalette(const char* path, unsigned char* palette)
     // MAP files have none.
     if (type == ImageLoader_Unknown || type == ImageLoader_Map)
         return false;
-    File file(std::fopen(path, "rb"));
-    if (!file)
+    InputFile file(path);
+    if (!file.isOpen())
         return false;
     switch (type) {
     case ImageLoader_Png:
-        return pngPalette(file.get(), palette);
+        return pngPalette(file, palette);
     case ImageLoader_Bmp:
-        return bmpPalette(file.get(), palette);
+        return bmpPalette(file, palette);
     case ImageLoader_Tga:
-        return tgaPalette(file.get(), palette);
+        return tgaPalette(file, palette);
     case ImageLoader_Jpeg:
-        return jpegPalette(file.get(), palette);
+        return file.seek(0) && jpegPalette(file, palette);
     case ImageLoader_Pcx:
-        return pcxPalette(file.get(), palette);
+        return pcxPalette(file, palette);
     default:
         return false;
     }

@@ -1,13 +1,12 @@
 #include "fileloaders/paletteloader.h"
 
+#include "fileloaders/imageloader_io.h"
 #include "fileloaders/imagepalette.h"
 #include "fileloaders/korvapalettefile.h"
 
 #include <QByteArray>
 #include <QList>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace korvadesk {
 namespace common {
@@ -18,49 +17,33 @@ namespace {
 constexpr int kEntries = 256;
 constexpr int kRiffFileSize = 1048;
 // A JASC palette is a few kilobytes at most; larger files are not one.
-constexpr long kMaxJascFileSize = 1 << 20;
-
-struct FileCloser
-{
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+constexpr uint64_t kMaxJascFileSize = 1 << 20;
 
 // Size of the whole file, and at most maxBytes of it from the start.
-bool readHead(const char* path, long maxBytes, QByteArray* bytes, long* fileSize)
+bool readHead(const char* path, uint64_t maxBytes, QByteArray* bytes, uint64_t* fileSize)
 {
-    File file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    imageio::InputFile file(path);
+    if (!file.isOpen())
         return false;
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    bytes->resize(int(qMin(size, maxBytes)));
-    if (std::fread(bytes->data(), 1, size_t(bytes->size()), file.get()) != size_t(bytes->size()))
-        return false;
-    *fileSize = size;
-    return true;
+    bytes->resize(int(qMin(file.size(), maxBytes)));
+    *fileSize = file.size();
+    return file.read(bytes->data(), size_t(bytes->size()));
 }
 
 bool writeWhole(const char* path, const void* bytes, size_t size)
 {
-    File file(std::fopen(path, "wb"));
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes, 1, size, file.get()) == size;
-    return std::fclose(file.release()) == 0 && written;
+    imageio::OutputFile file(path);
+    return file.isOpen() && file.write(bytes, size) && file.commit();
 }
 
 quint32 u32At(const QByteArray& bytes, int offset)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+    return imageio::get32(reinterpret_cast<const unsigned char*>(bytes.constData()) + offset);
 }
 
 quint16 u16At(const QByteArray& bytes, int offset)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
-    return quint16(p[0] | (p[1] << 8));
+    return imageio::get16(reinterpret_cast<const unsigned char*>(bytes.constData()) + offset);
 }
 
 // A strict decimal number: digits only, no sign, no spaces.
@@ -152,11 +135,11 @@ bool PaletteLoader::loadWindowsPal(const char* path, unsigned char* buffer)
     if (buffer == nullptr || path == nullptr)
         return false;
     QByteArray bytes;
-    long fileSize = 0;
+    uint64_t fileSize = 0;
     if (!readHead(path, kRiffFileSize, &bytes, &fileSize) || bytes.size() < 24)
         return false;
-    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 || qint64(u32At(bytes, 4)) + 8 != fileSize
-        || std::memcmp(bytes.constData() + 8, "PAL data", 8) != 0 || qint64(u32At(bytes, 16)) + 20 != fileSize
+    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 || quint64(u32At(bytes, 4)) + 8 != fileSize
+        || std::memcmp(bytes.constData() + 8, "PAL data", 8) != 0 || quint64(u32At(bytes, 16)) + 20 != fileSize
         || u16At(bytes, 20) != 0x0300 || u16At(bytes, 22) > kEntries)
         return false;
     // Entries past the file's data stay 0.
@@ -194,7 +177,7 @@ bool PaletteLoader::loadJASCPal(const char* path, unsigned char* buffer)
     if (buffer == nullptr || path == nullptr)
         return false;
     QByteArray text;
-    long fileSize = 0;
+    uint64_t fileSize = 0;
     if (!readHead(path, kMaxJascFileSize, &text, &fileSize) || fileSize > kMaxJascFileSize)
         return false;
     const QList<QByteArray> lines = textLines(text);
@@ -245,7 +228,7 @@ bool PaletteLoader::loadAdobeColorTable(const char* path, unsigned char* buffer)
     if (buffer == nullptr || path == nullptr)
         return false;
     QByteArray bytes;
-    long fileSize = 0;
+    uint64_t fileSize = 0;
     if (!readHead(path, kPaletteLoaderBufferSize, &bytes, &fileSize) || fileSize != kPaletteLoaderBufferSize)
         return false;
     std::memcpy(buffer, bytes.constData(), kPaletteLoaderBufferSize);

@@ -29,6 +29,22 @@ constexpr unsigned int kMaxCode = 999;
 constexpr unsigned int kMaxControlPointIndex = 999;
 constexpr int kPaletteEntries = 256;
 
+// The image format of a depth: 8 Indexed8, 16 RGB16, 32 ARGB32 with alpha and
+// RGB888 without; Invalid for another depth.
+QImage::Format formatOfDepth(unsigned int depth, bool alpha)
+{
+    switch (depth) {
+    case 8:
+        return QImage::Format_Indexed8;
+    case 16:
+        return QImage::Format_RGB16;
+    case 32:
+        return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
 bool isStorableFormat(QImage::Format format)
 {
     return format == QImage::Format_Indexed8 || format == QImage::Format_RGB16 || format == QImage::Format_RGB888
@@ -46,20 +62,9 @@ QImage imageFromRecord(const ImageLoader_Image& record)
 {
     const int width = record.width;
     const int height = record.height;
-    QImage::Format format = QImage::Format_Invalid;
-    switch (record.depth) {
-    case 8:
-        format = QImage::Format_Indexed8;
-        break;
-    case 16:
-        format = QImage::Format_RGB16;
-        break;
-    case 32:
-        format = record.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB888;
-        break;
-    default:
+    const QImage::Format format = formatOfDepth(record.depth, record.hasAlpha != 0);
+    if (format == QImage::Format_Invalid)
         return QImage();
-    }
     QImage image(width, height, format);
     if (image.isNull())
         return QImage();
@@ -158,20 +163,9 @@ bool KorvaImage::create(unsigned int width, unsigned int height, unsigned int de
 {
     if (width < 1 || width > unsigned(kMaxSide) || height < 1 || height > unsigned(kMaxSide))
         return false;
-    QImage::Format format = QImage::Format_Invalid;
-    switch (depth) {
-    case 8:
-        format = QImage::Format_Indexed8;
-        break;
-    case 16:
-        format = QImage::Format_RGB16;
-        break;
-    case 32:
-        format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888;
-        break;
-    default:
+    const QImage::Format format = formatOfDepth(depth, alpha);
+    if (format == QImage::Format_Invalid)
         return false;
-    }
     QImage image(int(width), int(height), format);
     if (image.isNull())
         return false;
