@@ -350,8 +350,9 @@ void TestImageFilesHostile::zeroAlphaLoadsOpaque()
     QVERIFY(!tgaRecord->hasAlpha);
     // One non-zero alpha byte and the alpha is real.
     file = write(QStringLiteral("some.tga"), tgaHeader(2, 2, 1, 32, 8) + QByteArray::fromHex("1020300040506001"));
-    QVERIFY(ImageLoader::loadTga(file.constData(), tgaRecord.get()));
-    QVERIFY(tgaRecord->hasAlpha);
+    Record alphaRecord;
+    QVERIFY(ImageLoader::loadTga(file.constData(), alphaRecord.get()));
+    QVERIFY(alphaRecord->hasAlpha);
 }
 
 void TestImageFilesHostile::pcxChecks()
