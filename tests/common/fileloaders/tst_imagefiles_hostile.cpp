@@ -183,6 +183,10 @@ void TestImageFilesHostile::hugeClaimFailsFast_data()
     put32be(png, 20, 32768);
     put32be(png, 29, crc32(png.constData() + 12, 17));
     QTest::newRow("png") << png << "png";
+    put32be(png, 16, 32769);
+    put32be(png, 20, 1);
+    put32be(png, 29, crc32(png.constData() + 12, 17));
+    QTest::newRow("png 32769 wide") << png << "png";
 
     QByteArray jpeg = savedSmall("jpg", ImageLoader::saveJpeg, 32, 50);
     const int sof = jpeg.indexOf(QByteArray::fromHex("ffc0"));

@@ -91,6 +91,46 @@ for name in ('plain', 'embedded', 'magick'):
     open(out + '/' + name + '.cmyk', 'wb').write(Image.open(out + '/' + name + '.jpg').tobytes())
 )";
 
+// Writes CMYK values (0 = no ink) as a YCCK JPEG the way Adobe software
+// does: inverted, with the Adobe marker libjpeg adds for YCCK.
+bool writeYcck(const QString& path, const QByteArray& cmyk)
+{
+    FILE* file = std::fopen(path.toLatin1().constData(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = kWidth;
+    info.image_height = kHeight;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_YCCK);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int c = 0; c < 4; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    QByteArray row(kWidth * 4, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = char(255 - uint8_t(cmyk[y * kWidth * 4 + i]));
+        JSAMPROW pointer = reinterpret_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+const char* kDecodeCmyk = R"(
+import sys
+from PIL import Image
+open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).tobytes())
+)";
+
 } // namespace
 
 class TestImageFilesCmyk : public QObject
@@ -133,6 +173,12 @@ void TestImageFilesCmyk::initTestCase()
     QVERIFY(korvatest::writeFile(mDir.filePath(QStringLiteral("incomplete.jpg")), jpeg));
     QVERIFY(korvatest::writeFile(mDir.filePath(QStringLiteral("incomplete.cmyk")),
                                  korvatest::readFile(mDir.filePath(QStringLiteral("embedded.cmyk")))));
+
+    // YCCK, read back by Pillow for the CMYK values it holds.
+    const QString ycck = mDir.filePath(QStringLiteral("ycck.jpg"));
+    QVERIFY(writeYcck(ycck, korvatest::readFile(mDir.filePath(QStringLiteral("plain.cmyk")))));
+    QVERIFY(runTool(python(), {QStringLiteral("-c"), QString::fromLatin1(kDecodeCmyk), ycck,
+                               mDir.filePath(QStringLiteral("ycck.cmyk"))}));
 }
 
 void TestImageFilesCmyk::convertsLikeLittleCms_data()
@@ -143,6 +189,7 @@ void TestImageFilesCmyk::convertsLikeLittleCms_data()
     QTest::newRow("embedded profile in two chunks") << "embedded" << true;
     QTest::newRow("incomplete chunks: the compiled-in one") << "incomplete" << false;
     QTest::newRow("ImageMagick") << "magick" << false;
+    QTest::newRow("YCCK") << "ycck" << false;
 }
 
 void TestImageFilesCmyk::convertsLikeLittleCms()
