@@ -2,6 +2,7 @@
 
 #include "charactergroups.h"
 #include "glyphrenderer.h"
+#include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
 #include "windows1252.h"
 
@@ -64,6 +65,41 @@ QList<TransformationEntry*> cloneEntries(const QList<TransformationEntry*>& entr
     return copies;
 }
 
+// QMutexLocker that also tells ThreadSanitizer what the lock orders.
+class GeneratorLocker
+{
+public:
+    explicit GeneratorLocker(QMutex* mutex)
+        : mMutex(mutex)
+    {
+        relock();
+    }
+    ~GeneratorLocker()
+    {
+        if (mLocked)
+            unlock();
+    }
+    GeneratorLocker(const GeneratorLocker&) = delete;
+    GeneratorLocker& operator=(const GeneratorLocker&) = delete;
+
+    void unlock()
+    {
+        annotateRelease(mMutex);
+        mMutex->unlock();
+        mLocked = false;
+    }
+    void relock()
+    {
+        mMutex->lock();
+        annotateAcquire(mMutex);
+        mLocked = true;
+    }
+
+private:
+    QMutex* mMutex;
+    bool mLocked = false;
+};
+
 } // namespace
 
 FntGenerator::FntGenerator(QObject* parent)
@@ -80,10 +116,10 @@ FntGenerator::FntGenerator(QObject* parent)
 FntGenerator::~FntGenerator()
 {
     {
-        QMutexLocker locker(&mutex);
+        GeneratorLocker locker(&mutex);
         abort = true;
     }
-    wait();
+    waitForWorker();
     qDeleteAll(fillTransformations);
     qDeleteAll(strokeTransformations);
 }
@@ -92,6 +128,10 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
 {
     auto request = std::make_unique<PassRequest>();
     copyParameters(*this, *request);
+    // Own copies of the texts: the worker then shares no reference count
+    // with the owner's fields.
+    request->fontFamily.detach();
+    request->text.detach();
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     return request;
@@ -99,7 +139,7 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
 
 void FntGenerator::generate(const QString& newText)
 {
-    QMutexLocker locker(&mutex);
+    GeneratorLocker locker(&mutex);
     text = newText;
     mPendingRequest = takeRequestSnapshot();
     if (mPassActive) {
@@ -110,7 +150,7 @@ void FntGenerator::generate(const QString& newText)
     // it no longer takes the lock, so waiting for it without the lock is
     // short and safe, and the request is never lost.
     locker.unlock();
-    wait();
+    waitForWorker();
     locker.relock();
     restart = false;
     abort = false;
@@ -121,17 +161,23 @@ void FntGenerator::generate(const QString& newText)
 void FntGenerator::stop()
 {
     {
-        QMutexLocker locker(&mutex);
+        GeneratorLocker locker(&mutex);
         if (!mPassActive && !isRunning())
             return;
         abort = true;
     }
+    waitForWorker();
+}
+
+void FntGenerator::waitForWorker()
+{
     wait();
+    annotateAcquire(this); // pairs with the release at the end of run()
 }
 
 FntGenerator* FntGenerator::clone()
 {
-    QMutexLocker locker(&mutex);
+    GeneratorLocker locker(&mutex);
     auto* copy = new FntGenerator(parent());
     copyParameters(*this, *copy);
     copy->fillTransformations = cloneEntries(fillTransformations);
@@ -142,17 +188,23 @@ FntGenerator* FntGenerator::clone()
 void FntGenerator::run()
 {
     lowerCurrentThreadPriority();
+    // Everything the worker did is complete once wait() returns.
+    struct EndOfRun
+    {
+        FntGenerator* generator;
+        ~EndOfRun() { annotateRelease(generator); }
+    } endOfRun{this};
 
     std::unique_ptr<PassRequest> request;
     for (;;) {
         {
-            QMutexLocker locker(&mutex);
+            GeneratorLocker locker(&mutex);
             if (mPendingRequest)
                 request = std::move(mPendingRequest);
         }
         std::unique_ptr<Fnt> output(request && !interrupted() ? renderPass(*request) : nullptr);
 
-        QMutexLocker locker(&mutex);
+        GeneratorLocker locker(&mutex);
         if (abort || (!output && !restart)) {
             // A pass that fails on its own input ends like an aborted one.
             abort = true;

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<PassRequest> takeRequestSnapshot() const;
     Fnt* renderPass(const PassRequest& request);
     bool interrupted() const { return abort || restart; }
+    void waitForWorker();
 
     // Guarded by mutex.
     std::unique_ptr<PassRequest> mPendingRequest;
