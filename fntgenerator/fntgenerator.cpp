@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMetaMethod>
 
 #include <vector>
 
@@ -225,7 +226,9 @@ void FntGenerator::run()
         mPassActive = false;
         locker.unlock();
         request.reset();
-        emit fntGenerated(output.release());
+        // The receiver owns the set; with nobody listening it would leak.
+        if (isSignalConnected(QMetaMethod::fromSignal(&FntGenerator::fntGenerated)))
+            emit fntGenerated(output.release());
         return;
     }
 }
