@@ -1,4 +1,5 @@
 #include "imageproc/ellipticmorphology.h"
+#include "imageproc/scratchbuffer.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -56,38 +57,91 @@ bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
 template <bool Dilate>
 inline uchar extremum(uchar a, uchar b)
 {
-    return Dilate ? std::max(a, b) : std::min(a, b);
+    return Dilate ? (a > b ? a : b) : (a < b ? a : b);
 }
 
-// Widens a running extremum of half-width reach - 1 (narrower) to reach: each
-// byte takes in the two source pixels that the wider window adds, the border
-// beyond the row counting as 0.
+// The two inner loops carry all the work. They are plain byte loops over
+// non-overlapping rows, written so that the compiler turns them into vector
+// max/min instructions (this file is built with -O3), and cloned for AVX2
+// where the processor has it.
+#if defined(__x86_64__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+#define KORVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVA_VECTOR_CLONES
+#endif
+
 template <bool Dilate>
-void widen(const uchar* source, const uchar* narrower, uchar* out, int bytes, int cn, int reach)
+inline void widenSpan(const uchar* __restrict left, const uchar* __restrict right, const uchar* __restrict narrower,
+                      uchar* __restrict out, int count)
 {
-    const int offset = reach * cn;
-    auto at = [&](int b) -> uchar { return b >= 0 && b < bytes ? source[b] : uchar(0); };
-    const int innerBegin = std::min(offset, bytes);
-    const int innerEnd = std::max(bytes - offset, innerBegin);
-    for (int b = 0; b < innerBegin; ++b)
-        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(at(b - offset), at(b + offset)));
-    for (int b = innerBegin; b < innerEnd; ++b)
-        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(source[b - offset], source[b + offset]));
-    for (int b = innerEnd; b < bytes; ++b)
-        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(at(b - offset), at(b + offset)));
+    for (int b = 0; b < count; ++b)
+        out[b] = extremum<Dilate>(narrower[b], extremum<Dilate>(left[b], right[b]));
 }
 
 template <bool Dilate>
-void combine(uchar* acc, const uchar* row, int bytes)
+inline void combineSpan(uchar* __restrict acc, const uchar* __restrict row, int count)
 {
-    for (int b = 0; b < bytes; ++b)
+    for (int b = 0; b < count; ++b)
         acc[b] = extremum<Dilate>(acc[b], row[b]);
+}
+
+KORVA_VECTOR_CLONES void widenMax(const uchar* left, const uchar* right, const uchar* narrower, uchar* out, int count)
+{
+    widenSpan<true>(left, right, narrower, out, count);
+}
+
+KORVA_VECTOR_CLONES void widenMin(const uchar* left, const uchar* right, const uchar* narrower, uchar* out, int count)
+{
+    widenSpan<false>(left, right, narrower, out, count);
+}
+
+KORVA_VECTOR_CLONES void combineMax(uchar* acc, const uchar* row, int count)
+{
+    combineSpan<true>(acc, row, count);
+}
+
+KORVA_VECTOR_CLONES void combineMin(uchar* acc, const uchar* row, int count)
+{
+    combineSpan<false>(acc, row, count);
+}
+
+// Copies the bytes [begin - reach, end + reach) of a row, the border beyond
+// the row as 0, so that widening needs no bounds tests.
+void bordered(const uchar* row, int bytes, int begin, int end, int reach, uchar* out)
+{
+    const int from = begin - reach, to = end + reach;
+    const int copyFrom = std::max(from, 0), copyTo = std::min(to, bytes);
+    std::memset(out, 0, size_t(to - from));
+    if (copyTo > copyFrom)
+        std::memcpy(out + (copyFrom - from), row + copyFrom, size_t(copyTo - copyFrom));
+}
+
+// The span of bytes of each row that are not 0 (empty when first >= last).
+struct RowSpan {
+    int first, last;
+};
+
+std::vector<RowSpan> nonZeroSpans(const cv::Mat& src, int bytes)
+{
+    std::vector<RowSpan> spans(size_t(src.rows), RowSpan{0, 0});
+    for (int y = 0; y < src.rows; ++y) {
+        const uchar* row = src.ptr<uchar>(y);
+        int first = 0, last = bytes;
+        while (first < bytes && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        spans[size_t(y)] = {first, last};
+    }
+    return spans;
 }
 
 // Each source row is widened once per half-width that the disc needs, and
 // each widened row is folded into the output rows that the disc's rows reach
 // from it. The border value is 0 on every side: neutral for a dilation, and
 // for an erosion it clears every output pixel whose disc leaves the image.
+// The work goes in vertical strips narrow enough that the widened rows and
+// the output rows they reach stay in the cache together.
 template <bool Dilate>
 bool morph(const cv::Mat& src, cv::Mat& dst, int k)
 {
@@ -111,34 +165,49 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         const int height = src.rows;
         const int cn = src.channels();
         const int bytes = src.cols * cn;
-        const uchar start = Dilate ? 0 : 255;
+        // An erosion is 0 wherever the disc leaves the image at the top or
+        // bottom; only the rows between need the work.
+        const int firstRow = Dilate ? 0 : std::min(-rows.front().dy, height);
+        const int lastRow = Dilate ? height : std::max(height - rows.back().dy, firstRow);
         for (int y = 0; y < height; ++y)
-            std::memset(dst.ptr<uchar>(y), start, size_t(bytes));
+            std::memset(dst.ptr<uchar>(y), y >= firstRow && y < lastRow ? (Dilate ? 0 : 255) : 0, size_t(bytes));
 
-        std::vector<uchar> levels(size_t(maxHalf) * size_t(bytes));
+        constexpr int kCacheBudget = 256 * 1024;
+        const int stripBytes = std::min(bytes, std::max(64, kCacheBudget / (k + maxHalf + 1) / 64 * 64));
+        const int reach = maxHalf * cn;
+        // Empty rows add nothing to a dilation.
+        const std::vector<RowSpan> spans = Dilate ? nonZeroSpans(src, bytes) : std::vector<RowSpan>();
+
+        // One bordered source span and its widened rows, kept per thread for the next call.
+        thread_local ScratchBuffer levelMemory;
+        const size_t borderedBytes = size_t(stripBytes) + 2 * size_t(reach);
+        uchar* source = levelMemory.get(borderedBytes + size_t(maxHalf) * size_t(stripBytes));
+        if (!source)
+            return false;
+        uchar* levels = source + borderedBytes;
         std::vector<const uchar*> level(size_t(maxHalf) + 1);
-        for (int s = 0; s < height; ++s) {
-            level[0] = src.ptr<uchar>(s);
-            for (int d = 1; d <= maxHalf; ++d) {
-                uchar* out = levels.data() + size_t(d - 1) * size_t(bytes);
-                widen<Dilate>(level[0], level[size_t(d - 1)], out, bytes, cn, d);
-                level[size_t(d)] = out;
-            }
-            for (const DiscRow& r : rows) {
-                const int y = s - r.dy;
-                if (y >= 0 && y < height)
-                    combine<Dilate>(dst.ptr<uchar>(y), level[size_t(r.half)], bytes);
+        for (int begin = 0; begin < bytes; begin += stripBytes) {
+            const int end = std::min(bytes, begin + stripBytes);
+            for (int s = 0; s < height; ++s) {
+                if (Dilate && (spans[size_t(s)].first >= std::min(bytes, end + reach)
+                               || spans[size_t(s)].last <= std::max(0, begin - reach)))
+                    continue;
+                bordered(src.ptr<uchar>(s), bytes, begin, end, reach, source);
+                const uchar* centre = source + reach; // byte begin of the row
+                level[0] = centre;
+                for (int d = 1; d <= maxHalf; ++d) {
+                    uchar* out = levels + size_t(d - 1) * size_t(stripBytes);
+                    (Dilate ? widenMax : widenMin)(centre - d * cn, centre + d * cn, level[size_t(d - 1)], out, end - begin);
+                    level[size_t(d)] = out;
+                }
+                for (const DiscRow& r : rows) {
+                    const int y = s - r.dy;
+                    if (y >= firstRow && y < lastRow)
+                        (Dilate ? combineMax : combineMin)(dst.ptr<uchar>(y) + begin, level[size_t(r.half)], end - begin);
+                }
             }
         }
-
-        if (!Dilate) {
-            const int reachUp = -rows.front().dy;
-            const int reachDown = rows.back().dy;
-            for (int y = 0; y < height; ++y) {
-                if (y - reachUp < 0 || y + reachDown >= height)
-                    std::memset(dst.ptr<uchar>(y), 0, size_t(bytes));
-            }
-        }
+        levelMemory.trim();
         return true;
     } catch (const cv::Exception&) {
         return false;

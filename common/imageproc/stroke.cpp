@@ -1,5 +1,6 @@
 #include "imageproc/stroke.h"
 #include "imageproc/ellipticmorphology.h"
+#include "imageproc/scratchbuffer.h"
 
 #include <QImage>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace korvadesk {
@@ -25,10 +27,47 @@ cv::Mat wrap(QImage& image)
     return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
 }
 
-// Each pixel becomes a factor x factor block of itself.
+// The three large images of a stroke (the enlarged shape, its dilation and
+// its erosion) live in memory that each thread keeps for its next glyph.
+thread_local ScratchBuffer tShape, tDilated, tEroded;
+
+struct TrimScratch {
+    ~TrimScratch()
+    {
+        tShape.trim();
+        tDilated.trim();
+        tEroded.trim();
+    }
+};
+
+// An ARGB32 image over scratch memory; null when that cannot be had.
+QImage scratchImage(ScratchBuffer& buffer, int width, int height)
+{
+    const int bytesPerLine = 4 * width;
+    uchar* data = buffer.get(size_t(bytesPerLine) * size_t(height));
+    return data ? QImage(data, width, height, bytesPerLine, QImage::Format_ARGB32) : QImage();
+}
+
+// Each pixel becomes a factor x factor block of itself: what
+// QImage::scaledToWidth(factor * width, Qt::FastTransformation) gives, done
+// on scan lines (Qt goes through its general transform here, several times
+// slower than the morphology that follows).
 QImage enlarge(const QImage& image, int factor)
 {
-    return image.scaledToWidth(image.width() * factor, Qt::FastTransformation);
+    QImage large = scratchImage(tShape, image.width() * factor, image.height() * factor);
+    if (large.isNull())
+        return large;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const quint32* in = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32* first = reinterpret_cast<quint32*>(large.scanLine(y * factor));
+        for (int x = 0; x < width; ++x)
+            for (int i = 0; i < factor; ++i)
+                first[x * factor + i] = in[x];
+        for (int i = 1; i < factor; ++i)
+            std::memcpy(large.scanLine(y * factor + i), first, size_t(large.bytesPerLine()));
+    }
+    return large;
 }
 
 // Smooth reduction turns partly covered blocks into partial alpha.
@@ -48,50 +87,42 @@ bool fitsEnlarged(qint64 width, qint64 height, int factor)
     return w > 0 && h > 0 && w <= 32767 * 4 && h <= 32767 * 4 && w * h * 4 <= qint64(INT_MAX);
 }
 
-QImage* outside(const QImage& image, int pad, int k)
+// Outside: the dilated shape less the shape, at twice the resolution.
+// Centre: the dilation less the erosion, at four times (half of a half-pixel
+// width must still be a whole pixel). Inside: the shape less its erosion, at
+// twice; the border counts as empty, so the band also runs along the edges
+// of the image that the shape touches.
+QImage* band(const QImage& image, int position, int pad, int k)
 {
-    const QImage padded = image.copy(-pad, -pad, image.width() + 2 * pad, image.height() + 2 * pad);
-    if (padded.isNull())
+    const QImage source = pad > 0 ? image.copy(-pad, -pad, image.width() + 2 * pad, image.height() + 2 * pad) : image;
+    if (source.isNull())
         return nullptr;
-    QImage shape = enlarge(padded, 2);
-    QImage band(shape.size(), QImage::Format_ARGB32);
-    if (shape.isNull() || shape.format() != QImage::Format_ARGB32 || band.isNull())
+    QImage shape = enlarge(source, position == Center ? 4 : 2);
+    if (shape.isNull())
         return nullptr;
-    cv::Mat s = wrap(shape), d = wrap(band);
-    if (!dilateEllipse(s, d, k))
+    cv::Mat s = wrap(shape);
+    if (position == Inside) {
+        QImage eroded = scratchImage(tEroded, shape.width(), shape.height());
+        cv::Mat e = wrap(eroded);
+        if (eroded.isNull() || !erodeEllipse(s, e, k))
+            return nullptr;
+        cv::subtract(s, e, s, cv::noArray(), -1);
+        return reduce(shape, source.width());
+    }
+    QImage dilated = scratchImage(tDilated, shape.width(), shape.height());
+    cv::Mat d = wrap(dilated);
+    if (dilated.isNull() || !dilateEllipse(s, d, k))
         return nullptr;
-    cv::subtract(d, s, d, cv::noArray(), -1);
-    return reduce(band, padded.width());
-}
-
-QImage* centre(const QImage& image, int pad, int k)
-{
-    const QImage padded = image.copy(-pad, -pad, image.width() + 2 * pad, image.height() + 2 * pad);
-    if (padded.isNull())
-        return nullptr;
-    QImage shape = enlarge(padded, 4);
-    QImage band(shape.size(), QImage::Format_ARGB32);
-    QImage core(shape.size(), QImage::Format_ARGB32);
-    if (shape.isNull() || shape.format() != QImage::Format_ARGB32 || band.isNull() || core.isNull())
-        return nullptr;
-    cv::Mat s = wrap(shape), d = wrap(band), e = wrap(core);
-    if (!dilateEllipse(s, d, k) || !erodeEllipse(s, e, k))
-        return nullptr;
-    cv::subtract(d, e, d, cv::noArray(), -1);
-    return reduce(band, padded.width());
-}
-
-QImage* inside(const QImage& image, int k)
-{
-    QImage shape = enlarge(image, 2);
-    QImage core(shape.size(), QImage::Format_ARGB32);
-    if (shape.isNull() || shape.format() != QImage::Format_ARGB32 || core.isNull())
-        return nullptr;
-    cv::Mat s = wrap(shape), e = wrap(core);
-    if (!erodeEllipse(s, e, k))
-        return nullptr;
-    cv::subtract(s, e, s, cv::noArray(), -1);
-    return reduce(shape, image.width());
+    if (position == Center) {
+        QImage eroded = scratchImage(tEroded, shape.width(), shape.height());
+        cv::Mat e = wrap(eroded);
+        if (eroded.isNull() || !erodeEllipse(s, e, k))
+            return nullptr;
+        cv::subtract(d, e, d, cv::noArray(), -1);
+    } else {
+        cv::subtract(d, s, d, cv::noArray(), -1);
+    }
+    return reduce(dilated, source.width());
 }
 
 } // namespace
@@ -120,15 +151,9 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position)
     const qint64 widest = 2 * qint64(factor) * std::max(image->width(), image->height()) + 1;
     const int k = int(std::min(double(4.0f * w + 1.0f), double(widest)));
 
+    const TrimScratch trim;
     try {
-        switch (position) {
-        case Center:
-            return centre(*image, pad, k);
-        case Inside:
-            return inside(*image, k);
-        default:
-            return outside(*image, pad, k);
-        }
+        return band(*image, position, pad, k);
     } catch (const cv::Exception&) {
         return nullptr;
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,36 @@
+#ifndef KORVADESK_IMAGEPROC_SCRATCHBUFFER_H
+#define KORVADESK_IMAGEPROC_SCRATCHBUFFER_H
+
+#include <cstddef>
+#include <memory>
+
+namespace korvadesk {
+namespace common {
+namespace imageproc {
+
+// Memory for a large intermediate image that one thread reuses from call to
+// call. Fresh memory of several megabytes costs a page fault per page on its
+// first touch; for a stroke of a few pixels that costs many times the
+// morphology itself, once per glyph. Declare instances thread_local: a
+// buffer then serves one call at a time and dies with its thread.
+class ScratchBuffer
+{
+public:
+    // At least bytes of uninitialised memory, valid until the next call of
+    // get or release; null when it cannot be allocated.
+    unsigned char* get(std::size_t bytes);
+
+    // Gives the memory back when it has grown beyond what a usual glyph
+    // needs, so that one huge stroke does not pin it for the thread's life.
+    void trim();
+
+private:
+    std::unique_ptr<unsigned char[]> mData;
+    std::size_t mSize = 0;
+};
+
+} // namespace imageproc
+} // namespace common
+} // namespace korvadesk
+
+#endif
