@@ -101,22 +101,26 @@ QImage* band(const QImage& image, int position, int pad, int k)
     if (shape.isNull())
         return nullptr;
     cv::Mat s = wrap(shape);
+    // The morphology of the shape into an image of its own over scratch memory.
+    auto morphology = [&](ScratchBuffer& memory, bool dilate, QImage& result, cv::Mat& matrix) {
+        result = scratchImage(memory, shape.width(), shape.height());
+        if (result.isNull())
+            return false;
+        matrix = wrap(result);
+        return dilate ? dilateEllipse(s, matrix, k) : erodeEllipse(s, matrix, k);
+    };
+    QImage dilated, eroded;
+    cv::Mat d, e;
     if (position == Inside) {
-        QImage eroded = scratchImage(tEroded, shape.width(), shape.height());
-        cv::Mat e = wrap(eroded);
-        if (eroded.isNull() || !erodeEllipse(s, e, k))
+        if (!morphology(tEroded, false, eroded, e))
             return nullptr;
         cv::subtract(s, e, s, cv::noArray(), -1);
         return reduce(shape, source.width());
     }
-    QImage dilated = scratchImage(tDilated, shape.width(), shape.height());
-    cv::Mat d = wrap(dilated);
-    if (dilated.isNull() || !dilateEllipse(s, d, k))
+    if (!morphology(tDilated, true, dilated, d))
         return nullptr;
     if (position == Center) {
-        QImage eroded = scratchImage(tEroded, shape.width(), shape.height());
-        cv::Mat e = wrap(eroded);
-        if (eroded.isNull() || !erodeEllipse(s, e, k))
+        if (!morphology(tEroded, false, eroded, e))
             return nullptr;
         cv::subtract(d, e, d, cv::noArray(), -1);
     } else {
