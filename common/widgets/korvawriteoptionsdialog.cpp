@@ -1,0 +1,68 @@
+#include "widgets/korvawriteoptionsdialog.h"
+
+#include "ui_korvawriteoptionsdialog.h"
+
+#include <QLayout>
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+
+KorvaWriteOptionsDialog::KorvaWriteOptionsDialog(QWidget* parent)
+    : QDialog(parent)
+    , mUi(new Ui_KorvaWriteOptionsDialog)
+{
+    mUi->setupUi(this);
+    // Always at its minimum size, also after rows are hidden.
+    resize(0, 0);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+KorvaWriteOptionsDialog::~KorvaWriteOptionsDialog()
+{
+    delete mUi;
+}
+
+bool KorvaWriteOptionsDialog::isCompressChecked() const { return mUi->mWidgetWriteOptions->isCompressChecked(); }
+bool KorvaWriteOptionsDialog::isEncodeChecked() const { return mUi->mWidgetWriteOptions->isEncodeChecked(); }
+bool KorvaWriteOptionsDialog::isShowPasswordChecked() const { return mUi->mWidgetWriteOptions->isShowPasswordChecked(); }
+QString KorvaWriteOptionsDialog::password() const { return mUi->mWidgetWriteOptions->password(); }
+bool KorvaWriteOptionsDialog::isCompressVisible() const { return mUi->mWidgetWriteOptions->isCompressVisible(); }
+bool KorvaWriteOptionsDialog::isEncodeVisible() const { return mUi->mWidgetWriteOptions->isEncodeVisible(); }
+bool KorvaWriteOptionsDialog::isPasswordVisible() const { return mUi->mWidgetWriteOptions->isPasswordVisible(); }
+
+void KorvaWriteOptionsDialog::setCompressChecked(bool checked) { mUi->mWidgetWriteOptions->setCompressChecked(checked); }
+void KorvaWriteOptionsDialog::setEncodeChecked(bool checked) { mUi->mWidgetWriteOptions->setEncodeChecked(checked); }
+void KorvaWriteOptionsDialog::setShowPasswordChecked(bool checked) { mUi->mWidgetWriteOptions->setShowPasswordChecked(checked); }
+void KorvaWriteOptionsDialog::setPassword(const QString& password) { mUi->mWidgetWriteOptions->setPassword(password); }
+void KorvaWriteOptionsDialog::showCompress() { mUi->mWidgetWriteOptions->showCompress(); }
+void KorvaWriteOptionsDialog::hideCompress() { mUi->mWidgetWriteOptions->hideCompress(); }
+void KorvaWriteOptionsDialog::showEncode() { mUi->mWidgetWriteOptions->showEncode(); }
+void KorvaWriteOptionsDialog::hideEncode() { mUi->mWidgetWriteOptions->hideEncode(); }
+void KorvaWriteOptionsDialog::showPassword() { mUi->mWidgetWriteOptions->showPassword(); }
+void KorvaWriteOptionsDialog::hidePassword() { mUi->mWidgetWriteOptions->hidePassword(); }
+
+void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_compressChecked(bool checked)
+{
+    emit compressChecked(checked);
+}
+
+void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_encodeChecked(bool checked)
+{
+    emit encodeChecked(checked);
+}
+
+void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_passwordChanged(QString password)
+{
+    emit passwordChanged(password);
+}
+
+void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_showPasswordChecked(bool checked)
+{
+    emit showPasswordChecked(checked);
+}
+
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk

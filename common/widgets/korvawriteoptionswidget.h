@@ -1,0 +1,65 @@
+#ifndef KORVADESK_WIDGETS_KORVAWRITEOPTIONSWIDGET_H
+#define KORVADESK_WIDGETS_KORVAWRITEOPTIONSWIDGET_H
+
+#include "korvadesk_common_global.h"
+
+#include <QString>
+#include <QWidget>
+
+class Ui_KorvaWriteOptionsWidget;
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+
+// The choices made before a Korva file is written: block compression and
+// password coding.
+class KORVADESK_COMMON_EXPORT KorvaWriteOptionsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KorvaWriteOptionsWidget(QWidget* parent = nullptr);
+    ~KorvaWriteOptionsWidget() override;
+
+    bool isCompressChecked() const;
+    bool isEncodeChecked() const;
+    bool isShowPasswordChecked() const;
+    QString password() const;
+    bool isCompressVisible() const;
+    bool isEncodeVisible() const;
+    bool isPasswordVisible() const;
+
+public slots:
+    void setCompressChecked(bool checked);
+    void setEncodeChecked(bool checked);
+    void setShowPasswordChecked(bool checked);
+    void setPassword(const QString& password);
+    void showCompress();
+    void hideCompress();
+    void showEncode();
+    void hideEncode();
+    void showPassword();
+    void hidePassword();
+
+signals:
+    void compressChecked(bool checked);
+    void encodeChecked(bool checked);
+    void passwordChanged(QString password);
+    void showPasswordChecked(bool checked);
+
+private slots:
+    void on_mCheckCompress_toggled(bool checked);
+    void on_mCheckEncode_toggled(bool checked);
+    void on_mEditPassword_textChanged(const QString& text);
+    void on_mCheckShowPassword_toggled(bool checked);
+
+private:
+    Ui_KorvaWriteOptionsWidget* mUi;
+};
+
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
+
+#endif

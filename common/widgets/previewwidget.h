@@ -1,0 +1,98 @@
+#ifndef KORVADESK_WIDGETS_PREVIEWWIDGET_H
+#define KORVADESK_WIDGETS_PREVIEWWIDGET_H
+
+#include "korvadesk_common_global.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMargins>
+#include <QPointF>
+#include <QWidget>
+
+class QTimer;
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+
+// Shows an image over the transparency checkerboard, either centred, fitted
+// into the widget or placed by a user-chosen centre, with an optional
+// animated loading wheel, drop shadow and thin border.
+class KORVADESK_COMMON_EXPORT PreviewWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewWidget(QWidget* parent = nullptr);
+    ~PreviewWidget() override;
+
+    QImage getImage() const;
+    bool isLoadingIconShown() const;
+    int getLoadingIconAlignment() const;
+    float getLoadingIconScale() const;
+    QMargins getMargins() const;
+    int getLoadingIconAngle() const;
+    bool isShadowShown() const;
+    bool isBorderShown() const;
+    bool getAutoSize() const;
+    QPointF getCenter() const;
+    bool getUseUserCenter() const;
+    QColor getBackgroundColor1() const;
+    QColor getBackgroundColor2() const;
+
+    // Where the image is drawn for the current size and settings; empty
+    // without an image.
+    QRect imageRect() const;
+
+public slots:
+    void setImage(const QImage& image);
+    void showLoadingIcon(const bool& show);
+    void setLoadingIconAlignment(int alignment);
+    void setLoadingIconScale(float scale);
+    void setMargins(int left, int top, int right, int bottom);
+    void setMargins(int margin);
+    void showShadow(bool show);
+    void showBorder(bool show);
+    void setAutoSize(bool autoSize);
+    void setCenter(QPointF center);
+    void setUseUserCenter(bool useUserCenter);
+    void setBackgroundColor1(const QColor& color);
+    void setBackgroundColor2(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private slots:
+    void onLoadingIconTimerTimeOut();
+
+private:
+    void createBackgroundImage();
+    void updateLoadingIconTimer();
+    void repaintLoadingIcon();
+
+    QColor mBackgroundColor1;
+    QColor mBackgroundColor2;
+    QImage mBackgroundImage;
+    QImage mImage;
+    bool mLoadingIconShown = false;
+    int mLoadingIconAngle = 0;
+    QTimer* mLoadingIconTimer = nullptr;
+    QImage mLoadingIcon;
+    QImage mLoadingIconShadow;
+    int mLoadingIconAlignment = Qt::AlignLeft | Qt::AlignTop;
+    float mLoadingIconScale = 1.0f;
+    QMargins mMargins;
+    bool mShowShadow = false;
+    bool mShowBorder = false;
+    bool mAutoSize = false;
+    QPointF mCenter;
+    bool mUseUserCenter = false;
+};
+
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
+
+#endif

@@ -1,0 +1,56 @@
+#include "widgets/widgetfactory.h"
+
+#include "widgets/affinetransformationswidget.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/hslframe.h"
+#include "widgets/korvawriteoptionsdialog.h"
+#include "widgets/korvawriteoptionswidget.h"
+#include "widgets/palettewidget.h"
+#include "widgets/previewwidget.h"
+#include "widgets/rotationwidget.h"
+
+namespace korvadesk {
+namespace common {
+
+widgets::FontComboBox* createFontComboBox(QWidget* parent)
+{
+    return new widgets::FontComboBox(parent);
+}
+
+widgets::PaletteWidget* createPaletteWidget(QWidget* parent)
+{
+    return new widgets::PaletteWidget(parent);
+}
+
+widgets::KorvaWriteOptionsWidget* createKorvaWriteOptionsWidget(QWidget* parent)
+{
+    return new widgets::KorvaWriteOptionsWidget(parent);
+}
+
+widgets::KorvaWriteOptionsDialog* createKorvaWriteOptionsDialog(QWidget* parent)
+{
+    return new widgets::KorvaWriteOptionsDialog(parent);
+}
+
+widgets::PreviewWidget* createPreviewWidget(QWidget* parent)
+{
+    return new widgets::PreviewWidget(parent);
+}
+
+widgets::RotationWidget* createRotationWidget(QWidget* parent)
+{
+    return new widgets::RotationWidget(parent);
+}
+
+widgets::AffineTransformationsWidget* createAffineTransformationsWidget(QWidget* parent)
+{
+    return new widgets::AffineTransformationsWidget(parent);
+}
+
+widgets::HslFrame* createHslFrame(QWidget* parent)
+{
+    return new widgets::HslFrame(parent);
+}
+
+} // namespace common
+} // namespace korvadesk

@@ -1,0 +1,36 @@
+#ifndef KORVADESK_WIDGETS_WIDGETFACTORY_H
+#define KORVADESK_WIDGETS_WIDGETFACTORY_H
+
+#include "korvadesk_common_global.h"
+
+class QWidget;
+
+namespace korvadesk {
+namespace common {
+
+namespace widgets {
+class AffineTransformationsWidget;
+class FontComboBox;
+class HslFrame;
+class KorvaWriteOptionsDialog;
+class KorvaWriteOptionsWidget;
+class PaletteWidget;
+class PreviewWidget;
+class RotationWidget;
+} // namespace widgets
+
+// One factory per embeddable widget: a new object made with the widget's
+// constructor, child of `parent` (owned by the caller when it is null).
+KORVADESK_COMMON_EXPORT widgets::FontComboBox* createFontComboBox(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::PaletteWidget* createPaletteWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::KorvaWriteOptionsWidget* createKorvaWriteOptionsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::KorvaWriteOptionsDialog* createKorvaWriteOptionsDialog(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::PreviewWidget* createPreviewWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::RotationWidget* createRotationWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::AffineTransformationsWidget* createAffineTransformationsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::HslFrame* createHslFrame(QWidget* parent);
+
+} // namespace common
+} // namespace korvadesk
+
+#endif

@@ -1,0 +1,268 @@
+#include "widgets/previewwidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QTimer>
+#include <QtTest>
+
+using korvadesk::common::widgets::PreviewWidget;
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+QImage solid(int w, int h, QRgb color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QRgb checker(int x, int y)
+{
+    const bool first = ((x % 16) < 8) == ((y % 16) < 8);
+    return first ? qRgb(0xFF, 0xFF, 0xFF) : qRgb(0xCC, 0xCC, 0xCC);
+}
+
+QImage grabOf(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class PreviewWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void imagePlacement_data()
+    {
+        QTest::addColumn<QSize>("widget");
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<bool>("autoSize");
+        QTest::addColumn<bool>("userCenter");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("too wide") << QSize(100, 100) << QSize(200, 100) << true << false << QRect(0, 25, 100, 50);
+        QTest::newRow("too tall, portrait") << QSize(100, 100) << QSize(300, 400) << true << false << QRect(12, 0, 75, 100);
+        QTest::newRow("too big, landscape") << QSize(100, 100) << QSize(400, 300) << true << false << QRect(0, 12, 100, 75);
+        QTest::newRow("only too tall") << QSize(100, 100) << QSize(50, 200) << true << false << QRect(37, 0, 25, 100);
+        // Wider than tall, yet the height limits: fitted by the smaller factor, never cropped.
+        QTest::newRow("landscape into flat widget") << QSize(100, 50) << QSize(300, 200) << true << false << QRect(12, 0, 75, 50);
+        QTest::newRow("portrait into tall widget") << QSize(50, 100) << QSize(200, 300) << true << false << QRect(0, 12, 50, 75);
+        QTest::newRow("small centred") << QSize(100, 100) << QSize(20, 10) << false << false << QRect(40, 45, 20, 10);
+        QTest::newRow("small, auto size keeps it") << QSize(100, 100) << QSize(20, 10) << true << false << QRect(40, 45, 20, 10);
+        QTest::newRow("user centre") << QSize(100, 100) << QSize(20, 20) << false << true << QRect(40, 40, 20, 20);
+        QTest::newRow("user centre ignored with auto size") << QSize(100, 100) << QSize(20, 20) << true << true << QRect(40, 40, 20, 20);
+        QTest::newRow("big without auto size") << QSize(100, 100) << QSize(300, 120) << false << false << QRect(-100, -10, 300, 120);
+    }
+
+    void imagePlacement()
+    {
+        QFETCH(QSize, widget);
+        QFETCH(QSize, image);
+        QFETCH(bool, autoSize);
+        QFETCH(bool, userCenter);
+        QFETCH(QRect, expected);
+        PreviewWidget w;
+        w.resize(widget);
+        w.setImage(solid(image.width(), image.height(), qRgb(255, 0, 0)));
+        w.setAutoSize(autoSize);
+        w.setCenter(QPointF(10, 10));
+        w.setUseUserCenter(userCenter);
+        QCOMPARE(w.imageRect(), expected);
+
+        // The pixels agree: red inside the rectangle, checkerboard outside.
+        const QImage shot = grabOf(&w);
+        const QRect inside = expected.intersected(QRect(QPoint(0, 0), widget));
+        QCOMPARE(shot.pixel(inside.center()), qRgb(255, 0, 0));
+        QCOMPARE(shot.pixel(inside.topLeft()), qRgb(255, 0, 0));
+        QCOMPARE(shot.pixel(inside.bottomRight()), qRgb(255, 0, 0));
+        if (inside.top() > 0)
+            QCOMPARE(shot.pixel(inside.left(), inside.top() - 1), checker(inside.left(), inside.top() - 1));
+        if (inside.left() > 0)
+            QCOMPARE(shot.pixel(inside.left() - 1, inside.top()), checker(inside.left() - 1, inside.top()));
+    }
+
+    void checkerboardAndBorder()
+    {
+        PreviewWidget w;
+        w.resize(40, 40);
+        QCOMPARE(w.getBackgroundColor1(), QColor("#FFFFFF"));
+        QCOMPARE(w.getBackgroundColor2(), QColor("#CCCCCC"));
+        QImage shot = grabOf(&w);
+        for (QPoint p : {QPoint(0, 0), QPoint(7, 7), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8), QPoint(15, 15), QPoint(16, 0), QPoint(23, 9)})
+            QCOMPARE(shot.pixel(p), checker(p.x(), p.y()));
+
+        w.setBackgroundColor1(Qt::red);
+        w.setBackgroundColor2(Qt::blue);
+        shot = grabOf(&w);
+        QCOMPARE(shot.pixel(3, 3), qRgb(255, 0, 0));
+        QCOMPARE(shot.pixel(11, 3), qRgb(0, 0, 255));
+        QCOMPARE(shot.pixel(11, 11), qRgb(255, 0, 0));
+
+        w.setBackgroundColor1(Qt::white);
+        w.showBorder(true);
+        QVERIFY(w.isBorderShown());
+        shot = grabOf(&w);
+        // Pen (0, 0, 0, 100) over white.
+        const int edge = 255 * 155 / 255;
+        QVERIFY(qAbs(qRed(shot.pixel(0, 3)) - edge) <= 1);
+        QVERIFY(qAbs(qRed(shot.pixel(39, 3)) - edge) <= 1);
+        QVERIFY(qAbs(qRed(shot.pixel(3, 39)) - edge) <= 1);
+        QCOMPARE(shot.pixel(1, 3), qRgb(255, 255, 255));
+    }
+
+    void loadingWheelAngleSteps()
+    {
+        PreviewWidget w;
+        w.showLoadingIcon(true);
+        QCOMPARE(w.getLoadingIconAngle(), 0);
+        QList<int> angles;
+        for (int i = 0; i < 38; ++i) {
+            QMetaObject::invokeMethod(&w, "onLoadingIconTimerTimeOut");
+            angles << w.getLoadingIconAngle();
+        }
+        QCOMPARE(angles.first(), 10);
+        QCOMPARE(angles.at(35), 360);
+        QCOMPARE(angles.at(36), 10);
+        QCOMPARE(angles.at(37), 20);
+
+        // Showing it again while shown does not restart the angle.
+        w.showLoadingIcon(true);
+        QCOMPARE(w.getLoadingIconAngle(), 20);
+        w.showLoadingIcon(false);
+        w.showLoadingIcon(true);
+        QCOMPARE(w.getLoadingIconAngle(), 0);
+    }
+
+    void loadingWheelTimerRunsOnlyWhileVisible()
+    {
+        QWidget window;
+        window.resize(120, 120);
+        auto* w = korvadesk::common::createPreviewWidget(&window);
+        QCOMPARE(w->parent(), &window);
+        w->resize(100, 100);
+        auto* timer = w->findChild<QTimer*>();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 25);
+
+        w->showLoadingIcon(true);
+        QVERIFY(!timer->isActive());  // not on screen yet
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY(w->getLoadingIconAngle() >= 30);
+
+        w->hide();
+        QVERIFY(!timer->isActive());
+        w->show();
+        QVERIFY(timer->isActive());
+        window.hide();
+        QVERIFY(!timer->isActive());
+        window.show();
+        QVERIFY(timer->isActive());
+        w->showLoadingIcon(false);
+        QVERIFY(!timer->isActive());
+    }
+
+    void loadingWheelIsDrawnWhereAligned_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QPoint>("center");
+        QTest::newRow("top left") << int(Qt::AlignLeft | Qt::AlignTop) << 0 << 1.0f << QPoint(16, 16);
+        QTest::newRow("top left, margins") << int(Qt::AlignLeft | Qt::AlignTop) << 5 << 1.0f << QPoint(21, 21);
+        QTest::newRow("bottom right") << int(Qt::AlignRight | Qt::AlignBottom) << 0 << 1.0f << QPoint(84, 84);
+        QTest::newRow("centre") << int(Qt::AlignCenter) << 7 << 1.0f << QPoint(50, 50);
+        QTest::newRow("scaled") << int(Qt::AlignLeft | Qt::AlignTop) << 0 << 2.0f << QPoint(32, 32);
+    }
+
+    void loadingWheelIsDrawnWhereAligned()
+    {
+        QFETCH(int, alignment);
+        QFETCH(int, margin);
+        QFETCH(float, scale);
+        QFETCH(QPoint, center);
+        PreviewWidget w;
+        w.resize(100, 100);
+        w.setBackgroundColor2(Qt::white);
+        w.setLoadingIconAlignment(alignment);
+        w.setMargins(margin);
+        w.setLoadingIconScale(scale);
+        w.showLoadingIcon(true);
+        const QImage shot = grabOf(&w);
+        // At angle 0 the head of the wheel is straight above its centre
+        // (10 px at scale 1), in blue; its centre is empty.
+        const QRgb head = shot.pixel(center.x(), center.y() - qRound(10 * scale));
+        QVERIFY2(qBlue(head) > 180 && qRed(head) < 120, qPrintable(QString::number(head, 16)));
+        QCOMPARE(shot.pixel(center), qRgb(255, 255, 255));
+    }
+
+    void settersRepaintOnlyWhenNeeded()
+    {
+        PreviewWidget w;
+        w.resize(50, 50);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PaintCounter paints(&w);
+
+        // The wheel's placement only matters while it is shown.
+        w.setMargins(4);
+        w.setMargins(1, 2, 3, 4);
+        w.setLoadingIconAlignment(Qt::AlignRight);
+        w.setLoadingIconScale(0.5f);
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(w.getMargins(), QMargins(1, 2, 3, 4));
+
+        w.showLoadingIcon(true);
+        QCOMPARE(paints.count, 1);
+        w.setMargins(2);
+        QCOMPARE(paints.count, 2);
+        w.setMargins(2);  // unchanged
+        QCOMPARE(paints.count, 2);
+        w.setImage(solid(4, 4, qRgb(0, 0, 0)));
+        QCOMPARE(paints.count, 3);
+
+        // Nonsense scales are refused.
+        w.setLoadingIconScale(0.0f);
+        w.setLoadingIconScale(-1.0f);
+        w.setLoadingIconScale(std::numeric_limits<float>::quiet_NaN());
+        QCOMPARE(w.getLoadingIconScale(), 0.5f);
+        w.showLoadingIcon(false);
+    }
+
+    void shadowEffect()
+    {
+        PreviewWidget w;
+        QVERIFY(!w.graphicsEffect());
+        w.showShadow(true);
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(w.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->offset(), QPointF(0, 2));
+        QCOMPARE(effect->blurRadius(), 8.0);
+        QCOMPARE(effect->color(), QColor(0, 0, 0, 128));
+        QVERIFY(w.isShadowShown());
+        w.showShadow(false);
+        QVERIFY(!w.graphicsEffect());
+    }
+};
+
+QTEST_MAIN(PreviewWidgetTest)
+#include "tst_previewwidget.moc"
