@@ -17,6 +17,21 @@ KorvaWriteOptionsDialog::KorvaWriteOptionsDialog(QWidget* parent)
     resize(0, 0);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    fitToContents();
+}
+
+// Takes the fixed size at once rather than at the next show, so that the
+// size is known, and settled, before the window opens. Inner layouts first:
+// each passes its new size up to the one around it.
+void KorvaWriteOptionsDialog::fitToContents()
+{
+    ensurePolished();
+    const QList<QWidget*> inner = findChildren<QWidget*>();
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
+        if (QLayout* innerLayout = (*it)->layout())
+            innerLayout->activate();
+    }
+    layout()->activate();
 }
 
 KorvaWriteOptionsDialog::~KorvaWriteOptionsDialog()
@@ -36,12 +51,42 @@ void KorvaWriteOptionsDialog::setCompressChecked(bool checked) { mUi->mWidgetWri
 void KorvaWriteOptionsDialog::setEncodeChecked(bool checked) { mUi->mWidgetWriteOptions->setEncodeChecked(checked); }
 void KorvaWriteOptionsDialog::setShowPasswordChecked(bool checked) { mUi->mWidgetWriteOptions->setShowPasswordChecked(checked); }
 void KorvaWriteOptionsDialog::setPassword(const QString& password) { mUi->mWidgetWriteOptions->setPassword(password); }
-void KorvaWriteOptionsDialog::showCompress() { mUi->mWidgetWriteOptions->showCompress(); }
-void KorvaWriteOptionsDialog::hideCompress() { mUi->mWidgetWriteOptions->hideCompress(); }
-void KorvaWriteOptionsDialog::showEncode() { mUi->mWidgetWriteOptions->showEncode(); }
-void KorvaWriteOptionsDialog::hideEncode() { mUi->mWidgetWriteOptions->hideEncode(); }
-void KorvaWriteOptionsDialog::showPassword() { mUi->mWidgetWriteOptions->showPassword(); }
-void KorvaWriteOptionsDialog::hidePassword() { mUi->mWidgetWriteOptions->hidePassword(); }
+void KorvaWriteOptionsDialog::showCompress()
+{
+    mUi->mWidgetWriteOptions->showCompress();
+    fitToContents();
+}
+
+void KorvaWriteOptionsDialog::hideCompress()
+{
+    mUi->mWidgetWriteOptions->hideCompress();
+    fitToContents();
+}
+
+void KorvaWriteOptionsDialog::showEncode()
+{
+    mUi->mWidgetWriteOptions->showEncode();
+    fitToContents();
+}
+
+void KorvaWriteOptionsDialog::hideEncode()
+{
+    mUi->mWidgetWriteOptions->hideEncode();
+    fitToContents();
+}
+
+void KorvaWriteOptionsDialog::showPassword()
+{
+    mUi->mWidgetWriteOptions->showPassword();
+    fitToContents();
+}
+
+void KorvaWriteOptionsDialog::hidePassword()
+{
+    mUi->mWidgetWriteOptions->hidePassword();
+    fitToContents();
+}
+
 
 void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_compressChecked(bool checked)
 {

@@ -55,6 +55,8 @@ private slots:
     void on_mWidgetWriteOptions_showPasswordChecked(bool checked);
 
 private:
+    void fitToContents();
+
     Ui_KorvaWriteOptionsDialog* mUi;
 };
 

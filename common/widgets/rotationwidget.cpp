@@ -99,7 +99,7 @@ void RotationWidget::applyPointer(const QPoint& position)
         a += kTwoPi;
     const double d = std::sqrt(dx * dx + dy * dy);
     const float radius = static_cast<float>(dial.radius);
-    const double h = radius > 0.0f ? std::acos(std::clamp(static_cast<float>(d), 0.0f, radius) / radius) : 0.0;
+    const double h = radius > 0.0f ? std::acos(double(std::clamp(static_cast<float>(d), 0.0f, radius) / radius)) : 0.0;
     mAngle = toDegrees(a);
     if (mAngle >= 360.0)
         mAngle = 0.0;

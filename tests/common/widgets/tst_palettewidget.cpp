@@ -1,0 +1,128 @@
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <QAbstractItemView>
+#include <QtTest>
+
+using korvadesk::common::widgets::FontComboBox;
+using korvadesk::common::widgets::PaletteWidget;
+
+namespace {
+
+QByteArray rampPalette()
+{
+    QByteArray bytes(768, '\0');
+    for (int i = 0; i < 256; ++i) {
+        bytes[3 * i] = char(i);
+        bytes[3 * i + 1] = char(255 - i);
+        bytes[3 * i + 2] = char(i / 2);
+    }
+    return bytes;
+}
+
+QRgb entry(int i)
+{
+    return qRgb(i, 255 - i, i / 2);
+}
+
+QImage grabOf(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class PaletteWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsOfAFlatView()
+    {
+        PaletteWidget w;
+        w.resize(160, 80);
+        const QByteArray palette = rampPalette();
+        QVERIFY(w.setPalette(reinterpret_cast<const uchar*>(palette.constData())));
+        const QImage shot = grabOf(&w);
+        // Cells of 10 x 5: entry 17 covers (10, 5)-(19, 9).
+        QCOMPARE(shot.pixel(10, 5), entry(17));
+        QCOMPARE(shot.pixel(19, 9), entry(17));
+        QCOMPARE(shot.pixel(20, 9), entry(18));
+        QCOMPARE(shot.pixel(19, 10), entry(33));
+        QCOMPARE(shot.pixel(155, 77), entry(255));
+    }
+
+    void outlineAndUnpaintedRest()
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette background = window.palette();
+        background.setColor(QPalette::Window, QColor(10, 200, 30));
+        window.setPalette(background);
+        auto* w = korvadesk::common::createPaletteWidget(&window);
+        QCOMPARE(w->parent(), &window);
+        w->setGeometry(0, 0, 100, 100);
+        QByteArray palette(768, char(255));  // all white
+        QVERIFY(w->setPalette(reinterpret_cast<const uchar*>(palette.constData())));
+        window.resize(100, 100);
+        const QImage shot = grabOf(&window);
+        // Cells of 6 x 6; outline (0, 0, 95, 95) in (0, 0, 0, 100) over white.
+        const int edge = 255 * 155 / 255;
+        QVERIFY(qAbs(qRed(shot.pixel(0, 40)) - edge) <= 1);
+        QVERIFY(qAbs(qRed(shot.pixel(95, 40)) - edge) <= 1);
+        QVERIFY(qAbs(qRed(shot.pixel(40, 95)) - edge) <= 1);
+        QCOMPARE(shot.pixel(94, 40), qRgb(255, 255, 255));
+        // The right and bottom 4 pixels are left to the background.
+        QCOMPARE(shot.pixel(96, 40), qRgb(10, 200, 30));
+        QCOMPARE(shot.pixel(99, 99), qRgb(10, 200, 30));
+        QCOMPARE(shot.pixel(40, 97), qRgb(10, 200, 30));
+    }
+
+    void badBuffersAreRefused()
+    {
+        PaletteWidget w;
+        w.resize(32, 32);
+        const QByteArray palette = rampPalette();
+        QVERIFY(w.setPalette(reinterpret_cast<const uchar*>(palette.constData()), palette.size()));
+        QVERIFY(!w.setPalette(nullptr));
+        QVERIFY(!w.setPalette(nullptr, 768));
+        QVERIFY(!w.setPalette(reinterpret_cast<const uchar*>(palette.constData()), 767));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.palette()), 768), palette);
+        // The QWidget palette setter is still reachable.
+        QPalette qpal = w.QWidget::palette();
+        w.setPalette(qpal);
+    }
+
+    void fontComboListMatchesItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("150") << 150;
+        QTest::newRow("230") << 230;
+    }
+
+    // The offscreen platform warns on raising a pop-up, which opening a
+    // combo box does; so the pop-up window is given the geometry that the
+    // combo box would ask for, wider than the box, instead.
+    void fontComboListMatchesItsWidth()
+    {
+        QFETCH(int, width);
+        QWidget window;
+        auto* combo = korvadesk::common::createFontComboBox(&window);
+        QCOMPARE(combo->parent(), &window);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(combo->count() > 0);
+        combo->resize(width, combo->height());
+        QWidget* popup = combo->view()->window();
+        QVERIFY(popup != &window);
+        QCOMPARE(popup->minimumWidth(), width);
+        QCOMPARE(popup->maximumWidth(), width);
+        popup->setGeometry(0, 0, 2 * width + 37, 200);
+        QCOMPARE(popup->width(), width);
+    }
+};
+
+QTEST_MAIN(PaletteWidgetTest)
+#include "tst_palettewidget.moc"
