@@ -1,5 +1,7 @@
 #include "widgets/hslframe.h"
 
+#include "misc/misc.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -24,8 +26,8 @@ void HslFrame::setHsl(int hue, int saturation, int lightness)
     mHue = hue % 360;
     if (mHue < 0)
         mHue += 360;
-    mSaturation = qBound(0, saturation, 255);
-    mLightness = qBound(0, lightness, 255);
+    mSaturation = misc::clampI(saturation, 0, 255);
+    mLightness = misc::clampI(lightness, 0, 255);
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/widgetfactory.h"
 
 #include "widgets/affinetransformationswidget.h"
+#include "widgets/blendingoptionswidget.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/hslframe.h"
 #include "widgets/korvawriteoptionsdialog.h"
@@ -45,6 +46,11 @@ widgets::RotationWidget* createRotationWidget(QWidget* parent)
 widgets::AffineTransformationsWidget* createAffineTransformationsWidget(QWidget* parent)
 {
     return new widgets::AffineTransformationsWidget(parent);
+}
+
+widgets::BlendingOptionsWidget* createBlendingOptionsWidget(QWidget* parent)
+{
+    return new widgets::BlendingOptionsWidget(parent);
 }
 
 widgets::HslFrame* createHslFrame(QWidget* parent)

@@ -10,6 +10,7 @@ namespace common {
 
 namespace widgets {
 class AffineTransformationsWidget;
+class BlendingOptionsWidget;
 class FontComboBox;
 class HslFrame;
 class KorvaWriteOptionsDialog;
@@ -28,6 +29,7 @@ KORVADESK_COMMON_EXPORT widgets::KorvaWriteOptionsDialog* createKorvaWriteOption
 KORVADESK_COMMON_EXPORT widgets::PreviewWidget* createPreviewWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::RotationWidget* createRotationWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::AffineTransformationsWidget* createAffineTransformationsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::BlendingOptionsWidget* createBlendingOptionsWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::HslFrame* createHslFrame(QWidget* parent);
 
 } // namespace common
