@@ -1,6 +1,7 @@
 #include "widgets/affinetransformationswidget.h"
 
 #include "ui_affinetransformationswidget.h"
+#include "widgets/rotationwidget.h"
 
 #include <QMenu>
 #include <QSignalBlocker>
@@ -16,14 +17,6 @@ namespace {
 bool isFinite(const QPointF& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-double wrapDegrees(double value)
-{
-    double a = std::fmod(value, 360.0);
-    if (a < 0.0)
-        a += 360.0;
-    return a >= 360.0 ? 0.0 : a;
 }
 
 } // namespace
@@ -228,7 +221,7 @@ void AffineTransformationsWidget::on_mSpinRotation_valueChanged(double value)
 {
     // The spin box accepts 360, the dial keeps [0, 360): show and store the
     // wrapped angle so that one change reports one value.
-    const double angle = wrapDegrees(value);
+    const double angle = RotationWidget::wrapAngle(value);
     if (angle != value) {
         const QSignalBlocker block(mUi->mSpinRotation);
         mUi->mSpinRotation->setValue(angle);

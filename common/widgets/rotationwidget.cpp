@@ -54,16 +54,20 @@ double RotationWidget::angle() const { return mAngle; }
 double RotationWidget::altitude() const { return mAltitude; }
 bool RotationWidget::isAltitudeEnabled() const { return mAltitudeEnabled; }
 
+double RotationWidget::wrapAngle(double degrees)
+{
+    double a = std::fmod(degrees, 360.0);
+    if (a < 0.0)
+        a += 360.0;
+    // fmod of a tiny negative value plus 360 rounds up to 360 itself.
+    return a >= 360.0 ? 0.0 : a;
+}
+
 void RotationWidget::setAngle(double angle)
 {
     if (!std::isfinite(angle))
         return;
-    double a = std::fmod(angle, 360.0);
-    if (a < 0.0)
-        a += 360.0;
-    // fmod of a tiny negative value plus 360 rounds up to 360 itself.
-    if (a >= 360.0)
-        a = 0.0;
+    const double a = wrapAngle(angle);
     const double previous = mAngle;
     mAngle = a;
     repaint();

@@ -18,6 +18,9 @@ class KORVADESK_COMMON_EXPORT RotationWidget : public QWidget
 public:
     explicit RotationWidget(QWidget* parent = nullptr);
 
+    // An angle in degrees brought into [0, 360), as setAngle stores it.
+    static double wrapAngle(double degrees);
+
     double angle() const;
     double altitude() const;
     bool isAltitudeEnabled() const;

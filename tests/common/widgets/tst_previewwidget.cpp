@@ -6,25 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "paintcounter.h"
+
 using korvadesk::common::widgets::PreviewWidget;
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 QImage solid(int w, int h, QRgb color)
 {

@@ -4,6 +4,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QtTest>
 
+#include "paintcounter.h"
+
 #include <cmath>
 
 using korvadesk::common::widgets::RotationWidget;
@@ -11,21 +13,6 @@ using korvadesk::common::widgets::RotationWidget;
 namespace {
 
 const double kPi10 = 3.1415926536;
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
