@@ -4,6 +4,7 @@
 # that is present and rebuilds only what changed.
 #   BUILD_DIR=...        build folder (default: build, or build-asan)
 #   KORVA_SANITIZE=1     build with AddressSanitizer and UBSan
+#   JOBS=n               parallel build jobs (default: all processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +42,7 @@ if [ "${KORVA_SANITIZE:-0}" = "1" ]; then
     default_dir=build-asan
 fi
 build_dir=${BUILD_DIR:-$default_dir}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "==> Configuring in $build_dir (sanitizers: $sanitize)"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=$sanitize >/dev/null

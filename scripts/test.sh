@@ -7,7 +7,7 @@ bash scripts/setup.sh
 default_dir=build
 if [ "${KORVA_SANITIZE:-0}" = "1" ]; then default_dir=build-asan; fi
 build_dir=${BUILD_DIR:-$default_dir}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "==> Running the test suite"
 cd "$build_dir"
 exec ctest --output-on-failure -j "$jobs" "$@"
