@@ -21,7 +21,8 @@ bool ColorLoader::loadKorvaPalette(const QString& fileName, KorvaColorCollection
         return false;
 
     collection.setName(QString());
-    collection.setDescription(QString::fromUtf8(description));
+    // MAP descriptions are written as Latin-1 (see KorvaImage::save).
+    collection.setDescription(QString::fromLatin1(description));
     for (int i = 0; i < 256; ++i) {
         korva::KorvaColor color;
         // A stored byte above 63 leaves a component above 255: QColor then

@@ -366,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KorvaImageTest)
+QTEST_GUILESS_MAIN(KorvaImageTest)
 #include "tst_korvaimage.moc"

@@ -333,7 +333,7 @@ private slots:
         for (int i = 0; i < 256; ++i)
             table << qRgb(i, 255 - i, 4 * (i % 64));
         image.image()->setColorTable(table);
-        image.setDescription(QStringLiteral("indexed"));
+        image.setDescription(QStringLiteral("indexed \u00e9t\u00e9"));
         const QString file = path(QStringLiteral("indexed%1.map").arg(option));
         QVERIFY(image.save(file, option, password, KorvaImage::KorvaImage_Map));
         KorvaPalette palette(file, QString());
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(ColorLoader::checkHeader(file), ColorLoader::FormatKorvaPalette);
         QVERIFY(colors.load(file));
         QCOMPARE(colors.colors().size(), 256);
-        QCOMPARE(colors.description(), QStringLiteral("indexed"));
+        QCOMPARE(colors.description(), QStringLiteral("indexed \u00e9t\u00e9"));
         QCOMPARE(colors.colors().at(255).color(), QColor(table.at(255) & 0xFFFCFCFCu));
 
         KorvaImage wide(2, 2, 32, true, 0xFF102030u);
@@ -520,5 +520,5 @@ open(out, 'wb').write(body)
     }
 };
 
-QTEST_MAIN(KorvaPaletteTest)
+QTEST_GUILESS_MAIN(KorvaPaletteTest)
 #include "tst_korvapalette.moc"
