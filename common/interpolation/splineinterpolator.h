@@ -18,7 +18,7 @@ namespace interpolation {
 class KORVADESK_COMMON_EXPORT SplineInterpolator
 {
 public:
-    enum ExtrapolationMode {
+    enum ExtrapolationMode : int {
         ExtrapolationFlat = 0 // the end knot's y; the modes travel with the curve, nothing consults them yet
     };
 

@@ -304,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StrokeTest)
+QTEST_GUILESS_MAIN(StrokeTest)
 #include "tst_stroke.moc"
