@@ -32,6 +32,12 @@ AffineTransformationsWidget::AffineTransformationsWidget(QWidget* parent)
     , mMenu(nullptr)
 {
     mUi->setupUi(this);
+    // A 24 x 24 button has no room for its caption beside the icon: the
+    // caption stays as tool tip and accessible name, the icon shows alone.
+    for (QPushButton* button : {mUi->mButtonTranslation, mUi->mButtonScale, mUi->mButtonShear, mUi->mButtonRotation}) {
+        button->setAccessibleName(button->text());
+        button->setText(QString());
+    }
     mUi->mContainerScale->hide();
     mUi->mContainerShear->hide();
     mUi->mContainerRotation->hide();

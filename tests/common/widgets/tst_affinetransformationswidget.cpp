@@ -117,6 +117,9 @@ private slots:
         QCOMPARE(translation->size(), QSize(24, 24));
         QCOMPARE(translation->iconSize(), QSize(24, 24));
         QCOMPARE(translation->toolTip(), QStringLiteral("Translation"));
+        QCOMPARE(translation->accessibleName(), QStringLiteral("Translation"));
+        QVERIFY(translation->text().isEmpty());  // the icon shows alone
+        QCOMPARE(child<QPushButton>("mButtonShear")->toolTip(), QStringLiteral("Shear"));
         QVERIFY(!translation->icon().isNull());
         auto* spin = child<QDoubleSpinBox>("mSpinScaleY");
         QCOMPARE(spin->prefix(), QStringLiteral("Y: "));
