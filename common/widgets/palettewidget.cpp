@@ -1,5 +1,7 @@
 #include "widgets/palettewidget.h"
 
+#include "korva/korvapalette.h"
+
 #include <QPainter>
 
 #include <cstring>
@@ -11,8 +13,8 @@ namespace widgets {
 PaletteWidget::PaletteWidget(QWidget* parent)
     : QWidget(parent)
 {
-    // Black until the owner hands over a palette.
-    std::memset(mPalette, 0, sizeof(mPalette));
+    // The built-in default until the owner hands over a palette of its own.
+    std::memcpy(mPalette, korva::getKorvaDefaultPalette(), sizeof(mPalette));
 }
 
 bool PaletteWidget::setPalette(const uchar* palette)

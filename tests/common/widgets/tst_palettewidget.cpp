@@ -1,3 +1,4 @@
+#include "korva/korvapalette.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/widgetfactory.h"
@@ -83,6 +84,12 @@ private slots:
     {
         PaletteWidget w;
         w.resize(32, 32);
+        // Before its owner hands one over, the view shows the built-in palette.
+        const QByteArray builtIn(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.palette()), 768), builtIn);
+        const uchar* first = w.palette();
+        QCOMPARE(grabOf(&w).pixel(1, 1), qRgb(first[0], first[1], first[2]));
+        QCOMPARE(grabOf(&w).pixel(3, 1), qRgb(first[3], first[4], first[5]));
         const QByteArray palette = rampPalette();
         QVERIFY(w.setPalette(reinterpret_cast<const uchar*>(palette.constData()), palette.size()));
         QVERIFY(!w.setPalette(nullptr));
