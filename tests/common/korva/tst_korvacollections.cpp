@@ -303,6 +303,25 @@ private slots:
         }
     }
 
+    void secondLoadAppendsAndRenames()
+    {
+        KorvaColorCollection first = sampleColors();
+        QVERIFY(first.save(path("first.krxclr"), 1));
+        KorvaColorCollection second;
+        second.setName(QStringLiteral("second"));
+        second.setDescription(QStringLiteral("two"));
+        second.colors() << KorvaColor();
+        QVERIFY(second.save(path("second.krxclr"), 1));
+
+        KorvaColorCollection gathered;
+        QVERIFY(gathered.load(path("first.krxclr")));
+        QVERIFY(gathered.load(path("second.krxclr")));
+        QCOMPARE(gathered.colors().size(), 3);
+        QCOMPARE(gathered.name(), QStringLiteral("second"));
+        QCOMPARE(gathered.description(), QStringLiteral("two"));
+        QCOMPARE(gathered.colors().at(2).color(), QColor(255, 0, 0, 255));
+    }
+
     void emptyCollectionsRoundTrip()
     {
         KorvaColorCollection colors;
