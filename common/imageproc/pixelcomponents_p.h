@@ -14,8 +14,9 @@ namespace imageproc {
 namespace detail {
 
 // floor(a * b / 255) for a, b in 0..255; plain arithmetic is as exact as the
-// mLUT1 read and keeps the 64 KB table out of the cache.
-inline int mul255(int a, int b) { return a * b / 255; }
+// mLUT1 read and keeps the 64 KB table out of the cache. Every caller passes
+// non-negative factors, and the unsigned division is the cheaper one.
+inline int mul255(int a, int b) { return int(unsigned(a * b) / 255u); }
 
 // floor(a * 255 / b), 0 for b == 0. The mask keeps a stray argument inside
 // the table instead of reading past it.
