@@ -57,8 +57,8 @@ public:
     // only for entries that hold a transformation. The caller owns it.
     TransformationEntry* clone() const;
 
-    ITransformation* transformation;
-    bool disabled;
+    ITransformation* transformation = nullptr;
+    bool disabled = false;
 
 private:
     TransformationEntry() = default;
