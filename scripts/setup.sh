@@ -16,6 +16,7 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     imagemagick python3 python3-pil
+    gimp-data
     xauth xvfb
 )
 

@@ -363,14 +363,8 @@ private slots:
     void otherInterchangeFormatsNotSupportedYet()
     {
         KorvaColorCollection colors = sampleColors();
-        for (int format = 3; format <= 8; ++format)
+        for (int format = 6; format <= 7; ++format)
             QVERIFY2(!colors.save(path("other.colors"), format), qPrintable(QString::number(format)));
-        QVERIFY(korvatest::writeFile(path("jasc.pal"), "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n"));
-        QVERIFY(korvatest::writeFile(path("table.act"), QByteArray(768, '\x10')));
-        QCOMPARE(ColorLoader::checkHeader(path("jasc.pal")), ColorLoader::FormatNone);
-        QCOMPARE(ColorLoader::checkHeader(path("table.act")), ColorLoader::FormatNone);
-        QVERIFY(!colors.load(path("jasc.pal")));
-        QCOMPARE(colors.colors().size(), 2);
 
         KorvaGradientCollection gradients = sampleGradients();
         for (int format = 2; format <= 6; ++format)

@@ -1,0 +1,101 @@
+#include "fileloaders/colorfileio.h"
+#include "fileloaders/collectionstream.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+namespace colorfileio {
+
+bool hasSuffix(const QString& fileName, const char* suffix)
+{
+    return QFileInfo(fileName).suffix().toLower() == QLatin1String(suffix);
+}
+
+bool readSmallFile(const QString& fileName, qint64 maxBytes, QByteArray* bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return false;
+    *bytes = file.read(maxBytes + 1);
+    return bytes->size() <= maxBytes && file.error() == QFileDevice::NoError;
+}
+
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return collectionstream::commit(file, file.write(bytes) == bytes.size());
+}
+
+bool parseComponent(const QString& field, int* value)
+{
+    const QString digits = field.trimmed();
+    if (digits.isEmpty())
+        return false;
+    int result = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (c.unicode() - '0');
+        if (result > 255)
+            return false;
+    }
+    *value = result;
+    return true;
+}
+
+TextLineReader::TextLineReader(const QString& fileName) : mFile(fileName) {}
+
+bool TextLineReader::open()
+{
+    return mFile.open(QIODevice::ReadOnly);
+}
+
+bool TextLineReader::next(QString* line)
+{
+    if (mFailed || mFile.atEnd())
+        return false;
+    QByteArray bytes = mFile.readLine(kMaxLineBytes + 2);
+    if (bytes.isEmpty() && mFile.error() != QFileDevice::NoError) {
+        mFailed = true;
+        return false;
+    }
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+    } else if (!mFile.atEnd()) {
+        mFailed = true; // longer than any line of these formats
+        return false;
+    }
+    if (mFirst && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    mFirst = false;
+    *line = QString::fromUtf8(bytes);
+    return true;
+}
+
+void TextLineWriter::add(const QString& line)
+{
+    mBytes += line.toUtf8();
+    mBytes += '\n';
+}
+
+QString singleLine(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    return result;
+}
+
+} // namespace colorfileio
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk

@@ -1,0 +1,123 @@
+// GIMP palette: a text file of a header ("Name: ..." and other "Key: value"
+// lines) up to a line "#", then one line per colour, "r g b<TAB>name".
+#include "fileloaders/colorloader.h"
+#include "fileloaders/colorfileio.h"
+
+#include <QStringList>
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+
+namespace {
+
+const char kGimpMagic[] = "gimp palette";
+
+bool readGimpHead(colorfileio::TextLineReader& reader)
+{
+    QString first;
+    return reader.open() && reader.next(&first) && first.toLower() == QLatin1String(kGimpMagic);
+}
+
+// GIMP's own palettes carry comment lines and blank lines among the
+// colours; they hold nothing and are passed over.
+bool isCommentOrBlank(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// A colour line: exactly three numbers 0..255 separated by blanks, then,
+// after a single tab, the name.
+bool parseColorLine(const QString& line, korva::KorvaColor* color)
+{
+    const QStringList tabFields = line.split(QLatin1Char('\t'));
+    const QStringList numbers = tabFields.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int rgb[3];
+    if (numbers.size() != 3 || !colorfileio::parseComponent(numbers.at(0), &rgb[0]) ||
+        !colorfileio::parseComponent(numbers.at(1), &rgb[1]) || !colorfileio::parseComponent(numbers.at(2), &rgb[2]))
+        return false;
+    color->setName(tabFields.size() == 2 ? tabFields.at(1).trimmed() : QString());
+    color->setColor(rgb[0], rgb[1], rgb[2], 255);
+    return true;
+}
+
+} // namespace
+
+bool ColorLoader::checkGimpPaletteHeader(const QString& fileName)
+{
+    colorfileio::TextLineReader reader(fileName);
+    return readGimpHead(reader);
+}
+
+bool ColorLoader::loadGimpPalette(const QString& fileName, KorvaColorCollection& collection)
+{
+    colorfileio::TextLineReader reader(fileName);
+    if (!readGimpHead(reader))
+        return false;
+
+    QString name;
+    QList<korva::KorvaColor> colors;
+    QString line;
+    bool inHeader = true;
+    while (reader.next(&line)) {
+        if (inHeader) {
+            if (line == QLatin1String("#")) {
+                inHeader = false;
+                continue;
+            }
+            const QStringList fields = line.split(QLatin1Char(':'));
+            if (fields.size() == 2 && fields.at(0).toLower() == QLatin1String("name")) {
+                name = fields.at(1).trimmed();
+                continue;
+            }
+            // Some of GIMP's palettes have no "#" line: their colours follow
+            // the header directly.
+            korva::KorvaColor color;
+            if (parseColorLine(line, &color)) {
+                colors.append(color);
+                inHeader = false;
+            }
+            continue;
+        }
+        if (isCommentOrBlank(line))
+            continue;
+        korva::KorvaColor color;
+        if (!parseColorLine(line, &color))
+            return false;
+        colors.append(color);
+    }
+    if (reader.failed())
+        return false;
+
+    collection.setName(name);
+    collection.setDescription(QString());
+    collection.colors().append(colors);
+    return true;
+}
+
+bool ColorLoader::saveGimpPalette(const QString& fileName, KorvaColorCollection& collection)
+{
+    colorfileio::TextLineWriter out;
+    out.add(QStringLiteral("GIMP Palette"));
+    const QString name = colorfileio::singleLine(collection.name());
+    out.add(QStringLiteral("Name: ") + (name.isEmpty() ? QStringLiteral("Unnamed") : name));
+    out.add(QStringLiteral("Columns: 16"));
+    out.add(QStringLiteral("#"));
+    for (const korva::KorvaColor& color : collection.colors()) {
+        const QColor c = color.color();
+        QString colorName = colorfileio::singleLine(color.name());
+        if (colorName.isEmpty())
+            colorName = c.name();
+        out.add(QStringLiteral("%1 %2 %3\t%4")
+                    .arg(c.red(), 3)
+                    .arg(c.green(), 3)
+                    .arg(c.blue(), 3)
+                    .arg(colorName));
+    }
+    return out.write(fileName);
+}
+
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk
