@@ -4,6 +4,7 @@
 // our GIMP palettes read back by Pillow.
 
 #include "fileloaders/colorloader.h"
+#include "imagerecordtools.h"
 #include "korva/korvacolorcollection.h"
 #include "testsupport.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -27,12 +27,6 @@ namespace {
 
 const char kGimpPalettes[] = "/usr/share/gimp/2.0/palettes";
 
-QString python()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                   : QStringLiteral("python3");
-}
-
 QString script()
 {
     return QStringLiteral(KORVA_SOURCE_DIR "/tests/common/fileloaders/make_palette_files.py");
@@ -40,14 +34,7 @@ QString script()
 
 bool runPython(const QStringList& arguments, QByteArray* output = nullptr)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(python(), QStringList{script()} + arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
+    return imagetest::runTool(imagetest::python(), QStringList{script()} + arguments, output);
 }
 
 KorvaColor makeColor(int r, int g, int b, int a = 255, const QString& name = QString(),
