@@ -8,7 +8,7 @@ namespace korvadesk {
 namespace common {
 namespace widgets {
 
-void showPopUpUnder(QWidget* popUp, const QWidget* anchor)
+void showPopUpBelow(QWidget* popUp, QWidget* anchor)
 {
     QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height() - 1));
     // The anchor's own screen, not the primary one: on a second monitor the

@@ -13,7 +13,7 @@ namespace widgets {
 // On the screen that holds that corner, a pop-up that would pass the right
 // edge is pulled left to end there, and one that would pass the bottom opens
 // above the anchor instead.
-KORVADESK_COMMON_EXPORT void showPopUpUnder(QWidget* popUp, const QWidget* anchor);
+KORVADESK_COMMON_EXPORT void showPopUpBelow(QWidget* popUp, QWidget* anchor);
 
 } // namespace widgets
 } // namespace common
