@@ -2,6 +2,7 @@
 
 #include "charactergroups.h"
 #include "glyphrenderer.h"
+#include "lanepool.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
 #include "windows1252.h"
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <vector>
 
 // What one pass renders: the parameters and the enabled transformations of
@@ -31,7 +33,68 @@ struct FntGenerator::PassRequest
 
 namespace {
 
-void cloneChain(const QList<TransformationEntry*>& entries, std::vector<std::unique_ptr<ITransformation>>& chain)
+QFont makeFont(const FntGenerator::PassRequest& request)
+{
+    QFont font(request.fontFamily);
+    if (request.fontPointSize > 0.0)
+        font.setPointSizeF(request.fontPointSize);
+    font.setWeight(request.fontWeight);
+    font.setStyle(QFont::Style(request.fontStyle));
+    font.setKerning(false);
+    return font;
+}
+
+// One output glyph: rendered, stroked, through both chains and composed.
+// Null when a step fails or a stop is requested part way.
+FntGlyph* makeGlyph(const QFont& font, int ascent, uchar code, const FntGenerator::PassRequest& request,
+                    const std::vector<std::unique_ptr<ITransformation>>& fillChain,
+                    const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
+                    const std::function<bool()>& stopRequested)
+{
+    std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, windows1252ToUnicode(code), request.antialias));
+    if (!fill || stopRequested())
+        return nullptr;
+
+    std::unique_ptr<FntGlyph> stroke;
+    if (!isNoStroke(request.strokeWidth)) {
+        stroke.reset(strokeGlyph(*fill, request.strokeWidth, request.strokePosition));
+        if (!stroke)
+            return nullptr;
+    }
+
+    if (!applyTransformations(*fill, fillChain, stopRequested))
+        return nullptr;
+    if (stroke && !applyTransformations(*stroke, strokeChain, stopRequested))
+        return nullptr;
+
+    if (stroke && fill->image && stroke->image)
+        return composeGlyphs(*fill, *stroke);
+    return stroke ? stroke.release() : fill.release();
+}
+
+} // namespace
+
+namespace {
+
+using Chain = std::vector<std::unique_ptr<ITransformation>>;
+
+struct Chains
+{
+    Chain fill;
+    Chain stroke;
+};
+
+Chain cloneChain(const Chain& chain)
+{
+    Chain copies;
+    for (const std::unique_ptr<ITransformation>& transformation : chain) {
+        if (ITransformation* copy = transformation->clone())
+            copies.emplace_back(copy);
+    }
+    return copies;
+}
+
+void cloneChain(const QList<TransformationEntry*>& entries, Chain& chain)
 {
     for (const TransformationEntry* entry : entries) {
         if (!entry || entry->disabled || !entry->transformation)
@@ -105,6 +168,7 @@ private:
 
 FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
+    , mLanePool(new LanePool(std::max(1, QThread::idealThreadCount() - 1)))
 {
     qRegisterMetaType<Fnt*>("Fnt*");
     const QFont font = QApplication::font();
@@ -121,6 +185,7 @@ FntGenerator::~FntGenerator()
         abort = true;
     }
     waitForWorker();
+    mLanePool.reset();
     qDeleteAll(fillTransformations);
     qDeleteAll(strokeTransformations);
 }
@@ -235,60 +300,48 @@ void FntGenerator::run()
 
 Fnt* FntGenerator::renderPass(const PassRequest& request)
 {
-    QFont font(request.fontFamily);
-    if (request.fontPointSize > 0.0)
-        font.setPointSizeF(request.fontPointSize);
-    font.setWeight(request.fontWeight);
-    font.setStyle(QFont::Style(request.fontStyle));
-    font.setKerning(false);
-    const QFontMetrics metrics(font);
-    const int ascent = metrics.ascent();
-
     const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
     if (selection.isEmpty())
         return nullptr;
 
-    const bool withStroke = !isNoStroke(request.strokeWidth);
-    const std::function<bool()> stopRequested = [this] { return interrupted(); };
+    // Glyphs are independent, so a pass spreads them over lanes: the worker
+    // and helper threads that inherit its low priority. Each lane takes the
+    // next glyph, takes it through every step and checks for a restart or
+    // abort before the next, so either still takes effect within one glyph.
+    // Helpers apply their own copies of the chains: a transformation object
+    // is only ever used by one thread.
+    std::vector<Chains> helperChains(size_t(mLanePool->prepare()));
+    for (Chains& chains : helperChains)
+        chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
 
-    // Each glyph goes through all its steps before the next one starts, so
-    // only the finished glyphs are held and a restart or abort is noticed
-    // between any two steps.
     std::unique_ptr<Fnt> output(new Fnt);
-    for (const char byte : selection) {
-        if (interrupted())
-            return nullptr;
-        const uchar code = uchar(byte);
-        std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, windows1252ToUnicode(code), request.antialias));
-        if (!fill)
-            return nullptr;
-
-        std::unique_ptr<FntGlyph> stroke;
-        if (withStroke) {
-            if (interrupted())
-                return nullptr;
-            stroke.reset(strokeGlyph(*fill, request.strokeWidth, request.strokePosition));
-            if (!stroke)
-                return nullptr;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    mLanePool->run([&](int lane) {
+        const Chain& fillChain = lane == 0 ? request.fillChain : helperChains[size_t(lane - 1)].fill;
+        const Chain& strokeChain = lane == 0 ? request.strokeChain : helperChains[size_t(lane - 1)].stroke;
+        const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
+        if (next >= selection.size())
+            return; // a short text leaves lanes without work
+        const QFont font = makeFont(request);
+        const int ascent = QFontMetrics(font).ascent();
+        while (!stopRequested()) {
+            const int index = next++;
+            if (index >= selection.size())
+                return;
+            const uchar code = uchar(selection.at(index));
+            FntGlyph* glyph = makeGlyph(font, ascent, code, request, fillChain, strokeChain, stopRequested);
+            if (!glyph) {
+                failed = true;
+                return;
+            }
+            output->glyphs[code] = glyph;
         }
-
-        if (!applyTransformations(*fill, request.fillChain, stopRequested))
-            return nullptr;
-        if (stroke && !applyTransformations(*stroke, request.strokeChain, stopRequested))
-            return nullptr;
-
-        if (stroke && fill->image && stroke->image) {
-            output->glyphs[code] = composeGlyphs(*fill, *stroke);
-            if (!output->glyphs[code])
-                return nullptr;
-        } else {
-            output->glyphs[code] = stroke ? stroke.release() : fill.release();
-        }
-    }
-    if (interrupted())
+    });
+    if (failed || interrupted())
         return nullptr;
 
     delete output->glyphs[' '];
-    output->glyphs[' '] = makeSpaceGlyph(metrics);
+    output->glyphs[' '] = makeSpaceGlyph(QFontMetrics(makeFont(request)));
     return output.release();
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+class LanePool;
+
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
 // selected Windows-1252 codes as black shapes, strokes them, runs both chains
@@ -55,6 +57,10 @@ public:
     std::atomic<bool> abort{false};
     QMutex mutex;
 
+    // What one pass renders: the parameters and copies of the enabled
+    // transformations, taken on the owner's thread at generate().
+    struct PassRequest;
+
 signals:
     void fntGenerated(Fnt* fnt);
     void fntGenerationAborted();
@@ -64,8 +70,6 @@ protected:
     void run() override;
 
 private:
-    struct PassRequest;
-
     std::unique_ptr<PassRequest> takeRequestSnapshot() const;
     Fnt* renderPass(const PassRequest& request);
     bool interrupted() const { return abort || restart; }
@@ -73,6 +77,8 @@ private:
 
     // Guarded by mutex.
     std::unique_ptr<PassRequest> mPendingRequest;
+    // Helper threads of a pass; only the worker runs work on them.
+    std::unique_ptr<LanePool> mLanePool;
     bool mPassActive = false;
 };
 

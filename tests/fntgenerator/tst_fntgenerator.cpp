@@ -334,7 +334,7 @@ private slots:
         generator->fillTransformations << testEntry(new TestTransformation);
         TestTransformation::delayMs = 30;
         Outcome outcome(generator.get());
-        generator->generate(QStringLiteral("ABCDEFGH"));
+        generator->generate(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         QTRY_VERIFY(TestTransformation::applyCount > 0);
         TestTransformation::delayMs = 0;
         generator->generate(QStringLiteral("xy"));
@@ -398,8 +398,8 @@ private slots:
         QCOMPARE(codesOf(outcome.last()), expected);
     }
 
-    // Deleting a generator mid-pass waits for at most the glyph in work and
-    // hands out nothing.
+    // Deleting a generator mid-pass waits for at most the glyphs in work
+    // (one per lane) and hands out nothing.
     void deleteDuringPass()
     {
         auto* generator = newGenerator(40);
@@ -414,7 +414,7 @@ private slots:
         timer.start();
         delete generator;
         const qint64 elapsed = timer.elapsed();
-        QVERIFY(TestTransformation::applyCount <= before + 1);
+        QVERIFY(TestTransformation::applyCount <= before + QThread::idealThreadCount());
         QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
         QCoreApplication::processEvents();
         QCOMPARE(generated.count(), 0);

@@ -1,0 +1,46 @@
+#ifndef LANEPOOL_H
+#define LANEPOOL_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Helper threads that run one job on every lane at once and wait for all of
+// them. The threads are started on the first run, from the thread that calls
+// it, so they inherit that thread's scheduling priority; they then stay, so
+// what Qt keeps per thread (font engines) is made once. Plain standard
+// threads and locks keep every hand-over visible to ThreadSanitizer.
+class LanePool
+{
+public:
+    explicit LanePool(int helperCount);
+    // Stops and joins the helpers; no run may be in progress.
+    ~LanePool();
+    LanePool(const LanePool&) = delete;
+    LanePool& operator=(const LanePool&) = delete;
+
+    // Starts the helpers when not yet done and returns how many there are
+    // (fewer than asked for when the system refuses a thread).
+    int prepare();
+    // Calls job(lane) for lane 0 on the calling thread and lanes 1..helpers
+    // on the helpers; returns when every call has returned.
+    void run(const std::function<void(int)>& job);
+
+private:
+    void helperLoop(int lane);
+
+    int mWanted;
+    std::vector<std::thread> mThreads;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    const std::function<void(int)>* mJob = nullptr;
+    std::uint64_t mGeneration = 0;
+    int mPending = 0;
+    bool mStopping = false;
+};
+
+#endif
