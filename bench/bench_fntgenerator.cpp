@@ -98,9 +98,10 @@ void BM_GlyphStep(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-void BM_WholeFontPass_32pt_Stroke2(benchmark::State& state)
+// Arguments: point size, centre stroke width.
+void BM_WholeFontPass(benchmark::State& state)
 {
-    auto generator = makeGenerator(32, 2);
+    auto generator = makeGenerator(double(state.range(0)), double(state.range(1)));
     int glyphs = 0;
     for (auto _ : state) {
         std::unique_ptr<Fnt> fnt = runPass(*generator, QString());
@@ -108,7 +109,9 @@ void BM_WholeFontPass_32pt_Stroke2(benchmark::State& state)
     }
     state.counters["glyphs"] = glyphs;
 }
-BENCHMARK(BM_WholeFontPass_32pt_Stroke2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeFontPass)->Args({32, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The extreme the controls allow: 200 pt with a 100-pixel centre stroke.
+BENCHMARK(BM_WholeFontPass)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The 8-bit conversion against the default palette and the compressed
 // write, on the glyph set of the pass above.
@@ -158,18 +161,6 @@ void BM_WholeFont_32pt_PassConvertWrite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeFont_32pt_PassConvertWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_WholeFontPass_200pt_CentreStroke100(benchmark::State& state)
-{
-    auto generator = makeGenerator(200, 100);
-    int glyphs = 0;
-    for (auto _ : state) {
-        std::unique_ptr<Fnt> fnt = runPass(*generator, QString());
-        glyphs = fnt ? glyphCount(*fnt) : 0;
-    }
-    state.counters["glyphs"] = glyphs;
-}
-BENCHMARK(BM_WholeFontPass_200pt_CentreStroke100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // At the extreme setting: the time from a new request during a whole-font
 // pass until the restarted pass has delivered the requested glyph.
