@@ -2,6 +2,11 @@
 
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/colorpickerdialog.h"
+#include "widgets/colorpickerwidget.h"
+#include "widgets/colorsliderwidget.h"
+#include "widgets/colorwheelwidget.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/hslframe.h"
 #include "widgets/korvawriteoptionsdialog.h"
@@ -12,6 +17,31 @@
 
 namespace korvadesk {
 namespace common {
+
+widgets::ColorWheelWidget* createColorWheelWidget(QWidget* parent)
+{
+    return new widgets::ColorWheelWidget(parent);
+}
+
+widgets::ColorSliderWidget* createColorSliderWidget(QWidget* parent)
+{
+    return new widgets::ColorSliderWidget(parent);
+}
+
+widgets::ColorPickerWidget* createColorPickerWidget(QWidget* parent)
+{
+    return new widgets::ColorPickerWidget(parent);
+}
+
+widgets::ColorPickerDialog* createColorPickerDialog(QWidget* parent)
+{
+    return new widgets::ColorPickerDialog(parent);
+}
+
+widgets::ColorButton* createColorButton(QWidget* parent)
+{
+    return new widgets::ColorButton(parent);
+}
 
 widgets::FontComboBox* createFontComboBox(QWidget* parent)
 {

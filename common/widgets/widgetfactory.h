@@ -11,6 +11,11 @@ namespace common {
 namespace widgets {
 class AffineTransformationsWidget;
 class BlendingOptionsWidget;
+class ColorButton;
+class ColorPickerDialog;
+class ColorPickerWidget;
+class ColorSliderWidget;
+class ColorWheelWidget;
 class FontComboBox;
 class HslFrame;
 class KorvaWriteOptionsDialog;
@@ -22,6 +27,11 @@ class RotationWidget;
 
 // One factory per embeddable widget: a new object made with the widget's
 // constructor, child of `parent` (owned by the caller when it is null).
+KORVADESK_COMMON_EXPORT widgets::ColorWheelWidget* createColorWheelWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::ColorSliderWidget* createColorSliderWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::ColorPickerWidget* createColorPickerWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::ColorPickerDialog* createColorPickerDialog(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::ColorButton* createColorButton(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::FontComboBox* createFontComboBox(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::PaletteWidget* createPaletteWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::KorvaWriteOptionsWidget* createKorvaWriteOptionsWidget(QWidget* parent);

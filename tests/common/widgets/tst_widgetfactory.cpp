@@ -1,5 +1,10 @@
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/colorpickerdialog.h"
+#include "widgets/colorpickerwidget.h"
+#include "widgets/colorsliderwidget.h"
+#include "widgets/colorwheelwidget.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/hslframe.h"
 #include "widgets/korvawriteoptionsdialog.h"
@@ -43,6 +48,11 @@ private slots:
         row("createAffineTransformationsWidget", "korvadesk::common::widgets::AffineTransformationsWidget", kc::createAffineTransformationsWidget);
         row("createBlendingOptionsWidget", "korvadesk::common::widgets::BlendingOptionsWidget", kc::createBlendingOptionsWidget);
         row("createHslFrame", "korvadesk::common::widgets::HslFrame", kc::createHslFrame);
+        row("createColorWheelWidget", "korvadesk::common::widgets::ColorWheelWidget", kc::createColorWheelWidget);
+        row("createColorSliderWidget", "korvadesk::common::widgets::ColorSliderWidget", kc::createColorSliderWidget);
+        row("createColorPickerWidget", "korvadesk::common::widgets::ColorPickerWidget", kc::createColorPickerWidget);
+        row("createColorPickerDialog", "korvadesk::common::widgets::ColorPickerDialog", kc::createColorPickerDialog);
+        row("createColorButton", "korvadesk::common::widgets::ColorButton", kc::createColorButton);
     }
 
     void factoriesMakeChildren()
@@ -109,6 +119,37 @@ private slots:
                             "on_mSliderOpacity_valueChanged(int)", "on_mSpinOpacity_valueChanged(int)"});
         QTest::newRow("SpinBoxWithSliderPopUp") << "SpinBoxWithSliderPopUp" << QStringList({"hidden()"}) << QStringList();
         QTest::newRow("SpinBoxWithSlider") << "SpinBoxWithSlider" << QStringList() << QStringList({"On_hidePopup()"});
+        QTest::newRow("ColorSliderWidget") << "ColorSliderWidget"
+            << QStringList({"displayChannelChanged(Channel)", "colorModelChanged(ColorModel)", "channelChanged(Channel,int)",
+                            "colorChanged(QColor)", "valueChanged(int)"})
+            << QStringList({"setBackgroundColor1(QColor)", "setBackgroundColor2(QColor)", "setColor(QColor)",
+                            "setDisplayChannel(Channel)", "setColorModel(ColorModel)", "setChannel(Channel,int)",
+                            "setChannels(int,int,int,int)", "setValue(int)"});
+        QTest::newRow("ColorWheelWidget") << "ColorWheelWidget"
+            << QStringList({"hueChanged(int)", "saturationChanged(int)", "lightnessChanged(int)", "colorChanged(QColor)"})
+            << QStringList({"setColor(QColor)", "setColor(int,int,int)", "setHue(int)", "setSaturation(int)",
+                            "setLightness(int)", "setRotateTriangle(bool)"});
+        const QStringList sections({"hideRgb()", "hideHsv()", "hideHsl()", "hideAlpha()", "hideHex()", "hideReferenceColor()",
+                                    "hideColorWheel()", "showRgb()", "showHsv()", "showHsl()", "showAlpha()", "showHex()",
+                                    "showReferenceColor()", "showColorWheel()"});
+        QTest::newRow("ColorPickerWidget") << "ColorPickerWidget"
+            << QStringList({"colorChanged(QColor)", "referenceColorChanged(QColor)"})
+            << QStringList({"setColor(QColor)", "setReferenceColor(QColor)", "on_mColorWheel_colorChanged(QColor)",
+                            "on_mSliderRed_valueChanged(int)", "on_mSliderGreen_valueChanged(int)",
+                            "on_mSliderBlue_valueChanged(int)", "on_mSliderHue_valueChanged(int)",
+                            "on_mSliderSaturation_valueChanged(int)", "on_mSliderValue_valueChanged(int)",
+                            "on_mSliderHue2_valueChanged(int)", "on_mSliderSaturation2_valueChanged(int)",
+                            "on_mSliderLightness_valueChanged(int)", "on_mSliderAlpha_valueChanged(int)",
+                            "on_mButtonReferenceColor_clicked()", "on_mEditHex_textChanged(QString)"}) + sections;
+        QTest::newRow("ColorPickerDialog") << "ColorPickerDialog"
+            << QStringList({"colorChanged(QColor)", "referenceColorChanged(QColor)"})
+            << QStringList({"setColor(QColor)", "setReferenceColor(QColor)", "on_mColorPickerWidget_colorChanged(QColor)",
+                            "on_mColorPickerWidget_referenceColorChanged(QColor)", "on_mButtonLibrary_pressed()",
+                            "on_mButtonSave_clicked()", "On_mColorPresetPopUp_colorSelected(KorvaColor)"}) + sections;
+        QTest::newRow("ColorButton") << "ColorButton" << QStringList({"colorChanged(QColor)"})
+            << QStringList({"setColor(QColor)", "setBackgroundColor1(QColor)", "setBackgroundColor2(QColor)",
+                            "setShowColorPicker(bool)", "onClicked()", "On_mColorPresetPopUp_colorSelected(KorvaColor)"})
+                   + sections;
     }
 
     void signaturesConnectByString()
@@ -125,6 +166,11 @@ private slots:
             {"BlendingOptionsWidget", &kc::widgets::BlendingOptionsWidget::staticMetaObject},
             {"SpinBoxWithSliderPopUp", &kc::widgets::SpinBoxWithSliderPopUp::staticMetaObject},
             {"SpinBoxWithSlider", &kc::widgets::SpinBoxWithSlider::staticMetaObject},
+            {"ColorSliderWidget", &kc::widgets::ColorSliderWidget::staticMetaObject},
+            {"ColorWheelWidget", &kc::widgets::ColorWheelWidget::staticMetaObject},
+            {"ColorPickerWidget", &kc::widgets::ColorPickerWidget::staticMetaObject},
+            {"ColorPickerDialog", &kc::widgets::ColorPickerDialog::staticMetaObject},
+            {"ColorButton", &kc::widgets::ColorButton::staticMetaObject},
         };
         const QMetaObject* meta = classes.value(widget);
         QVERIFY(meta);
