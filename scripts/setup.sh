@@ -18,6 +18,7 @@ packages=(
     imagemagick python3 python3-pil
     gimp-data
     xauth xvfb
+    gimp-data unzip
 )
 
 missing=()

@@ -1,16 +1,29 @@
 #include "fileloaders/gradientloader.h"
-#include "fileloaders/collectionstream.h"
+
+#include <QFile>
 
 namespace korvadesk {
 namespace common {
 namespace fileloaders {
 
-// Only the Korva gradient file is recognised so far; the GIMP and Photoshop
-// headers are told apart here once their readers exist.
+// The zipped formats are written only and never reported.
 GradientLoader::GradientFormat GradientLoader::checkHeader(const QString& fileName)
 {
-    if (collectionstream::fileStartsWith(fileName, "krxgrd"))
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return FormatNone;
+    const QByteArray head = file.read(13);
+    if (head.startsWith("krxgrd"))
         return FormatKorvaGradient;
+    if (head == "GIMP Gradient")
+        return FormatGimpGradient;
+    if (head.startsWith("8BGR") && head.size() >= 6) {
+        const int version = (uchar(head.at(4)) << 8) | uchar(head.at(5));
+        if (version == 3)
+            return FormatPhotoshopGradientV3;
+        if (version == 5)
+            return FormatPhotoshopGradientV5;
+    }
     return FormatNone;
 }
 

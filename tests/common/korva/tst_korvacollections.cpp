@@ -358,21 +358,13 @@ private slots:
         QCOMPARE(GradientLoader::checkHeader(path("fallback7")), GradientLoader::FormatKorvaGradient);
     }
 
-    // The interchange formats of other programs are not supported yet: they
-    // are not recognised, not read and not written.
+    // The colour interchange formats of other programs are not supported
+    // yet: they are not recognised, not read and not written.
     void otherInterchangeFormatsNotSupportedYet()
     {
         KorvaColorCollection colors = sampleColors();
         for (int format = 6; format <= 7; ++format)
             QVERIFY2(!colors.save(path("other.colors"), format), qPrintable(QString::number(format)));
-
-        KorvaGradientCollection gradients = sampleGradients();
-        for (int format = 2; format <= 6; ++format)
-            QVERIFY2(!gradients.save(path("other.gradients"), format), qPrintable(QString::number(format)));
-        QVERIFY(korvatest::writeFile(path("gimp.ggr"), "GIMP Gradient\nName: x\n1\n"));
-        QCOMPARE(GradientLoader::checkHeader(path("gimp.ggr")), GradientLoader::FormatNone);
-        QVERIFY(!gradients.load(path("gimp.ggr")));
-        QCOMPARE(gradients.gradients().size(), 2);
     }
 
     void missingFilesFail()

@@ -706,10 +706,6 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(bool, selectedOnly);
         QFETCH(int, format);
-        KorvaGradientCollection probe;
-        probe.gradients() << KorvaGradient();
-        if (!probe.save(file(QStringLiteral("probe")), format))
-            QSKIP("the writer of this format is not part of the build yet");
         setGradients({"p", "q", "r"});
         QWidget owner;
         GradientPresetPopUp popUp(&owner);

@@ -1,0 +1,221 @@
+#include "fileloaders/photoshopstops.h"
+
+#include <cmath>
+
+namespace korvadesk {
+namespace common {
+namespace fileloaders {
+namespace photoshop {
+
+namespace {
+
+// Steps of the stop merge (stops scanned and moved) allowed per gradient: far
+// beyond any real gradient, small enough that a hostile file cannot stall us.
+constexpr qint64 kMaxMergeWork = qint64(1) << 24;
+
+// Far below one alpha level, far above the rounding of a double.
+constexpr double kAlphaTolerance = 1e-7;
+
+// A stop's position: raw / 4096, nudged past the stop before it so that the
+// positions of a list always rise.
+template <typename Stop>
+double stopPosition(qint32 raw, const QVector<Stop>& previous)
+{
+    double position = raw * 0.000244140625;
+    if (!previous.isEmpty() && position <= previous.last().first)
+        position = previous.last().first + 0.0001;
+    return position;
+}
+
+bool isHalfway(double midpoint)
+{
+    return midpoint > 0.4999 && midpoint < 0.5001;
+}
+
+double midpointPosition(double left, double right, double midpoint)
+{
+    return (left + 0.0001) * (1.0 - midpoint) + (right - 0.0001) * midpoint;
+}
+
+// A stop between every pair whose midpoint is not halfway; the list is
+// built anew in one pass instead of inserting into it.
+template <typename Stop, typename Mix>
+QVector<Stop> withMidpoints(const QVector<Stop>& stops, const QVector<double>& midpoints, Mix mix)
+{
+    QVector<Stop> result;
+    result.reserve(stops.size() * 2);
+    for (int k = 0; k < stops.size(); ++k) {
+        if (k > 0 && !isHalfway(midpoints.at(k))) {
+            const Stop& left = stops.at(k - 1);
+            const Stop& right = stops.at(k);
+            result.append(
+                qMakePair(midpointPosition(left.first, right.first, midpoints.at(k)), mix(left.second, right.second)));
+        }
+        result.append(stops.at(k));
+    }
+    return result;
+}
+
+int truncatedMix(int a, int b, double t)
+{
+    return int(clampToByte(a * (1.0 - t) + b * t));
+}
+
+} // namespace
+
+void PhotoshopStopLists::addColorStop(qint32 location, qint32 midpoint, const QColor& color)
+{
+    mColorStops.append(qMakePair(stopPosition(location, mColorStops), color));
+    mColorMidpoints.append(midpoint / 100.0);
+}
+
+void PhotoshopStopLists::addOpacityStop(qint32 location, qint32 midpoint, double opacity)
+{
+    mOpacityStops.append(qMakePair(stopPosition(location, mOpacityStops), opacity));
+    mOpacityMidpoints.append(midpoint / 100.0);
+}
+
+bool PhotoshopStopLists::assemble(GradientStops* stops) const
+{
+    GradientStops colors = withMidpoints(mColorStops, mColorMidpoints, [](const QColor& a, const QColor& b) {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2, 255);
+    });
+    const QVector<QPair<double, double>> opacities =
+        withMidpoints(mOpacityStops, mOpacityMidpoints, [](double a, double b) { return (a + b) / 2.0; });
+
+    bool translucent = false;
+    for (const auto& stop : opacities)
+        translucent = translucent || stop.second < 1.0;
+    if (!translucent) {
+        *stops = colors;
+        return true;
+    }
+
+    const qint64 m = opacities.size();
+    if (m * (qint64(colors.size()) + m) > kMaxMergeWork)
+        return false;
+
+    // Every opacity stop gets a colour stop at its position.
+    for (const auto& opacity : opacities) {
+        const double p = opacity.first;
+        if (p < colors.first().first) {
+            colors.prepend(qMakePair(p, colors.first().second));
+            continue;
+        }
+        if (p > colors.last().first) {
+            colors.append(qMakePair(p, colors.last().second));
+            continue;
+        }
+        int j = -1;
+        bool present = false;
+        for (int i = 0; i < colors.size() && !present; ++i) {
+            present = colors.at(i).first == p;
+            if (j < 0 && colors.at(i).first > p)
+                j = i;
+        }
+        if (present || j <= 0)
+            continue;
+        const auto& left = colors.at(j - 1);
+        const auto& right = colors.at(j);
+        const double t = (p - left.first) / (right.first - left.first);
+        const QColor mixed(truncatedMix(left.second.red(), right.second.red(), t),
+                           truncatedMix(left.second.green(), right.second.green(), t),
+                           truncatedMix(left.second.blue(), right.second.blue(), t), 255);
+        colors.insert(j, qMakePair(p, mixed));
+    }
+
+    // Every colour stop takes its alpha from the opacity stops.
+    for (auto& color : colors) {
+        const double s = color.first;
+        double opacity = 0.0;
+        if (s < opacities.first().first) {
+            opacity = opacities.first().second;
+        } else if (s > opacities.last().first) {
+            opacity = opacities.last().second;
+        } else {
+            int j = -1;
+            int equal = -1;
+            for (int i = 0; i < opacities.size() && equal < 0; ++i) {
+                if (opacities.at(i).first == s)
+                    equal = i;
+                else if (j < 0 && opacities.at(i).first > s)
+                    j = i;
+            }
+            if (equal >= 0) {
+                opacity = opacities.at(equal).second;
+            } else if (j > 0) {
+                const auto& left = opacities.at(j - 1);
+                const auto& right = opacities.at(j);
+                const double t = (s - left.first) / (right.first - left.first);
+                opacity = left.second * (1.0 - t) + right.second * t;
+            } else {
+                // Only reachable through positions out of order.
+                opacity = opacities.first().second;
+            }
+        }
+        // The tolerance keeps an alpha that went through a percentage (as the
+        // version-5 file stores it) from truncating to the level below; an
+        // opacity above 1 (possible when others lie below it) stays opaque.
+        color.second.setAlpha(clampToByte(255.0 * opacity + kAlphaTolerance));
+    }
+    *stops = colors;
+    return true;
+}
+
+korva::KorvaGradient photoshopGradient(const QString& name, const GradientStops& stops)
+{
+    korva::KorvaGradient gradient;
+    gradient.setName(name);
+    gradient.setDescription(QString(QLatin1String("")));
+    gradient.setHasGeometry(false);
+    gradient.setStops(stops);
+    return gradient;
+}
+
+unsigned char clampToByte(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return static_cast<unsigned char>(value);
+}
+
+double clampToUnit(double value)
+{
+    if (!(value > 0.0))
+        return 0.0;
+    return value < 1.0 ? value : 1.0;
+}
+
+PhotoshopColorConverter& PhotoshopColors::converter()
+{
+    if (!mConverter)
+        mConverter.reset(new PhotoshopColorConverter);
+    return *mConverter;
+}
+
+QColor PhotoshopColors::cmyk(const unsigned char bytes[4], const double inkFractions[4])
+{
+    if (converter().cmykAvailable()) {
+        unsigned char rgb[3] = {};
+        converter().cmykToRgb(bytes, rgb);
+        return QColor(rgb[0], rgb[1], rgb[2]);
+    }
+    return QColor::fromCmykF(clampToUnit(inkFractions[0]), clampToUnit(inkFractions[1]), clampToUnit(inkFractions[2]),
+                             clampToUnit(inkFractions[3]));
+}
+
+QColor PhotoshopColors::lab(const unsigned char bytes[3])
+{
+    if (!converter().labAvailable())
+        return QColor(0, 0, 0);
+    unsigned char rgb[3] = {};
+    converter().labToRgb(bytes, rgb);
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+} // namespace photoshop
+} // namespace fileloaders
+} // namespace common
+} // namespace korvadesk
