@@ -2,6 +2,7 @@
 // round trips, hand-made bytes, files made from the layouts by a script of
 // our own, GIMP's own gradients, archives checked by Python's zipfile.
 #include "fileloaders/gradientloader.h"
+#include "imagerecordtools.h"
 #include "korva/korvagradientcollection.h"
 #include "testsupport.h"
 
@@ -123,13 +124,12 @@ class GradientFilesTest : public QObject
         return c;
     }
 
-    // The system's own interpreter: a version manager's shim on the path
-    // costs seconds per start.
+    // Empty when there is no interpreter at all.
     static QString python()
     {
-        if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
-            return QStringLiteral("/usr/bin/python3");
-        return QStandardPaths::findExecutable(QStringLiteral("python3"));
+        const QString program = imagetest::python();
+        return QFileInfo(program).isAbsolute() || !QStandardPaths::findExecutable(program).isEmpty() ? program
+                                                                                                    : QString();
     }
 
 private slots:
@@ -139,12 +139,9 @@ private slots:
         mFixtures = path(QStringLiteral("fixtures"));
         if (python().isEmpty())
             return;
-        QProcess script;
-        script.start(python(), {QStringLiteral(KORVA_SOURCE_DIR "/tests/common/fileloaders/gradients/"
-                                               "make_photoshop_gradients.py"),
-                                mFixtures});
-        QVERIFY(script.waitForFinished(30000));
-        QCOMPARE(script.exitCode(), 0);
+        QVERIFY(imagetest::runTool(python(), {QStringLiteral(KORVA_SOURCE_DIR "/tests/common/fileloaders/gradients/"
+                                                             "make_photoshop_gradients.py"),
+                                              mFixtures}));
     }
 
     // ---- format detection and dispatch ----------------------------------
@@ -667,12 +664,10 @@ print(z.read('sunset1-Dusk.ggr').decode('latin-1'), end='')
         const QString file = path(QStringLiteral("psp.PspGradient.zip"));
         QVERIFY(GradientLoader::savePhotoshopGradientV3Zipped(file, c));
         const QString out = path(QStringLiteral("unpacked"));
-        QProcess python;
-        python.start(GradientFilesTest::python(),
-                     {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"),
-                      file, out});
-        QVERIFY(python.waitForFinished(30000));
-        QCOMPARE(python.exitCode(), 0);
+        QVERIFY(imagetest::runTool(
+            python(), {QStringLiteral("-c"),
+                       QStringLiteral("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"), file,
+                       out}));
         const QStringList entries = QDir(out).entryList(QDir::Files, QDir::Name);
         // Entry names are Latin-1, which unpackers read as code page 437.
         QCOMPARE(entries, (QStringList{QStringLiteral("psp0-Dawn \u0398.PspGradient"), QStringLiteral("psp1-.PspGradient")}));
@@ -687,10 +682,7 @@ print(z.read('sunset1-Dusk.ggr').decode('latin-1'), end='')
         const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
         if (unzip.isEmpty())
             return;
-        QProcess test;
-        test.start(unzip, {QStringLiteral("-tq"), file});
-        QVERIFY(test.waitForFinished(30000));
-        QCOMPARE(test.exitCode(), 0);
+        QVERIFY(imagetest::runTool(unzip, {QStringLiteral("-tq"), file}));
     }
 };
 
