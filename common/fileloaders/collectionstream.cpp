@@ -48,6 +48,14 @@ bool commit(QSaveFile& file, bool written)
     return file.commit();
 }
 
+bool saveBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return commit(file, file.write(bytes) == bytes.size());
+}
+
 void writeHeader(QDataStream& out, const char* magic)
 {
     out.writeRawData(magic, kMagicSize);

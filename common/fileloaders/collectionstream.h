@@ -1,6 +1,7 @@
 #ifndef KORVADESK_COMMON_FILELOADERS_COLLECTIONSTREAM_H
 #define KORVADESK_COMMON_FILELOADERS_COLLECTIONSTREAM_H
 
+#include <QByteArray>
 #include <QDataStream>
 #include <QString>
 
@@ -27,6 +28,9 @@ void writeHeader(QDataStream& out, const char* magic);
 // Puts a saved file in place when everything was written; else the file on
 // disk stays as it was.
 bool commit(QSaveFile& file, bool written);
+
+// Writes the whole file at once, in the same all-or-nothing way.
+bool saveBytes(const QString& fileName, const QByteArray& bytes);
 
 // Bytes the stream's device still holds; the readers bound every count by it.
 qint64 bytesLeft(const QDataStream& in);

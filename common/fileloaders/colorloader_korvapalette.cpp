@@ -2,7 +2,6 @@
 #include "fileloaders/collectionstream.h"
 #include "fileloaders/korvapalettefile.h"
 
-#include <QSaveFile>
 
 namespace korvadesk {
 namespace common {
@@ -44,11 +43,7 @@ bool ColorLoader::saveKorvaPalette(const QString& fileName, KorvaColorCollection
         palette[3 * i + 1] = static_cast<unsigned char>(c.green());
         palette[3 * i + 2] = static_cast<unsigned char>(c.blue());
     }
-    const QByteArray bytes = korvapalettefile::makePalFile(palette);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return collectionstream::commit(file, file.write(bytes) == bytes.size());
+    return collectionstream::saveBytes(fileName, korvapalettefile::makePalFile(palette));
 }
 
 } // namespace fileloaders

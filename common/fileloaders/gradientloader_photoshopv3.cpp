@@ -4,7 +4,6 @@
 #include "fileloaders/photoshopstops.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <cmath>
 #include <cstring>
@@ -216,11 +215,7 @@ bool GradientLoader::savePhotoshopGradientV3(const QString& fileName, KorvaGradi
 {
     if (!gradientformats::photoshopV3Writable(collection.gradients()))
         return false;
-    const QByteArray bytes = gradientformats::photoshopV3File(collection.gradients());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return collectionstream::commit(file, file.write(bytes) == bytes.size());
+    return collectionstream::saveBytes(fileName, gradientformats::photoshopV3File(collection.gradients()));
 }
 
 } // namespace fileloaders
