@@ -1,7 +1,9 @@
 # korva_add_plugin(<short name> [LINK_COMMON] [LINK_OPENCV] SOURCES ...)
 # Builds korvadesk.graphics.transformations.<short name> as an unversioned
 # module library in the plugins folder beside the program. A plug-in that
-# links the shared library finds it one folder up.
+# links the shared library finds it one folder up. The shared plug-in frame
+# (plugins/frame) is on the include path of every plug-in, and every plug-in
+# target is listed in the global property KORVA_PLUGIN_TARGETS.
 function(korva_add_plugin name)
     cmake_parse_arguments(P "LINK_COMMON;LINK_OPENCV" "" "SOURCES" ${ARGN})
     set(target korvadesk.graphics.transformations.${name})
@@ -11,7 +13,8 @@ function(korva_add_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${KORVA_PLUGIN_DIR}
         BUILD_RPATH "$ORIGIN/.."
         INSTALL_RPATH "$ORIGIN/..")
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fntgenerator/plugin)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fntgenerator/plugin ${CMAKE_SOURCE_DIR}/plugins/frame)
+    set_property(GLOBAL APPEND PROPERTY KORVA_PLUGIN_TARGETS ${target})
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     if(P_LINK_COMMON)
         target_link_libraries(${target} PRIVATE korvadesk.common)

@@ -1,0 +1,37 @@
+#include "gaussianblurtransformationwidget.h"
+
+#include "ui_gaussianblurtransformationwidget.h"
+
+GaussianBlurTransformationWidget::GaussianBlurTransformationWidget(QWidget* parent)
+    : QWidget(parent), ui(new Ui::GaussianBlurTransformationWidget)
+{
+    ui->setupUi(this);
+    mSliderDrives = true;
+}
+
+GaussianBlurTransformationWidget::~GaussianBlurTransformationWidget()
+{
+    delete ui;
+}
+
+void GaussianBlurTransformationWidget::loadControls()
+{
+    ui->mSpinRadius->setValue(double(mTransformation->radius()));
+}
+
+void GaussianBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
+{
+    if (!mSliderDrives)
+        return;
+    const float radius = float(value) / 100.0f;
+    ui->mSpinRadius->setValue(double(radius));
+    store([radius](GaussianBlurTransformation& t) { t.setRadius(radius); });
+}
+
+void GaussianBlurTransformationWidget::on_mSpinRadius_valueChanged(double value)
+{
+    mSliderDrives = false;
+    ui->mSliderRadius->setValue(int(value * 100.0));
+    store([value](GaussianBlurTransformation& t) { t.setRadius(float(value)); });
+    mSliderDrives = true;
+}
