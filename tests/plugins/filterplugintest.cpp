@@ -1,0 +1,113 @@
+#include "filterplugintest.h"
+
+#include "pluginregistry.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace filterplugintest {
+
+QString pluginFolder()
+{
+    return QStringLiteral(KORVA_OUTPUT_DIR "/plugins");
+}
+
+void loadFilterPlugins()
+{
+    loadPluginsFrom(pluginFolder());
+}
+
+void unloadFilterPlugins()
+{
+    unloadPlugins();
+}
+
+QString pluginId(const QString& suffix)
+{
+    return QStringLiteral("korvadesk.graphics.transformations.") + suffix;
+}
+
+QString pluginPath(const QString& suffix)
+{
+    return QDir(pluginFolder()).filePath(QStringLiteral("libkorvadesk.graphics.transformations.%1.so").arg(suffix));
+}
+
+std::unique_ptr<ITransformation> createTransformation(const QString& suffix)
+{
+    PluginEntry* entry = pluginRegistry.value(pluginId(suffix));
+    return std::unique_ptr<ITransformation>(entry ? entry->createTransformation() : nullptr);
+}
+
+ITransformationWidget* createEditor(const QString& suffix)
+{
+    PluginEntry* entry = pluginRegistry.value(pluginId(suffix));
+    return entry ? entry->createTransformationWidget() : nullptr;
+}
+
+QByteArray words(std::initializer_list<quint32> values)
+{
+    QByteArray bytes;
+    for (quint32 value : values) {
+        uchar word[4];
+        qToLittleEndian(value, word);
+        bytes.append(reinterpret_cast<const char*>(word), 4);
+    }
+    return bytes;
+}
+
+quint32 floatBits(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+QByteArray savedBlock(ITransformation* transformation)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    const int size = transformation->save(&buffer);
+    return size == bytes.size() ? bytes : QByteArray("save() returned a size other than it wrote");
+}
+
+int loadBlock(ITransformation* transformation, const QByteArray& block, qint64* position)
+{
+    QByteArray bytes = block;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const int consumed = transformation->load(&buffer);
+    if (position)
+        *position = buffer.pos();
+    return consumed;
+}
+
+std::unique_ptr<QImage> applyTo(ITransformation* transformation, const QImage& image, QPointF* offset)
+{
+    QImage input = image;
+    QPointF anchor;
+    const QRect rect = input.rect();
+    return std::unique_ptr<QImage>(transformation->apply(&input, &rect, offset ? offset : &anchor));
+}
+
+QImage imageFromPixels(int width, int height, std::initializer_list<quint32> pixels)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    auto it = pixels.begin();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = it != pixels.end() ? *it++ : 0u;
+    }
+    return image;
+}
+
+quint32 pixelAt(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+}
+
+} // namespace filterplugintest

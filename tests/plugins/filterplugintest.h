@@ -1,0 +1,53 @@
+#ifndef FILTERPLUGINTEST_H
+#define FILTERPLUGINTEST_H
+
+#include "plugin/itransformation.h"
+#include "plugin/itransformationwidget.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+
+// Shared helpers of the filter plug-in tests: the plug-ins come from the
+// build's plugins folder through the program's registry, and parameters are
+// set and read only through their blocks, as the host does.
+namespace filterplugintest {
+
+// Folder of the built plug-ins.
+QString pluginFolder();
+// Fills the registry from pluginFolder().
+void loadFilterPlugins();
+void unloadFilterPlugins();
+
+QString pluginId(const QString& suffix);
+// Path of the library built for the suffix.
+QString pluginPath(const QString& suffix);
+
+std::unique_ptr<ITransformation> createTransformation(const QString& suffix);
+// An editor without parent; the caller deletes it through widget().
+ITransformationWidget* createEditor(const QString& suffix);
+
+// Little-endian 32-bit words, as a parameter block holds them.
+QByteArray words(std::initializer_list<quint32> values);
+quint32 floatBits(float value);
+
+// The block that save() writes into a fresh ReadWrite buffer.
+QByteArray savedBlock(ITransformation* transformation);
+// Loads the bytes from a ReadOnly buffer; the result of load() and, through
+// `position`, how far it read.
+int loadBlock(ITransformation* transformation, const QByteArray& block, qint64* position = nullptr);
+
+// apply() with the host's null rectangle; the result is owned by the caller.
+std::unique_ptr<QImage> applyTo(ITransformation* transformation, const QImage& image, QPointF* offset = nullptr);
+
+// An ARGB32 image from rows of 0xAARRGGBB words.
+QImage imageFromPixels(int width, int height, std::initializer_list<quint32> pixels);
+quint32 pixelAt(const QImage& image, int x, int y);
+
+} // namespace filterplugintest
+
+#endif

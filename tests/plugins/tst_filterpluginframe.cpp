@@ -1,0 +1,374 @@
+#include "filterplugintest.h"
+
+#include "pluginregistry.h"
+
+#include <QBuffer>
+#include <QLibrary>
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace filterplugintest;
+
+namespace {
+
+const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("threshold"),
+                                 QStringLiteral("gaussianblur"), QStringLiteral("boxblur"),
+                                 QStringLiteral("histogramequalization"), QStringLiteral("invert"),
+                                 QStringLiteral("alphathreshold"), QStringLiteral("opacity")};
+
+QStringList toolOutputLines(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A glyph-like image with every alpha and colour kind the plug-ins treat
+// differently: transparent, partly covered and opaque pixels.
+QImage sampleImage()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = quint32((x * 40) % 256) << 24 | quint32(x * 30 + y) << 16 | quint32(200 - y * 20) << 8 | quint32(x * y * 9);
+    }
+    return image;
+}
+
+} // namespace
+
+// What every filter plug-in shares: exports, information, block handling,
+// the devices it accepts and the images it refuses.
+class FilterPluginFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        loadFilterPlugins();
+        for (const QString& suffix : allSuffixes)
+            QVERIFY2(pluginRegistry.contains(pluginId(suffix)), qPrintable(suffix));
+    }
+    void cleanupTestCase() { unloadFilterPlugins(); }
+
+private:
+    // One row per plug-in: its texts, its default block, another valid block
+    // and what it links.
+    static void pluginTable()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QByteArray>("defaultBlock");
+        QTest::addColumn<QByteArray>("otherBlock");
+        QTest::addColumn<bool>("linksCommon");
+        QTest::addColumn<bool>("linksOpenCv");
+
+        const QString levels = QStringLiteral("Pixel Transformations||Levels");
+        const QString opacity = QStringLiteral("Pixel Transformations||Opacity");
+        const QString blur = QStringLiteral("Area Transformations||Blur");
+        QTest::newRow("posterize") << "posterize" << "Posterize" << levels << words({16, 1, 0, 0x04040404})
+                                   << words({16, 1, 1, 0x05060708}) << true << false;
+        QTest::newRow("threshold") << "threshold" << "Threshold" << levels << words({16, 1, 0, 0x80808080})
+                                   << words({16, 1, 1, 0x10203040}) << true << false;
+        QTest::newRow("gaussianblur") << "gaussianblur" << "Gaussian Blur" << blur
+                                      << words({12, 1, floatBits(3.0f)}) << words({12, 1, floatBits(2.5f)}) << false
+                                      << true;
+        QTest::newRow("boxblur") << "boxblur" << "Box Blur" << blur << words({12, 1, 3}) << words({12, 1, 17})
+                                 << false << true;
+        QTest::newRow("histogramequalization") << "histogramequalization" << "Histogram Equalization" << levels
+                                               << words({8, 1}) << words({8, 1}) << true << false;
+        QTest::newRow("invert") << "invert" << "Invert" << levels << words({12, 1, 7}) << words({12, 1, 5}) << true
+                                << false;
+        QTest::newRow("alphathreshold") << "alphathreshold" << "Alpha Threshold" << opacity << words({12, 1, 128})
+                                        << words({12, 1, 200}) << false << false;
+        QTest::newRow("opacity") << "opacity" << "Opacity" << opacity << words({12, 1, 255}) << words({12, 1, 64})
+                                 << true << false;
+    }
+
+private slots:
+    void libraryExportsOnlyTheThreeEntryPoints_data() { pluginTable(); }
+    void libraryExportsOnlyTheThreeEntryPoints()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, linksCommon);
+        QFETCH(bool, linksOpenCv);
+        QSet<QString> functions;
+        for (const QString& line :
+             toolOutputLines(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginPath(suffix)})) {
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            // Data markers of the linker (_edata, _end, ...) are not functions.
+            if (fields.size() == 3 && QStringLiteral("TtWi").contains(fields.at(1)))
+                functions.insert(fields.at(2));
+        }
+        QCOMPARE(functions, QSet<QString>({QStringLiteral("getTransformation"), QStringLiteral("getTransformationWidget"),
+                                           QStringLiteral("getTransformationInfo")}));
+
+        const QStringList needed =
+            toolOutputLines(QStringLiteral("objdump"), {QStringLiteral("-p"), pluginPath(suffix)}).filter(QStringLiteral("NEEDED"));
+        QVERIFY(!needed.isEmpty());
+        QCOMPARE(!needed.filter(QStringLiteral("libkorvadesk.common")).isEmpty(), linksCommon);
+        QCOMPARE(!needed.filter(QStringLiteral("libopencv")).isEmpty(), linksOpenCv);
+    }
+
+    void informationHashHasTheEightKeys_data() { pluginTable(); }
+    void informationHashHasTheEightKeys()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        PluginEntry* entry = pluginRegistry.value(pluginId(suffix));
+        QVERIFY(entry);
+        auto getInfo = reinterpret_cast<GetTransformationInfoFunction>(entry->library->resolve("getTransformationInfo"));
+        QVERIFY(getInfo);
+        const QHash<QString, QString> info = getInfo();
+        QStringList keys = info.keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"author", "category", "copyright", "description", "id", "name", "url", "version"}));
+        QCOMPARE(info.value("id"), pluginId(suffix));
+        QCOMPARE(info.value("version"), QStringLiteral("0.1.0"));
+        QCOMPARE(info.value("name"), name);
+        QCOMPARE(info.value("category"), category);
+        QVERIFY(!info.value("description").isEmpty() && !info.value("author").isEmpty()
+                && !info.value("copyright").isEmpty() && !info.value("url").isEmpty());
+
+        auto transformation = createTransformation(suffix);
+        QCOMPARE(transformation->info(), info);
+        ITransformationWidget* editor = createEditor(suffix);
+        QCOMPARE(editor->info(), info);
+        QCOMPARE(editor->widget()->objectName(), editor->widget()->metaObject()->className());
+        QCOMPARE(editor->widget()->windowTitle(), QStringLiteral("Form"));
+        QVERIFY(!editor->transformation());
+        delete editor->widget();
+    }
+
+    void saveWritesTheDefaultBlockAndLoadRestoresAnother_data() { pluginTable(); }
+    void saveWritesTheDefaultBlockAndLoadRestoresAnother()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, defaultBlock);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        QCOMPARE(savedBlock(transformation.get()), defaultBlock);
+
+        qint64 position = 0;
+        QCOMPARE(loadBlock(transformation.get(), otherBlock, &position), otherBlock.size());
+        QCOMPARE(position, qint64(otherBlock.size()));
+        QCOMPARE(savedBlock(transformation.get()), otherBlock);
+
+        // A ReadWrite device serves both directions.
+        QByteArray bytes = defaultBlock;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadWrite));
+        QCOMPARE(transformation->load(&buffer), defaultBlock.size());
+        QCOMPARE(savedBlock(transformation.get()), defaultBlock);
+    }
+
+    void cloneCopiesParametersAndStaysIndependent_data() { pluginTable(); }
+    void cloneCopiesParametersAndStaysIndependent()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, defaultBlock);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        loadBlock(transformation.get(), otherBlock);
+        std::unique_ptr<ITransformation> copy(transformation->clone());
+        QVERIFY(copy);
+        QCOMPARE(savedBlock(copy.get()), otherBlock);
+        loadBlock(copy.get(), defaultBlock);
+        QCOMPARE(savedBlock(transformation.get()), otherBlock);
+        QCOMPARE(copy->info(), transformation->info());
+    }
+
+    void unknownVersionConsumesTheHeaderOnly_data() { pluginTable(); }
+    void unknownVersionConsumesTheHeaderOnly()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, defaultBlock);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        QByteArray block = otherBlock;
+        block.replace(4, 4, words({7}));
+        qint64 position = 0;
+        QCOMPARE(loadBlock(transformation.get(), block, &position), 8);
+        QCOMPARE(position, qint64(8));
+        QCOMPARE(savedBlock(transformation.get()), defaultBlock);
+    }
+
+    void unusableDevicesAreRefused_data() { pluginTable(); }
+    void unusableDevicesAreRefused()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, defaultBlock);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        QCOMPARE(transformation->load(nullptr), 0);
+        QCOMPARE(transformation->save(nullptr), 0);
+
+        QByteArray bytes = otherBlock;
+        QBuffer buffer(&bytes);
+        QCOMPARE(transformation->load(&buffer), 0); // closed
+        const QIODevice::OpenMode refusedForLoad[] = {QIODevice::ReadOnly | QIODevice::Text, QIODevice::WriteOnly,
+                                                      QIODevice::ReadWrite | QIODevice::Text};
+        for (QIODevice::OpenMode mode : refusedForLoad) {
+            QVERIFY(buffer.open(mode));
+            QCOMPARE(transformation->load(&buffer), 0);
+            QCOMPARE(buffer.pos(), qint64(0));
+            buffer.close();
+        }
+        QCOMPARE(savedBlock(transformation.get()), defaultBlock);
+
+        const QIODevice::OpenMode refusedForSave[] = {QIODevice::ReadOnly, QIODevice::WriteOnly | QIODevice::Text,
+                                                      QIODevice::WriteOnly | QIODevice::Append};
+        for (QIODevice::OpenMode mode : refusedForSave) {
+            QByteArray target;
+            QBuffer output(&target);
+            QVERIFY(output.open(mode));
+            QCOMPARE(transformation->save(&output), 0);
+            QVERIFY(target.isEmpty());
+        }
+    }
+
+    // The host reads blocks straight from a file that may end anywhere: a
+    // block cut short leaves the parameters as they were.
+    void truncatedBlockChangesNothing_data() { pluginTable(); }
+    void truncatedBlockChangesNothing()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, defaultBlock);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        for (int length = 0; length < otherBlock.size(); ++length) {
+            qint64 position = -1;
+            const int consumed = loadBlock(transformation.get(), otherBlock.left(length), &position);
+            QCOMPARE(qint64(consumed), position);
+            QVERIFY(consumed <= length);
+            QCOMPARE(savedBlock(transformation.get()), defaultBlock);
+        }
+    }
+
+    void applyRefusesNullAndOtherFormats_data() { pluginTable(); }
+    void applyRefusesNullAndOtherFormats()
+    {
+        QFETCH(QString, suffix);
+        auto transformation = createTransformation(suffix);
+        QPointF offset(2, 3);
+        const QRect rect(0, 0, 7, 5);
+        QVERIFY(!transformation->apply(nullptr, &rect, &offset));
+        QImage empty;
+        QVERIFY(!transformation->apply(&empty, &rect, &offset));
+        for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                      QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGBA8888}) {
+            QImage image = sampleImage().convertToFormat(format);
+            QVERIFY2(!applyTo(transformation.get(), image, &offset), qPrintable(QString::number(format)));
+        }
+        QCOMPARE(offset, QPointF(2, 3));
+    }
+
+    void applyLeavesTheInputAndMakesArgb32_data() { pluginTable(); }
+    void applyLeavesTheInputAndMakesArgb32()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        loadBlock(transformation.get(), otherBlock);
+        const QImage original = sampleImage();
+        QImage input = original.copy();
+        QPointF offset(1, 1);
+        const QRect rect = input.rect();
+        std::unique_ptr<QImage> result(transformation->apply(&input, &rect, &offset));
+        QVERIFY(result);
+        QCOMPARE(input, original);
+        QCOMPARE(result->format(), QImage::Format_ARGB32);
+        const int border = int(offset.x()) - 1;
+        QCOMPARE(offset.y(), offset.x());
+        QCOMPARE(result->size(), original.size() + QSize(2 * border, 2 * border));
+    }
+
+    // The preview and an output generator may run one plug-in at once, even
+    // one object: apply() keeps nothing between calls.
+    void applyRunsOnSeveralThreadsAtOnce_data() { pluginTable(); }
+    void applyRunsOnSeveralThreadsAtOnce()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, otherBlock);
+        auto transformation = createTransformation(suffix);
+        loadBlock(transformation.get(), otherBlock);
+        QImage input(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < input.height(); ++y)
+            for (int x = 0; x < input.width(); ++x)
+                reinterpret_cast<quint32*>(input.scanLine(y))[x] = quint32(x * 6) << 24 | quint32(y * 8) << 16 | quint32(x ^ y) << 8 | 77u;
+        const std::unique_ptr<QImage> expected = applyTo(transformation.get(), input);
+        QVERIFY(expected);
+
+        int mismatches[2] = {0, 0};
+        auto work = [&](int index) {
+            for (int i = 0; i < 40; ++i) {
+                const std::unique_ptr<QImage> result = applyTo(transformation.get(), input);
+                if (!result || *result != *expected)
+                    ++mismatches[index];
+            }
+        };
+        std::thread first(work, 0);
+        std::thread second(work, 1);
+        first.join();
+        second.join();
+        QCOMPARE(mismatches[0] + mismatches[1], 0);
+    }
+
+    void outOfRangeValuesFallBack_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("posterize mode 5") << "posterize" << words({16, 1, 5, 0x05060708}) << words({16, 1, 0, 0x05060708});
+        QTest::newRow("posterize mode -1") << "posterize" << words({16, 1, 0xFFFFFFFF, 0x02FF0000})
+                                           << words({16, 1, 0, 0x02FF0000});
+        QTest::newRow("posterize counts 0 and 1 pass") << "posterize" << words({16, 1, 1, 0x00010203})
+                                                        << words({16, 1, 1, 0x00010203});
+        QTest::newRow("threshold mode 2") << "threshold" << words({16, 1, 2, 0xFF000080}) << words({16, 1, 0, 0xFF000080});
+        QTest::newRow("gaussian -1") << "gaussianblur" << words({12, 1, floatBits(-1.0f)}) << words({12, 1, floatBits(3.0f)});
+        QTest::newRow("gaussian 300") << "gaussianblur" << words({12, 1, floatBits(300.0f)}) << words({12, 1, floatBits(3.0f)});
+        QTest::newRow("gaussian NaN") << "gaussianblur" << words({12, 1, floatBits(std::numeric_limits<float>::quiet_NaN())})
+                                      << words({12, 1, floatBits(3.0f)});
+        QTest::newRow("gaussian infinity") << "gaussianblur" << words({12, 1, floatBits(std::numeric_limits<float>::infinity())})
+                                           << words({12, 1, floatBits(3.0f)});
+        QTest::newRow("gaussian 0 kept") << "gaussianblur" << words({12, 1, floatBits(0.0f)}) << words({12, 1, floatBits(0.0f)});
+        QTest::newRow("gaussian 250 kept") << "gaussianblur" << words({12, 1, floatBits(250.0f)})
+                                           << words({12, 1, floatBits(250.0f)});
+        QTest::newRow("box -5") << "boxblur" << words({12, 1, quint32(-5)}) << words({12, 1, 3});
+        QTest::newRow("box 251") << "boxblur" << words({12, 1, 251}) << words({12, 1, 3});
+        QTest::newRow("box 250 kept") << "boxblur" << words({12, 1, 250}) << words({12, 1, 250});
+        QTest::newRow("box 0 kept") << "boxblur" << words({12, 1, 0}) << words({12, 1, 0});
+        QTest::newRow("alpha threshold 256") << "alphathreshold" << words({12, 1, 256}) << words({12, 1, 128});
+        QTest::newRow("alpha threshold -1") << "alphathreshold" << words({12, 1, quint32(-1)}) << words({12, 1, 128});
+        QTest::newRow("alpha threshold 0 kept") << "alphathreshold" << words({12, 1, 0}) << words({12, 1, 0});
+        QTest::newRow("opacity 300") << "opacity" << words({12, 1, 300}) << words({12, 1, 255});
+        QTest::newRow("opacity -1") << "opacity" << words({12, 1, quint32(-1)}) << words({12, 1, 255});
+        QTest::newRow("opacity 0 kept") << "opacity" << words({12, 1, 0}) << words({12, 1, 0});
+        QTest::newRow("invert mask kept as read") << "invert" << words({12, 1, 99}) << words({12, 1, 99});
+        QTest::newRow("histogram any version") << "histogramequalization" << words({8, 7}) << words({8, 1});
+        QTest::newRow("size field ignored") << "boxblur" << words({0x7FFFFFFF, 1, 9}) << words({12, 1, 9});
+    }
+    void outOfRangeValuesFallBack()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, block);
+        QFETCH(QByteArray, expected);
+        auto transformation = createTransformation(suffix);
+        QCOMPARE(loadBlock(transformation.get(), block), expected.size());
+        QCOMPARE(savedBlock(transformation.get()), expected);
+    }
+};
+
+QTEST_MAIN(FilterPluginFrameTest)
+#include "tst_filterpluginframe.moc"
