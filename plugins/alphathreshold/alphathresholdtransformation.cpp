@@ -12,11 +12,4 @@ QImage* AlphaThresholdTransformation::apply(QImage* image, const QRect*, QPointF
     });
 }
 
-void AlphaThresholdTransformation::readFields(transformationframe::BlockReader& in)
-{
-    const qint32 threshold = in.readInt32();
-    if (in.complete())
-        mThreshold = quint8(threshold >= 0 && threshold <= 255 ? threshold : 128);
-}
-
 KORVA_TRANSFORMATION_PLUGIN(AlphaThresholdTransformation, AlphaThresholdTransformationWidget)

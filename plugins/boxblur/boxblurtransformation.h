@@ -20,12 +20,7 @@ public:
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in)
-    {
-        const qint32 radius = in.readInt32();
-        if (in.complete())
-            mRadius = radius >= 0 && radius <= 250 ? radius : 3;
-    }
+    void readFields(transformationframe::BlockReader& in) { in.readBoundedInt32(mRadius, 0, 250, 3); }
     void writeFields(transformationframe::BlockWriter& out) const { out.writeInt32(mRadius); }
 
 private:

@@ -77,6 +77,16 @@ public:
         return value;
     }
 
+    // An int32 field that must lie in lo..hi; any other value becomes
+    // `fallback`. `target` stays as it was when the block ends early.
+    template <class T>
+    void readBoundedInt32(T& target, qint32 lo, qint32 hi, qint32 fallback)
+    {
+        const qint32 value = readInt32();
+        if (mComplete)
+            target = T(value >= lo && value <= hi ? value : fallback);
+    }
+
     bool complete() const { return mComplete; }
     int consumed() const { return int(mConsumed); }
 

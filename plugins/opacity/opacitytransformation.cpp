@@ -17,11 +17,4 @@ QImage* OpacityTransformation::apply(QImage* image, const QRect*, QPointF*)
     });
 }
 
-void OpacityTransformation::readFields(transformationframe::BlockReader& in)
-{
-    const qint32 opacity = in.readInt32();
-    if (in.complete())
-        mOpacity = quint8(opacity >= 0 && opacity <= 255 ? opacity : 255);
-}
-
 KORVA_TRANSFORMATION_PLUGIN(OpacityTransformation, OpacityTransformationWidget)

@@ -20,7 +20,7 @@ public:
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in);
+    void readFields(transformationframe::BlockReader& in) { in.readBoundedInt32(mOpacity, 0, 255, 255); }
     void writeFields(transformationframe::BlockWriter& out) const { out.writeInt32(mOpacity); }
 
 private:
