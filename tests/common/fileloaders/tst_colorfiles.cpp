@@ -1,5 +1,5 @@
 // Palette and swatch files of other paint programs: RIFF, JASC, Adobe colour
-// tables and GIMP palettes. Round trips, hand-made bytes, files written by a
+// tables, Adobe swatches and swatch exchange files, GIMP palettes. Round trips, hand-made bytes, files written by a
 // script of our own from the published layouts, GIMP's own palettes, and
 // our GIMP palettes read back by Pillow.
 
@@ -121,17 +121,22 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("kept");
         QTest::addColumn<bool>("keepsNames");
-        QTest::newRow("RIFF 5") << 4 << "pal" << 5 << 5 << false;
-        QTest::newRow("RIFF 300") << 4 << "pal" << 300 << 256 << false;
-        QTest::newRow("RIFF 0") << 4 << "pal" << 0 << 0 << false;
-        QTest::newRow("JASC 1") << 3 << "pal" << 1 << 1 << false;
-        QTest::newRow("JASC 300") << 3 << "pal" << 300 << 256 << false;
-        QTest::newRow("ACT 5") << 5 << "act" << 5 << 5 << false;
-        QTest::newRow("ACT 256") << 5 << "act" << 256 << 256 << false;
-        QTest::newRow("ACT 300") << 5 << "act" << 300 << 256 << false;
-        QTest::newRow("ACT 0") << 5 << "act" << 0 << 0 << false;
-        QTest::newRow("GIMP 300") << 8 << "gpl" << 300 << 300 << true;
-        QTest::newRow("GIMP 0") << 8 << "gpl" << 0 << 0 << true;
+        QTest::addColumn<bool>("keepsTitle");
+        QTest::newRow("RIFF 5") << 4 << "pal" << 5 << 5 << false << false;
+        QTest::newRow("RIFF 300") << 4 << "pal" << 300 << 256 << false << false;
+        QTest::newRow("RIFF 0") << 4 << "pal" << 0 << 0 << false << false;
+        QTest::newRow("JASC 1") << 3 << "pal" << 1 << 1 << false << false;
+        QTest::newRow("JASC 300") << 3 << "pal" << 300 << 256 << false << false;
+        QTest::newRow("ACT 5") << 5 << "act" << 5 << 5 << false << false;
+        QTest::newRow("ACT 256") << 5 << "act" << 256 << 256 << false << false;
+        QTest::newRow("ACT 300") << 5 << "act" << 300 << 256 << false << false;
+        QTest::newRow("ACT 0") << 5 << "act" << 0 << 0 << false << false;
+        QTest::newRow("GIMP 300") << 8 << "gpl" << 300 << 300 << true << true;
+        QTest::newRow("GIMP 0") << 8 << "gpl" << 0 << 0 << true << true;
+        QTest::newRow("ACO 300") << 6 << "aco" << 300 << 300 << true << false;
+        QTest::newRow("ACO 0") << 6 << "aco" << 0 << 0 << true << false;
+        QTest::newRow("ASE 300") << 7 << "ase" << 300 << 300 << true << false;
+        QTest::newRow("ASE 0") << 7 << "ase" << 0 << 0 << true << false;
     }
 
     void roundTrip()
@@ -141,7 +146,10 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, kept);
         QFETCH(bool, keepsNames);
+        QFETCH(bool, keepsTitle);
         KorvaColorCollection written = makeCollection(count, 77);
+        if (count > 2)
+            written.colors()[2].setName(QStringLiteral("\u00e9\u4e2d \U0001F600")); // beyond Latin-1 and the BMP
         const QString file = path(QStringLiteral("round-%1.%2").arg(QTest::currentDataTag(), suffix));
         QVERIFY(ColorLoader::save(file, written, ColorLoader::ColorFormat(format)));
         QCOMPARE(int(ColorLoader::checkHeader(file)), format);
@@ -149,7 +157,7 @@ private slots:
         KorvaColorCollection read;
         QVERIFY(ColorLoader::load(file, read));
         QCOMPARE(read.colors().size(), kept);
-        QCOMPARE(read.name(), keepsNames ? QStringLiteral("Collection") : QString());
+        QCOMPARE(read.name(), keepsTitle ? QStringLiteral("Collection") : QString());
         QCOMPARE(read.description(), QString());
         for (int i = 0; i < kept; ++i) {
             const KorvaColor& color = read.colors().at(i);
@@ -351,6 +359,111 @@ private slots:
             QCOMPARE(collection.colors().last().color(), QColor(64, 64, 64));
     }
 
+    void swatchWriterBytes()
+    {
+        KorvaColorCollection collection;
+        collection.colors() << makeColor(255, 128, 0, 255, QStringLiteral("Orange"));
+        QVERIFY(ColorLoader::saveAdobeColorSwatches(path("orange.aco"), collection));
+        QCOMPARE(korvatest::readFile(path("orange.aco")).toHex(),
+                 QByteArray("00020001" "0000ffff80800000" "0000" "00000007" "004f00720061006e00670065" "0000"));
+
+        collection.colors().first().setName(QStringLiteral("abc"));
+        QVERIFY(ColorLoader::saveAdobeSwatchExchange(path("abc.ase"), collection));
+        QCOMPARE(korvatest::readFile(path("abc.ase")).toHex(),
+                 QByteArray("41534546" "00010000" "00000001" "0001" "0000001c" "0004006100620063" "0000" "52474220"
+                            "3f800000" "3f008081" "00000000" "0000"));
+    }
+
+    void swatchWritersRefuseWhatTheyCannotHold()
+    {
+        KorvaColorCollection many;
+        for (int i = 0; i < 65536; ++i)
+            many.colors() << makeColor(1, 2, 3);
+        QVERIFY(!ColorLoader::saveAdobeColorSwatches(path("many.aco"), many));
+        QVERIFY(!QFileInfo::exists(path("many.aco")));
+        many.colors().removeLast();
+        QVERIFY(ColorLoader::saveAdobeColorSwatches(path("many.aco"), many));
+        KorvaColorCollection read;
+        QVERIFY(ColorLoader::loadAdobeColorSwatches(path("many.aco"), read));
+        QCOMPARE(read.colors().size(), 65535);
+
+        KorvaColorCollection longName;
+        longName.colors() << makeColor(1, 2, 3, 255, QString(65535, QLatin1Char('n')));
+        QVERIFY(!ColorLoader::saveAdobeSwatchExchange(path("long.ase"), longName));
+        QVERIFY(!QFileInfo::exists(path("long.ase")));
+        longName.colors().first().setName(QString(65534, QLatin1Char('n')));
+        QVERIFY(ColorLoader::saveAdobeSwatchExchange(path("long.ase"), longName));
+        QVERIFY(ColorLoader::loadAdobeSwatchExchange(path("long.ase"), read));
+        QCOMPARE(read.colors().last().name().size(), 65534);
+    }
+
+    void hostileSwatches_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("colors");
+
+        const QByteArray rgbEntry = QByteArray::fromHex("0000ffff80800000" "0000");
+        const QByteArray namedEntry = rgbEntry + QByteArray::fromHex("00000002" "00410000");
+        QTest::newRow("ACO v1") << "a.aco" << QByteArray::fromHex("00010002") + rgbEntry + rgbEntry << 2;
+        QTest::newRow("ACO v1 count past the data") << "b.aco" << QByteArray::fromHex("00010003") + rgbEntry + rgbEntry
+                                                    << -1;
+        QTest::newRow("ACO v2 count past the data") << "c.aco" << QByteArray::fromHex("0002ffff") + namedEntry << -1;
+        QTest::newRow("ACO v2 name past the data")
+            << "d.aco" << QByteArray::fromHex("00020001") + rgbEntry + QByteArray::fromHex("7fffffff00410042") << -1;
+        QTest::newRow("ACO v1 then a broken v2")
+            << "e.aco" << QByteArray::fromHex("00010001") + rgbEntry + QByteArray::fromHex("00020005") + namedEntry << -1;
+        QTest::newRow("ACO v1 then other bytes") << "f.aco" << QByteArray::fromHex("00010001") + rgbEntry +
+                                                                   QByteArray::fromHex("00030005")
+                                                 << 1;
+        QTest::newRow("ACO version 3") << "g.aco" << QByteArray::fromHex("00030001") + rgbEntry << -1;
+        QTest::newRow("ACO wrong suffix") << "h.swatch" << QByteArray::fromHex("00010001") + rgbEntry << -1;
+        QTest::newRow("ACO empty") << "i.aco" << QByteArray::fromHex("00020000") << 0;
+
+        const QByteArray head = QByteArray::fromHex("4153454600010000");
+        const QByteArray gray = QByteArray::fromHex("0001" "00000010" "000241000000" "47726179" "3f000000" "0002");
+        QTest::newRow("ASE one grey") << "j.ase" << head + QByteArray::fromHex("00000001") + gray << 1;
+        QTest::newRow("ASE count past the blocks") << "k.ase" << head + QByteArray::fromHex("7fffffff") + gray + gray
+                                                   << 2;
+        QTest::newRow("ASE block past the data") << "l.ase" << head + QByteArray::fromHex("00000002") + gray +
+                                                                   gray.left(10)
+                                                 << -1;
+        QByteArray shortBody = gray;
+        shortBody[5] = 0x08; // the name and model no longer fit the stated length
+        QTest::newRow("ASE content past its length") << "m.ase" << head + QByteArray::fromHex("00000002") + shortBody +
+                                                                       gray
+                                                     << -1;
+        QByteArray longName = gray;
+        longName[7] = char(0x7F); // a name count far past the block
+        QTest::newRow("ASE name past its block") << "n.ase" << head + QByteArray::fromHex("00000001") + longName << -1;
+        QTest::newRow("ASE truncated head") << "o.ase" << head + QByteArray::fromHex("0000") << -1;
+        QTest::newRow("ASE version 2") << "p.ase" << QByteArray::fromHex("415345460002000000000000") << -1;
+        QTest::newRow("ASE NaN and huge floats")
+            << "q.ase"
+            << head + QByteArray::fromHex("00000001" "0001" "00000018" "000241000000" "52474220" "7fc00000" "7f7fffff"
+                                          "ff7fffff" "0002")
+            << 1;
+    }
+
+    void hostileSwatches()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, colors);
+        QVERIFY(korvatest::writeFile(path(name), bytes));
+        KorvaColorCollection collection = untouched();
+        if (colors < 0) {
+            QVERIFY(!ColorLoader::load(path(name), collection));
+            verifyUntouched(collection);
+            return;
+        }
+        QVERIFY(ColorLoader::load(path(name), collection));
+        QCOMPARE(collection.colors().size(), 1 + colors);
+        QCOMPARE(collection.name(), QString());
+        if (name == QLatin1String("q.ase"))
+            QCOMPARE(collection.colors().last().color(), QColor(0, 255, 0));
+    }
+
     // A Korva PAL is a ".pal" too: the Korva reader comes first.
     void korvaPalWinsOverOtherPalettes()
     {
@@ -368,7 +481,7 @@ private slots:
             QFAIL("python3 could not write the palette fixtures");
         const QJsonArray cases =
             QJsonDocument::fromJson(korvatest::readFile(dir.filePath(QStringLiteral("manifest.json")))).array();
-        QVERIFY(cases.size() >= 6);
+        QVERIFY(cases.size() >= 11);
         for (const QJsonValue& value : cases) {
             const QJsonObject entry = value.toObject();
             const QString file = dir.filePath(entry.value(QStringLiteral("file")).toString());
@@ -378,11 +491,26 @@ private slots:
             QCOMPARE(collection.name(), entry.value(QStringLiteral("name")).toString());
             const QJsonArray colors = entry.value(QStringLiteral("colors")).toArray();
             const QJsonArray names = entry.value(QStringLiteral("names")).toArray();
+            const QJsonArray descriptions = entry.value(QStringLiteral("descriptions")).toArray();
+            // CMYK and Lab go through another program's colour pipeline.
+            const int tolerance = entry.value(QStringLiteral("tolerance")).toInt();
             QCOMPARE(collection.colors().size(), colors.size());
             for (int i = 0; i < colors.size(); ++i) {
                 const QJsonArray c = colors.at(i).toArray();
-                QCOMPARE(collection.colors().at(i).color(), QColor(c.at(0).toInt(), c.at(1).toInt(), c.at(2).toInt()));
+                const QColor color = collection.colors().at(i).color();
+                const QString where = QStringLiteral("%1 colour %2: %3 against %4,%5,%6")
+                                          .arg(file)
+                                          .arg(i)
+                                          .arg(color.name())
+                                          .arg(c.at(0).toInt())
+                                          .arg(c.at(1).toInt())
+                                          .arg(c.at(2).toInt());
+                QVERIFY2(color.alpha() == 255 && qAbs(color.red() - c.at(0).toInt()) <= tolerance &&
+                             qAbs(color.green() - c.at(1).toInt()) <= tolerance &&
+                             qAbs(color.blue() - c.at(2).toInt()) <= tolerance,
+                         qPrintable(where));
                 QCOMPARE(collection.colors().at(i).name(), names.at(i).toString());
+                QCOMPARE(collection.colors().at(i).description(), descriptions.at(i).toString());
             }
         }
     }
@@ -471,7 +599,7 @@ private slots:
     void failedSavesLeaveNothing_data()
     {
         QTest::addColumn<int>("format");
-        for (int format : {3, 4, 5, 8})
+        for (int format : {3, 4, 5, 6, 7, 8})
             QTest::newRow(qPrintable(QString::number(format))) << format;
     }
 

@@ -358,15 +358,6 @@ private slots:
         QCOMPARE(GradientLoader::checkHeader(path("fallback7")), GradientLoader::FormatKorvaGradient);
     }
 
-    // The colour interchange formats of other programs are not supported
-    // yet: they are not recognised, not read and not written.
-    void otherInterchangeFormatsNotSupportedYet()
-    {
-        KorvaColorCollection colors = sampleColors();
-        for (int format = 6; format <= 7; ++format)
-            QVERIFY2(!colors.save(path("other.colors"), format), qPrintable(QString::number(format)));
-    }
-
     void missingFilesFail()
     {
         KorvaColorCollection colors;
