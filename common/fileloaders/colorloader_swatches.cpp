@@ -63,8 +63,10 @@ int offsetByte(float value, double offset)
     return shifted >= 255.0 ? 255 : int(shifted);
 }
 
-// Turns CMYK and Lab into RGB; the profiles are made on the first colour
-// that needs them, so RGB-only files pay nothing for them.
+// Turns CMYK and Lab into RGB. Building the CMYK transform precomputes a
+// large table (a tenth of a second), so it is made on the first colour that
+// needs it and then kept for the thread: RGB-only files pay nothing, and a
+// folder of swatch files pays once.
 class SwatchColors
 {
 public:
@@ -91,14 +93,11 @@ public:
     }
 
 private:
-    const PhotoshopColorConverter& get()
+    static const PhotoshopColorConverter& get()
     {
-        if (!mConverter)
-            mConverter.reset(new PhotoshopColorConverter);
-        return *mConverter;
+        thread_local const std::unique_ptr<PhotoshopColorConverter> converter(new PhotoshopColorConverter);
+        return *converter;
     }
-
-    std::unique_ptr<PhotoshopColorConverter> mConverter;
 };
 
 bool streamOk(const QDataStream& stream)
