@@ -175,7 +175,8 @@ private slots:
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<int>("size");
         QTest::newRow("RIFF 256") << 4 << 256 << QByteArray::fromHex("5249464610040000") << QByteArray() << 1048;
-        QTest::newRow("RIFF chunk 256") << 4 << 256 << QByteArray::fromHex("524946461004000050414c2064617461040400000003")
+        QTest::newRow("RIFF chunk 256") << 4 << 256
+            << QByteArray::fromHex("524946461004000050414c2064617461040400000003")
                                         << QByteArray() << 1048;
         QTest::newRow("ACT 5") << 5 << 5 << QByteArray() << QByteArray::fromHex("0005ffff") << 772;
         QTest::newRow("ACT 0") << 5 << 0 << QByteArray() << QByteArray::fromHex("0000ffff") << 772;
@@ -206,8 +207,8 @@ private slots:
                             << makeColor(1, 2, 3, 255, QStringLiteral("two\nlines\tand tab"));
         QVERIFY(ColorLoader::saveGimpPalette(path("unnamed.gpl"), collection));
         QCOMPARE(korvatest::readFile(path("unnamed.gpl")),
-                 QByteArray("GIMP Palette\nName: Unnamed\nColumns: 16\n#\n  0 128 255\t#0080ff\n255 255 255\tWei\xc3\x9f\n"
-                            "  1   2   3\ttwo lines and tab\n"));
+                 QByteArray("GIMP Palette\nName: Unnamed\nColumns: 16\n#\n"
+                            "  0 128 255\t#0080ff\n255 255 255\tWei\xc3\x9f\n  1   2   3\ttwo lines and tab\n"));
         KorvaColorCollection read;
         QVERIFY(ColorLoader::loadGimpPalette(path("unnamed.gpl"), read));
         QCOMPARE(read.name(), QStringLiteral("Unnamed"));
@@ -232,13 +233,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("JASC CRLF") << "pal" << QByteArray("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n") << "1,2,3;4,5,6"
+        QTest::newRow("JASC CRLF") << "pal" << QByteArray("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n")
+            << "1,2,3;4,5,6"
                                    << "";
         QTest::newRow("JASC short of its count") << "pal" << QByteArray("JASC-PAL\n0100\n4\n1 2 3\n4 5 6\n")
                                                  << "1,2,3;4,5,6" << "";
         QTest::newRow("JASC lines past the count") << "pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 3\nrubbish\n")
                                                    << "1,2,3" << "";
-        QTest::newRow("JASC leading zeros") << "pal" << QByteArray("JASC-PAL\n0100\n1\n001 0255 0\n") << "1,255,0" << "";
+        QTest::newRow("JASC leading zeros") << "pal" << QByteArray("JASC-PAL\n0100\n1\n001 0255 0\n") << "1,255,0"
+            << "";
         QTest::newRow("JASC two blanks") << "pal" << QByteArray("JASC-PAL\n0100\n2\n1 2 3\n4  5 6\n") << "fail" << "";
         QTest::newRow("JASC trailing blank") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 5 6 \n") << "fail" << "";
         QTest::newRow("JASC 256") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 256 6\n") << "fail" << "";
@@ -259,13 +262,15 @@ private slots:
         QTest::newRow("GIMP colon in name") << "gpl" << QByteArray("GIMP Palette\nName: a:b\n#\n") << "" << "";
         QTest::newRow("GIMP no # line") << "gpl" << QByteArray("GIMP Palette\nName: Header only\nColumns: 3\n") << ""
                                         << "Header only";
-        QTest::newRow("GIMP colours without # line") << "gpl" << QByteArray("GIMP Palette\nName: G\n  0   0   0\tgray0\n"
+        QTest::newRow("GIMP colours without # line") << "gpl"
+            << QByteArray("GIMP Palette\nName: G\n  0   0   0\tgray0\n"
                                                                             "  7   7   7\tgray3\n")
                                                      << "0,0,0,gray0;7,7,7,gray3" << "G";
         QTest::newRow("GIMP comments and blank lines") << "gpl" << QByteArray("GIMP Palette\nName: C\n#\n# about\n"
                                                                               "#\n1 2 3\n\n  \n4 5 6\tn\n")
                                                        << "1,2,3,;4,5,6,n" << "C";
-        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n") << "1,2,3," << "";
+        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n") << "1,2,3,"
+            << "";
         QTest::newRow("GIMP name after blank") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3 Red\n") << "fail" << "";
         QTest::newRow("GIMP two numbers") << "gpl" << QByteArray("GIMP Palette\n#\n1 2\tx\n") << "fail" << "";
         QTest::newRow("GIMP 300") << "gpl" << QByteArray("GIMP Palette\n#\n1 300 2\n") << "fail" << "";
@@ -309,28 +314,74 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("checked");
         QTest::addColumn<int>("colors");
+        QTest::addColumn<QColor>("last"); // invalid: not compared
 
-        QTest::newRow("RIFF 3") << "a.pal" << riffBytes(3, 28, 16, 3) << 4 << 3;
-        QTest::newRow("RIFF size off by one") << "b.pal" << riffBytes(3, 29, 16, 3) << 4 << -1;
-        QTest::newRow("RIFF chunk off by one") << "c.pal" << riffBytes(3, 28, 15, 3) << 4 << -1;
-        QTest::newRow("RIFF count past the data") << "d.pal" << riffBytes(200, 28, 16, 3) << 4 << -1;
-        QTest::newRow("RIFF 257") << "e.pal" << riffBytes(257, 4 * 257 + 16, 4 * 257 + 4, 257) << 4 << -1;
+        QTest::newRow("RIFF 3") << "a.pal" << riffBytes(3, 28, 16, 3) << 4 << 3 << QColor(2, 4, 6);
+        QTest::newRow("RIFF size off by one") << "b.pal" << riffBytes(3, 29, 16, 3) << 4 << -1 << QColor();
+        QTest::newRow("RIFF chunk off by one") << "c.pal" << riffBytes(3, 28, 15, 3) << 4 << -1 << QColor();
+        QTest::newRow("RIFF count past the data") << "d.pal" << riffBytes(200, 28, 16, 3) << 4 << -1 << QColor();
+        QTest::newRow("RIFF 257") << "e.pal" << riffBytes(257, 4 * 257 + 16, 4 * 257 + 4, 257) << 4 << -1 << QColor();
         QByteArray oldVersion = riffBytes(3, 28, 16, 3);
         oldVersion[21] = 2;
-        QTest::newRow("RIFF version") << "f.pal" << oldVersion << 0 << -1;
-        QTest::newRow("RIFF truncated head") << "g.pal" << riffBytes(0, 16, 4, 0).left(23) << 0 << -1;
-        QTest::newRow("RIFF trailing chunk") << "h.pal" << riffBytes(2, 28, 16, 3) << 4 << 2;
+        QTest::newRow("RIFF version") << "f.pal" << oldVersion << 0 << -1 << QColor();
+        QTest::newRow("RIFF truncated head") << "g.pal" << riffBytes(0, 16, 4, 0).left(23) << 0 << -1 << QColor();
+        QTest::newRow("RIFF trailing chunk") << "h.pal" << riffBytes(2, 28, 16, 3) << 4 << 2 << QColor(1, 2, 3);
 
-        QTest::newRow("ACT 768") << "x.act" << QByteArray(768, '\x40') << 5 << 256;
-        QTest::newRow("ACT capital suffix") << "x.ACT" << QByteArray(768, '\x40') << 5 << 256;
-        QTest::newRow("ACT as .pal") << "x.pal" << QByteArray(768, '\x40') << 0 << -1;
-        QTest::newRow("ACT 767") << "y.act" << QByteArray(767, '\x40') << 0 << -1;
-        QTest::newRow("ACT 769") << "z.act" << QByteArray(769, '\x40') << 0 << -1;
-        QTest::newRow("ACT counted 3") << "c3.act" << QByteArray(768, '\x40') + QByteArray::fromHex("0003ffff") << 5 << 3;
-        QTest::newRow("ACT counted, bad marker") << "cm.act" << QByteArray(768, '\x40') + QByteArray::fromHex("0003fffe")
-                                                 << 0 << -1;
-        QTest::newRow("ACT count 257") << "cb.act" << QByteArray(768, '\x40') + QByteArray::fromHex("0101ffff") << 0
-                                       << -1;
+        QTest::newRow("ACT 768") << "x.act" << QByteArray(768, '\x40') << 5 << 256 << QColor(64, 64, 64);
+        QTest::newRow("ACT capital suffix") << "x.ACT" << QByteArray(768, '\x40') << 5 << 256 << QColor(64, 64, 64);
+        QTest::newRow("ACT as .pal") << "x.pal" << QByteArray(768, '\x40') << 0 << -1 << QColor();
+        QTest::newRow("ACT 767") << "y.act" << QByteArray(767, '\x40') << 0 << -1 << QColor();
+        QTest::newRow("ACT 769") << "z.act" << QByteArray(769, '\x40') << 0 << -1 << QColor();
+        const QByteArray table(768, '\x40');
+        QTest::newRow("ACT counted 3") << "c3.act" << table + QByteArray::fromHex("0003ffff") << 5 << 3
+                                       << QColor(64, 64, 64);
+        QTest::newRow("ACT counted, bad marker") << "cm.act" << table + QByteArray::fromHex("0003fffe") << 0 << -1
+                                                 << QColor();
+        QTest::newRow("ACT count 257") << "cb.act" << table + QByteArray::fromHex("0101ffff") << 0 << -1 << QColor();
+
+        const QByteArray rgb = QByteArray::fromHex("0000ffff80800000" "0000");
+        const QByteArray named = rgb + QByteArray::fromHex("00000002" "00410000");
+        const QByteArray v1One = QByteArray::fromHex("00010001") + rgb;
+        QTest::newRow("ACO v1") << "a.aco" << QByteArray::fromHex("00010002") + rgb + rgb << 6 << 2
+                                << QColor(255, 128, 0);
+        QTest::newRow("ACO v1 count past the data") << "b.aco" << QByteArray::fromHex("00010003") + rgb + rgb << 6
+                                                    << -1 << QColor();
+        QTest::newRow("ACO v2 count past the data") << "c.aco" << QByteArray::fromHex("0002ffff") + named << 6 << -1
+                                                    << QColor();
+        QTest::newRow("ACO v2 name past the data")
+            << "d.aco" << QByteArray::fromHex("00020001") + rgb + QByteArray::fromHex("7fffffff00410042") << 6 << -1
+            << QColor();
+        QTest::newRow("ACO v1 then a broken v2") << "e.aco" << v1One + QByteArray::fromHex("00020005") + named << 6
+                                                 << -1 << QColor();
+        QTest::newRow("ACO v1 then other bytes") << "f.aco" << v1One + QByteArray::fromHex("00030005") << 6 << 1
+                                                 << QColor(255, 128, 0);
+        QTest::newRow("ACO version 3") << "g.aco" << QByteArray::fromHex("00030001") + rgb << 0 << -1 << QColor();
+        QTest::newRow("ACO wrong suffix") << "h.swatch" << v1One << 0 << -1 << QColor();
+        QTest::newRow("ACO empty") << "i.aco" << QByteArray::fromHex("00020000") << 6 << 0 << QColor();
+
+        const QByteArray head = QByteArray::fromHex("4153454600010000");
+        const QByteArray gray = QByteArray::fromHex("0001" "00000010" "000241000000" "47726179" "3f000000" "0002");
+        QByteArray shortBody = gray;
+        shortBody[5] = 0x08; // the name and model no longer fit the stated length
+        QByteArray longName = gray;
+        longName[7] = char(0x7F); // a name count far past the block
+        const QByteArray oddFloats = QByteArray::fromHex("0001" "00000018" "000241000000" "52474220"
+                                                         "7fc00000" "7f7fffff" "ff7fffff" "0002");
+        QTest::newRow("ASE one grey") << "j.ase" << head + QByteArray::fromHex("00000001") + gray << 7 << 1
+                                      << QColor(127, 127, 127);
+        QTest::newRow("ASE count past the blocks") << "k.ase" << head + QByteArray::fromHex("7fffffff") + gray + gray
+                                                   << 7 << 2 << QColor(127, 127, 127);
+        QTest::newRow("ASE block past the data")
+            << "l.ase" << head + QByteArray::fromHex("00000002") + gray + gray.left(10) << 7 << -1 << QColor();
+        QTest::newRow("ASE content past its length")
+            << "m.ase" << head + QByteArray::fromHex("00000002") + shortBody + gray << 7 << -1 << QColor();
+        QTest::newRow("ASE name past its block") << "n.ase" << head + QByteArray::fromHex("00000001") + longName << 7
+                                                 << -1 << QColor();
+        QTest::newRow("ASE truncated head") << "o.ase" << head + QByteArray::fromHex("0000") << 7 << -1 << QColor();
+        QTest::newRow("ASE version 2") << "p.ase" << QByteArray::fromHex("415345460002000000000000") << 0 << -1
+                                       << QColor();
+        QTest::newRow("ASE NaN and huge floats") << "q.ase" << head + QByteArray::fromHex("00000001") + oddFloats << 7
+                                                 << 1 << QColor(0, 255, 0);
     }
 
     // Reader against header check: a check may accept what its reader then
@@ -341,6 +392,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, checked);
         QFETCH(int, colors);
+        QFETCH(QColor, last);
         QVERIFY(korvatest::writeFile(path(name), bytes));
         QCOMPARE(int(ColorLoader::checkHeader(path(name))), checked);
         KorvaColorCollection collection = untouched();
@@ -353,10 +405,8 @@ private slots:
         QCOMPARE(collection.name(), QString());
         QCOMPARE(collection.description(), QString());
         QCOMPARE(collection.colors().size(), 1 + colors);
-        if (name.endsWith(QLatin1String(".pal")))
-            QCOMPARE(collection.colors().last().color(), QColor(colors - 1, 2 * (colors - 1), 3 * (colors - 1)));
-        else
-            QCOMPARE(collection.colors().last().color(), QColor(64, 64, 64));
+        if (last.isValid())
+            QCOMPARE(collection.colors().last().color(), last);
     }
 
     void swatchWriterBytes()
@@ -395,73 +445,6 @@ private slots:
         QVERIFY(ColorLoader::saveAdobeSwatchExchange(path("long.ase"), longName));
         QVERIFY(ColorLoader::loadAdobeSwatchExchange(path("long.ase"), read));
         QCOMPARE(read.colors().last().name().size(), 65534);
-    }
-
-    void hostileSwatches_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("colors");
-
-        const QByteArray rgbEntry = QByteArray::fromHex("0000ffff80800000" "0000");
-        const QByteArray namedEntry = rgbEntry + QByteArray::fromHex("00000002" "00410000");
-        QTest::newRow("ACO v1") << "a.aco" << QByteArray::fromHex("00010002") + rgbEntry + rgbEntry << 2;
-        QTest::newRow("ACO v1 count past the data") << "b.aco" << QByteArray::fromHex("00010003") + rgbEntry + rgbEntry
-                                                    << -1;
-        QTest::newRow("ACO v2 count past the data") << "c.aco" << QByteArray::fromHex("0002ffff") + namedEntry << -1;
-        QTest::newRow("ACO v2 name past the data")
-            << "d.aco" << QByteArray::fromHex("00020001") + rgbEntry + QByteArray::fromHex("7fffffff00410042") << -1;
-        QTest::newRow("ACO v1 then a broken v2")
-            << "e.aco" << QByteArray::fromHex("00010001") + rgbEntry + QByteArray::fromHex("00020005") + namedEntry << -1;
-        QTest::newRow("ACO v1 then other bytes") << "f.aco" << QByteArray::fromHex("00010001") + rgbEntry +
-                                                                   QByteArray::fromHex("00030005")
-                                                 << 1;
-        QTest::newRow("ACO version 3") << "g.aco" << QByteArray::fromHex("00030001") + rgbEntry << -1;
-        QTest::newRow("ACO wrong suffix") << "h.swatch" << QByteArray::fromHex("00010001") + rgbEntry << -1;
-        QTest::newRow("ACO empty") << "i.aco" << QByteArray::fromHex("00020000") << 0;
-
-        const QByteArray head = QByteArray::fromHex("4153454600010000");
-        const QByteArray gray = QByteArray::fromHex("0001" "00000010" "000241000000" "47726179" "3f000000" "0002");
-        QTest::newRow("ASE one grey") << "j.ase" << head + QByteArray::fromHex("00000001") + gray << 1;
-        QTest::newRow("ASE count past the blocks") << "k.ase" << head + QByteArray::fromHex("7fffffff") + gray + gray
-                                                   << 2;
-        QTest::newRow("ASE block past the data") << "l.ase" << head + QByteArray::fromHex("00000002") + gray +
-                                                                   gray.left(10)
-                                                 << -1;
-        QByteArray shortBody = gray;
-        shortBody[5] = 0x08; // the name and model no longer fit the stated length
-        QTest::newRow("ASE content past its length") << "m.ase" << head + QByteArray::fromHex("00000002") + shortBody +
-                                                                       gray
-                                                     << -1;
-        QByteArray longName = gray;
-        longName[7] = char(0x7F); // a name count far past the block
-        QTest::newRow("ASE name past its block") << "n.ase" << head + QByteArray::fromHex("00000001") + longName << -1;
-        QTest::newRow("ASE truncated head") << "o.ase" << head + QByteArray::fromHex("0000") << -1;
-        QTest::newRow("ASE version 2") << "p.ase" << QByteArray::fromHex("415345460002000000000000") << -1;
-        QTest::newRow("ASE NaN and huge floats")
-            << "q.ase"
-            << head + QByteArray::fromHex("00000001" "0001" "00000018" "000241000000" "52474220" "7fc00000" "7f7fffff"
-                                          "ff7fffff" "0002")
-            << 1;
-    }
-
-    void hostileSwatches()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, colors);
-        QVERIFY(korvatest::writeFile(path(name), bytes));
-        KorvaColorCollection collection = untouched();
-        if (colors < 0) {
-            QVERIFY(!ColorLoader::load(path(name), collection));
-            verifyUntouched(collection);
-            return;
-        }
-        QVERIFY(ColorLoader::load(path(name), collection));
-        QCOMPARE(collection.colors().size(), 1 + colors);
-        QCOMPARE(collection.name(), QString());
-        if (name == QLatin1String("q.ase"))
-            QCOMPARE(collection.colors().last().color(), QColor(0, 255, 0));
     }
 
     // A Korva PAL is a ".pal" too: the Korva reader comes first.
