@@ -1,8 +1,6 @@
 #include "fileloaders/colorfileio.h"
-#include "fileloaders/collectionstream.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace korvadesk {
 namespace common {
@@ -21,14 +19,6 @@ bool readSmallFile(const QString& fileName, qint64 maxBytes, QByteArray* bytes)
         return false;
     *bytes = file.read(maxBytes + 1);
     return bytes->size() <= maxBytes && file.error() == QFileDevice::NoError;
-}
-
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return collectionstream::commit(file, file.write(bytes) == bytes.size());
 }
 
 bool parseComponent(const QString& field, int* value)

@@ -4,6 +4,8 @@
 // Helpers shared by the palette and swatch readers and writers of other
 // paint programs; not exported.
 
+#include "fileloaders/collectionstream.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -18,10 +20,6 @@ bool hasSuffix(const QString& fileName, const char* suffix);
 
 // The whole file, when it opens and holds at most maxBytes.
 bool readSmallFile(const QString& fileName, qint64 maxBytes, QByteArray* bytes);
-
-// Writes the bytes beside the target and renames them over it, so a failed
-// save leaves the file that was there untouched.
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes);
 
 // A decimal 0..255: digits only (blanks around them allowed, as number
 // parsing of text streams allows them).
@@ -47,12 +45,13 @@ private:
     bool mFailed = false;
 };
 
-// The lines a text writer puts out, joined with "\n".
+// The lines a text writer puts out, joined with "\n" and saved all or
+// nothing.
 class TextLineWriter
 {
 public:
     void add(const QString& line);
-    bool write(const QString& fileName) const { return writeFileAtomically(fileName, mBytes); }
+    bool write(const QString& fileName) const { return collectionstream::saveBytes(fileName, mBytes); }
 
 private:
     QByteArray mBytes;

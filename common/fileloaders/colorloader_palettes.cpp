@@ -2,6 +2,7 @@
 // colours without names. Every reader gathers its colours first and changes
 // the collection only when the whole file has been read.
 #include "fileloaders/colorloader.h"
+#include "fileloaders/collectionstream.h"
 #include "fileloaders/colorfileio.h"
 
 #include <QFile>
@@ -152,7 +153,7 @@ bool ColorLoader::saveWindowsPalette(const QString& fileName, KorvaColorCollecti
         entry[1] = uchar(c.green());
         entry[2] = uchar(c.blue());
     }
-    return colorfileio::writeFileAtomically(fileName, bytes);
+    return collectionstream::saveBytes(fileName, bytes);
 }
 
 bool ColorLoader::checkJASCPaletteHeader(const QString& fileName)
@@ -239,7 +240,7 @@ bool ColorLoader::saveAdobeColorTable(const QString& fileName, KorvaColorCollect
         const char trailer[4] = {char(count >> 8), char(count & 0xFF), char(0xFF), char(0xFF)};
         bytes.append(trailer, 4);
     }
-    return colorfileio::writeFileAtomically(fileName, bytes);
+    return collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders

@@ -3,6 +3,7 @@
 // as RGB. Every reader gathers its colours first and changes the collection
 // only when the whole file has been read.
 #include "fileloaders/colorloader.h"
+#include "fileloaders/collectionstream.h"
 #include "fileloaders/colorfileio.h"
 #include "fileloaders/photoshopcolorconverter.h"
 #include "fileloaders/photoshopdescriptor.h"
@@ -10,7 +11,6 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <cmath>
 #include <memory>
 
 namespace korvadesk {
@@ -273,7 +273,7 @@ bool ColorLoader::saveAdobeColorSwatches(const QString& fileName, KorvaColorColl
         if (!PS_Write_String(color.name(), out, 4))
             return false;
     }
-    return streamOk(out) && colorfileio::writeFileAtomically(fileName, bytes);
+    return streamOk(out) && collectionstream::saveBytes(fileName, bytes);
 }
 
 bool ColorLoader::checkAdobeSwatchExchangeHeader(const QString& fileName)
@@ -358,7 +358,7 @@ bool ColorLoader::saveAdobeSwatchExchange(const QString& fileName, KorvaColorCol
         out << kModelRgb << float(c.red() / 255.0) << float(c.green() / 255.0) << float(c.blue() / 255.0)
             << quint16(0);
     }
-    return streamOk(out) && colorfileio::writeFileAtomically(fileName, bytes);
+    return streamOk(out) && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders
