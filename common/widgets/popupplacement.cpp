@@ -18,6 +18,8 @@ void showPopUpBelow(QWidget* popUp, QWidget* anchor)
         screen = anchor->screen();
     if (screen) {
         const QRect s = screen->geometry();
+        // The frame's margins are known once the native window exists.
+        popUp->winId();
         const QSize frame = popUp->frameGeometry().size();
         if (p.x() + frame.width() > s.right() + 1)
             p.setX(s.right() + 1 - frame.width());

@@ -8,6 +8,10 @@
 #include "widgets/colorsliderwidget.h"
 #include "widgets/colorwheelwidget.h"
 #include "widgets/fontcombobox.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/gradientpickerdialog.h"
+#include "widgets/gradientpickerwidget.h"
+#include "widgets/gradientstopswidget.h"
 #include "widgets/hslframe.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/korvawriteoptionswidget.h"
@@ -86,6 +90,26 @@ widgets::BlendingOptionsWidget* createBlendingOptionsWidget(QWidget* parent)
 widgets::HslFrame* createHslFrame(QWidget* parent)
 {
     return new widgets::HslFrame(parent);
+}
+
+widgets::GradientStopsWidget* createGradientStopsWidget(QWidget* parent)
+{
+    return new widgets::GradientStopsWidget(parent);
+}
+
+widgets::GradientPickerWidget* createGradientPickersWidget(QWidget* parent)
+{
+    return new widgets::GradientPickerWidget(parent);
+}
+
+widgets::GradientPickerDialog* createGradientPickersDialog(QWidget* parent)
+{
+    return new widgets::GradientPickerDialog(parent);
+}
+
+widgets::GradientButton* createGradientButton(QWidget* parent)
+{
+    return new widgets::GradientButton(parent);
 }
 
 } // namespace common

@@ -17,6 +17,10 @@ class ColorPickerWidget;
 class ColorSliderWidget;
 class ColorWheelWidget;
 class FontComboBox;
+class GradientButton;
+class GradientPickerDialog;
+class GradientPickerWidget;
+class GradientStopsWidget;
 class HslFrame;
 class KorvaWriteOptionsDialog;
 class KorvaWriteOptionsWidget;
@@ -41,6 +45,11 @@ KORVADESK_COMMON_EXPORT widgets::RotationWidget* createRotationWidget(QWidget* p
 KORVADESK_COMMON_EXPORT widgets::AffineTransformationsWidget* createAffineTransformationsWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::BlendingOptionsWidget* createBlendingOptionsWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::HslFrame* createHslFrame(QWidget* parent);
+// The gradient picker factories say "Pickers", as every caller spells them.
+KORVADESK_COMMON_EXPORT widgets::GradientStopsWidget* createGradientStopsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::GradientPickerWidget* createGradientPickersWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::GradientPickerDialog* createGradientPickersDialog(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::GradientButton* createGradientButton(QWidget* parent);
 
 } // namespace common
 } // namespace korvadesk
