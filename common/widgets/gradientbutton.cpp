@@ -1,5 +1,6 @@
 #include "widgets/gradientbutton.h"
 
+#include "widgets/applygradientpreset.h"
 #include "widgets/checkerboard.h"
 #include "widgets/gradientpickerdialog.h"
 #include "widgets/gradientpresetpopup.h"
@@ -229,14 +230,7 @@ void GradientButton::setDisplayGeometry(bool display)
 
 void GradientButton::On_mGradientPresetPopUp_gradientSelected(const KorvaGradient& grd)
 {
-    if (grd.hasGeometry()) {
-        setGradientType(grd.type());
-        setGradientSpread(grd.spreadBehaviour());
-        setGradientAngle(grd.angle());
-        setGradientDistance(grd.distance());
-        setGradientFocalDistance(grd.focalDistance());
-    }
-    setGradientStops(grd.stops());
+    applyGradientPreset(this, grd);
 }
 
 void GradientButton::onClicked()

@@ -1,6 +1,7 @@
 #include "widgets/gradientpickerdialog.h"
 
 #include "misc/configurationmanager.h"
+#include "widgets/applygradientpreset.h"
 #include "widgets/gradientpickerwidget.h"
 #include "widgets/gradientpresetpopup.h"
 #include "widgets/gradientstopsvalue.h"
@@ -267,14 +268,7 @@ void GradientPickerDialog::on_mButtonSave_clicked()
 
 void GradientPickerDialog::On_mGradientPresetPopUp_gradientSelected(const KorvaGradient& grd)
 {
-    if (grd.hasGeometry()) {
-        setGradientType(grd.type());
-        setGradientSpread(grd.spreadBehaviour());
-        setGradientAngle(grd.angle());
-        setGradientDistance(grd.distance());
-        setGradientFocalDistance(grd.focalDistance());
-    }
-    setGradientStops(grd.stops());
+    applyGradientPreset(this, grd);
 }
 
 } // namespace widgets
