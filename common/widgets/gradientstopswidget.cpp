@@ -102,6 +102,8 @@ void GradientStopsWidget::setStops(const QGradientStops& stops)
 
 void GradientStopsWidget::setBackgroundColor1(const QColor& color)
 {
+    if (color == mBackgroundColor1)
+        return;
     mBackgroundColor1 = color;
     createBackgroundImage();
     repaint();
@@ -109,6 +111,8 @@ void GradientStopsWidget::setBackgroundColor1(const QColor& color)
 
 void GradientStopsWidget::setBackgroundColor2(const QColor& color)
 {
+    if (color == mBackgroundColor2)
+        return;
     mBackgroundColor2 = color;
     createBackgroundImage();
     repaint();
