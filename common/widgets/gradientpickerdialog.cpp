@@ -71,11 +71,21 @@ GradientPickerDialog::GradientPickerDialog(QWidget* parent)
 
 GradientPickerDialog::~GradientPickerDialog()
 {
+    // A dialog that never opened has no place of its own to remember; storing
+    // its unplaced origin would pin every later one to the screen's corner.
+    if (!mWasShown)
+        return;
     ConfigurationManager* settings = ConfigurationManager::instance();
     settings->setValue(QLatin1String(kXKey), x());
     settings->setValue(QLatin1String(kYKey), y());
     settings->setValue(QLatin1String(kWidthKey), width());
     settings->setValue(QLatin1String(kHeightKey), height());
+}
+
+void GradientPickerDialog::showEvent(QShowEvent* event)
+{
+    mWasShown = true;
+    QDialog::showEvent(event);
 }
 
 void GradientPickerDialog::setupForm()

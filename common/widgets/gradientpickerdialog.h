@@ -82,6 +82,9 @@ signals:
     void referenceGradientStopsChanged(const QGradientStops& stops);
     void referenceGradientChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void on_mWidgetPicker_gradientTypeChanged(int v);
     void on_mWidgetPicker_gradientSpreadChanged(int v);
@@ -108,6 +111,7 @@ private:
     QToolButton* mButtonSave = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
     GradientPresetPopUp* mGradientPresetPopUp = nullptr;
+    bool mWasShown = false;
 };
 
 } // namespace widgets

@@ -314,6 +314,11 @@ private slots:
             size = first.size();
         }
         QCOMPARE(settings->value("gradientPicker/width", 0).toInt(), 560);
+        {
+            // Never shown: it leaves the stored place alone.
+            GradientPickerDialog unseen(&parent);
+            unseen.move(300, 300);
+        }
         GradientPickerDialog second(&parent);
         QCOMPARE(second.pos(), placed);
         QCOMPARE(second.size(), size);
