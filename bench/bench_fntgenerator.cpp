@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 QString gFamily;
@@ -51,6 +53,16 @@ std::unique_ptr<Fnt> runPass(FntGenerator& generator, const QString& text)
     return result;
 }
 
+// CPU time of the whole process (worker and lanes), which unlike wall time
+// does not depend on how busy the machine is.
+double processCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 int glyphCount(const Fnt& fnt)
 {
     int count = 0;
@@ -63,11 +75,13 @@ int glyphCount(const Fnt& fnt)
 void BM_PreviewPass_KorvaDesk_24pt(benchmark::State& state)
 {
     auto generator = makeGenerator(24, double(state.range(0)));
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         std::unique_ptr<Fnt> fnt = runPass(*generator, QStringLiteral("Korva Desk"));
         if (!fnt)
             state.SkipWithError("pass aborted");
     }
+    state.counters["cpuMsPerPass"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_PreviewPass_KorvaDesk_24pt)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -98,16 +112,34 @@ void BM_GlyphStep(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// One glyph ('W') at the extreme: 200 pt, centre stroke 100, on the calling
+// thread. Bounds how long a restart can take at that setting.
+void BM_ExtremeGlyph(benchmark::State& state)
+{
+    QFont font(gFamily);
+    font.setPointSizeF(200);
+    font.setKerning(false);
+    const int ascent = QFontMetrics(font).ascent();
+    for (auto _ : state) {
+        std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
+        std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 100.0, 1));
+        delete composeGlyphs(*fill, *stroke);
+    }
+}
+BENCHMARK(BM_ExtremeGlyph)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Arguments: point size, centre stroke width.
 void BM_WholeFontPass(benchmark::State& state)
 {
     auto generator = makeGenerator(double(state.range(0)), double(state.range(1)));
     int glyphs = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         std::unique_ptr<Fnt> fnt = runPass(*generator, QString());
         glyphs = fnt ? glyphCount(*fnt) : 0;
     }
     state.counters["glyphs"] = glyphs;
+    state.counters["cpuSecondsPerPass"] = (processCpuSeconds() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_WholeFontPass)->Args({32, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 // The extreme the controls allow: 200 pt with a 100-pixel centre stroke.

@@ -168,7 +168,7 @@ private:
 
 FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
-    , mLanePool(new LanePool(std::max(1, QThread::idealThreadCount() - 1)))
+    , mLanePool(new LanePool(std::max(1, QThread::idealThreadCount())))
 {
     qRegisterMetaType<Fnt*>("Fnt*");
     const QFont font = QApplication::font();
@@ -304,33 +304,36 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
     if (selection.isEmpty())
         return nullptr;
 
-    // Glyphs are independent, so a pass spreads them over lanes: the worker
-    // and helper threads that inherit its low priority. Each lane takes the
-    // next glyph, takes it through every step and checks for a restart or
+    // Glyphs are independent, so a pass spreads them over lanes: threads
+    // that the worker started and that share its low priority. Each lane
+    // takes the next glyph through every step and checks for a restart or
     // abort before the next, so either still takes effect within one glyph.
-    // Helpers apply their own copies of the chains: a transformation object
-    // is only ever used by one thread.
-    std::vector<Chains> helperChains(size_t(mLanePool->prepare()));
-    for (Chains& chains : helperChains)
+    // A transformation object is only ever used by one thread: lane 0
+    // applies the request's copies, every other lane copies of those.
+    std::vector<Chains> laneChains(size_t(mLanePool->prepare() - 1));
+    for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
 
     std::unique_ptr<Fnt> output(new Fnt);
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
+    int spaceWidth = 0;
     mLanePool->run([&](int lane) {
-        const Chain& fillChain = lane == 0 ? request.fillChain : helperChains[size_t(lane - 1)].fill;
-        const Chain& strokeChain = lane == 0 ? request.strokeChain : helperChains[size_t(lane - 1)].stroke;
+        const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
+        const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
-        if (next >= selection.size())
+        if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
         const QFont font = makeFont(request);
-        const int ascent = QFontMetrics(font).ascent();
+        const QFontMetrics metrics(font);
+        if (lane == 0)
+            spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
         while (!stopRequested()) {
             const int index = next++;
             if (index >= selection.size())
                 return;
             const uchar code = uchar(selection.at(index));
-            FntGlyph* glyph = makeGlyph(font, ascent, code, request, fillChain, strokeChain, stopRequested);
+            FntGlyph* glyph = makeGlyph(font, metrics.ascent(), code, request, fillChain, strokeChain, stopRequested);
             if (!glyph) {
                 failed = true;
                 return;
@@ -342,6 +345,6 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
         return nullptr;
 
     delete output->glyphs[' '];
-    output->glyphs[' '] = makeSpaceGlyph(QFontMetrics(makeFont(request)));
+    output->glyphs[' '] = makeSpaceGlyph(spaceWidth);
     return output.release();
 }

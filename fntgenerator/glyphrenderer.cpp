@@ -124,10 +124,10 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
     return glyph;
 }
 
-FntGlyph* makeSpaceGlyph(const QFontMetrics& metrics)
+FntGlyph* makeSpaceGlyph(int width)
 {
     auto* glyph = new FntGlyph;
-    glyph->image = new QImage(metrics.horizontalAdvance(QLatin1Char(' ')), 1, QImage::Format_ARGB32);
+    glyph->image = new QImage(width, 1, QImage::Format_ARGB32);
     glyph->image->fill(0);
     return glyph;
 }

@@ -39,6 +39,6 @@ bool applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITr
 FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke);
 
 // The transparent space: the font's space advance wide, one row high.
-FntGlyph* makeSpaceGlyph(const QFontMetrics& metrics);
+FntGlyph* makeSpaceGlyph(int width);
 
 #endif

@@ -1,9 +1,10 @@
 #include "lanepool.h"
 
+#include <algorithm>
 #include <system_error>
 
-LanePool::LanePool(int helperCount)
-    : mWanted(helperCount)
+LanePool::LanePool(int laneCount)
+    : mWanted(laneCount)
 {
 }
 
@@ -22,17 +23,21 @@ int LanePool::prepare()
 {
     while (int(mThreads.size()) < mWanted) {
         try {
-            mThreads.emplace_back(&LanePool::helperLoop, this, int(mThreads.size()) + 1);
+            mThreads.emplace_back(&LanePool::helperLoop, this, int(mThreads.size()));
         } catch (const std::system_error&) {
             mWanted = int(mThreads.size()); // run with the lanes there are
         }
     }
-    return int(mThreads.size());
+    return std::max(1, int(mThreads.size()));
 }
 
 void LanePool::run(const std::function<void(int)>& job)
 {
     prepare();
+    if (mThreads.empty()) {
+        job(0);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mJob = &job;
@@ -40,7 +45,6 @@ void LanePool::run(const std::function<void(int)>& job)
         mPending = int(mThreads.size());
     }
     mWake.notify_all();
-    job(0);
     std::unique_lock<std::mutex> lock(mMutex);
     mDone.wait(lock, [this] { return mPending == 0; });
     mJob = nullptr;

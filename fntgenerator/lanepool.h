@@ -8,25 +8,27 @@
 #include <thread>
 #include <vector>
 
-// Helper threads that run one job on every lane at once and wait for all of
-// them. The threads are started on the first run, from the thread that calls
-// it, so they inherit that thread's scheduling priority; they then stay, so
-// what Qt keeps per thread (font engines) is made once. Plain standard
-// threads and locks keep every hand-over visible to ThreadSanitizer.
+// Threads that run one job on every lane at once while the caller waits for
+// all of them. The threads are started on the first run, from the thread that
+// calls it, so they inherit that thread's scheduling priority; they then
+// stay, so what Qt keeps per thread (font engines, glyph caches) is made once
+// rather than on every run. Plain standard threads and locks keep every
+// hand-over visible to ThreadSanitizer.
 class LanePool
 {
 public:
-    explicit LanePool(int helperCount);
-    // Stops and joins the helpers; no run may be in progress.
+    explicit LanePool(int laneCount);
+    // Stops and joins the lanes; no run may be in progress.
     ~LanePool();
     LanePool(const LanePool&) = delete;
     LanePool& operator=(const LanePool&) = delete;
 
-    // Starts the helpers when not yet done and returns how many there are
-    // (fewer than asked for when the system refuses a thread).
+    // Starts the lanes when not yet done and returns how many there are
+    // (fewer than asked for when the system refuses a thread; at least one,
+    // the caller itself, when it refuses every one).
     int prepare();
-    // Calls job(lane) for lane 0 on the calling thread and lanes 1..helpers
-    // on the helpers; returns when every call has returned.
+    // Calls job(lane) for every lane 0..prepare()-1, each on its own thread,
+    // and returns when every call has returned.
     void run(const std::function<void(int)>& job);
 
 private:
