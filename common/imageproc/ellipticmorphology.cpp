@@ -63,8 +63,17 @@ inline uchar extremum(uchar a, uchar b)
 // The two inner loops carry all the work. They are plain byte loops over
 // non-overlapping rows, written so that the compiler turns them into vector
 // max/min instructions (this file is built with -O3), and cloned for AVX2
-// where the processor has it.
-#if defined(__x86_64__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+// where the processor has it. Not under ThreadSanitizer: the loader calls
+// the clones' resolvers before the sanitizer is set up, which crashes.
+#if defined(__SANITIZE_THREAD__)
+#define KORVA_NO_VECTOR_CLONES 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVA_NO_VECTOR_CLONES 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(KORVA_NO_VECTOR_CLONES) && \
+    (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
 #define KORVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KORVA_VECTOR_CLONES
