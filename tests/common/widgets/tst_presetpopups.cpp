@@ -725,6 +725,50 @@ private slots:
         popUp.close();
     }
 
+    // Every colour filter writes its own format, read back through the
+    // colour loader; the other programs' formats keep what they can hold.
+    void colorSaveFormatFollowsTheChosenFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("keepsNames");
+        QTest::newRow("Korva") << "Korva Color Collections (*.krxclr)" << "krxclr" << 1 << 3 << true;
+        QTest::newRow("Korva palette") << "Korva Palettes (*.pal)" << "pal" << 2 << 256 << false;
+        QTest::newRow("Windows") << "Windows Palettes (*.pal)" << "pal" << 4 << 3 << false;
+        QTest::newRow("Paint Shop Pro") << "Paint Shop Pro Palettes (*.pal)" << "pal" << 3 << 3 << false;
+        QTest::newRow("Adobe table") << "Adobe Color Table (*.act)" << "act" << 5 << 3 << false;
+        QTest::newRow("Adobe swatches") << "Adobe Color Swatches (*.aco)" << "aco" << 6 << 3 << true;
+        QTest::newRow("Adobe exchange") << "Adobe Swatch Exchange (*.ase)" << "ase" << 7 << 3 << true;
+        QTest::newRow("Gimp") << "Gimp Palettes (*.gpl)" << "gpl" << 8 << 3 << true;
+    }
+
+    void colorSaveFormatFollowsTheChosenFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(int, format);
+        QFETCH(int, count);
+        QFETCH(bool, keepsNames);
+        setColors({"p", "q", "r"});
+        QWidget owner;
+        ColorPresetPopUp popUp(&owner);
+        showActive(&popUp);
+        const QString path = file(QStringLiteral("saved-%1.%2").arg(QTest::currentDataTag(), suffix));
+        ModalScript script;
+        script.saveFile(path, filter);
+        popUp.on_mAction_saveAllColors_triggered();
+        QVERIFY(script.done());
+        QCOMPARE(script.log.size(), 1);
+        QCOMPARE(int(fileloaders::ColorLoader::checkHeader(path)), format);
+        KorvaColorCollection back;
+        QVERIFY(back.load(path));
+        QCOMPARE(back.colors().size(), count);
+        QCOMPARE(back.colors().at(1).name(), keepsNames ? QStringLiteral("q") : QString());
+        popUp.close();
+    }
+
     void colorSaveFilters()
     {
         setColors({"c1", "c2"});
