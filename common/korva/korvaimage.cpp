@@ -3,6 +3,7 @@
 #include "fileloaders/imageloader.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QVector>
 #include <cstdlib>
 #include <cstring>
@@ -182,7 +183,8 @@ bool KorvaImage::load(const QString& path, const QString& password)
     ImageLoader_Image record;
     ImageLoader::zeroMem(&record);
     RecordGuard guard{&record};
-    const QByteArray name = path.toLatin1();
+    // The file system's own encoding: a Latin-1 name would miss every non-ASCII path.
+    const QByteArray name = QFile::encodeName(path);
     const QByteArray key = password.toLatin1();
     if (!ImageLoader::load(name.constData(), &record, key.constData()))
         return false;
@@ -276,7 +278,8 @@ bool KorvaImage::save(const QString& path, int option, const QString& password,
         }
     }
 
-    const QByteArray name = path.toLatin1();
+    // The file system's own encoding: a Latin-1 name would miss every non-ASCII path.
+    const QByteArray name = QFile::encodeName(path);
     const QByteArray key = password.toLatin1();
     return ImageLoader::save(name.constData(), &record, option, key.constData(),
                              static_cast<fileloaders::ImageLoader_TypeEnum>(type));

@@ -7,14 +7,20 @@
 #include "widgets/colorpickerwidget.h"
 #include "widgets/colorsliderwidget.h"
 #include "widgets/colorwheelwidget.h"
+#include "widgets/curveswidget.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/gradientpickerdialog.h"
 #include "widgets/gradientpickerwidget.h"
 #include "widgets/gradientstopswidget.h"
 #include "widgets/hslframe.h"
+#include "widgets/imagebutton.h"
+#include "widgets/inputlevelsslider.h"
+#include "widgets/inputlevelswidget.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/korvawriteoptionswidget.h"
+#include "widgets/outputlevelsslider.h"
+#include "widgets/outputlevelswidget.h"
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
 #include "widgets/rotationwidget.h"
@@ -110,6 +116,36 @@ widgets::GradientPickerDialog* createGradientPickersDialog(QWidget* parent)
 widgets::GradientButton* createGradientButton(QWidget* parent)
 {
     return new widgets::GradientButton(parent);
+}
+
+widgets::ImageButton* createImageButton(QWidget* parent)
+{
+    return new widgets::ImageButton(parent);
+}
+
+widgets::InputLevelsSlider* createInputLevelsSlider(QWidget* parent)
+{
+    return new widgets::InputLevelsSlider(parent);
+}
+
+widgets::InputLevelsWidget* createInputLevelsWidget(QWidget* parent)
+{
+    return new widgets::InputLevelsWidget(parent);
+}
+
+widgets::OutputLevelsSlider* createOutputLevelsSlider(QWidget* parent)
+{
+    return new widgets::OutputLevelsSlider(parent);
+}
+
+widgets::OutputLevelsWidget* createOutputLevelsWidget(QWidget* parent)
+{
+    return new widgets::OutputLevelsWidget(parent);
+}
+
+widgets::CurvesWidget* createCurvesWidget(QWidget* parent)
+{
+    return new widgets::CurvesWidget(parent);
 }
 
 } // namespace common

@@ -16,14 +16,20 @@ class ColorPickerDialog;
 class ColorPickerWidget;
 class ColorSliderWidget;
 class ColorWheelWidget;
+class CurvesWidget;
 class FontComboBox;
 class GradientButton;
 class GradientPickerDialog;
 class GradientPickerWidget;
 class GradientStopsWidget;
 class HslFrame;
+class ImageButton;
+class InputLevelsSlider;
+class InputLevelsWidget;
 class KorvaWriteOptionsDialog;
 class KorvaWriteOptionsWidget;
+class OutputLevelsSlider;
+class OutputLevelsWidget;
 class PaletteWidget;
 class PreviewWidget;
 class RotationWidget;
@@ -50,6 +56,12 @@ KORVADESK_COMMON_EXPORT widgets::GradientStopsWidget* createGradientStopsWidget(
 KORVADESK_COMMON_EXPORT widgets::GradientPickerWidget* createGradientPickersWidget(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::GradientPickerDialog* createGradientPickersDialog(QWidget* parent);
 KORVADESK_COMMON_EXPORT widgets::GradientButton* createGradientButton(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::ImageButton* createImageButton(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::InputLevelsSlider* createInputLevelsSlider(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::InputLevelsWidget* createInputLevelsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::OutputLevelsSlider* createOutputLevelsSlider(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::OutputLevelsWidget* createOutputLevelsWidget(QWidget* parent);
+KORVADESK_COMMON_EXPORT widgets::CurvesWidget* createCurvesWidget(QWidget* parent);
 
 } // namespace common
 } // namespace korvadesk

@@ -1,0 +1,192 @@
+#include "widgets/imagebutton.h"
+
+#include "korva/korvaimage.h"
+#include "widgets/checkerboard.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+
+namespace {
+
+// Every image the button hands out is ARGB32, whatever it was given.
+QImage asArgb32(const QImage& image)
+{
+    if (image.isNull() || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+const int kInnerMargin = 5;
+
+} // namespace
+
+ImageButton::ImageButton(QWidget* parent)
+    : QToolButton(parent)
+    , mBackgroundColor1(defaultBackgroundColor1())
+    , mBackgroundColor2(defaultBackgroundColor2())
+    , mBackgroundTile(createCheckerboardTile(mBackgroundColor1, mBackgroundColor2))
+    , mImage(asArgb32(QImage(QStringLiteral(":/misc/default-pattern"))))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setMinimumHeight(32);
+    connect(this, SIGNAL(clicked()), this, SLOT(onClicked()));
+}
+
+ImageButton::~ImageButton() = default;
+
+QColor ImageButton::backgroundColor1() const { return mBackgroundColor1; }
+QColor ImageButton::backgroundColor2() const { return mBackgroundColor2; }
+QImage ImageButton::image() const { return mImage; }
+bool ImageButton::fitIn() const { return mFitIn; }
+bool ImageButton::isTiled() const { return mTiled; }
+
+void ImageButton::setBackgroundColor1(const QColor& color)
+{
+    if (color == mBackgroundColor1)
+        return;
+    mBackgroundColor1 = color;
+    mBackgroundTile = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
+    repaint();
+}
+
+void ImageButton::setBackgroundColor2(const QColor& color)
+{
+    if (color == mBackgroundColor2)
+        return;
+    mBackgroundColor2 = color;
+    mBackgroundTile = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
+    repaint();
+}
+
+void ImageButton::setImage(const QImage& image)
+{
+    mImage = asArgb32(image);
+    repaint();
+    emit imageChanged(mImage);
+}
+
+void ImageButton::setFitIn(bool fitIn)
+{
+    if (fitIn == mFitIn)
+        return;
+    mFitIn = fitIn;
+    repaint();
+}
+
+void ImageButton::setTiled(bool tiled)
+{
+    if (tiled == mTiled)
+        return;
+    mTiled = tiled;
+    repaint();
+}
+
+void ImageButton::onClicked()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Select Image File"), QString(),
+        tr("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga);;Korva Images (*.map);;Portable Network "
+           "Graphics (*.png);;Windows Bitmaps (*.bmp);;Joint Photographic Experts Group (*.jpg);;ZSoft PC "
+           "Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"));
+    if (path.isEmpty())
+        return;
+
+    // A file that cannot even be opened is not a matter of its format.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::information(this, QString(), tr("The selected file could not be opened."), QMessageBox::Ok);
+        return;
+    }
+    file.close();
+
+    korva::KorvaImage loaded;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = loaded.load(path, QString());
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        QMessageBox::information(this, QString(), tr("The selected file has an unsupported format."), QMessageBox::Ok);
+        return;
+    }
+    mImage = asArgb32(*loaded.image());
+    update();
+    emit imageChanged(mImage);
+}
+
+void ImageButton::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    QRect face = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    if (popupMode() == QToolButton::MenuButtonPopup) {
+        const QRect menu = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+        face.setRight(menu.left() - 2);
+    }
+    const QRect inner(face.left() + kInnerMargin, face.top() + kInnerMargin, face.width() - 2 * kInnerMargin,
+                      face.height() - 2 * kInnerMargin);
+    if (inner.width() <= 0 || inner.height() <= 0)
+        return;
+
+    painter.setBrushOrigin(inner.topLeft());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(mBackgroundTile));
+    painter.drawRoundedRect(inner, 1, 1, Qt::AbsoluteSize);
+
+    const qint64 wi = mImage.width();
+    const qint64 hi = mImage.height();
+    const qint64 wr = inner.width();
+    const qint64 hr = inner.height();
+    qint64 drawnWidth = wi;
+    qint64 drawnHeight = hi;
+    qint64 dx = (wr - wi) / 2;
+    qint64 dy = (hr - hi) / 2;
+    // Only an image larger than the face is shrunk; none is ever enlarged.
+    if (mFitIn && wi > 0 && hi > 0 && (wi > wr || hi > hr)) {
+        const qint64 h = hi * wr / wi;
+        if (h > hr) {
+            drawnWidth = wi * hr / hi;
+            drawnHeight = hr;
+            dx = (wr - drawnWidth) / 2;
+            dy = 0;
+        } else {
+            drawnWidth = wr;
+            drawnHeight = h;
+            dx = 0;
+            dy = (hr - h) / 2;
+        }
+    }
+
+    // A null image, or one shrunk below a pixel, shows the checkerboard alone.
+    if (drawnWidth > 0 && drawnHeight > 0) {
+        const QPoint origin(inner.x() + int(dx), inner.y() + int(dy));
+        if (!mTiled)
+            painter.setClipRect(QRect(origin, QSize(int(drawnWidth), int(drawnHeight))));
+        QBrush brush(mImage);
+        const qreal scale = qreal(drawnWidth) / qreal(wi);
+        brush.setTransform(QTransform::fromScale(scale, scale));
+        painter.setBrushOrigin(origin);
+        painter.setBrush(brush);
+        painter.drawRoundedRect(inner, 1, 1, Qt::AbsoluteSize);
+        painter.setClipping(false);
+    }
+
+    painter.setPen(QColor(0, 0, 0, 128));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner, 1, 1, Qt::AbsoluteSize);
+}
+
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
