@@ -491,6 +491,8 @@ private slots:
         palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
         mWidget->setPalette(palette);
         const QRgb unfocused = grab().pixel(centre);
+        mWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mWindow));
         mWidget->setFocus();
         QTRY_VERIFY(mWidget->hasFocus());
         const QRgb focused = grab().pixel(centre);

@@ -1,0 +1,366 @@
+#include "widgets/imagebutton.h"
+#include "widgets/widgetfactory.h"
+
+#include "paintcounter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyleOptionToolButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace kc = korvadesk::common;
+using kc::widgets::ImageButton;
+
+// Receives imageChanged the way the pattern plug-ins do: by signature string.
+class ImageReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QImage> images;
+
+public slots:
+    void onImage(const QImage& image) { images << image; }
+};
+
+namespace {
+
+// Where the button draws: its face shrunk by 5 on every side.
+QRect innerRect(ImageButton* button)
+{
+    struct Probe : ImageButton {
+        QRect face()
+        {
+            QStyleOptionToolButton option;
+            initStyleOption(&option);
+            return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+        }
+    };
+    return static_cast<Probe*>(button)->face().adjusted(5, 5, -5, -5);
+}
+
+// Pixel (x, y) of a coded image carries x in red and y in green.
+QImage codedImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x, y, 200);
+    }
+    return image;
+}
+
+bool isCheckerboard(QRgb c)
+{
+    return c == qRgb(255, 255, 255) || c == qRgb(204, 204, 204);
+}
+
+bool isImage(QRgb c)
+{
+    return qBlue(c) == 200;
+}
+
+// Runs `act` on the next modal window once it is up (a file dialog or a
+// message box opened by the button).
+void onModal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(20, [act]() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            act(modal);
+        else
+            onModal(act);
+    });
+}
+
+void chooseFile(const QString& path, std::function<void()> afterAccept = nullptr)
+{
+    onModal([path, afterAccept](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Image File"));
+        QVERIFY(dialog->nameFilters().first().startsWith("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga)"));
+        QCOMPARE(dialog->nameFilters().size(), 8);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // As typed by the user: selectFile() leaves a focused name field alone.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        QVERIFY(!dialog->isVisible());
+        if (afterAccept)
+            afterAccept();
+    });
+}
+
+// Modal dialogs make the offscreen platform warn ("propagateSizeHints"); with
+// QT_FATAL_WARNINGS that would end the run, so the dialog cases are skipped
+// there (they run under xcb).
+#define SKIP_IF_DIALOGS_ABORT()                                                                                  \
+    do {                                                                                                         \
+        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen") \
+            QSKIP("the offscreen platform warns on modal dialogs");                                              \
+    } while (false)
+
+} // namespace
+
+class ImageButtonTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QWidget* mWindow = nullptr;
+    ImageButton* mButton = nullptr;
+    ImageReceiver* mReceiver = nullptr;
+
+    // A button whose inner rectangle is 60 x 40.
+    QRect placeButton()
+    {
+        mButton->setGeometry(0, 0, 70, 50);
+        const QRect inner = innerRect(mButton);
+        mButton->setGeometry(0, 0, 70 + 60 - inner.width(), 50 + 40 - inner.height());
+        return innerRect(mButton);
+    }
+
+    QImage grab()
+    {
+        return mButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void init()
+    {
+        mWindow = new QWidget;
+        mWindow->resize(200, 100);
+        mButton = kc::createImageButton(mWindow);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        mReceiver = new ImageReceiver;
+        QVERIFY(connect(mButton, SIGNAL(imageChanged(QImage)), mReceiver, SLOT(onImage(QImage))));
+    }
+
+    void cleanup()
+    {
+        delete mWindow;
+        delete mReceiver;
+    }
+
+    void construction()
+    {
+        QCOMPARE(mButton->parent(), mWindow);
+        QCOMPARE(mButton->backgroundColor1(), QColor("#FFFFFF"));
+        QCOMPARE(mButton->backgroundColor2(), QColor("#CCCCCC"));
+        QCOMPARE(mButton->image().size(), QSize(13, 12));
+        QCOMPARE(mButton->image().format(), QImage::Format_ARGB32);
+        QVERIFY(mButton->image().hasAlphaChannel());
+        QVERIFY(!mButton->fitIn());
+        QVERIFY(!mButton->isTiled());
+        QCOMPARE(mButton->minimumHeight(), 32);
+        QCOMPARE(mButton->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        QCOMPARE(mButton->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+        QLibrary library(QStringLiteral(KORVA_OUTPUT_DIR "/libkorvadesk.common.so"));
+        QVERIFY(library.resolve("_ZN9korvadesk6common17createImageButtonEP7QWidget"));
+        for (const char* slot : {"setBackgroundColor1(QColor)", "setBackgroundColor2(QColor)", "setImage(QImage)",
+                                 "setFitIn(bool)", "setTiled(bool)", "onClicked()"})
+            QVERIFY2(mButton->metaObject()->indexOfSlot(slot) >= 0, slot);
+    }
+
+    void setImageAlwaysReports()
+    {
+        const QImage image = codedImage(8, 8);
+        mButton->setImage(image);
+        mButton->setImage(image);
+        QCOMPARE(mReceiver->images.size(), 2);
+        QCOMPARE(mReceiver->images.last(), image);
+        // Whatever comes in, ARGB32 goes out.
+        mButton->setImage(image.convertToFormat(QImage::Format_RGB888));
+        QCOMPARE(mReceiver->images.last().format(), QImage::Format_ARGB32);
+        QCOMPARE(mButton->image().pixel(3, 4), image.pixel(3, 4));
+    }
+
+    void settersRepaintOnChange()
+    {
+        PaintCounter paints(mButton);
+        mButton->setBackgroundColor1(QColor("#FFFFFF"));
+        mButton->setFitIn(false);
+        mButton->setTiled(false);
+        QCOMPARE(paints.count, 0);
+        mButton->setBackgroundColor2(QColor(255, 0, 0));
+        mButton->setFitIn(true);
+        mButton->setTiled(true);
+        QCOMPARE(paints.count, 3);
+        QVERIFY(mButton->fitIn() && mButton->isTiled());
+        QCOMPARE(mButton->backgroundColor2(), QColor(255, 0, 0));
+        mButton->setImage(QImage());
+        const QRect inner = placeButton();
+        // The new checkerboard: colour 1 in the top-left square of the tile.
+        const QImage shot = grab();
+        QCOMPARE(shot.pixel(inner.x() + 3, inner.y() + 3), qRgb(255, 255, 255));
+        QCOMPARE(shot.pixel(inner.x() + 11, inner.y() + 3), qRgb(255, 0, 0));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fitIn");
+        QTest::addColumn<QRect>("drawn");
+        QTest::newRow("fitted, wide") << QSize(100, 50) << true << QRect(0, 5, 60, 30);
+        QTest::newRow("fitted, tall") << QSize(20, 80) << true << QRect(25, 0, 10, 40);
+        QTest::newRow("not fitted, cropped") << QSize(100, 50) << false << QRect(-20, -5, 100, 50);
+        QTest::newRow("small, never enlarged") << QSize(13, 12) << true << QRect(23, 14, 13, 12);
+        QTest::newRow("small, not fitted") << QSize(13, 12) << false << QRect(23, 14, 13, 12);
+    }
+
+    void placement()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fitIn);
+        QFETCH(QRect, drawn);
+        const QRect inner = placeButton();
+        QCOMPARE(inner.size(), QSize(60, 40));
+        mButton->setFitIn(fitIn);
+        mButton->setImage(codedImage(size.width(), size.height()));
+        const QImage shot = grab();
+        const double scale = double(drawn.width()) / size.width();
+        // Inside R, away from the outline, every pixel is the image's or the
+        // checkerboard's, and the image's pixels come from the right place.
+        for (int y = 2; y < 38; ++y) {
+            for (int x = 2; x < 58; ++x) {
+                const QRgb c = shot.pixel(inner.x() + x, inner.y() + y);
+                const bool inside = drawn.adjusted(1, 1, -1, -1).contains(x, y);
+                const bool outside = !drawn.adjusted(-1, -1, 1, 1).contains(x, y);
+                if (inside) {
+                    QVERIFY2(isImage(c), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    QVERIFY(qAbs(qRed(c) - (x - drawn.x()) / scale) <= 1 / scale + 1);
+                    QVERIFY(qAbs(qGreen(c) - (y - drawn.y()) / scale) <= 1 / scale + 1);
+                } else if (outside) {
+                    QVERIFY2(isCheckerboard(c), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
+    void tiledRepeatsFromTheCentredOrigin()
+    {
+        const QRect inner = placeButton();
+        mButton->setTiled(true);
+        mButton->setImage(codedImage(13, 12));
+        const QImage shot = grab();
+        // The copy at (23, 14) repeats every 13 x 12 pixels over all of R.
+        for (int y = 2; y < 38; ++y) {
+            for (int x = 2; x < 58; ++x) {
+                const QRgb c = shot.pixel(inner.x() + x, inner.y() + y);
+                QCOMPARE(qRed(c), ((x - 23) % 13 + 13) % 13);
+                QCOMPARE(qGreen(c), ((y - 14) % 12 + 12) % 12);
+            }
+        }
+    }
+
+    void degenerateImages()
+    {
+        placeButton();
+        mButton->setImage(QImage());
+        grab();
+        // Shrunk below a pixel in one direction: only the checkerboard.
+        mButton->setFitIn(true);
+        mButton->setImage(codedImage(4000, 1));
+        const QImage shot = grab();
+        const QRect inner = innerRect(mButton);
+        QVERIFY(isCheckerboard(shot.pixel(inner.center())));
+        mButton->resize(8, 8);
+        grab();
+        QCOMPARE(mReceiver->images.size(), 2);
+    }
+
+    void cancellingChangesNothing()
+    {
+        SKIP_IF_DIALOGS_ABORT();
+        chooseFile(QString());
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QVERIFY(mReceiver->images.isEmpty());
+        QCOMPARE(mButton->image().size(), QSize(13, 12));
+    }
+
+    void loadsTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "pattern.png" << QByteArray("PNG");
+        QTest::newRow("bmp") << "pattern.bmp" << QByteArray("BMP");
+        QTest::newRow("told by content") << "pattern.tga" << QByteArray("PNG");
+        QTest::newRow("non-ASCII name") << QString::fromUtf8("Müster 模様.png") << QByteArray("PNG");
+    }
+
+    void loadsTheChosenFile()
+    {
+        SKIP_IF_DIALOGS_ABORT();
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        const QString path = QDir(QDir::tempPath()).filePath(name);
+        const QImage image = codedImage(21, 17);
+        QVERIFY(image.save(path, format.constData()));
+        chooseFile(path);
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QCOMPARE(mReceiver->images.size(), 1);
+        QCOMPARE(mButton->image().format(), QImage::Format_ARGB32);
+        QCOMPARE(mButton->image().size(), QSize(21, 17));
+        QCOMPARE(mButton->image().pixel(20, 16), image.pixel(20, 16));
+        QCOMPARE(mReceiver->images.first(), mButton->image());
+    }
+
+    void failedLoadsTellTheUser_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not an image") << QByteArray("hello, this is text") << false
+                                      << "The selected file has an unsupported format.";
+        QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
+                                       << "The selected file has an unsupported format.";
+        QTest::newRow("gone before loading") << QByteArray("x") << true << "The selected file could not be opened.";
+    }
+
+    void failedLoadsTellTheUser()
+    {
+        SKIP_IF_DIALOGS_ABORT();
+        QFETCH(QByteArray, content);
+        QFETCH(bool, removed);
+        QFETCH(QString, message);
+        const QString path = QDir(QDir::tempPath()).filePath("broken.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const QImage before = mButton->image();
+        QString shown;
+        auto answerMessage = [&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            shown = box->text();
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            box->button(QMessageBox::Ok)->click();
+        };
+        chooseFile(path, [removed, path, answerMessage]() {
+            if (removed)
+                QFile::remove(path);
+            onModal(answerMessage);
+        });
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QTRY_COMPARE(shown, message);
+        QVERIFY(mReceiver->images.isEmpty());
+        QCOMPARE(mButton->image(), before);
+    }
+};
+
+QTEST_MAIN(ImageButtonTest)
+#include "tst_imagebutton.moc"
