@@ -1,0 +1,97 @@
+// Arbitrary bytes as the parameter block of every transformation plug-in:
+// the first byte picks the plug-in, the rest is what its load() reads, as
+// the host reads blocks straight from a template file. Whatever load()
+// takes in, save() must write a block that loads back to the same bytes, and
+// apply() must cope with the parameters it left.
+#include "pluginregistry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPointF>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<PluginEntry*> plugins()
+{
+    static const std::vector<PluginEntry*> entries = [] {
+        loadPluginsFrom(QStringLiteral(KORVA_FUZZ_PLUGIN_DIR));
+        std::vector<PluginEntry*> list(pluginRegistry.cbegin(), pluginRegistry.cend());
+        std::sort(list.begin(), list.end(), [](const PluginEntry* a, const PluginEntry* b) { return a->id < b->id; });
+        return list;
+    }();
+    return entries;
+}
+
+QByteArray saved(ITransformation* transformation)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const int size = transformation->save(&buffer);
+    if (size != bytes.size())
+        std::abort();
+    return bytes;
+}
+
+int loaded(ITransformation* transformation, const QByteArray& block)
+{
+    QByteArray bytes = block;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const int consumed = transformation->load(&buffer);
+    if (consumed < 0 || consumed != buffer.pos())
+        std::abort();
+    return consumed;
+}
+
+// A wide gaussian over the padded image takes long enough to stall the
+// fuzzer without testing anything new; small radii run.
+bool cheapToApply(const PluginEntry* entry, const QByteArray& block)
+{
+    if (!entry->id.endsWith(QLatin1String(".gaussianblur")) || block.size() < 12)
+        return true;
+    float radius;
+    std::memcpy(&radius, block.constData() + 8, 4);
+    return radius <= 8.0f;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<PluginEntry*>& entries = plugins();
+    if (entries.empty() || size == 0)
+        return 0;
+    PluginEntry* entry = entries[data[0] % entries.size()];
+    const QByteArray block = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), int(size - 1));
+
+    std::unique_ptr<ITransformation> transformation(entry->createTransformation());
+    if (!transformation)
+        return 0;
+    loaded(transformation.get(), block);
+    const QByteArray first = saved(transformation.get());
+
+    std::unique_ptr<ITransformation> copy(transformation->clone());
+    if (loaded(copy.get(), first) != first.size() || saved(copy.get()) != first)
+        std::abort();
+
+    if (cheapToApply(entry, first)) {
+        QImage image(5, 4, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                reinterpret_cast<quint32*>(image.scanLine(y))[x] = quint32(x * 60) << 24 | quint32(y * 50 + x) * 0x010203u;
+        QPointF offset(1, 1);
+        const QRect rect = image.rect();
+        std::unique_ptr<QImage> result(transformation->apply(&image, &rect, &offset));
+        if (result && result->format() != QImage::Format_ARGB32)
+            std::abort();
+    }
+    return 0;
+}
