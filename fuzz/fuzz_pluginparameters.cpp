@@ -22,6 +22,9 @@ std::vector<PluginEntry*> plugins()
 {
     static const std::vector<PluginEntry*> entries = [] {
         loadPluginsFrom(QStringLiteral(KORVA_FUZZ_PLUGIN_DIR));
+        // The registry lives as long as the process; empty it before the
+        // leak check at exit.
+        std::atexit([] { unloadPlugins(); });
         std::vector<PluginEntry*> list(pluginRegistry.cbegin(), pluginRegistry.cend());
         std::sort(list.begin(), list.end(), [](const PluginEntry* a, const PluginEntry* b) { return a->id < b->id; });
         return list;
