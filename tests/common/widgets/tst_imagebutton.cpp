@@ -32,19 +32,20 @@ public slots:
 
 namespace {
 
-// Where the button draws: its face shrunk by 5 on every side.
-QRect innerRect(ImageButton* button)
+// Tells where the button draws: its face shrunk by 5 on every side.
+class ProbeButton : public ImageButton
 {
-    struct Probe : ImageButton {
-        QRect face()
-        {
-            QStyleOptionToolButton option;
-            initStyleOption(&option);
-            return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
-        }
-    };
-    return static_cast<Probe*>(button)->face().adjusted(5, 5, -5, -5);
-}
+public:
+    using ImageButton::ImageButton;
+
+    QRect innerRect()
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const QRect face = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+        return face.adjusted(5, 5, -5, -5);
+    }
+};
 
 // Pixel (x, y) of a coded image carries x in red and y in green.
 QImage codedImage(int width, int height)
@@ -120,16 +121,16 @@ class ImageButtonTest : public QObject
 
 private:
     QWidget* mWindow = nullptr;
-    ImageButton* mButton = nullptr;
+    ProbeButton* mButton = nullptr;
     ImageReceiver* mReceiver = nullptr;
 
     // A button whose inner rectangle is 60 x 40.
     QRect placeButton()
     {
         mButton->setGeometry(0, 0, 70, 50);
-        const QRect inner = innerRect(mButton);
+        const QRect inner = mButton->innerRect();
         mButton->setGeometry(0, 0, 70 + 60 - inner.width(), 50 + 40 - inner.height());
-        return innerRect(mButton);
+        return mButton->innerRect();
     }
 
     QImage grab()
@@ -142,7 +143,7 @@ private slots:
     {
         mWindow = new QWidget;
         mWindow->resize(200, 100);
-        mButton = kc::createImageButton(mWindow);
+        mButton = new ProbeButton(mWindow);
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
         mReceiver = new ImageReceiver;
@@ -157,6 +158,10 @@ private slots:
 
     void construction()
     {
+        ImageButton* made = kc::createImageButton(mWindow);
+        QCOMPARE(made->parent(), mWindow);
+        QCOMPARE(made->image().size(), QSize(13, 12));
+        delete made;
         QCOMPARE(mButton->parent(), mWindow);
         QCOMPARE(mButton->backgroundColor1(), QColor("#FFFFFF"));
         QCOMPARE(mButton->backgroundColor2(), QColor("#CCCCCC"));
@@ -275,7 +280,7 @@ private slots:
         mButton->setFitIn(true);
         mButton->setImage(codedImage(4000, 1));
         const QImage shot = grab();
-        const QRect inner = innerRect(mButton);
+        const QRect inner = mButton->innerRect();
         QVERIFY(isCheckerboard(shot.pixel(inner.center())));
         mButton->resize(8, 8);
         grab();
