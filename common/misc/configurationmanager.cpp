@@ -26,5 +26,11 @@ void ConfigurationManager::setValue(const QString& key, const QVariant& value)
     settings.setValue(key, value);
 }
 
+bool ConfigurationManager::sync()
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 } // namespace common
 } // namespace korvadesk

@@ -23,6 +23,9 @@ public:
 
     QVariant value(const QString& key, const QVariant& defaultValue);
     void setValue(const QString& key, const QVariant& value);
+    // Writes pending changes to disk now; false when the file could not be
+    // written (the file as it was stays in place).
+    bool sync();
 
     ConfigurationManager(const ConfigurationManager&) = delete;
     ConfigurationManager& operator=(const ConfigurationManager&) = delete;

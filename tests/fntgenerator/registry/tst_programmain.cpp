@@ -63,16 +63,21 @@ private slots:
         }
     }
 
-    void oneTopLevelWindowShown()
+    // The main window, and beside it its preview window, a window of its own
+    // that the main window owns.
+    void oneMainWindowShownWithItsPreview()
     {
         QWidgetList shown;
+        QWidgetList owned;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible())
-                shown << widget;
+                (widget->parent() ? owned : shown) << widget;
         }
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first()->metaObject()->className(), "MainWindow");
-        QVERIFY(!shown.first()->parent());
+        QCOMPARE(owned.size(), 1);
+        QCOMPARE(owned.first()->parentWidget(), shown.first());
+        QVERIFY(owned.first()->windowTitle().endsWith(QStringLiteral(" - Preview")));
     }
 };
 
