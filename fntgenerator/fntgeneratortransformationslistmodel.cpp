@@ -31,16 +31,18 @@ QVariant FntGeneratorTransformationsListModel::data(const QModelIndex& index, in
     if (!entry || !entry->transformation)
         return QVariant();
 
+    // Views and the style keep what is returned here for a while, possibly
+    // past the unloading of the plug-in: hand out copies of its texts.
     switch (role) {
     case Qt::DisplayRole: {
         const QHash<QString, QString> info = entry->transformation->info();
         const auto name = info.constFind(QString::fromLatin1(TransformationInfoKey::Name));
-        return name != info.constEnd() ? *name : tr("Unnamed Transformation");
+        return name != info.constEnd() ? copyPluginText(*name) : tr("Unnamed Transformation");
     }
     case Qt::ToolTipRole: {
         const QHash<QString, QString> info = entry->transformation->info();
         const auto description = info.constFind(QString::fromLatin1(TransformationInfoKey::Description));
-        return description != info.constEnd() ? *description : tr("No description availiable");
+        return description != info.constEnd() ? copyPluginText(*description) : tr("No description availiable");
     }
     case Qt::CheckStateRole:
         return int(entry->disabled ? Qt::Unchecked : Qt::Checked);

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMenu>
@@ -150,12 +151,14 @@ MainWindow::MainWindow(QWidget* parent)
     busyIndicator->setLoadingIconAlignment(Qt::AlignCenter);
     busyIndicator->setLoadingIconScale(0.5f);
 
+    // A window of its own before it is placed: changing the flags of a
+    // placed widget loses the frame from its saved position.
+    previewWindow->setWindowFlags(
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
     previewWindow->setMinimumSize(minimumWidth(), 100);
     previewWindow->move(setting("previewWindow/x", 0).toInt(), setting("previewWindow/y", 0).toInt());
     previewWindow->resize(setting("previewWindow/width", 0).toInt(), setting("previewWindow/height", 0).toInt());
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
-    previewWindow->setWindowFlags(
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
     previewWindow->setMargins(8);
 
@@ -912,7 +915,9 @@ int MainWindow::loadTemplate(const QString& fileName)
 
     const TemplateSettings& settings = contents.settings;
     const QFont font(settings.fontFamily, -1, -1, false);
-    const int result = font.family() == settings.fontFamily ? 1 : 2;
+    // A font keeps whatever family it was asked for; only the database
+    // knows whether that family is installed.
+    const int result = QFontDatabase().hasFamily(settings.fontFamily) ? 1 : 2;
     if (settings.depth == 8) {
         std::memcpy(paletteBuffer, settings.palette.constData(), TemplatePaletteSize);
         writePaletteToView();

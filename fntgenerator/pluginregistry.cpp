@@ -12,17 +12,14 @@ const char getTransformationName[] = "getTransformation";
 const char getTransformationWidgetName[] = "getTransformationWidget";
 const char getTransformationInfoName[] = "getTransformationInfo";
 
-// A plug-in's texts are usually literals in its own read-only data; a
-// QString that merely shares them would be touched after the library is
-// unloaded (the entry's own fields outlive its destructor body, and hash keys
-// outlive the entry). Entries keep copies of their own.
-QString ownCopy(const QString& text)
+} // namespace
+
+// The entry's own fields outlive its destructor body, and hash keys outlive
+// the entry: they must not share a library's literals.
+QString copyPluginText(const QString& text)
 {
     return QString(text.constData(), text.size());
 }
-
-
-} // namespace
 
 PluginEntry::PluginEntry(QLibrary* library)
     : library(nullptr)
@@ -36,7 +33,7 @@ PluginEntry::PluginEntry(QLibrary* library)
 
     QHash<QString, QString> info = getInfo();
     for (QString& value : info)
-        value = ownCopy(value);
+        value = copyPluginText(value);
     id = info.value(TransformationInfoKey::Id);
     if (id.isEmpty())
         return;

@@ -64,6 +64,11 @@ private:
     TransformationEntry() = default;
 };
 
+// A plug-in's texts are usually literals in its library's read-only data; a
+// QString that merely shares them is touched when it goes, which may be after
+// the library is unloaded. Keep a copy made with this instead.
+QString copyPluginText(const QString& text);
+
 // Every valid plug-in by id, filled by loadPlugins before the main window
 // exists and emptied by unloadPlugins after it is gone. GUI thread only.
 extern QHash<QString, PluginEntry*> pluginRegistry;

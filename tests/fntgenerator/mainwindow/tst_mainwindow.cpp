@@ -1,0 +1,762 @@
+#include "mainwindowtesting.h"
+
+#include "korva/korvapalette.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/korvawriteoptionsdialog.h"
+#include "widgets/palettewidget.h"
+#include "widgets/previewwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mainwindowtesting;
+using korvadesk::common::widgets::KorvaWriteOptionsDialog;
+
+namespace {
+
+const QString GroupBoxes[] = { QStringLiteral("checkOutputCharacterGroupsNumbers"),
+    QStringLiteral("checkOutputCharacterGroupsUppercase"), QStringLiteral("checkOutputCharacterGroupsLowercase"),
+    QStringLiteral("checkOutputCharacterGroupsSymbols"), QStringLiteral("checkOutputCharacterGroupsExtended") };
+
+// Set where a refresh would overwrite it.
+const QString NoRefreshMarker = QStringLiteral("<no refresh>");
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+
+    FntGenerator& preview() { return window->previewGenerator; }
+    korvadesk::common::widgets::PreviewWidget* previewWindow() { return window->previewWindow; }
+
+    void waitUntilPreviewIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), 10000);
+        QCoreApplication::processEvents();
+        preview().text = NoRefreshMarker;
+    }
+
+    bool refreshed() const { return window->previewGenerator.text != NoRefreshMarker; }
+
+    QMenu* addMenu() { return child<QMenu>(window.get(), "menuAddTransformation"); }
+
+    void add(const QString& id)
+    {
+        QMenu* menu = addMenu();
+        QVERIFY(menu);
+        for (QAction* action : allActions(menu)) {
+            if (action->data().toString() == id) {
+                emit menu->triggered(action);
+                return;
+            }
+        }
+        QFAIL("no action for the plug-in");
+    }
+
+    void showPage(const char* button)
+    {
+        QTest::mouseClick(child<QToolButton>(window.get(), button), Qt::LeftButton);
+    }
+
+    ChainTransformation* fillTransformation(int row)
+    {
+        return static_cast<ChainTransformation*>(preview().fillTransformations.at(row)->transformation);
+    }
+
+    QWidget* editorOf(const char* container)
+    {
+        return child<QScrollArea>(window.get(), container)->widget();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setUpLikeTheProgram();
+        QVERIFY(pluginRegistry.contains(Alpha) && pluginRegistry.contains(Beta) && pluginRegistry.contains(Gamma));
+    }
+
+    void init()
+    {
+        // The restart test's processes keep what the one before left.
+        if (qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QFile::remove(MainWindow::previousRunTemplatePath());
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() { window.reset(); }
+
+    void cleanupTestCase() { unloadPlugins(); }
+
+    void firstStart()
+    {
+        QCOMPARE(window->size(), window->minimumSize());
+        QCOMPARE(window->minimumSize(), QSize(500, 400));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Korva Desk Fnt Generator"));
+        QCOMPARE(window->locale(), QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(previewWindow()->minimumSize(), QSize(500, 100));
+        QCOMPARE(previewWindow()->windowTitle(), QStringLiteral("Korva Desk Fnt Generator - Preview"));
+        QVERIFY(previewWindow()->isWindow());
+        QVERIFY(previewWindow()->isVisible());
+        QVERIFY(!(previewWindow()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(QStringLiteral("#FFFFFF")));
+        QCOMPARE(previewWindow()->getBackgroundColor2(), QColor(QStringLiteral("#CCCCCC")));
+        for (const char* box : { "checkPreviewAutoRefreshOnGeometry", "checkPreviewAutoRefreshOnFill",
+                 "checkPreviewAutoRefreshOnStroke" })
+            QVERIFY(child<QCheckBox>(window.get(), box)->isChecked());
+        QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Korva Desk"));
+        QCOMPARE(child<QComboBox>(window.get(), "comboStrokePosition")->currentText(), QStringLiteral("Center"));
+        QCOMPARE(child<QComboBox>(window.get(), "comboOutputQualityDepth")->currentText(), QStringLiteral("32 bits"));
+        QVERIFY(child<QWidget>(window.get(), "containerGeometry")->isVisible());
+        for (const char* page : { "splitterFillTransformations", "splitterStrokeTransformations", "containerPreview" })
+            QVERIFY(!child<QWidget>(window.get(), page)->isVisibleTo(window.get()));
+        QVERIFY(!child<QWidget>(window.get(), "labelOutputQualityPalette")->isVisibleTo(window.get()));
+        QVERIFY(!window->paletteView->isVisibleTo(window.get()));
+        QVERIFY(!window->busyIndicator->isVisibleTo(window.get()));
+        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
+            QStringLiteral("There are no fill transformations."));
+        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerStrokeTransformations"))->text(),
+            QStringLiteral("There are no stroke transformations."));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768),
+            QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768),
+            QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
+        QVERIFY(window->ready);
+        // The generator took the form's values.
+        QCOMPARE(preview().characterGroups, 31);
+        QCOMPARE(preview().strokePosition, 1);
+        QCOMPARE(preview().fontPointSize, 10.0);
+        QCOMPARE(preview().fontFamily, window->comboFontFamily->currentFont().family());
+    }
+
+    void pageButtonsShowOnePage_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("fill") << "buttonFillTransformations" << "splitterFillTransformations";
+        QTest::newRow("stroke") << "buttonStrokeTransformations" << "splitterStrokeTransformations";
+        QTest::newRow("preview") << "buttonPreview" << "containerPreview";
+        QTest::newRow("geometry") << "buttonGeometry" << "containerGeometry";
+    }
+
+    void pageButtonsShowOnePage()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        showPage("buttonPreview");
+        showPage(button.toLatin1().constData());
+        for (const char* name :
+            { "containerGeometry", "splitterFillTransformations", "splitterStrokeTransformations", "containerPreview" })
+            QCOMPARE(child<QWidget>(window.get(), name)->isVisible(), page == QLatin1String(name));
+        QVERIFY(child<QToolButton>(window.get(), button.toLatin1().constData())->isChecked());
+    }
+
+    void eightBitsShowsThePaletteControls()
+    {
+        auto* depth = child<QComboBox>(window.get(), "comboOutputQualityDepth");
+        depth->setCurrentIndex(3);
+        QVERIFY(window->paletteView->isVisible());
+        QVERIFY(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad")->isVisible());
+        QVERIFY(child<QPushButton>(window.get(), "buttonOutputQualityPaletteReset")->isVisible());
+        depth->setCurrentIndex(2);
+        QVERIFY(!window->paletteView->isVisible());
+        QVERIFY(!child<QWidget>(window.get(), "labelOutputQualityPalette")->isVisible());
+    }
+
+    void paletteResetGoesBackToTheDefault()
+    {
+        std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(7));
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteReset"), Qt::LeftButton);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768),
+            QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
+    }
+
+    void paletteLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        QByteArray jasc("JASC-PAL\r\n0100\r\n256\r\n");
+        for (int i = 0; i < 256; ++i)
+            jasc += QByteArray::number(i) + ' ' + QByteArray::number(255 - i) + " 9\r\n";
+        QTest::newRow("JASC palette") << jasc << true;
+        QTest::newRow("not a palette") << QByteArray("nothing of the kind") << false;
+    }
+
+    void paletteLoad()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("colours.pal"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+        const QByteArray before(reinterpret_cast<const char*>(window->paletteBuffer), 768);
+        QString message;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+                                    auto* files = qobject_cast<QFileDialog*>(dialog);
+                                    QVERIFY(files);
+                                    files->selectFile(path);
+                                    dialog->accept();
+                                },
+            [&](QDialog* dialog) {
+                message = qobject_cast<QMessageBox*>(dialog)->text();
+                dialog->accept();
+            } });
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), Qt::LeftButton);
+        const QByteArray after(reinterpret_cast<const char*>(window->paletteBuffer), 768);
+        if (loads) {
+            QVERIFY(message.isEmpty());
+            QCOMPARE(uchar(after[3 * 10]), uchar(10));
+            QCOMPARE(uchar(after[3 * 10 + 1]), uchar(245));
+            QCOMPARE(uchar(after[3 * 10 + 2]), uchar(9));
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768), after);
+        } else {
+            QCOMPARE(message, QStringLiteral("The selected file doesn't contains a valid palette."));
+            QCOMPARE(after, before);
+        }
+    }
+
+    void previewShowsTheRenderedText()
+    {
+        window->comboFontFamily->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
+        const QImage shortText = previewWindow()->getImage();
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva Desk Korva Desk"));
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().width() > shortText.width() * 3 / 2, 10000);
+        // An empty text previews the default one.
+        child<QLineEdit>(window.get(), "textPreviewText")->clear();
+        QTRY_COMPARE_WITH_TIMEOUT(previewWindow()->getImage().size(), shortText.size(), 10000);
+        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+    }
+
+    void noCharacterGroupClearsThePreview()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), 10000);
+        for (const QString& name : GroupBoxes)
+            window->findChild<QCheckBox*>(name)->setChecked(false);
+        QCOMPARE(preview().characterGroups, 0);
+        QTRY_VERIFY(previewWindow()->getImage().isNull());
+        QTest::qWait(50);
+        QVERIFY(previewWindow()->getImage().isNull());
+    }
+
+    void fontSettingsReachTheGenerator()
+    {
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(24.5);
+        child<QCheckBox>(window.get(), "checkStyleBold")->setChecked(true);
+        child<QCheckBox>(window.get(), "checkStyleItalic")->setChecked(true);
+        child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->setValue(2.25);
+        child<QComboBox>(window.get(), "comboStrokePosition")->setCurrentIndex(2);
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsSymbols")->setChecked(false);
+        child<QCheckBox>(window.get(), "checkOutputQualityAntialias")->setChecked(false);
+        QCOMPARE(preview().fontPointSize, 24.5);
+        QCOMPARE(preview().fontWeight, 75);
+        QCOMPARE(preview().fontStyle, 1);
+        QCOMPARE(preview().strokeWidth, 2.25);
+        QCOMPARE(preview().strokePosition, 2);
+        QCOMPARE(preview().characterGroups, 31 & ~8);
+        QCOMPARE(preview().antialias, false);
+    }
+
+    void refreshRules_data()
+    {
+        QTest::addColumn<QString>("switchName");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("refreshes");
+        const QString geometry = QStringLiteral("checkPreviewAutoRefreshOnGeometry");
+        QTest::newRow("font size, switch on") << geometry << true << "size" << true;
+        QTest::newRow("font size, switch off") << geometry << false << "size" << false;
+        QTest::newRow("group, switch off") << geometry << false << "group" << false;
+        QTest::newRow("depth, switch on") << geometry << true << "depth" << true;
+        QTest::newRow("text, switch off") << geometry << false << "text" << true;
+        QTest::newRow("refresh now, switch off") << geometry << false << "refresh" << true;
+        QTest::newRow("colour, switch on") << geometry << true << "colour" << false;
+    }
+
+    void refreshRules()
+    {
+        QFETCH(QString, switchName);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, action);
+        QFETCH(bool, refreshes);
+        window->findChild<QCheckBox*>(switchName)->setChecked(switchOn);
+        waitUntilPreviewIdle();
+        if (action == QLatin1String("size"))
+            child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(17);
+        else if (action == QLatin1String("group"))
+            child<QCheckBox>(window.get(), "checkOutputCharacterGroupsNumbers")->setChecked(false);
+        else if (action == QLatin1String("depth"))
+            child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(1);
+        else if (action == QLatin1String("text"))
+            QTest::keyClick(child<QLineEdit>(window.get(), "textPreviewText"), Qt::Key_A);
+        else if (action == QLatin1String("refresh"))
+            QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
+        else if (action == QLatin1String("colour"))
+            QMetaObject::invokeMethod(window.get(), "On_buttonPreviewBackgroundColor1_colorChanged",
+                Q_ARG(QColor, QColor(Qt::green)));
+        QCOMPARE(refreshed(), refreshes);
+        if (action == QLatin1String("colour"))
+            QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(Qt::green));
+    }
+
+    void closedPreviewWindowReturnsOnRefresh()
+    {
+        previewWindow()->close();
+        QVERIFY(previewWindow()->isHidden());
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
+        QVERIFY(previewWindow()->isVisible());
+    }
+
+    void previewFollowsMinimising()
+    {
+        window->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(previewWindow()->isHidden());
+        window->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(previewWindow()->isVisible());
+    }
+
+    void menuNestsTheCategories()
+    {
+        QMenu* menu = addMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->parent(), child<QWidget>(window.get(), "contents"));
+        QCOMPARE(child<QToolButton>(window.get(), "buttonFillTransformationsAdd")->menu(), menu);
+        QCOMPARE(child<QToolButton>(window.get(), "buttonStrokeTransformationsAdd")->menu(), menu);
+        QStringList top;
+        for (QAction* action : menu->actions())
+            top << action->text();
+        QCOMPARE(top, QStringList({ QStringLiteral("Other"), QStringLiteral("Tests") }));
+        QMenu* tests = menu->actions().at(1)->menu();
+        QMenu* letters = tests->actions().first()->menu();
+        QStringList names;
+        for (QAction* action : letters->actions())
+            names << action->text();
+        QCOMPARE(names, QStringList({ QStringLiteral("Alpha && Omega"), QStringLiteral("beta") }));
+        QCOMPARE(letters->actions().first()->data().toString(), Alpha);
+    }
+
+    void menuBuilding_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("tree");
+        // Sorted on the whole lower-cased path; levels match case-sensitively.
+        QTest::newRow("sorted without case")
+            << QStringList({ "b||Zeta", "B||alpha", "a||x" }) << "a[x],B[alpha],b[Zeta]";
+        QTest::newRow("ampersands shown literally") << QStringList({ "R&D||Fill & Stroke" }) << "R&&D[Fill && Stroke]";
+        QTest::newRow("empty levels ignored") << QStringList({ "||A||||x||", "A||y" }) << "A[y,x]";
+        QTest::newRow("only separators") << QStringList({ "||||", "z" }) << "z";
+        QTest::newRow("deep path") << QStringList({ "A||B||C||leaf" }) << "A[B[C[leaf]]]";
+        QTest::newRow("an action named like a level") << QStringList({ "A", "A||x" }) << "A,A[x]";
+    }
+
+    void menuBuilding()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, tree);
+        QMenu menu;
+        QList<QAction*> actions;
+        for (const QString& text : texts)
+            actions << new QAction(text, &menu);
+        MainWindow::buildAddTransformationMenu(&menu, actions);
+        std::function<QString(QMenu*)> describe = [&](QMenu* level) {
+            QStringList items;
+            for (QAction* action : level->actions())
+                items << (action->menu() ? action->text() + QLatin1Char('[') + describe(action->menu()) + QLatin1Char(']')
+                                         : action->text());
+            return items.join(QLatin1Char(','));
+        };
+        QCOMPARE(describe(&menu), tree);
+        MainWindow::buildAddTransformationMenu(nullptr, actions);
+        MainWindow::addTransformationAction(&menu, nullptr);
+    }
+
+    void noPluginsNoMenu()
+    {
+        window.reset();
+        QHash<QString, PluginEntry*> plugins;
+        plugins.swap(pluginRegistry);
+        window.reset(new MainWindow(nullptr));
+        QVERIFY(!addMenu());
+        QString title;
+        QString text;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            text = qobject_cast<QMessageBox*>(dialog)->text();
+            dialog->accept();
+        } });
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonStrokeTransformationsAdd"), Qt::LeftButton);
+        plugins.swap(pluginRegistry);
+        QCOMPARE(text, QStringLiteral("There are no transformation plugins loaded."));
+        QCOMPARE(title, QStringLiteral("Korva Desk Fnt Generator"));
+    }
+
+    void addGoesToTheShownChain_data()
+    {
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("switchOn");
+        QTest::newRow("fill, refreshing") << true << true;
+        QTest::newRow("fill, quiet") << true << false;
+        QTest::newRow("stroke, refreshing") << false << true;
+        QTest::newRow("stroke, quiet") << false << false;
+    }
+
+    void addGoesToTheShownChain()
+    {
+        QFETCH(bool, fill);
+        QFETCH(bool, switchOn);
+        showPage(fill ? "buttonFillTransformations" : "buttonStrokeTransformations");
+        child<QCheckBox>(window.get(), fill ? "checkPreviewAutoRefreshOnFill" : "checkPreviewAutoRefreshOnStroke")
+            ->setChecked(switchOn);
+        waitUntilPreviewIdle();
+        add(Alpha);
+        QCOMPARE(refreshed(), switchOn);
+        add(Beta);
+        const QList<TransformationEntry*>& chain = fill ? preview().fillTransformations : preview().strokeTransformations;
+        const QList<TransformationEntry*>& other = fill ? preview().strokeTransformations : preview().fillTransformations;
+        QCOMPARE(chain.size(), 2);
+        QVERIFY(other.isEmpty());
+        auto* list = child<QListView>(window.get(), fill ? "listFillTransformations" : "listStrokeTransformations");
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->model()->data(list->model()->index(1, 0)).toString(), QStringLiteral("beta"));
+        QCOMPARE(list->model()->data(list->model()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        auto* editor = dynamic_cast<ITransformationWidget*>(
+            editorOf(fill ? "containerFillTransformations" : "containerStrokeTransformations"));
+        QVERIFY(editor);
+        QCOMPARE(editor->transformation(), chain.at(1)->transformation);
+    }
+
+    void editorEditsRefreshByTheSwitch_data()
+    {
+        QTest::addColumn<bool>("switchOn");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void editorEditsRefreshByTheSwitch()
+    {
+        QFETCH(bool, switchOn);
+        showPage("buttonFillTransformations");
+        add(Alpha);
+        child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->setChecked(switchOn);
+        // The other chain's switch does not matter.
+        child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnStroke")->setChecked(!switchOn);
+        waitUntilPreviewIdle();
+        auto* spin = editorOf("containerFillTransformations")->findChild<QSpinBox*>(QStringLiteral("mSpinLevel"));
+        QVERIFY(spin);
+        spin->setValue(77);
+        QCOMPARE(fillTransformation(0)->level, 77);
+        QCOMPARE(refreshed(), switchOn);
+
+        waitUntilPreviewIdle();
+        auto* model = child<QListView>(window.get(), "listFillTransformations")->model();
+        QVERIFY(model->setData(model->index(0, 0), int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(preview().fillTransformations.first()->disabled);
+        QCOMPARE(refreshed(), switchOn);
+    }
+
+    void removeAndMove()
+    {
+        showPage("buttonFillTransformations");
+        add(Alpha);
+        add(Beta);
+        add(Gamma);
+        for (int i = 0; i < 3; ++i)
+            fillTransformation(i)->level = i + 1;
+        const auto levels = [this] {
+            QList<int> result;
+            for (int i = 0; i < preview().fillTransformations.size(); ++i)
+                result << fillTransformation(i)->level;
+            return result;
+        };
+        auto* list = child<QListView>(window.get(), "listFillTransformations");
+        auto* up = child<QToolButton>(window.get(), "buttonFillTransformationsMoveUp");
+        auto* down = child<QToolButton>(window.get(), "buttonFillTransformationsMoveDown");
+        auto* remove = child<QToolButton>(window.get(), "buttonFillTransformationsRemove");
+
+        // The last row cannot go down; nothing refreshes.
+        waitUntilPreviewIdle();
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(levels(), QList<int>({ 1, 2, 3 }));
+        QVERIFY(!refreshed());
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(refreshed());
+        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(levels(), QList<int>({ 3, 1, 2 }));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+
+        // Without a selection nothing happens.
+        list->selectionModel()->clearSelection();
+        for (QToolButton* button : { up, down, remove })
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+
+        // The removed entry's editor goes with it; the next one shows its own.
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QPointer<QWidget> editor = editorOf("containerFillTransformations");
+        QCOMPARE(dynamic_cast<ITransformationWidget*>(editor.data())->transformation(), fillTransformation(1));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(editor.isNull());
+        QCOMPARE(levels(), QList<int>({ 1, 2 }));
+        auto* shown = dynamic_cast<ITransformationWidget*>(editorOf("containerFillTransformations"));
+        QVERIFY(shown);
+        QCOMPARE(shown->transformation(), fillTransformation(list->currentIndex().row()));
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(preview().fillTransformations.isEmpty());
+        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
+            QStringLiteral("There are no fill transformations."));
+    }
+
+    // The chain runs in the preview: the plug-in paints the glyphs grey.
+    void fillChainReachesThePreview()
+    {
+        showPage("buttonFillTransformations");
+        add(Alpha);
+        fillTransformation(0)->level = 0;
+        waitUntilPreviewIdle();
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning() && !previewWindow()->isLoadingIconShown(), 10000);
+        const QImage image = previewWindow()->getImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) == 255) {
+                    ++covered;
+                    QCOMPARE(line[x] & 0xFFFFFFu, 0u);
+                }
+            }
+        }
+        QVERIFY(covered > 0);
+    }
+
+    // The glyph set written for the chosen groups, whatever the preview text.
+    void generatesAFontFile_data()
+    {
+        QTest::addColumn<int>("depthIndex");
+        QTest::addColumn<bool>("encode");
+        QTest::newRow("32 bits") << 0 << false;
+        QTest::newRow("8 bits") << 3 << false;
+        QTest::newRow("16 bits, coded") << 2 << true;
+    }
+
+    void generatesAFontFile()
+    {
+        QFETCH(int, depthIndex);
+        QFETCH(bool, encode);
+        window->comboFontFamily->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        for (const QString& name : GroupBoxes)
+            window->findChild<QCheckBox*>(name)->setChecked(name.endsWith(QLatin1String("Numbers")));
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(depthIndex);
+        showPage("buttonFillTransformations");
+        add(Alpha);
+        std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(0x84));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("digits.fnt"));
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+                                    auto* files = qobject_cast<QFileDialog*>(dialog);
+                                    QVERIFY(files);
+                                    files->selectFile(path);
+                                    dialog->accept();
+                                },
+            [&](QDialog* dialog) {
+                auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
+                QVERIFY(options);
+                QVERIFY(!options->isPasswordVisible());
+                options->setCompressChecked(false);
+                options->setEncodeChecked(encode);
+                options->accept();
+            } });
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
+        QVERIFY(answerer.done());
+        QVERIFY(window->busyIndicator->isVisible());
+        QVERIFY(!child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
+        // The window goes on working while the font renders.
+        add(Beta);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (encode) {
+            QVERIFY(bytes.startsWith(QByteArray("ge!", 3)));
+            return;
+        }
+        const char depthByte = depthIndex == 3 ? 0x08 : depthIndex == 2 ? 0x16 : 0x32;
+        QCOMPARE(bytes.left(8), QByteArray("fnt\x1a\x0d", 5) + depthByte + QByteArray(2, '\0'));
+        int records = 8 + 4;
+        if (depthIndex == 3) {
+            QCOMPARE(bytes.mid(8, 768), QByteArray(768, char(0x84 >> 2)));
+            records += 768;
+        }
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + records - 4) & 0x7FFFFFFFu, 1u);
+        // The space is written for its width in any case.
+        for (int code = 0; code < 256; ++code) {
+            if (code == ' ')
+                continue;
+            const qint32 width = qFromLittleEndian<qint32>(bytes.constData() + records + code * 16);
+            QVERIFY2((width > 0) == (code >= '0' && code <= '9'), qPrintable(QString::number(code)));
+        }
+    }
+
+    void outputNeedsACharacterGroup()
+    {
+        for (const QString& name : GroupBoxes)
+            window->findChild<QCheckBox*>(name)->setChecked(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nothing.fnt"));
+        QString message;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+                                    auto* files = qobject_cast<QFileDialog*>(dialog);
+                                    files->selectFile(path);
+                                    dialog->accept();
+                                },
+            [&](QDialog* dialog) { dialog->accept(); },
+            [&](QDialog* dialog) {
+                message = qobject_cast<QMessageBox*>(dialog)->text();
+                dialog->accept();
+            } });
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
+        QCOMPARE(message, QStringLiteral("You must select at least one character group in order to generate a font."));
+        QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
+        QVERIFY(!window->busyIndicator->isVisible());
+        QVERIFY(!window->generator);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void failedWriteIsReportedAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        // A folder stands where the font should go: it cannot be replaced.
+        const QString path = dir.filePath(QStringLiteral("taken.fnt"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        window->outputFileName = path;
+        window->outputCompress = true;
+        window->outputEncode = false;
+        QString message;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+            message = qobject_cast<QMessageBox*>(dialog)->text();
+            dialog->accept();
+        } });
+        window->setBusy(true);
+        window->startFontOutput();
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
+        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the font to disk."));
+        QTRY_VERIFY(!window->busyIndicator->isVisible());
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    }
+
+    // What the window keeps between runs, read back by a fresh process.
+    void settingsSurviveARestart()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+            environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+        for (const QString& phase : { QStringLiteral("write"), QStringLiteral("read") }) {
+            environment.insert(QStringLiteral("KORVA_MAINWINDOW_PHASE"), phase);
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("settingsPhase") });
+            QVERIFY(process.waitForFinished(60000));
+            QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+        }
+    }
+
+    void settingsPhase()
+    {
+        const QString phase = qEnvironmentVariable("KORVA_MAINWINDOW_PHASE");
+        if (phase.isEmpty())
+            QSKIP("runs in the processes of settingsSurviveARestart");
+        if (phase == QLatin1String("write")) {
+            window->move(37, 41);
+            window->resize(640, 480);
+            previewWindow()->move(300, 200);
+            previewWindow()->resize(700, 150);
+            child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Round trip"));
+            child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->setChecked(false);
+            child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->setChecked(false);
+            child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(33);
+            child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+            std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(0x5A));
+            showPage("buttonStrokeTransformations");
+            add(Gamma);
+            static_cast<ChainTransformation*>(preview().strokeTransformations.first()->transformation)->level = 61;
+            QVERIFY(window->close());
+            QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
+            return;
+        }
+        QCOMPARE(window->pos(), QPoint(37, 41));
+        QCOMPARE(window->size(), QSize(640, 480));
+        QCOMPARE(previewWindow()->pos(), QPoint(300, 200));
+        QCOMPARE(previewWindow()->size(), QSize(700, 150));
+        QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Round trip"));
+        QVERIFY(!child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->isChecked());
+        QVERIFY(!child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->isChecked());
+        QVERIFY(child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnStroke")->isChecked());
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 33.0);
+        QCOMPARE(preview().fontPointSize, 33.0);
+        // The previous run's palette is kept over the default one.
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768), QByteArray(768, 0x5A));
+        QCOMPARE(preview().strokeTransformations.size(), 1);
+        QCOMPARE(static_cast<ChainTransformation*>(preview().strokeTransformations.first()->transformation)->level, 61);
+    }
+
+    void failedCloseSavesAreReported()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        // A folder where the previous-run template goes: it cannot be written.
+        QVERIFY(QDir().mkpath(MainWindow::previousRunTemplatePath() + QStringLiteral("/blocked")));
+        QStringList messages;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+            messages << qobject_cast<QMessageBox*>(dialog)->text();
+            dialog->accept();
+        } });
+        QVERIFY(window->close());
+        QCOMPARE(messages, QStringList({ QStringLiteral("An unexpected error has happen while saving the template to disk.") }));
+        QVERIFY(QDir(MainWindow::previousRunTemplatePath()).removeRecursively());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,407 @@
+#include "mainwindowtesting.h"
+
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mainwindowtesting;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray parameterBlock(qint32 size, qint32 version, qint32 level, quint32 tint)
+{
+    QByteArray block(16, '\0');
+    qToLittleEndian(size, block.data());
+    qToLittleEndian(version, block.data() + 4);
+    qToLittleEndian(level, block.data() + 8);
+    qToLittleEndian(tint, block.data() + 12);
+    return block.left(qBound(0, size, 16));
+}
+
+// A template made by hand, field by field, so that single fields can be
+// broken.
+struct HandMadeTemplate
+{
+    QByteArray magic = QByteArray("krxfnt.template");
+    qint32 version = 1;
+    QString family = QStringLiteral("DejaVu Sans");
+    double pointSize = 21.5;
+    qint8 depth = 32;
+    QByteArray palette;
+    QList<QPair<QString, QByteArray>> fill;
+    QList<QPair<QString, QByteArray>> stroke;
+
+    QByteArray bytes() const
+    {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.writeRawData(magic.constData(), magic.size());
+        out << version << family << pointSize << qint8(1) << qint8(0) << 1.5 << qint8(2) << qint8(5) << depth
+            << qint8(1);
+        out.writeRawData(palette.constData(), palette.size());
+        out << qint16(fill.size()) << qint16(stroke.size());
+        for (const auto* chain : { &fill, &stroke }) {
+            for (const auto& entry : *chain) {
+                out << entry.first << qint8(0);
+                out.writeRawData(entry.second.constData(), entry.second.size());
+            }
+        }
+        return data;
+    }
+};
+
+// Offset of the two chain counts in a template of the given family.
+int countsOffset(const QString& family, bool palette)
+{
+    return 15 + 4 + 4 + 2 * family.size() + 8 + 1 + 1 + 8 + 4 + (palette ? 768 : 0);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir dir;
+
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    FntGenerator& preview() { return window->previewGenerator; }
+
+    ChainTransformation* transformationAt(const QList<TransformationEntry*>& chain, int row)
+    {
+        return static_cast<ChainTransformation*>(chain.at(row)->transformation);
+    }
+
+    void append(FntGeneratorTransformationsListModel& model, const QString& id, qint32 level, bool disabled = false)
+    {
+        QVERIFY(model.insert(id));
+        auto* entry = (&model == &window->fillTransformationsModel ? preview().fillTransformations
+                                                                    : preview().strokeTransformations)
+                          .last();
+        static_cast<ChainTransformation*>(entry->transformation)->level = level;
+        entry->disabled = disabled;
+    }
+
+    QString labelOf(const char* container)
+    {
+        auto* label = qobject_cast<QLabel*>(child<QScrollArea>(window.get(), container)->widget());
+        return label ? label->text() : QString();
+    }
+
+    // A window that differs from the form's design in every stored field.
+    void setUpEverything()
+    {
+        window->comboFontFamily->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(37.25);
+        child<QCheckBox>(window.get(), "checkStyleBold")->setChecked(true);
+        child<QCheckBox>(window.get(), "checkStyleItalic")->setChecked(true);
+        child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->setValue(3.5);
+        child<QComboBox>(window.get(), "comboStrokePosition")->setCurrentIndex(0);
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsUppercase")->setChecked(false);
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsExtended")->setChecked(false);
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+        child<QCheckBox>(window.get(), "checkOutputQualityAntialias")->setChecked(false);
+        for (int i = 0; i < 768; ++i)
+            window->paletteBuffer[i] = uchar(i * 7);
+        append(window->fillTransformationsModel, Alpha, 11);
+        append(window->fillTransformationsModel, Beta, 22, true);
+        append(window->strokeTransformationsModel, Gamma, 33);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setUpLikeTheProgram();
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        QFile::remove(MainWindow::previousRunTemplatePath());
+        window.reset(new MainWindow(nullptr));
+    }
+
+    void cleanup() { window.reset(); }
+
+    void cleanupTestCase() { unloadPlugins(); }
+
+    void headerLayout_data()
+    {
+        QTest::addColumn<int>("depthIndex");
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("32 bits") << 0 << false;
+        QTest::newRow("16 bits") << 2 << false;
+        QTest::newRow("8 bits") << 3 << true;
+    }
+
+    void headerLayout()
+    {
+        QFETCH(int, depthIndex);
+        QFETCH(bool, palette);
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(depthIndex);
+        append(window->fillTransformationsModel, Alpha, 5, true);
+        QCOMPARE(window->saveTemplate(path("layout.krxfnt.template")), 1);
+        const QByteArray bytes = readAll(path("layout.krxfnt.template"));
+        QCOMPARE(bytes.left(19), QByteArray("krxfnt.template\0\0\0\1", 19));
+        const QString family = window->comboFontFamily->currentFont().family();
+        const int counts = countsOffset(family, palette);
+        QCOMPARE(uchar(bytes[counts - (palette ? 768 : 0) - 2]), uchar(depthIndex == 3 ? 8 : 32 - 8 * depthIndex));
+        if (palette) {
+            QCOMPARE(bytes.mid(counts - 768, 768),
+                QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
+        }
+        QCOMPARE(bytes.mid(counts, 4), QByteArray("\0\1\0\0", 4));
+        // The entry: id, disabled byte, then the plug-in's little-endian block.
+        QDataStream in(bytes.mid(counts + 4));
+        QString id;
+        qint8 disabled = 0;
+        in >> id >> disabled;
+        QCOMPARE(id, Alpha);
+        QCOMPARE(disabled, qint8(1));
+        const int block = counts + 4 + 4 + 2 * Alpha.size() + 1;
+        QCOMPARE(bytes.mid(block), parameterBlock(16, 1, 5, 0xFF102030u));
+    }
+
+    void roundTripByteForByte()
+    {
+        setUpEverything();
+        QCOMPARE(window->saveTemplate(path("first.krxfnt.template")), 1);
+
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(window->loadTemplate(path("first.krxfnt.template")), 1);
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 37.25);
+        QCOMPARE(preview().fontPointSize, 37.25);
+        QCOMPARE(preview().fontFamily, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(preview().fontWeight, 75);
+        QCOMPARE(preview().fontStyle, 1);
+        QCOMPARE(preview().strokeWidth, 3.5);
+        QCOMPARE(preview().strokePosition, 0);
+        QCOMPARE(preview().characterGroups, 1 | 4 | 8);
+        QCOMPARE(preview().antialias, false);
+        QVERIFY(window->paletteView->isVisibleTo(window.get()));
+        QCOMPARE(window->paletteBuffer[100], uchar(700 & 0xFF));
+        QCOMPARE(preview().fillTransformations.size(), 2);
+        QCOMPARE(transformationAt(preview().fillTransformations, 0)->level, 11);
+        QCOMPARE(transformationAt(preview().fillTransformations, 1)->level, 22);
+        QVERIFY(preview().fillTransformations.at(1)->disabled);
+        QVERIFY(!preview().fillTransformations.at(0)->disabled);
+        QCOMPARE(transformationAt(preview().strokeTransformations, 0)->level, 33);
+        // The last loaded entry is current and shows its editor.
+        QCOMPARE(child<QListView>(window.get(), "listFillTransformations")->currentIndex().row(), 1);
+        auto* editor = dynamic_cast<ITransformationWidget*>(
+            child<QScrollArea>(window.get(), "containerFillTransformations")->widget());
+        QVERIFY(editor);
+        QCOMPARE(editor->transformation(), preview().fillTransformations.at(1)->transformation);
+
+        QCOMPARE(window->saveTemplate(path("second.krxfnt.template")), 1);
+        QCOMPARE(readAll(path("second.krxfnt.template")), readAll(path("first.krxfnt.template")));
+    }
+
+    void emptyChainsReplaceLoadedOnes()
+    {
+        setUpEverything();
+        HandMadeTemplate empty;
+        QVERIFY(writeAll(path("empty.krxfnt.template"), empty.bytes()));
+        QCOMPARE(window->loadTemplate(path("empty.krxfnt.template")), 1);
+        QVERIFY(preview().fillTransformations.isEmpty());
+        QVERIFY(preview().strokeTransformations.isEmpty());
+        QCOMPARE(labelOf("containerFillTransformations"), QStringLiteral("There are no fill transformations."));
+        QCOMPARE(labelOf("containerStrokeTransformations"), QStringLiteral("There are no stroke transformations."));
+        QCOMPARE(preview().fontPointSize, 21.5);
+    }
+
+    void missingFamilyIsReported()
+    {
+        HandMadeTemplate missing;
+        missing.family = QStringLiteral("Korva No Such Family");
+        QVERIFY(writeAll(path("family.krxfnt.template"), missing.bytes()));
+        QCOMPARE(window->loadTemplate(path("family.krxfnt.template")), 2);
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
+    }
+
+    // Each case: what the reader says, and whether the entries of a good
+    // file around the damage still load.
+    void handMadeTemplates_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QList<int>>("fillLevels");
+
+        const QByteArray good = parameterBlock(16, 1, 40, 1);
+        HandMadeTemplate base;
+        base.fill = { { Alpha, good } };
+        base.stroke = { { Gamma, parameterBlock(16, 1, 70, 2) } };
+        const QByteArray valid = base.bytes();
+
+        QTest::newRow("empty file") << QByteArray() << -2 << QList<int>();
+        QTest::newRow("magic cut short") << QByteArray("krxfnt.temp") << -2 << QList<int>();
+        HandMadeTemplate magic = base;
+        magic.magic = QByteArray("krxfnt.templatf");
+        QTest::newRow("wrong magic") << magic.bytes() << -2 << QList<int>();
+        HandMadeTemplate version = base;
+        version.version = 2;
+        QTest::newRow("version 2") << version.bytes() << -3 << QList<int>();
+        QTest::newRow("cut after the version") << valid.left(19) << -4 << QList<int>();
+        QTest::newRow("cut in the family") << valid.left(30) << -4 << QList<int>();
+        QTest::newRow("cut in the last block") << valid.left(valid.size() - 3) << -4 << QList<int>();
+        QByteArray family = valid;
+        qToBigEndian<quint32>(0x7FFFFFFE, family.data() + 19);
+        QTest::newRow("family longer than the file") << family << -4 << QList<int>();
+        qToBigEndian<quint32>(5, family.data() + 19);
+        QTest::newRow("odd family length") << family << -4 << QList<int>();
+        HandMadeTemplate palette = base;
+        palette.depth = 8;
+        palette.palette = QByteArray(100, 'p');
+        QTest::newRow("palette cut short") << palette.bytes().left(countsOffset(base.family, false) + 100) << -4
+                                           << QList<int>();
+        QByteArray counts = valid;
+        qToBigEndian<quint16>(0xFFFF, counts.data() + countsOffset(base.family, false));
+        QTest::newRow("more entries than the file holds") << counts << -4 << QList<int>();
+        HandMadeTemplate hugeBlock = base;
+        hugeBlock.fill = { { Alpha, parameterBlock(0x7FFFFFF0, 1, 40, 1) + QByteArray(4, '\0') } };
+        QTest::newRow("block larger than the file") << hugeBlock.bytes() << -4 << QList<int>();
+        HandMadeTemplate tinyBlock = base;
+        tinyBlock.fill = { { Alpha, parameterBlock(4, 1, 40, 1) + QByteArray(12, '\0') } };
+        QTest::newRow("block smaller than its header") << tinyBlock.bytes() << -4 << QList<int>();
+        HandMadeTemplate negativeBlock = base;
+        negativeBlock.fill = { { Alpha, parameterBlock(-16, 1, 40, 1) + QByteArray(12, '\0') } };
+        QTest::newRow("negative block size") << negativeBlock.bytes() << -4 << QList<int>();
+
+        HandMadeTemplate unknown = base;
+        unknown.fill = { { QStringLiteral("korvadesk.test.nowhere"), parameterBlock(16, 1, 99, 9) + QByteArray(20, 'x') },
+            { Alpha, good }, { QString(), parameterBlock(8, 1, 0, 0) }, { Beta, parameterBlock(16, 1, 41, 1) } };
+        // The unknown block claims its padding as its own: 16 + 20 bytes.
+        qToLittleEndian<qint32>(36, unknown.fill[0].second.data());
+        QTest::newRow("unknown plug-ins skipped") << unknown.bytes() << 1 << QList<int>({ 40, 41 });
+        HandMadeTemplate shortBlock = base;
+        shortBlock.fill = { { Alpha, parameterBlock(8, 1, 0, 0) }, { Beta, parameterBlock(16, 1, 41, 1) } };
+        QTest::newRow("block shorter than the plug-in reads") << shortBlock.bytes() << 1 << QList<int>({ -1, 41 });
+        HandMadeTemplate newer = base;
+        newer.fill = { { Alpha, parameterBlock(16, 7, 12, 1) }, { Beta, parameterBlock(16, 1, 41, 1) } };
+        QTest::newRow("unknown block version keeps the defaults") << newer.bytes() << 1 << QList<int>({ 50, 41 });
+        QTest::newRow("trailing bytes ignored") << valid + QByteArray(10, 'z') << 1 << QList<int>({ 40 });
+    }
+
+    void handMadeTemplates()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        QFETCH(QList<int>, fillLevels);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(42);
+        append(window->fillTransformationsModel, Gamma, 9);
+        QVERIFY(writeAll(path("hand.krxfnt.template"), bytes));
+        QCOMPARE(window->loadTemplate(path("hand.krxfnt.template")), result);
+        if (result < 0) {
+            // Nothing of the window changed.
+            QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 42.0);
+            QCOMPARE(preview().fillTransformations.size(), 1);
+            QCOMPARE(transformationAt(preview().fillTransformations, 0)->level, 9);
+            return;
+        }
+        QCOMPARE(preview().fontPointSize, 21.5);
+        QCOMPARE(preview().fillTransformations.size(), fillLevels.size());
+        for (int i = 0; i < fillLevels.size(); ++i) {
+            if (fillLevels[i] >= 0)
+                QCOMPARE(transformationAt(preview().fillTransformations, i)->level, fillLevels[i]);
+        }
+        QCOMPARE(preview().strokeTransformations.size(), 1);
+        QCOMPARE(transformationAt(preview().strokeTransformations, 0)->level, 70);
+    }
+
+    void missingFileChangesNothing()
+    {
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(42);
+        QCOMPARE(window->loadTemplate(path("does-not-exist.krxfnt.template")), -1);
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 42.0);
+    }
+
+    // A plug-in that fails to write must not cost the user the file he had.
+    void failedSaveKeepsTheOldFile()
+    {
+        const QString target = path("kept.krxfnt.template");
+        QVERIFY(writeAll(target, QByteArray("the template from before")));
+        append(window->strokeTransformationsModel, Alpha, ChainTransformation::FailingLevel);
+        QCOMPARE(window->saveTemplate(target), -1);
+        QCOMPARE(readAll(target), QByteArray("the template from before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")).size(), 1);
+        QVERIFY(QDir().mkpath(path("folder.krxfnt.template")));
+        QCOMPARE(window->saveTemplate(path("folder.krxfnt.template")), -1);
+    }
+
+    void loadButtonReportsUnknownFormats_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        HandMadeTemplate good;
+        QTest::newRow("good") << good.bytes() << QString();
+        QTest::newRow("not a template") << QByteArray("nothing of the kind") << "The selected file has an unknown format.";
+        QTest::newRow("damaged") << good.bytes().left(40) << "The selected file has an unknown format.";
+    }
+
+    void loadButtonReportsUnknownFormats()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString file = path("button.krxfnt.template");
+        QVERIFY(writeAll(file, bytes));
+        QString shown;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+                                    qobject_cast<QFileDialog*>(dialog)->selectFile(file);
+                                    dialog->accept();
+                                },
+            [&](QDialog* dialog) {
+                shown = qobject_cast<QMessageBox*>(dialog)->text();
+                dialog->accept();
+            } });
+        window->show();
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
+        QCOMPARE(shown, message);
+        if (message.isEmpty())
+            QCOMPARE(preview().fontPointSize, 21.5);
+    }
+
+    void saveButtonWritesTheTemplate()
+    {
+        const QString file = path("saved.krxfnt.template");
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+            qobject_cast<QFileDialog*>(dialog)->selectFile(file);
+            dialog->accept();
+        } });
+        window->show();
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
+        QVERIFY(readAll(file).startsWith("krxfnt.template"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindowtemplates.moc"
