@@ -94,6 +94,9 @@ MainWindow::MainWindow(QWidget* parent)
     , ui(new Ui::MainWindow)
     , previewGenerator(this)
 {
+    // Also where the program's objects reach the executable through an
+    // archive, which would drop an unreferenced resource object.
+    Q_INIT_RESOURCE(buttonbar);
     std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
 
     // From here on every change to a form control runs its slot; nothing
@@ -441,6 +444,9 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 
 void MainWindow::on_buttonOutputQualityPaletteReset_clicked()
 {
+    // Also where the program's objects reach the executable through an
+    // archive, which would drop an unreferenced resource object.
+    Q_INIT_RESOURCE(buttonbar);
     std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
     writePaletteToView();
     refreshOnGeometryChange();

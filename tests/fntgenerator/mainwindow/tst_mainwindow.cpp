@@ -152,6 +152,20 @@ private slots:
         QCOMPARE(preview().fontFamily, window->comboFontFamily->currentFont().family());
     }
 
+    void buttonBarPicturesAreCompiledIn()
+    {
+        for (const char* name : { "geometry", "filltransformations", "stroketransformations", "preview" }) {
+            for (const char* state : { "normal", "checked" }) {
+                const QImage image(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-%2").arg(name, state));
+                QCOMPARE(image.size(), QSize(32, 32));
+            }
+        }
+        for (const char* name : { "output", "loadtemplate", "savetemplate" })
+            QCOMPARE(QImage(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-normal").arg(name)).size(), QSize(32, 32));
+        for (const char* name : { "add", "remove", "moveup", "movedown" })
+            QCOMPARE(QImage(QStringLiteral(":/buttonBar/transformations/icon-%1-normal").arg(name)).size(), QSize(17, 17));
+    }
+
     void pageButtonsShowOnePage_data()
     {
         QTest::addColumn<QString>("button");
