@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
@@ -64,6 +66,28 @@ private:
     QTimer mTimer;
     QPointer<QDialog> mLast;
 };
+
+// Answers a file dialog with the path.
+inline ModalAnswerer::Handler chooseFile(const QString& path)
+{
+    return [path](QDialog* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            files->selectFile(path);
+        dialog->accept();
+    };
+}
+
+// Takes note of a message box's text and closes it.
+inline ModalAnswerer::Handler readMessage(QString* text, QString* title = nullptr)
+{
+    return [text, title](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            *text = box->text();
+        if (title)
+            *title = dialog->windowTitle();
+        dialog->accept();
+    };
+}
 
 // Every action of the menu and its sub-menus, depth first.
 inline QList<QAction*> allActions(QMenu* menu)

@@ -231,16 +231,8 @@ private slots:
         child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
         const QByteArray before(reinterpret_cast<const char*>(window->paletteBuffer), 768);
         QString message;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-                                    auto* files = qobject_cast<QFileDialog*>(dialog);
-                                    QVERIFY(files);
-                                    files->selectFile(path);
-                                    dialog->accept();
-                                },
-            [&](QDialog* dialog) {
-                message = qobject_cast<QMessageBox*>(dialog)->text();
-                dialog->accept();
-            } });
+        ModalAnswerer answerer({ chooseFile(path),
+            readMessage(&message) });
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), Qt::LeftButton);
         const QByteArray after(reinterpret_cast<const char*>(window->paletteBuffer), 768);
         if (loads) {
@@ -419,11 +411,7 @@ private slots:
         QVERIFY(!addMenu());
         QString title;
         QString text;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-            title = dialog->windowTitle();
-            text = qobject_cast<QMessageBox*>(dialog)->text();
-            dialog->accept();
-        } });
+        ModalAnswerer answerer({ readMessage(&text, &title) });
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonStrokeTransformationsAdd"), Qt::LeftButton);
         plugins.swap(pluginRegistry);
         QCOMPARE(text, QStringLiteral("There are no transformation plugins loaded."));
@@ -602,12 +590,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("digits.fnt"));
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-                                    auto* files = qobject_cast<QFileDialog*>(dialog);
-                                    QVERIFY(files);
-                                    files->selectFile(path);
-                                    dialog->accept();
-                                },
+        ModalAnswerer answerer({ chooseFile(path),
             [&](QDialog* dialog) {
                 auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
                 QVERIFY(options);
@@ -656,16 +639,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("nothing.fnt"));
         QString message;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-                                    auto* files = qobject_cast<QFileDialog*>(dialog);
-                                    files->selectFile(path);
-                                    dialog->accept();
-                                },
+        ModalAnswerer answerer({ chooseFile(path),
             [&](QDialog* dialog) { dialog->accept(); },
-            [&](QDialog* dialog) {
-                message = qobject_cast<QMessageBox*>(dialog)->text();
-                dialog->accept();
-            } });
+            readMessage(&message) });
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
         QCOMPARE(message, QStringLiteral("You must select at least one character group in order to generate a font."));
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
@@ -684,10 +660,7 @@ private slots:
         window->outputCompress = true;
         window->outputEncode = false;
         QString message;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-            message = qobject_cast<QMessageBox*>(dialog)->text();
-            dialog->accept();
-        } });
+        ModalAnswerer answerer({ readMessage(&message) });
         window->setBusy(true);
         window->startFontOutput();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);

@@ -375,14 +375,8 @@ private slots:
         const QString file = path("button.krxfnt.template");
         QVERIFY(writeAll(file, bytes));
         QString shown;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-                                    qobject_cast<QFileDialog*>(dialog)->selectFile(file);
-                                    dialog->accept();
-                                },
-            [&](QDialog* dialog) {
-                shown = qobject_cast<QMessageBox*>(dialog)->text();
-                dialog->accept();
-            } });
+        ModalAnswerer answerer({ chooseFile(file),
+            readMessage(&shown) });
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
         QCOMPARE(shown, message);
@@ -393,10 +387,7 @@ private slots:
     void saveButtonWritesTheTemplate()
     {
         const QString file = path("saved.krxfnt.template");
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
-            qobject_cast<QFileDialog*>(dialog)->selectFile(file);
-            dialog->accept();
-        } });
+        ModalAnswerer answerer({ chooseFile(file) });
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
         QVERIFY(readAll(file).startsWith("krxfnt.template"));
