@@ -4,6 +4,8 @@
 #include "fileloaders/korvapalettefile.h"
 #include "korva/korvafileio.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstring>
 
@@ -77,7 +79,7 @@ bool ImageLoader::checkMapHeader(const char* path)
 {
     if (path == nullptr)
         return false;
-    KorvaFileIO io(QString::fromLatin1(path));
+    KorvaFileIO io(QFile::decodeName(path));
     unsigned char magic[korva::korvaMarkerSize];
     if (korva::openKorvaFileForReading(io, QString(), false, magic) != korva::KorvaOpenResult::Opened)
         return false;
@@ -90,7 +92,7 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
 {
     if (path == nullptr || image == nullptr)
         return false;
-    KorvaFileIO io(QString::fromLatin1(path));
+    KorvaFileIO io(QFile::decodeName(path));
     const QString key = password != nullptr ? QString::fromLatin1(password) : QString();
     unsigned char magic[korva::korvaMarkerSize];
     bool coded = false;
@@ -181,7 +183,7 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
     const unsigned char depthByte = image->depth == 8 ? 0x08 : image->depth == 16 ? 0x16 : 0x32;
 
     const QString key = password != nullptr ? QString::fromLatin1(password) : QString();
-    KorvaFileIO io(QString::fromLatin1(path));
+    KorvaFileIO io(QFile::decodeName(path));
     if (!io.open(option > 0 ? 8 : 2, 1, key))
         return false;
 

@@ -5,6 +5,7 @@
 #include "fileloaders/korvapalettefile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <cstring>
 
@@ -115,7 +116,7 @@ bool PaletteLoader::loadKorvaFile(const char* path, unsigned char* buffer)
     if (buffer == nullptr || path == nullptr)
         return false;
     unsigned char stored[kPaletteLoaderBufferSize];
-    if (!korvapalettefile::readStoredPalette(QString::fromLatin1(path), stored))
+    if (!korvapalettefile::readStoredPalette(QFile::decodeName(path), stored))
         return false;
     for (int i = 0; i < kPaletteLoaderBufferSize; ++i)
         buffer[i] = static_cast<unsigned char>(stored[i] * 4);

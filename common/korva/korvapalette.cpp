@@ -2,6 +2,8 @@
 
 #include "fileloaders/paletteloader.h"
 
+#include <QFile>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -134,7 +136,7 @@ bool KorvaPalette::load(const QString& path, const QString& password)
     Q_UNUSED(password)
     unsigned char buffer[fileloaders::kPaletteLoaderBufferSize];
     fileloaders::PaletteLoader::zeroMem(buffer);
-    const QByteArray name = path.toLatin1();
+    const QByteArray name = QFile::encodeName(path);
     if (!fileloaders::PaletteLoader::load(name.constData(), buffer))
         return false;
     std::unique_ptr<unsigned int[]> entries = newEntries();
@@ -157,7 +159,7 @@ bool KorvaPalette::save(const QString& path, const QString& password, KorvaPalet
         buffer[3 * i + 1] = (entry >> 8) & 0xFF;
         buffer[3 * i + 2] = entry & 0xFF;
     }
-    const QByteArray name = path.toLatin1();
+    const QByteArray name = QFile::encodeName(path);
     return fileloaders::PaletteLoader::save(name.constData(), buffer,
                                             static_cast<fileloaders::PaletteLoader_TypeEnum>(type));
 }

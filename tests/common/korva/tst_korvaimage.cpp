@@ -119,10 +119,13 @@ private slots:
         image.setDescription(QStringLiteral("Gr\u00fc\u00dfe \u00e9t\u00e9"));
         image.setControlPoint(0, 5, 6);
         image.setControlPoint(999, -32768, 32767);
-        const QString file = path("roundtrip.map");
+        // A name outside Latin-1 must survive the trip through the 8-bit
+        // path the loaders take.
+        const QString file = path(QStringLiteral("Bild_\u00e4\u4e2d.map"));
         QVERIFY(image.save(file, option, password, KorvaImage::KorvaImage_Map));
-        QCOMPARE(ImageLoader::checkMapHeader(file.toLatin1().constData()), true);
-        QCOMPARE(int(ImageLoader::getImageTypeFromHeader(file.toLatin1().constData())), 1);
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(ImageLoader::checkMapHeader(QFile::encodeName(file).constData()), true);
+        QCOMPARE(int(ImageLoader::getImageTypeFromHeader(QFile::encodeName(file).constData())), 1);
 
         KorvaImage loaded(file, password);
         QVERIFY(sameImage(*loaded.image(), *image.image()));

@@ -198,7 +198,7 @@ private slots:
         QFETCH(unsigned int, mask);
         KorvaPalette source = testPalette();
         source.setEntrie(1, 0x00FF0301u); // alpha is not stored
-        const QString file = path(QStringLiteral("roundtrip%1").arg(type));
+        const QString file = path(QStringLiteral("Farben_\u00e4\u4e2d_%1").arg(type)); // not Latin-1
         QVERIFY(source.save(file, QString(), static_cast<KorvaPalette::KorvaPalette_FileTypeEnum>(type)));
         if (size > 0)
             QCOMPARE(QFileInfo(file).size(), qint64(size));
