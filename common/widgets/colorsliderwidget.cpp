@@ -26,6 +26,9 @@ ColorSliderWidget::ColorSliderWidget(QWidget* parent)
     , mBackgroundColor1(defaultBackgroundColor1())
     , mBackgroundColor2(defaultBackgroundColor2())
 {
+    // Owners may connect to the enum signals across threads or by signature string.
+    qRegisterMetaType<Channel>("Channel");
+    qRegisterMetaType<ColorModel>("ColorModel");
     mCheckerboardTile = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
     setColorModel(RgbModel);
 }
