@@ -173,8 +173,9 @@ void ColorPickerWidget::showColorWheel() { mUi->mColorWheel->setVisible(true); }
 void ColorPickerWidget::on_mColorWheel_colorChanged(QColor color)
 {
     mAcceptEdits = false;
-    QColor out = color;
-    out.setAlpha(mUi->mSliderAlpha->value());
+    // Reported as 8-bit RGB: receivers compare colours, and QColor counts the
+    // same colour held as HSL, or with finer components, as a different one.
+    const QColor out(color.red(), color.green(), color.blue(), mUi->mSliderAlpha->value());
 
     for (ColorSliderWidget* strip : {mUi->mSliderRed, mUi->mSliderGreen, mUi->mSliderBlue})
         strip->setChannels(color.red(), color.green(), color.blue(), 255);

@@ -8,7 +8,9 @@ namespace korvadesk {
 namespace common {
 namespace widgets {
 
-void showPopUpBelow(QWidget* popUp, QWidget* anchor)
+namespace {
+
+void placeBelow(QWidget* popUp, QWidget* anchor)
 {
     QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height() - 1));
     // The anchor's own screen, not the primary one: on a second monitor the
@@ -29,7 +31,16 @@ void showPopUpBelow(QWidget* popUp, QWidget* anchor)
             p.setY(p.y() - anchor->height() - frame.height());
     }
     popUp->move(p);
+}
+
+} // namespace
+
+void showPopUpBelow(QWidget* popUp, QWidget* anchor)
+{
+    placeBelow(popUp, anchor);
     popUp->show();
+    // A pop-up may take its remembered size as it opens: place it again for that size.
+    placeBelow(popUp, anchor);
 }
 
 } // namespace widgets
