@@ -4,16 +4,13 @@
 #include "fntwriter.h"
 #include "korva/korvapalette.h"
 #include "misc/configurationmanager.h"
+#include "widgets/colorbutton.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/palettewidget.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
-#if __has_include("widgets/colorbutton.h")
-#include "widgets/colorbutton.h"
-#define KORVA_HAVE_COLOR_BUTTON 1
-#endif
 
 #include <QAction>
 #include <QCloseEvent>
@@ -127,7 +124,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     const QColor background1(setting("previewWindow/backgroundColor1", QStringLiteral("#FFFFFF")).toString());
     const QColor background2(setting("previewWindow/backgroundColor2", QStringLiteral("#CCCCCC")).toString());
-#ifdef KORVA_HAVE_COLOR_BUTTON
     buttonPreviewBackgroundColor1 = korvadesk::common::createColorButton(this);
     connect(buttonPreviewBackgroundColor1, SIGNAL(colorChanged(QColor)), this,
         SLOT(On_buttonPreviewBackgroundColor1_colorChanged(QColor)));
@@ -140,7 +136,6 @@ MainWindow::MainWindow(QWidget* parent)
     ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor2);
     buttonPreviewBackgroundColor2->setColor(background2);
     buttonPreviewBackgroundColor2->hideAlpha();
-#endif
     // The buttons only signal a colour that differs from the one they start
     // with; the preview window must get both colours in any case.
     previewWindow->setBackgroundColor1(background1);
@@ -992,13 +987,8 @@ bool MainWindow::saveSettings()
     settings->setValue(QStringLiteral("previewWindow/width"), previewWindow->width());
     settings->setValue(QStringLiteral("previewWindow/height"), previewWindow->height());
     settings->setValue(QStringLiteral("previewWindow/text"), ui->textPreviewText->text());
-#ifdef KORVA_HAVE_COLOR_BUTTON
     settings->setValue(QStringLiteral("previewWindow/backgroundColor1"), buttonPreviewBackgroundColor1->color().name());
     settings->setValue(QStringLiteral("previewWindow/backgroundColor2"), buttonPreviewBackgroundColor2->color().name());
-#else
-    settings->setValue(QStringLiteral("previewWindow/backgroundColor1"), previewWindow->getBackgroundColor1().name());
-    settings->setValue(QStringLiteral("previewWindow/backgroundColor2"), previewWindow->getBackgroundColor2().name());
-#endif
     settings->setValue(QStringLiteral("previewWindow/refreshWhenFontOptionsChange"),
         ui->checkPreviewAutoRefreshOnGeometry->isChecked());
     settings->setValue(QStringLiteral("previewWindow/refreshWhenFillTransformationsChange"),

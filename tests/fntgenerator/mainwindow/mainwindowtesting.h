@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
@@ -71,8 +72,12 @@ private:
 inline ModalAnswerer::Handler chooseFile(const QString& path)
 {
     return [path](QDialog* dialog) {
-        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             files->selectFile(path);
+            // selectFile() leaves the name field alone once it has the focus.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+        }
         dialog->accept();
     };
 }

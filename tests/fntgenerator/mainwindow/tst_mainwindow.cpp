@@ -1,6 +1,7 @@
 #include "mainwindowtesting.h"
 
 #include "korva/korvapalette.h"
+#include "widgets/colorbutton.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/palettewidget.h"
@@ -124,6 +125,7 @@ private slots:
         QVERIFY(!(previewWindow()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(QStringLiteral("#FFFFFF")));
         QCOMPARE(previewWindow()->getBackgroundColor2(), QColor(QStringLiteral("#CCCCCC")));
+        QCOMPARE(window->buttonPreviewBackgroundColor2->color(), QColor(QStringLiteral("#CCCCCC")));
         for (const char* box : { "checkPreviewAutoRefreshOnGeometry", "checkPreviewAutoRefreshOnFill",
                  "checkPreviewAutoRefreshOnStroke" })
             QVERIFY(child<QCheckBox>(window.get(), box)->isChecked());
@@ -324,8 +326,7 @@ private slots:
         else if (action == QLatin1String("refresh"))
             QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
         else if (action == QLatin1String("colour"))
-            QMetaObject::invokeMethod(window.get(), "On_buttonPreviewBackgroundColor1_colorChanged",
-                Q_ARG(QColor, QColor(Qt::green)));
+            window->buttonPreviewBackgroundColor1->setColor(Qt::green);
         QCOMPARE(refreshed(), refreshes);
         if (action == QLatin1String("colour"))
             QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(Qt::green));
@@ -549,8 +550,11 @@ private slots:
         add(Alpha);
         fillTransformation(0)->level = 0;
         waitUntilPreviewIdle();
+        QSignalSpy generated(&preview(), &FntGenerator::fntGenerated);
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning() && !previewWindow()->isLoadingIconShown(), 10000);
+        // The window's queued slot was posted before the spy heard the signal.
+        QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), 10000);
+        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
         const QImage image = previewWindow()->getImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!image.isNull());
         int covered = 0;
@@ -700,6 +704,7 @@ private slots:
             previewWindow()->move(300, 200);
             previewWindow()->resize(700, 150);
             child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Round trip"));
+            window->buttonPreviewBackgroundColor2->setColor(QColor(0x12, 0x34, 0x56));
             child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->setChecked(false);
             child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->setChecked(false);
             child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(33);
@@ -717,6 +722,9 @@ private slots:
         QCOMPARE(previewWindow()->pos(), QPoint(300, 200));
         QCOMPARE(previewWindow()->size(), QSize(700, 150));
         QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Round trip"));
+        QCOMPARE(window->buttonPreviewBackgroundColor2->color(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(previewWindow()->getBackgroundColor2(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(window->buttonPreviewBackgroundColor1->color(), QColor(QStringLiteral("#FFFFFF")));
         QVERIFY(!child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->isChecked());
         QVERIFY(!child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->isChecked());
         QVERIFY(child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnStroke")->isChecked());
