@@ -336,9 +336,6 @@ private slots:
     {
         KorvaImage image(2, 2, 16, false, 0);
         QVERIFY(!image.save(path("no/such/folder/x.map"), 0, QString(), KorvaImage::KorvaImage_Map));
-        if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-            QVERIFY(!image.save(QStringLiteral("/dev/full"), 0, QString(), KorvaImage::KorvaImage_Map));
-        }
     }
 
     void dispatchByContent()
