@@ -1,7 +1,7 @@
 #include "fileloaders/collectionstream.h"
+#include "misc/atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 namespace korvadesk {
@@ -39,21 +39,9 @@ bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString*
     return in.status() == QDataStream::Ok && countFits(in, *count, minRecordSize);
 }
 
-bool commit(QSaveFile& file, bool written)
-{
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 bool saveBytes(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return commit(file, file.write(bytes) == bytes.size());
+    return misc::saveFileAtomically(fileName, bytes);
 }
 
 void writeHeader(QDataStream& out, const char* magic)

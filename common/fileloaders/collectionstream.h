@@ -5,8 +5,6 @@
 #include <QDataStream>
 #include <QString>
 
-class QSaveFile;
-
 namespace korvadesk {
 namespace common {
 namespace fileloaders {
@@ -25,11 +23,8 @@ bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString*
               qint32* count);
 void writeHeader(QDataStream& out, const char* magic);
 
-// Puts a saved file in place when everything was written; else the file on
-// disk stays as it was.
-bool commit(QSaveFile& file, bool written);
-
-// Writes the whole file at once, in the same all-or-nothing way.
+// Replaces the file with bytes, all or nothing: a failed save leaves the
+// file on disk as it was.
 bool saveBytes(const QString& fileName, const QByteArray& bytes);
 
 // Bytes the stream's device still holds; the readers bound every count by it.

@@ -2,7 +2,6 @@
 #include "fileloaders/collectionstream.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace korvadesk {
 namespace common {
@@ -55,12 +54,8 @@ bool ColorLoader::loadKorvaColor(const QString& fileName, KorvaColorCollection& 
 
 bool ColorLoader::saveKorvaColor(const QString& fileName, KorvaColorCollection& collection)
 {
-    // Written beside the target and renamed over it, so a failed write never
-    // destroys the collection already on disk.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     collectionstream::writeHeader(out, kMagic);
     const QList<korva::KorvaColor>& colors = collection.colors();
     out << collection.name() << collection.description() << qint32(colors.size());
@@ -69,7 +64,7 @@ bool ColorLoader::saveKorvaColor(const QString& fileName, KorvaColorCollection& 
         out << color.name() << color.description() << quint8(c.red()) << quint8(c.green()) << quint8(c.blue())
             << quint8(c.alpha());
     }
-    return collectionstream::commit(file, out.status() == QDataStream::Ok);
+    return out.status() == QDataStream::Ok && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders

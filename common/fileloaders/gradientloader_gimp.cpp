@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QRegExp>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 
@@ -146,13 +145,12 @@ bool GradientLoader::saveGimpGradient(const QString& fileName, KorvaGradientColl
             text += QLatin1Char('\n');
         text += gradientformats::gimpGradientText(gradients.at(i), QStringLiteral("\n"));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
+    // Encoded as the reader decodes it.
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     out << text;
     out.flush();
-    return collectionstream::commit(file, out.status() == QTextStream::Ok);
+    return out.status() == QTextStream::Ok && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders

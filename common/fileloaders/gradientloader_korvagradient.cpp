@@ -2,7 +2,6 @@
 #include "fileloaders/collectionstream.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace korvadesk {
 namespace common {
@@ -70,12 +69,8 @@ bool GradientLoader::loadKorvaGradient(const QString& fileName, KorvaGradientCol
 
 bool GradientLoader::saveKorvaGradient(const QString& fileName, KorvaGradientCollection& collection)
 {
-    // Written beside the target and renamed over it, so a failed write never
-    // destroys the collection already on disk.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     collectionstream::writeHeader(out, kMagic);
     const QList<korva::KorvaGradient>& gradients = collection.gradients();
     out << collection.name() << collection.description() << qint32(gradients.size());
@@ -89,7 +84,7 @@ bool GradientLoader::saveKorvaGradient(const QString& fileName, KorvaGradientCol
             out << stop.first << quint8(c.red()) << quint8(c.green()) << quint8(c.blue()) << quint8(c.alpha());
         }
     }
-    return collectionstream::commit(file, out.status() == QDataStream::Ok);
+    return out.status() == QDataStream::Ok && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders

@@ -5,7 +5,6 @@
 #include "fileloaders/photoshopstops.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -274,10 +273,8 @@ bool GradientLoader::savePhotoshopGradientV5(const QString& fileName, KorvaGradi
     const QList<korva::KorvaGradient>& gradients = collection.gradients();
     if (!finitePositions(gradients))
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     DescriptorWriter w(out);
     const QString gradientName = QStringLiteral("Gradient");
     w.raw("8BGR");
@@ -306,7 +303,7 @@ bool GradientLoader::savePhotoshopGradientV5(const QString& fileName, KorvaGradi
             w.longItem("Lctn", gradientformats::photoshopLocation(stop.first)).longItem("Mdpn", 50);
         }
     }
-    return collectionstream::commit(file, out.status() == QDataStream::Ok);
+    return out.status() == QDataStream::Ok && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace fileloaders

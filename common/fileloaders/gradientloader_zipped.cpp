@@ -4,7 +4,6 @@
 #include "misc/misc.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <functional>
 
 namespace korvadesk {
@@ -63,10 +62,8 @@ bool writeArchive(const QString& fileName, const QList<korva::KorvaGradient>& gr
     if (archiveSize > 0xFFFFFFFFu)
         return false;
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     QByteArray directory;
     QDataStream central(&directory, QIODevice::WriteOnly);
@@ -91,7 +88,8 @@ bool writeArchive(const QString& fileName, const QList<korva::KorvaGradient>& gr
     out.writeRawData(directory.constData(), directory.size());
     out << kEndRecord << quint16(0) << quint16(0) << quint16(entries.size()) << quint16(entries.size())
         << quint32(directory.size()) << offset << quint16(0);
-    return collectionstream::commit(file, out.status() == QDataStream::Ok && central.status() == QDataStream::Ok);
+    return out.status() == QDataStream::Ok && central.status() == QDataStream::Ok
+           && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "fileloaders/imageloader_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvadesk {
 namespace common {
@@ -112,70 +110,6 @@ size_t ByteStream::read(unsigned char* data, size_t count)
         done += take;
     }
     return done;
-}
-
-OutputFile::OutputFile(const char* path)
-{
-    if (!path || !*path)
-        return;
-    mTarget = path;
-    static std::atomic<unsigned> counter{0};
-    // "x": never reuse a name another writer holds open.
-    for (int attempt = 0; attempt < 16 && !mFile; ++attempt) {
-        mTemporary = mTarget + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        mFile = std::fopen(mTemporary.c_str(), "wbx");
-    }
-}
-
-OutputFile::~OutputFile()
-{
-    discard();
-}
-
-void OutputFile::discard()
-{
-    if (mFile) {
-        std::fclose(mFile);
-        mFile = nullptr;
-        std::remove(mTemporary.c_str());
-    }
-}
-
-bool OutputFile::write(const void* data, size_t count)
-{
-    if (mFailed || !mFile)
-        return false;
-    if (count && std::fwrite(data, 1, count, mFile) != count)
-        mFailed = true;
-    return !mFailed;
-}
-
-bool OutputFile::seek(uint64_t offset)
-{
-    if (!ok() || fseeko(mFile, off_t(offset), SEEK_SET) != 0)
-        mFailed = true;
-    return !mFailed;
-}
-
-uint64_t OutputFile::position() const
-{
-    const off_t pos = ftello(mFile);
-    return pos < 0 ? 0 : uint64_t(pos);
-}
-
-bool OutputFile::commit()
-{
-    if (!ok() || std::fflush(mFile) != 0) {
-        discard();
-        return false;
-    }
-    FILE* file = mFile;
-    mFile = nullptr;
-    if (std::fclose(file) != 0 || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
-        std::remove(mTemporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool writableRecord(const char* path, const ImageLoader_Image* image)

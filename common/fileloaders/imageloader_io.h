@@ -4,6 +4,7 @@
 // Helpers shared by the image readers and writers; not exported.
 
 #include "fileloaders/imageloader_image.h"
+#include "misc/atomicfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -144,37 +145,8 @@ private:
     unsigned char mBuffer[65536];
 };
 
-// A file written beside its target and renamed over it only when every
-// byte is out, so a failed save neither leaves a half-written file nor
-// destroys the file it was to replace.
-class OutputFile
-{
-public:
-    explicit OutputFile(const char* path);
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    bool isOpen() const { return mFile != nullptr; }
-    FILE* handle() const { return mFile; }
-    bool write(const void* data, size_t count);
-    bool putByte(unsigned char byte) { return write(&byte, 1); }
-    bool ok() const { return mFile && !mFailed && !std::ferror(mFile); }
-    void fail() { mFailed = true; }
-    bool seek(uint64_t offset);
-    uint64_t position() const;
-    // Flushes, closes and renames over the target; false on any failure,
-    // in which case the temporary file is removed.
-    bool commit();
-
-private:
-    void discard();
-
-    FILE* mFile = nullptr;
-    std::string mTarget;
-    std::string mTemporary;
-    bool mFailed = false;
-};
+// Image and palette writers write through the shared all-or-nothing file.
+using OutputFile = misc::AtomicFile;
 
 // What every writer checks before it creates a file.
 bool writableRecord(const char* path, const ImageLoader_Image* image);

@@ -3,10 +3,10 @@
 #include "fileloaders/imageloader_io.h"
 #include "fileloaders/korvapalettefile.h"
 #include "korva/korvafileio.h"
+#include "misc/atomicfile.h"
 
 #include <QFile>
 
-#include <cstdio>
 #include <cstring>
 
 namespace korvadesk {
@@ -21,7 +21,6 @@ using imageio::get32;
 using imageio::put16;
 using imageio::put32;
 using korva::KorvaFileIO;
-using korvapalettefile::readExactly;
 
 constexpr quint32 kMaxCode = 1000;
 constexpr unsigned int kMaxControlPoints = 1000;
@@ -61,13 +60,6 @@ bool parseMagic(const unsigned char* magic, int* depth, int* descriptionSize)
     }
 }
 
-// One item of the file; in block mode each is its own block.
-bool writeItem(KorvaFileIO& io, const void* data, unsigned int size, bool encode = false)
-{
-    const unsigned int written = io.write(data, size, encode);
-    return io.isCompressed() ? written > 0 : written == size;
-}
-
 quint64 pixelBytes(const ImageLoader_Image* image)
 {
     return quint64(image->width) * image->height * (image->depth / 8);
@@ -105,8 +97,8 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
 
     unsigned char header[8];
     char description[kLongDescription] = {};
-    if (!readExactly(io, header, 2) || !readExactly(io, header + 2, 2) || !readExactly(io, header + 4, 4)
-        || !readExactly(io, description, unsigned(descriptionSize)))
+    if (!io.readItem(header, 2) || !io.readItem(header + 2, 2) || !io.readItem(header + 4, 4)
+        || !io.readItem(description, unsigned(descriptionSize)))
         return false;
     description[descriptionSize - 1] = 0;
     const quint32 width = get16(header);
@@ -128,15 +120,15 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     if (depth == 8) {
         palette = imageio::allocZeroed(korvapalettefile::kPaletteSize);
         unsigned char trailer[korvapalettefile::kTrailerSize];
-        if (!palette || !readExactly(io, palette.get(), korvapalettefile::kPaletteSize)
-            || !readExactly(io, trailer, korvapalettefile::kTrailerSize))
+        if (!palette || !io.readItem(palette.get(), korvapalettefile::kPaletteSize)
+            || !io.readItem(trailer, korvapalettefile::kTrailerSize))
             return false;
         for (int i = 0; i < korvapalettefile::kPaletteSize; ++i)
             palette[i] = static_cast<unsigned char>(palette[i] * 4);
     }
 
     unsigned char word[2];
-    if (!readExactly(io, word, 2))
+    if (!io.readItem(word, 2))
         return false;
     const quint16 controlWord = get16(word);
     const unsigned int count = controlWord & kControlPointCountMask;
@@ -147,7 +139,7 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     CBuffer points;
     if (count > 0) {
         points = imageio::allocZeroed(uint64_t(count) * sizeof(ImageLoader_ControlPoint));
-        if (!points || !readExactly(io, points.get(), count * 4))
+        if (!points || !io.readItem(points.get(), count * 4))
             return false;
         auto* pairs = reinterpret_cast<ImageLoader_ControlPoint*>(points.get());
         for (unsigned int i = 0; i < count; ++i) {
@@ -159,7 +151,7 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     }
 
     CBuffer pixels = imageio::allocZeroed(pixelSize);
-    if (!pixels || !readExactly(io, pixels.get(), unsigned(pixelSize), coded))
+    if (!pixels || !io.readItem(pixels.get(), unsigned(pixelSize), coded))
         return false;
     io.close();
 
@@ -182,8 +174,13 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
         return false;
     const unsigned char depthByte = image->depth == 8 ? 0x08 : image->depth == 16 ? 0x16 : 0x32;
 
+    // The container writes a temporary file beside the target, which
+    // replaces the target only once the whole file is out.
+    misc::AtomicFile target(path);
+    if (!target.isOpen())
+        return false;
     const QString key = password != nullptr ? QString::fromLatin1(password) : QString();
-    KorvaFileIO io(QFile::decodeName(path));
+    KorvaFileIO io(target.temporaryPath());
     if (!io.open(option > 0 ? 8 : 2, 1, key))
         return false;
 
@@ -196,35 +193,33 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
     std::memcpy(description, image->description, sizeof(description));
     description[kLongDescription - 1] = 0;
 
-    bool ok = korva::writeKorvaFileMarkers(io) && writeItem(io, magic, sizeof(magic))
-              && writeItem(io, header, 2) && writeItem(io, header + 2, 2) && writeItem(io, header + 4, 4)
-              && writeItem(io, description, sizeof(description));
+    bool ok = korva::writeKorvaFileMarkers(io) && io.writeItem(magic, sizeof(magic))
+              && io.writeItem(header, 2) && io.writeItem(header + 2, 2) && io.writeItem(header + 4, 4)
+              && io.writeItem(description, sizeof(description));
     if (ok && image->depth == 8) {
         unsigned char stored[korvapalettefile::kPaletteSize];
         unsigned char trailer[korvapalettefile::kTrailerSize];
         korvapalettefile::toSixBit(image->palette, stored);
         korvapalettefile::makeTrailer(trailer);
-        ok = writeItem(io, stored, sizeof(stored)) && writeItem(io, trailer, sizeof(trailer));
+        ok = io.writeItem(stored, sizeof(stored)) && io.writeItem(trailer, sizeof(trailer));
     }
     if (ok) {
         const unsigned int count = unsigned(image->controlPointCount);
         unsigned char word[2];
         put16(word, quint16(count | ((image->depth == 32 && image->hasAlpha) ? kAlphaFlag : 0)));
-        ok = writeItem(io, word, sizeof(word));
+        ok = io.writeItem(word, sizeof(word));
         if (ok && count > 0) {
             unsigned char points[kMaxControlPoints * 4];
             for (unsigned int i = 0; i < count; ++i) {
                 put16(points + 4 * i, quint16(image->controlPoints[i].x));
                 put16(points + 4 * i + 2, quint16(image->controlPoints[i].y));
             }
-            ok = writeItem(io, points, count * 4);
+            ok = io.writeItem(points, count * 4);
         }
     }
-    ok = ok && writeItem(io, image->pixels, unsigned(pixelBytes(image)), true);
+    ok = ok && io.writeItem(image->pixels, unsigned(pixelBytes(image)), true);
     ok = io.close() && ok;
-    if (!ok)
-        std::remove(path);
-    return ok;
+    return ok && target.commit();
 }
 
 } // namespace fileloaders

@@ -80,12 +80,6 @@ QByteArray makePalFile(const unsigned char* palette)
     return file;
 }
 
-bool readExactly(korva::KorvaFileIO& io, void* buffer, unsigned int count, bool decode)
-{
-    const unsigned int got = io.read(buffer, count, decode);
-    return io.isCompressed() ? got > 0 : got == count;
-}
-
 bool isPaletteFile(const QString& path)
 {
     korva::KorvaFileIO io;
@@ -104,15 +98,15 @@ bool readStoredPalette(const QString& path, unsigned char* stored, QByteArray* d
         // u16 width, u16 height and u32 code, one item each, are not needed here.
         unsigned char skipped[4];
         QByteArray field(magic->descriptionSize, '\0');
-        if (!readExactly(io, skipped, 2) || !readExactly(io, skipped, 2) || !readExactly(io, skipped, 4)
-            || !readExactly(io, field.data(), unsigned(field.size())))
+        if (!io.readItem(skipped, 2) || !io.readItem(skipped, 2) || !io.readItem(skipped, 4)
+            || !io.readItem(field.data(), unsigned(field.size())))
             return false;
         const int end = field.indexOf('\0');
         text = end < 0 ? field : field.left(end);
     }
     // Read whole before anything is handed out: a short file changes nothing.
     unsigned char palette[kPaletteSize] = {};
-    if (!readExactly(io, palette, kPaletteSize))
+    if (!io.readItem(palette, kPaletteSize))
         return false;
     std::memcpy(stored, palette, kPaletteSize);
     if (description != nullptr)

@@ -32,11 +32,6 @@ void makeTrailer(unsigned char* trailer);
 // A whole PAL file from a 768-byte 8-bit palette.
 QByteArray makePalFile(const unsigned char* palette);
 
-// Reads an already opened container for `count` bytes; true only when all
-// arrived. In block mode the container reports packed sizes, so a delivered
-// block counts as complete.
-bool readExactly(korva::KorvaFileIO& io, void* buffer, unsigned int count, bool decode = false);
-
 // Whether the file is a Korva container whose magic carries a palette: PAL,
 // 8-bit MAP (both description lengths), FPG or FNT.
 bool isPaletteFile(const QString& path);

@@ -186,6 +186,33 @@ quint64 KorvaFileIO::bytesLeft()
 
 unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode)
 {
+    bool complete = false;
+    return writeCall(buffer, n, encode, &complete);
+}
+
+bool KorvaFileIO::writeItem(const void* buffer, unsigned int n, bool encode)
+{
+    bool complete = false;
+    writeCall(buffer, n, encode, &complete);
+    return complete;
+}
+
+unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
+{
+    bool complete = false;
+    return readCall(buffer, n, decode, &complete);
+}
+
+bool KorvaFileIO::readItem(void* buffer, unsigned int n, bool decode)
+{
+    bool complete = false;
+    readCall(buffer, n, decode, &complete);
+    return complete;
+}
+
+unsigned int KorvaFileIO::writeCall(const void* buffer, unsigned int n, bool encode, bool* complete)
+{
+    *complete = false;
     if (!buffer || n == 0 || !file)
         return 0;
     const bool coded = coding(encode);
@@ -203,7 +230,9 @@ unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode)
             const quint32 header[3] = { packedBlock, n, quint32(packedSize) };
             if (!writeWords(header, 3))
                 return 0;
-            return unsigned(std::fwrite(packed.get(), 1, packedSize, file));
+            const size_t written = std::fwrite(packed.get(), 1, packedSize, file);
+            *complete = written == packedSize;
+            return unsigned(written);
         }
     }
 
@@ -212,19 +241,25 @@ unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode)
         if (!writeWords(header, 2))
             return 0;
     }
-    if (!coded)
-        return unsigned(std::fwrite(buffer, 1, n, file));
-    // Coded bytes go through a copy so that the caller's data stay as they are.
-    CBuffer copy = allocate(n);
-    if (!copy)
-        return 0;
-    std::memcpy(copy.get(), buffer, n);
-    code(copy.get(), n);
-    return unsigned(std::fwrite(copy.get(), 1, n, file));
+    size_t written = 0;
+    if (!coded) {
+        written = std::fwrite(buffer, 1, n, file);
+    } else {
+        // Coded bytes go through a copy so that the caller's data stay as they are.
+        CBuffer copy = allocate(n);
+        if (!copy)
+            return 0;
+        std::memcpy(copy.get(), buffer, n);
+        code(copy.get(), n);
+        written = std::fwrite(copy.get(), 1, n, file);
+    }
+    *complete = written == n;
+    return unsigned(written);
 }
 
-unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
+unsigned int KorvaFileIO::readCall(void* buffer, unsigned int n, bool decode, bool* complete)
 {
+    *complete = false;
     if (!buffer || n == 0 || !file)
         return 0;
     const bool coded = coding(decode);
@@ -234,6 +269,7 @@ unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
         const size_t got = std::fread(target, 1, n, file);
         if (coded)
             code(target, got);
+        *complete = got == n;
         return unsigned(got);
     }
 
@@ -249,6 +285,7 @@ unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
         const size_t got = std::fread(target, 1, size, file);
         if (coded)
             code(target, got);
+        *complete = got == n;
         return unsigned(got);
     }
 
@@ -268,6 +305,7 @@ unsigned int KorvaFileIO::read(void* buffer, unsigned int n, bool decode)
     uLongf unpackedSize = size;
     if (uncompress(target, &unpackedSize, packed.get(), packedSize) != Z_OK || unpackedSize != size)
         return 0;
+    *complete = size == n;
     return unsigned(got);
 }
 
@@ -275,11 +313,10 @@ bool writeKorvaFileMarkers(KorvaFileIO& io)
 {
     if (!io.isOpen())
         return false;
-    if (io.isCompressed() && io.write(korvaCompressedMarker, korvaMarkerSize) != unsigned(korvaMarkerSize))
+    if (io.isCompressed() && !io.writeItem(korvaCompressedMarker, korvaMarkerSize))
         return false;
     if (io.hasPassword()) {
-        if (io.write(korvaCodedMarker, korvaMarkerSize, false) != unsigned(korvaMarkerSize)
-            || io.write(korvaCodedCheckItem, korvaCheckItemSize, true) != unsigned(korvaCheckItemSize))
+        if (!io.writeItem(korvaCodedMarker, korvaMarkerSize) || !io.writeItem(korvaCodedCheckItem, korvaCheckItemSize, true))
             return false;
     }
     return true;
@@ -303,14 +340,14 @@ KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password
     if (headSize == sizeof(head) && std::memcmp(head + 8, korvaCompressedMarker, korvaMarkerSize) == 0) {
         uchar marker[korvaMarkerSize];
         io.close();
-        if (!io.open(7, 1, password) || io.read(marker, korvaMarkerSize) != unsigned(korvaMarkerSize))
+        if (!io.open(7, 1, password) || !io.readItem(marker, korvaMarkerSize))
             return fail(KorvaOpenResult::Failed);
     } else if (io.seek(0, 0) != 0) {
         return fail(KorvaOpenResult::Failed);
     }
 
     uchar first[korvaMarkerSize];
-    if (io.read(first, korvaMarkerSize) != unsigned(korvaMarkerSize))
+    if (!io.readItem(first, korvaMarkerSize))
         return fail(KorvaOpenResult::Failed);
     if (std::memcmp(first, korvaCodedMarker, korvaMarkerSize) != 0) {
         std::memcpy(magic, first, korvaMarkerSize);
@@ -320,12 +357,12 @@ KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password
     if (coded)
         *coded = true;
     uchar check[korvaCheckItemSize];
-    if (io.read(check, korvaCheckItemSize, verifyPassword) != unsigned(korvaCheckItemSize))
+    if (!io.readItem(check, korvaCheckItemSize, verifyPassword))
         return fail(KorvaOpenResult::Failed);
     if (verifyPassword
         && (password.isEmpty() || std::memcmp(check, korvaCodedCheckItem, korvaCheckItemSize) != 0))
         return fail(KorvaOpenResult::WrongPassword);
-    if (io.read(magic, korvaMarkerSize) != unsigned(korvaMarkerSize))
+    if (!io.readItem(magic, korvaMarkerSize))
         return fail(KorvaOpenResult::Failed);
     return KorvaOpenResult::Opened;
 }

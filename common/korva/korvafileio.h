@@ -60,6 +60,13 @@ public:
     // The caller's buffer is never changed.
     unsigned int write(const void* buffer, unsigned int n, bool encode = false);
 
+    // One item of a format, exactly n bytes: in block mode one block whose
+    // data are exactly n bytes (a packed block unpacking to exactly n). True
+    // only when all n bytes were read (decoded when asked) or written; a
+    // short item is a failure, never zero-filled or half-written data.
+    bool readItem(void* buffer, unsigned int n, bool decode = false);
+    bool writeItem(const void* buffer, unsigned int n, bool encode = false);
+
     // The keystream generator: seeds the table from seed and the
     // zero-terminated key (at most 127 bytes used), then rnd() gives the next
     // byte in its low 8 bits.
@@ -67,6 +74,8 @@ public:
     int rnd();
 
 private:
+    unsigned int readCall(void* buffer, unsigned int n, bool decode, bool* complete);
+    unsigned int writeCall(const void* buffer, unsigned int n, bool encode, bool* complete);
     bool coding(bool requested) const;
     void code(uchar* data, size_t size);
     bool writeWords(const quint32* words, int count);

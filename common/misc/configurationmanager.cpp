@@ -1,13 +1,69 @@
 #include "misc/configurationmanager.h"
+#include "misc/atomicfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace korvadesk {
 namespace common {
 
-ConfigurationManager::ConfigurationManager()
-    : settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"), QCoreApplication::applicationName())
+namespace {
+
+bool sameValue(const QVariant& stored, const QVariant& wanted)
 {
+    // INI keeps numbers and flags as text: compare those as text.
+    return stored == wanted || stored.toString() == wanted.toString();
+}
+
+// The INI text of `values`. QSettings writes its files through a buffer
+// whose failing flush it does not report, so the text is made in a scratch
+// file and read back in full before anyone relies on it.
+bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString path = scratch.filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings out(path, QSettings::IniFormat);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError)
+            return false;
+    }
+    QSettings check(path, QSettings::IniFormat);
+    if (check.status() != QSettings::NoError || check.allKeys().size() != values.size())
+        return false;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!check.contains(it.key()) || !sameValue(check.value(it.key()), it.value()))
+            return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+ConfigurationManager::ConfigurationManager()
+{
+    const QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
+                         QCoreApplication::applicationName());
+    mFileName = file.fileName();
+    for (const QString& key : file.allKeys())
+        mValues.insert(key, file.value(key));
+}
+
+ConfigurationManager::~ConfigurationManager()
+{
+    sync();
 }
 
 ConfigurationManager* ConfigurationManager::instance()
@@ -18,18 +74,28 @@ ConfigurationManager* ConfigurationManager::instance()
 
 QVariant ConfigurationManager::value(const QString& key, const QVariant& defaultValue)
 {
-    return settings.value(key, defaultValue);
+    QMutexLocker lock(&mMutex);
+    return mValues.value(key, defaultValue);
 }
 
 void ConfigurationManager::setValue(const QString& key, const QVariant& value)
 {
-    settings.setValue(key, value);
+    QMutexLocker lock(&mMutex);
+    mValues.insert(key, value);
+    mPending = true;
 }
 
 bool ConfigurationManager::sync()
 {
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    QMutexLocker lock(&mMutex);
+    if (!mPending)
+        return true;
+    QByteArray bytes;
+    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()) || !iniBytes(mValues, &bytes)
+        || !misc::saveFileAtomically(mFileName, bytes))
+        return false;
+    mPending = false;
+    return true;
 }
 
 } // namespace common

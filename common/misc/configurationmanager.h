@@ -3,7 +3,8 @@
 
 #include "korvadesk_common_global.h"
 
-#include <QSettings>
+#include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QVariant>
 
@@ -13,7 +14,8 @@ namespace common {
 // The one front to the user's settings: an INI file named after the
 // application in the user's settings folder (where main() points user-scope
 // INI settings), without an organisation folder. Callers own their keys,
-// "group/key".
+// "group/key". The values live in memory; the file is replaced all or
+// nothing, so a full disk never leaves an empty or cut-off settings file.
 class KORVADESK_COMMON_EXPORT ConfigurationManager
 {
 public:
@@ -24,7 +26,8 @@ public:
     QVariant value(const QString& key, const QVariant& defaultValue);
     void setValue(const QString& key, const QVariant& value);
     // Writes pending changes to disk now; false when the file could not be
-    // written (the file as it was stays in place).
+    // written (the file as it was stays in place and the changes stay
+    // pending). Called once more when the program ends.
     bool sync();
 
     ConfigurationManager(const ConfigurationManager&) = delete;
@@ -32,8 +35,12 @@ public:
 
 private:
     ConfigurationManager();
+    ~ConfigurationManager();
 
-    QSettings settings;
+    QMutex mMutex;
+    QString mFileName;
+    QMap<QString, QVariant> mValues;
+    bool mPending = false;
 };
 
 } // namespace common

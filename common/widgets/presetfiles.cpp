@@ -1,8 +1,8 @@
 #include "widgets/presetfiles.h"
+#include "misc/atomicfile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace korvadesk {
@@ -29,14 +29,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const QSt
     if (written.error() != QFileDevice::NoError)
         return false;
 
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(bytes) != bytes.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return misc::saveFileAtomically(path, bytes);
 }
 
 } // namespace widgets

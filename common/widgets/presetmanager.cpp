@@ -62,10 +62,14 @@ widgets::KorvaColorCollectionModel* PresetManager::colorPresetModel()
     return &mColorModel;
 }
 
-void PresetManager::finalize()
+QStringList PresetManager::finalize()
 {
-    saveUserGradients();
-    saveUserColors();
+    QStringList failed;
+    if (!saveUserGradients())
+        failed << userGradientsPath();
+    if (!saveUserColors())
+        failed << userColorsPath();
+    return failed;
 }
 
 // Reads the user's file into `target`. Before the model is attached the
@@ -124,21 +128,24 @@ void PresetManager::loadUserColors()
                  mColorFileUnreadable);
 }
 
-void PresetManager::saveUserGradients()
+bool PresetManager::saveUserGradients()
 {
     if (mGradientFileUnreadable)
-        return;
-    if (!saveUserFile(userGradientsPath(), mGradients,
-                      [](KorvaGradientCollection& c) { return c.gradients().size(); }))
-        qWarning("The user's gradients could not be written to %s.", qPrintable(userGradientsPath()));
+        return true;
+    if (saveUserFile(userGradientsPath(), mGradients, [](KorvaGradientCollection& c) { return c.gradients().size(); }))
+        return true;
+    qWarning("The user's gradients could not be written to %s.", qPrintable(userGradientsPath()));
+    return false;
 }
 
-void PresetManager::saveUserColors()
+bool PresetManager::saveUserColors()
 {
     if (mColorFileUnreadable)
-        return;
-    if (!saveUserFile(userColorsPath(), mColors, [](KorvaColorCollection& c) { return c.colors().size(); }))
-        qWarning("The user's colors could not be written to %s.", qPrintable(userColorsPath()));
+        return true;
+    if (saveUserFile(userColorsPath(), mColors, [](KorvaColorCollection& c) { return c.colors().size(); }))
+        return true;
+    qWarning("The user's colors could not be written to %s.", qPrintable(userColorsPath()));
+    return false;
 }
 
 } // namespace common

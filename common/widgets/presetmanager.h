@@ -6,6 +6,8 @@
 #include "widgets/korvacolorcollectionmodel.h"
 #include "widgets/korvagradientcollectionmodel.h"
 
+#include <QStringList>
+
 namespace korvadesk {
 namespace common {
 
@@ -20,12 +22,16 @@ public:
     widgets::KorvaGradientCollectionModel* gradientPresetModel();
     widgets::KorvaColorCollectionModel* colorPresetModel();
 
-    void finalize();
+    // Writes both collections back; returns the paths of those that could
+    // not be written (their files on disk stay as they were).
+    QStringList finalize();
 
     void loadUserGradients();
-    void saveUserGradients();
+    // False when the file could not be written. A file that exists but could
+    // not be read is left alone on purpose; that is not a failure.
+    bool saveUserGradients();
     void loadUserColors();
-    void saveUserColors();
+    bool saveUserColors();
 
     // Full paths of the user's two collection files.
     static QString userGradientsPath();

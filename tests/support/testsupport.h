@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace korvatest {
 
 // Absolute path of a file below tests/data.
@@ -14,6 +16,12 @@ QByteArray readFile(const QString& path);
 
 // Writes bytes to a file, creating or truncating it; false on any failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs `work` in a forked child whose files cannot grow past `limit` bytes
+// (RLIMIT_FSIZE, with SIGXFSZ ignored so that writes fail with EFBIG, as on
+// a full disk). 1 when work returned true, 0 when false, -1 when the child
+// did not end normally.
+int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
 } // namespace korvatest
 

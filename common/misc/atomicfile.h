@@ -1,0 +1,70 @@
+#ifndef MISC_ATOMICFILE_H
+#define MISC_ATOMICFILE_H
+
+#include "korvadesk_common_global.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace korvadesk {
+namespace common {
+namespace misc {
+
+// A new version of a file, written beside its target and renamed over it
+// only once every byte is written, flushed, synced and the file closed
+// without error. On any failure the target stays exactly as it was and the
+// temporary file is removed; nothing else is ever deleted. The temporary
+// file is written through stdio so that encoders that want a FILE* can use
+// handle(); every write, the flush and the close are checked.
+class KORVADESK_COMMON_EXPORT AtomicFile
+{
+public:
+    explicit AtomicFile(const QString& path);
+    // A path in the file system's encoding.
+    explicit AtomicFile(const char* path);
+    // Removes the temporary file unless commit() succeeded.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool isOpen() const { return mFile != nullptr; }
+    FILE* handle() const { return mFile; }
+    // For writers that open files by name: they may write the temporary file
+    // through a stream of their own, which they must close (and check)
+    // before commit().
+    QString temporaryPath() const { return QFile::decodeName(mTemporary.c_str()); }
+    bool write(const void* data, size_t count);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), size_t(bytes.size())); }
+    bool putByte(unsigned char byte) { return write(&byte, 1); }
+    // False once any write failed or the stream reports an error.
+    bool ok() const;
+    // Marks the file failed: commit() will then keep the target.
+    void fail() { mFailed = true; }
+    bool seek(uint64_t offset);
+    uint64_t position() const;
+    // Puts the file in place; false on any failure.
+    bool commit();
+    // Gives up: the temporary file goes, the target stays.
+    void cancel();
+
+private:
+    void open(const std::string& path);
+
+    FILE* mFile = nullptr;
+    std::string mTarget;
+    std::string mTemporary;
+    bool mFailed = false;
+};
+
+// Replaces the file at path with bytes, all or nothing; false on failure.
+KORVADESK_COMMON_EXPORT bool saveFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace misc
+} // namespace common
+} // namespace korvadesk
+
+#endif

@@ -1,0 +1,322 @@
+// Every writer of a user file, made to fail part-way as on a full disk:
+// it must report the failure, leave the file it was to replace byte for
+// byte as it was and leave no temporary file behind.
+
+#include "fileloaders/colorloader.h"
+#include "fileloaders/gradientloader.h"
+#include "korva/korvacolorcollection.h"
+#include "korva/korvagradientcollection.h"
+#include "korva/korvaimage.h"
+#include "korva/korvapalette.h"
+#include "misc/atomicfile.h"
+#include "misc/configurationmanager.h"
+#include "testsupport.h"
+#include "widgets/presetmanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace korvadesk::common;
+using fileloaders::ColorLoader;
+using fileloaders::GradientLoader;
+using korva::KorvaImage;
+using korva::KorvaPalette;
+
+namespace {
+
+// Smaller than every file written below, larger than none of them.
+constexpr qint64 kLimit = 40;
+
+const QByteArray kPrevious = QByteArray("the previous version of the file, kept on failure\n").repeated(8);
+
+struct Writer {
+    const char* name;
+    std::function<bool(const QString&)> write;
+};
+
+korva::KorvaColorCollection colours()
+{
+    korva::KorvaColorCollection collection;
+    collection.setName(QStringLiteral("Colours"));
+    for (int i = 0; i < 16; ++i) {
+        korva::KorvaColor colour;
+        colour.setName(QStringLiteral("colour %1").arg(i));
+        colour.setColor(16 * i, 255 - 16 * i, 7 * i, 255);
+        collection.colors().append(colour);
+    }
+    return collection;
+}
+
+korva::KorvaGradientCollection gradients()
+{
+    korva::KorvaGradientCollection collection;
+    collection.setName(QStringLiteral("Gradients"));
+    for (int i = 0; i < 4; ++i) {
+        korva::KorvaGradient gradient;
+        gradient.setName(QStringLiteral("gradient %1").arg(i));
+        gradient.setStops({{0.0, QColor(10 * i, 20, 30)}, {0.5, QColor(200, 10 * i, 0, 128)}, {1.0, Qt::white}});
+        collection.gradients().append(gradient);
+    }
+    return collection;
+}
+
+QImage pattern(QImage::Format format)
+{
+    QImage image(24, 24, format);
+    if (format == QImage::Format_Indexed8) {
+        QVector<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table << qRgb(i, 255 - i, (7 * i) & 255);
+        image.setColorTable(table);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.bytesPerLine(); ++x)
+            line[x] = uchar(x * 37 + y * 11);
+    }
+    return image;
+}
+
+QList<Writer> writers()
+{
+    QList<Writer> list;
+    list << Writer{"bytes, all at once", [](const QString& p) {
+                       return misc::saveFileAtomically(p, QByteArray(4096, 'x'));
+                   }};
+    list << Writer{"streamed in pieces", [](const QString& p) {
+                       misc::AtomicFile file(p);
+                       for (int i = 0; i < 64; ++i) {
+                           if (!file.write(QByteArray(100, char('a' + i % 26))))
+                               return false;
+                       }
+                       return file.commit();
+                   }};
+    static const struct {
+        const char* name;
+        ColorLoader::ColorFormat format;
+    } colourFormats[] = {
+        {"Korva colours", ColorLoader::FormatKorvaColor},
+        {"Korva palette (collection)", ColorLoader::FormatKorvaPalette},
+        {"JASC palette (collection)", ColorLoader::FormatJASCPalette},
+        {"RIFF palette (collection)", ColorLoader::FormatWindowsPalette},
+        {"Adobe colour table (collection)", ColorLoader::FormatAdobeColorTable},
+        {"Adobe colour swatches", ColorLoader::FormatAdobeColorSwatches},
+        {"Adobe swatch exchange", ColorLoader::FormatAdobeSwatchExchange},
+        {"GIMP palette", ColorLoader::FormatGimpPalette},
+    };
+    for (const auto& f : colourFormats) {
+        const ColorLoader::ColorFormat format = f.format;
+        list << Writer{f.name, [format](const QString& p) {
+                           korva::KorvaColorCollection collection = colours();
+                           return ColorLoader::save(p, collection, format);
+                       }};
+    }
+    static const struct {
+        const char* name;
+        GradientLoader::GradientFormat format;
+    } gradientFormats[] = {
+        {"Korva gradients", GradientLoader::FormatKorvaGradient},
+        {"GIMP gradient", GradientLoader::FormatGimpGradient},
+        {"GIMP gradients zipped", GradientLoader::FormatGimpGradientZipped},
+        {"Photoshop gradients v3", GradientLoader::FormatPhotoshopGradientV3},
+        {"Photoshop gradients v3 zipped", GradientLoader::FormatPhotoshopGradientV3Zipped},
+        {"Photoshop gradients v5", GradientLoader::FormatPhotoshopGradientV5},
+    };
+    for (const auto& f : gradientFormats) {
+        const GradientLoader::GradientFormat format = f.format;
+        list << Writer{f.name, [format](const QString& p) {
+                           korva::KorvaGradientCollection collection = gradients();
+                           return GradientLoader::save(p, collection, format);
+                       }};
+    }
+    static const struct {
+        const char* name;
+        KorvaPalette::KorvaPalette_FileTypeEnum type;
+    } paletteTypes[] = {
+        {"Korva PAL", KorvaPalette::KorvaPalette_FileKorvaPal},
+        {"RIFF palette", KorvaPalette::KorvaPalette_FileWindowsPal},
+        {"JASC palette", KorvaPalette::KorvaPalette_FileJASCPal},
+        {"Adobe colour table", KorvaPalette::KorvaPalette_FileAdobeColorTable},
+    };
+    for (const auto& t : paletteTypes) {
+        const KorvaPalette::KorvaPalette_FileTypeEnum type = t.type;
+        list << Writer{t.name, [type](const QString& p) {
+                           return KorvaPalette(KorvaPalette::KorvaPalette_PresetDefault).save(p, QString(), type);
+                       }};
+    }
+    static const struct {
+        const char* name;
+        QImage::Format format;
+        int option;
+        const char* password;
+        KorvaImage::KorvaImage_FileTypeEnum type;
+    } images[] = {
+        {"MAP", QImage::Format_ARGB32, 0, "", KorvaImage::KorvaImage_Map},
+        {"MAP, 8 bits", QImage::Format_Indexed8, 0, "", KorvaImage::KorvaImage_Map},
+        {"MAP, compressed", QImage::Format_ARGB32, 1, "", KorvaImage::KorvaImage_Map},
+        {"MAP, compressed and coded", QImage::Format_RGB16, 1, "secret", KorvaImage::KorvaImage_Map},
+        {"MAP, coded", QImage::Format_RGB888, 0, "secret", KorvaImage::KorvaImage_Map},
+        {"PNG", QImage::Format_ARGB32, 0, "", KorvaImage::KorvaImage_Png},
+        {"BMP", QImage::Format_RGB888, 0, "", KorvaImage::KorvaImage_Bmp},
+        {"JPEG", QImage::Format_RGB888, 90, "", KorvaImage::KorvaImage_Jpeg},
+        {"TGA", QImage::Format_ARGB32, 0, "", KorvaImage::KorvaImage_Tga},
+        {"TGA, run-length", QImage::Format_ARGB32, 1, "", KorvaImage::KorvaImage_Tga},
+        {"PCX", QImage::Format_Indexed8, 0, "", KorvaImage::KorvaImage_Pcx},
+    };
+    for (const auto& i : images) {
+        const auto image = i;
+        list << Writer{i.name, [image](const QString& p) {
+                           return KorvaImage(pattern(image.format))
+                               .save(p, image.option, QString::fromLatin1(image.password), image.type);
+                       }};
+    }
+    return list;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class WriteFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Without a limit each writer replaces the target: the table below
+    // really exercises a write.
+    void everyWriterReplacesItsTarget()
+    {
+        for (const Writer& writer : writers()) {
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("target"));
+            QVERIFY(korvatest::writeFile(target, kPrevious));
+            QVERIFY2(writer.write(target), writer.name);
+            const QByteArray written = korvatest::readFile(target);
+            QVERIFY2(written.size() > kLimit && written != kPrevious, writer.name);
+            QVERIFY2(entries(dir.path()) == QStringList{"target"}, writer.name);
+        }
+    }
+
+    void everyWriterKeepsItsTargetOnAFullDisk()
+    {
+        for (const Writer& writer : writers()) {
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("target"));
+            QVERIFY(korvatest::writeFile(target, kPrevious));
+            const int result = korvatest::runUnderFileSizeLimit(kLimit, [&] { return writer.write(target); });
+            QVERIFY2(result == 0, qPrintable(QStringLiteral("%1: %2").arg(writer.name).arg(result)));
+            QVERIFY2(korvatest::readFile(target) == kPrevious, writer.name);
+            QVERIFY2(entries(dir.path()) == QStringList{"target"}, qPrintable(entries(dir.path()).join(' ')));
+        }
+    }
+
+    // A new file that cannot be written completely is not created at all.
+    void aFailedNewFileLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("new.map"));
+        const int result = korvatest::runUnderFileSizeLimit(kLimit, [&] {
+            return KorvaImage(pattern(QImage::Format_ARGB32)).save(target, 1, QString(), KorvaImage::KorvaImage_Map);
+        });
+        QCOMPARE(result, 0);
+        QVERIFY(entries(dir.path()).isEmpty());
+    }
+
+    // A link keeps leading to the saved file; a device is never replaced.
+    void linksAndDevices()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.bin"));
+        const QString link = dir.filePath(QStringLiteral("link.bin"));
+        QVERIFY(korvatest::writeFile(real, kPrevious));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(misc::saveFileAtomically(link, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(korvatest::readFile(real), QByteArray("new"));
+
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(!misc::saveFileAtomically(fifo, "new"));
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QCOMPARE(entries(dir.path()).size(), 3);
+    }
+
+    void permissionsAreKept()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("private.bin"));
+        QVERIFY(korvatest::writeFile(target, kPrevious));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(misc::saveFileAtomically(target, "new"));
+        struct stat info;
+        QVERIFY(stat(QFile::encodeName(target).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 07777), 0600);
+    }
+
+    void settingsKeptOnAFullDisk()
+    {
+        ConfigurationManager* settings = ConfigurationManager::instance();
+        settings->setValue(QStringLiteral("group/kept"), QStringLiteral("old value"));
+        QVERIFY(settings->sync());
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+                             + QCoreApplication::applicationName() + QLatin1String(".ini");
+        const QByteArray before = korvatest::readFile(file);
+        QVERIFY(before.contains("old value"));
+        const QStringList folder = entries(QFileInfo(file).absolutePath());
+
+        const int result = korvatest::runUnderFileSizeLimit(kLimit, [&] {
+            settings->setValue(QStringLiteral("group/kept"), QStringLiteral("new value"));
+            settings->setValue(QStringLiteral("group/long"), QString(2000, QLatin1Char('y')));
+            // Still pending: a later sync may succeed.
+            return settings->sync() || settings->sync();
+        });
+        QCOMPARE(result, 0);
+        QCOMPARE(korvatest::readFile(file), before);
+        QCOMPARE(entries(QFileInfo(file).absolutePath()), folder);
+    }
+
+    void presetsKeptOnAFullDiskAndNamed()
+    {
+        PresetManager* presets = PresetManager::instance();
+        presets->colorPresetModel();
+        presets->gradientPresetModel();
+        presets->colorPresetModel()->appendColors(colours());
+        presets->gradientPresetModel()->appendGradients(gradients());
+        QVERIFY(presets->finalize().isEmpty());
+        const QByteArray colourFile = korvatest::readFile(PresetManager::userColorsPath());
+        const QByteArray gradientFile = korvatest::readFile(PresetManager::userGradientsPath());
+        QVERIFY(!colourFile.isEmpty() && !gradientFile.isEmpty());
+        const QString folder = QFileInfo(PresetManager::userColorsPath()).absolutePath();
+        const QStringList before = entries(folder);
+
+        const int result = korvatest::runUnderFileSizeLimit(kLimit, [&] {
+            presets->colorPresetModel()->appendColors(colours());
+            presets->gradientPresetModel()->appendGradients(gradients());
+            return presets->finalize()
+                   == QStringList{PresetManager::userGradientsPath(), PresetManager::userColorsPath()};
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(korvatest::readFile(PresetManager::userColorsPath()), colourFile);
+        QCOMPARE(korvatest::readFile(PresetManager::userGradientsPath()), gradientFile);
+        QCOMPARE(entries(folder), before);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KorvaDesk.WriteFailures"));
+    WriteFailuresTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_writefailures.moc"
