@@ -1,9 +1,12 @@
 #include "fileloaders/imageloader.h"
 #include "korva/korvaimage.h"
+#include "korva/korvapalette.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -13,6 +16,7 @@ using namespace korvadesk::common;
 using fileloaders::ImageLoader;
 using fileloaders::ImageLoader_Image;
 using korva::KorvaImage;
+using korva::KorvaPalette;
 
 namespace {
 
@@ -296,6 +300,65 @@ private slots:
         ImageLoader::zeroMem(&record);
         QVERIFY(!ImageLoader::loadMap(path8("hostile.map").constData(), &record, nullptr));
         QVERIFY(record.pixels == nullptr && record.width == 0);
+    }
+
+    // Compressed (and coded) files whose blocks hold fewer bytes than the
+    // item read from them: refused, and nothing the caller holds changes.
+    // The file names say which item is short; made by make_short_items.py.
+    void shortItemsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(korvatest::dataPath(QStringLiteral("korva/short-items")));
+        for (const QString& name : folder.entryList({QStringLiteral("*.map")}, QDir::Files)) {
+            if (!name.startsWith(QLatin1String("valid-")))
+                QTest::newRow(qPrintable(name)) << folder.filePath(name);
+        }
+    }
+    void shortItemsRefused()
+    {
+        QFETCH(QString, file);
+        KorvaImage image(2, 2, 16, false, 0x5555);
+        QVERIFY(!image.load(file, QStringLiteral("secret")));
+        QVERIFY(!image.load(file, QString()));
+        QCOMPARE(image.image()->format(), QImage::Format_RGB16);
+        QCOMPARE(image.image()->pixel(1, 1), KorvaImage(2, 2, 16, false, 0x5555).image()->pixel(1, 1));
+        ImageLoader_Image record;
+        ImageLoader::zeroMem(&record);
+        QVERIFY(!ImageLoader::loadMap(QFile::encodeName(file).constData(), &record, "secret"));
+        QVERIFY(record.pixels == nullptr && record.palette == nullptr && record.width == 0 && record.height == 0);
+
+        // The palette readers stop at the palette: a short item before it
+        // fails them too, with the palette as it was.
+        const bool shortBeforePalette = QRegularExpression(QStringLiteral("map8-(width|height|code|description|palette)-|check-item"))
+                                            .match(QFileInfo(file).fileName())
+                                            .hasMatch();
+        KorvaPalette palette(KorvaPalette::KorvaPalette_PresetGrey);
+        QCOMPARE(palette.load(file, QString()), !shortBeforePalette);
+        if (shortBeforePalette)
+            QCOMPARE(palette.toQVector(), KorvaPalette(KorvaPalette::KorvaPalette_PresetGrey).toQVector());
+    }
+
+    // The whole files of the same set load, with the bytes written.
+    void wholeCompressedItemsLoad_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("compressed") << QStringLiteral("valid-map8.map");
+        QTest::newRow("compressed and coded") << QStringLiteral("valid-coded-map8.map");
+    }
+    void wholeCompressedItemsLoad()
+    {
+        QFETCH(QString, name);
+        KorvaImage image;
+        QVERIFY(image.load(korvatest::dataPath(QStringLiteral("korva/short-items/") + name), QStringLiteral("secret")));
+        QCOMPARE(image.image()->format(), QImage::Format_Indexed8);
+        QCOMPARE(image.image()->size(), QSize(16, 16));
+        QCOMPARE(image.code(), 7u);
+        QCOMPARE(image.description(), QStringLiteral("short items"));
+        for (int i = 0; i < 256; ++i) {
+            QCOMPARE(image.image()->pixelIndex(i % 16, i / 16), (i * 13 + 5) & 255);
+            const int c = (i * 3) * 7;
+            QCOMPARE(image.image()->color(i), qRgb(((c) & 63) * 4, ((c + 7) & 63) * 4, ((c + 14) & 63) * 4));
+        }
     }
 
     void saveMapValidatesBeforeCreating_data()

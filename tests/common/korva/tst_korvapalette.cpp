@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -517,6 +518,38 @@ open(out, 'wb').write(body)
         KorvaColorCollection colors;
         QVERIFY(!colors.load(path("cut.pal")));
         QVERIFY(colors.colors().isEmpty());
+    }
+
+    // Compressed PAL files whose palette block is short: refused by every
+    // reader, the palette kept. Made by tests/data/korva/make_short_items.py.
+    void shortPaletteBlocksRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one byte") << QStringLiteral("pal-palette-one-byte.pal");
+        QTest::newRow("packed, short") << QStringLiteral("pal-palette-packed-short.pal");
+        QTest::newRow("coded, one byte") << QStringLiteral("coded-pal-palette-one-byte.pal");
+    }
+    void shortPaletteBlocksRefused()
+    {
+        QFETCH(QString, name);
+        const QString file = korvatest::dataPath(QStringLiteral("korva/short-items/") + name);
+        KorvaPalette palette(KorvaPalette::KorvaPalette_PresetDefault);
+        QVERIFY(!palette.load(file, QString()));
+        QCOMPARE(palette.toQVector(), KorvaPalette(KorvaPalette::KorvaPalette_PresetDefault).toQVector());
+        unsigned char buffer[768];
+        std::memset(buffer, 0x5A, sizeof(buffer));
+        QVERIFY(!PaletteLoader::load(QFile::encodeName(file).constData(), buffer));
+        QVERIFY(std::all_of(buffer, buffer + sizeof(buffer), [](unsigned char b) { return b == 0x5A; }));
+        KorvaColorCollection colours;
+        QVERIFY(!ColorLoader::loadKorvaPalette(file, colours));
+        QVERIFY(colours.colors().isEmpty());
+
+        KorvaPalette whole;
+        QVERIFY(whole.load(korvatest::dataPath(QStringLiteral("korva/short-items/valid-pal.pal")), QString()));
+        for (unsigned int i = 0; i < 256; ++i) {
+            const unsigned int c = i * 3 * 5;
+            QCOMPARE(whole.entrie(i), 0xFF000000u | ((c & 63) * 4) << 16 | (((c + 5) & 63) * 4) << 8 | ((c + 10) & 63) * 4);
+        }
     }
 };
 
