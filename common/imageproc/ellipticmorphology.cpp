@@ -72,8 +72,8 @@ inline uchar extremum(uchar a, uchar b)
 #define KORVA_NO_VECTOR_CLONES 1
 #endif
 #endif
-#if defined(__x86_64__) && !defined(KORVA_NO_VECTOR_CLONES) && \
-    (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+#if defined(__x86_64__) && !defined(KORVA_NO_VECTOR_CLONES)                                                            \
+    && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
 #define KORVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KORVA_VECTOR_CLONES
@@ -145,6 +145,47 @@ std::vector<RowSpan> nonZeroSpans(const cv::Mat& src, int bytes)
     return spans;
 }
 
+// The longest run of pixels, in any one channel, whose bytes are not 0.
+std::vector<int> longestRuns(const cv::Mat& src, int cn)
+{
+    std::vector<int> longest(size_t(src.rows), 0);
+    for (int y = 0; y < src.rows; ++y) {
+        const uchar* row = src.ptr<uchar>(y);
+        int best = 0;
+        for (int c = 0; c < cn; ++c) {
+            int run = 0;
+            for (int x = 0; x < src.cols; ++x) {
+                run = row[x * cn + c] ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        longest[size_t(y)] = best;
+    }
+    return longest;
+}
+
+// The rows of an erosion that can hold anything but 0: the disc's row dy
+// with half-width h must find, in source row y + dy, a run of 2h + 1 pixels
+// that are not 0 in some channel. Wide discs empty most rows this way, and
+// those rows need no work at all.
+std::vector<char> erodedRowsAlive(const cv::Mat& src, int cn, const std::vector<DiscRow>& rows)
+{
+    const std::vector<int> longest = longestRuns(src, cn);
+    std::vector<char> alive(size_t(src.rows), 0);
+    for (int y = 0; y < src.rows; ++y) {
+        bool possible = true;
+        for (const DiscRow& r : rows) {
+            const int s = y + r.dy;
+            if (s < 0 || s >= src.rows || longest[size_t(s)] < 2 * r.half + 1) {
+                possible = false;
+                break;
+            }
+        }
+        alive[size_t(y)] = possible;
+    }
+    return alive;
+}
+
 // Each source row is widened once per half-width that the disc needs, and
 // each widened row is folded into the output rows that the disc's rows reach
 // from it. The border value is 0 on every side: neutral for a dilation, and
@@ -174,12 +215,21 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         const int height = src.rows;
         const int cn = src.channels();
         const int bytes = src.cols * cn;
-        // An erosion is 0 wherever the disc leaves the image at the top or
-        // bottom; only the rows between need the work.
-        const int firstRow = Dilate ? 0 : std::min(-rows.front().dy, height);
-        const int lastRow = Dilate ? height : std::max(height - rows.back().dy, firstRow);
-        for (int y = 0; y < height; ++y)
-            std::memset(dst.ptr<uchar>(y), y >= firstRow && y < lastRow ? (Dilate ? 0 : 255) : 0, size_t(bytes));
+        // An erosion needs work only in the rows it does not empty; a source
+        // row that reaches none of them is skipped.
+        const std::vector<char> alive = Dilate ? std::vector<char>(size_t(height), 1) : erodedRowsAlive(src, cn, rows);
+        std::vector<int> aliveBefore(size_t(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            aliveBefore[size_t(y) + 1] = aliveBefore[size_t(y)] + alive[size_t(y)];
+            std::memset(dst.ptr<uchar>(y), alive[size_t(y)] && !Dilate ? 255 : 0, size_t(bytes));
+        }
+        if (aliveBefore.back() == 0)
+            return true;
+        auto reachesAliveRow = [&](int s) {
+            const int from = std::clamp(s - rows.back().dy, 0, height);
+            const int to = std::clamp(s - rows.front().dy + 1, 0, height);
+            return aliveBefore[size_t(to)] > aliveBefore[size_t(from)];
+        };
 
         constexpr int kCacheBudget = 256 * 1024;
         const int stripBytes = std::min(bytes, std::max(64, kCacheBudget / (k + maxHalf + 1) / 64 * 64));
@@ -187,7 +237,8 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         // Empty rows add nothing to a dilation.
         const std::vector<RowSpan> spans = Dilate ? nonZeroSpans(src, bytes) : std::vector<RowSpan>();
 
-        // One bordered source span and its widened rows, kept per thread for the next call.
+        // One bordered source span and its widened rows, kept per thread for the
+        // next call.
         thread_local ScratchBuffer levelMemory;
         const size_t borderedBytes = size_t(stripBytes) + 2 * size_t(reach);
         uchar* source = levelMemory.get(borderedBytes + size_t(maxHalf) * size_t(stripBytes));
@@ -198,8 +249,11 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         for (int begin = 0; begin < bytes; begin += stripBytes) {
             const int end = std::min(bytes, begin + stripBytes);
             for (int s = 0; s < height; ++s) {
-                if (Dilate && (spans[size_t(s)].first >= std::min(bytes, end + reach)
-                               || spans[size_t(s)].last <= std::max(0, begin - reach)))
+                if (Dilate
+                    && (spans[size_t(s)].first >= std::min(bytes, end + reach)
+                        || spans[size_t(s)].last <= std::max(0, begin - reach)))
+                    continue;
+                if (!Dilate && !reachesAliveRow(s))
                     continue;
                 bordered(src.ptr<uchar>(s), bytes, begin, end, reach, source);
                 const uchar* centre = source + reach; // byte begin of the row
@@ -211,8 +265,9 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
                 }
                 for (const DiscRow& r : rows) {
                     const int y = s - r.dy;
-                    if (y >= firstRow && y < lastRow)
-                        (Dilate ? combineMax : combineMin)(dst.ptr<uchar>(y) + begin, level[size_t(r.half)], end - begin);
+                    if (y >= 0 && y < height && alive[size_t(y)])
+                        (Dilate ? combineMax : combineMin)(dst.ptr<uchar>(y) + begin, level[size_t(r.half)],
+                                                           end - begin);
                 }
             }
         }

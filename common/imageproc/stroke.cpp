@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace korvadesk {
@@ -20,18 +21,13 @@ namespace {
 
 enum StrokePosition { Outside = 0, Center = 1, Inside = 2 };
 
-// The image's own pixels as a matrix, without a copy; results written into
-// the matrix land in the image.
-cv::Mat wrap(QImage& image)
+// The three large planes of a stroke (the enlarged shape, its dilation and
+// its erosion) and one reduction tile live in memory that each thread keeps
+// for its next glyph.
+thread_local ScratchBuffer tShape, tDilated, tEroded, tTile;
+
+struct TrimScratch
 {
-    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-}
-
-// The three large images of a stroke (the enlarged shape, its dilation and
-// its erosion) live in memory that each thread keeps for its next glyph.
-thread_local ScratchBuffer tShape, tDilated, tEroded;
-
-struct TrimScratch {
     ~TrimScratch()
     {
         tShape.trim();
@@ -40,43 +36,130 @@ struct TrimScratch {
     }
 };
 
-// An ARGB32 image over scratch memory; null when that cannot be had.
-QImage scratchImage(ScratchBuffer& buffer, int width, int height)
+// A padded, enlarged image as a matrix of `channels` bytes per pixel over
+// scratch memory: all four bytes of each ARGB32 pixel, or its alpha alone.
+// Glyphs are black shapes, so their colour bytes are 0 and every step of
+// the band leaves them 0; their alpha plane alone gives the same bytes for
+// a quarter of the work.
+struct Plane
 {
-    const int bytesPerLine = 4 * width;
-    uchar* data = buffer.get(size_t(bytesPerLine) * size_t(height));
-    return data ? QImage(data, width, height, bytesPerLine, QImage::Format_ARGB32) : QImage();
-}
+    int channels;
+    int factor;
+    cv::Mat matrix;
+};
 
-// Each pixel becomes a factor x factor block of itself: what
-// QImage::scaledToWidth(factor * width, Qt::FastTransformation) gives, done
-// on scan lines (Qt goes through its general transform here, several times
-// slower than the morphology that follows).
-QImage enlarge(const QImage& image, int factor)
+bool colourless(const QImage& image)
 {
-    QImage large = scratchImage(tShape, image.width() * factor, image.height() * factor);
-    if (large.isNull())
-        return large;
-    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const quint32* in = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint32* first = reinterpret_cast<quint32*>(large.scanLine(y * factor));
-        for (int x = 0; x < width; ++x)
-            for (int i = 0; i < factor; ++i)
-                first[x * factor + i] = in[x];
-        for (int i = 1; i < factor; ++i)
-            std::memcpy(large.scanLine(y * factor + i), first, size_t(large.bytesPerLine()));
+        const quint32* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] & 0x00FFFFFFu)
+                return false;
+        }
     }
-    return large;
+    return true;
 }
 
-// Smooth reduction turns partly covered blocks into partial alpha.
-QImage* reduce(const QImage& image, int width)
+// A matrix of the plane's shape over scratch memory; empty when that
+// cannot be had.
+cv::Mat scratchMatrix(ScratchBuffer& buffer, int rows, int cols, int channels)
 {
-    const QImage reduced = image.scaledToWidth(width, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
-    if (reduced.isNull())
+    uchar* data = buffer.get(size_t(rows) * size_t(cols) * size_t(channels));
+    return data ? cv::Mat(rows, cols, CV_8UC(channels), data) : cv::Mat();
+}
+
+// The image with `pad` transparent pixels on every side, each pixel a
+// factor x factor block of itself: what QImage::copy with a margin followed
+// by QImage::scaledToWidth(factor * width, Qt::FastTransformation) gives,
+// done on scan lines.
+template <int Channels>
+void enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
+{
+    const int width = image.width();
+    const size_t lineBytes = plane.step[0];
+    for (int y = 0; y < plane.rows / factor; ++y) {
+        uchar* first = plane.ptr<uchar>(y * factor);
+        std::memset(first, 0, lineBytes);
+        const int source = y - pad;
+        if (source >= 0 && source < image.height()) {
+            const quint32* in = reinterpret_cast<const quint32*>(image.constScanLine(source));
+            for (int x = 0; x < width; ++x) {
+                for (int i = 0; i < factor; ++i) {
+                    uchar* out = first + size_t((pad + x) * factor + i) * Channels;
+                    if (Channels == 1)
+                        *out = uchar(in[x] >> 24);
+                    else
+                        std::memcpy(out, in + x, 4);
+                }
+            }
+        }
+        for (int i = 1; i < factor; ++i)
+            std::memcpy(plane.ptr<uchar>(y * factor + i), first, lineBytes);
+    }
+}
+
+bool blank(const cv::Mat& tile)
+{
+    for (int y = 0; y < tile.rows; ++y) {
+        const uchar* line = tile.ptr<uchar>(y);
+        if (std::any_of(line, line + tile.cols * tile.channels(), [](uchar byte) { return byte != 0; }))
+            return false;
+    }
+    return true;
+}
+
+// Qt hands smooth scaling and format conversion of images over 128 KiB to
+// its global thread pool and waits there; when the system refuses the pool
+// a thread, that wait never ends. Tiles of fewer source pixels are done on
+// the calling thread. Whole factor x factor blocks reduce alone, so the
+// tiles give exactly the bytes of reducing the whole image at once.
+constexpr int kTileSourcePixels = 32767;
+
+// The band reduced by its factor with QImage::scaledToWidth in
+// Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.
+QImage* reduce(const Plane& band)
+{
+    const int f = band.factor;
+    const int width = band.matrix.cols / f, height = band.matrix.rows / f;
+    std::unique_ptr<QImage> result(new (std::nothrow) QImage(width, height, QImage::Format_ARGB32));
+    if (!result || result->isNull())
         return nullptr;
-    return new (std::nothrow) QImage(reduced);
+    result->fill(0);
+    const int tileWidth = std::max(1, std::min(width, kTileSourcePixels / (f * f)));
+    const int tileHeight = std::max(1, kTileSourcePixels / (f * f) / tileWidth);
+    for (int top = 0; top < height; top += tileHeight) {
+        for (int left = 0; left < width; left += tileWidth) {
+            const int w = std::min(tileWidth, width - left), h = std::min(tileHeight, height - top);
+            const cv::Mat tile = band.matrix(cv::Rect(left * f, top * f, w * f, h * f));
+            if (blank(tile))
+                continue; // reduces to 0, as the result already is
+            QImage source;
+            if (band.channels == 4) {
+                source = QImage(tile.data, tile.cols, tile.rows, int(tile.step[0]), QImage::Format_ARGB32);
+            } else {
+                // Black with this alpha is the same in straight and
+                // premultiplied form, and the scaling works premultiplied.
+                uchar* memory = tTile.get(size_t(tile.rows) * size_t(tile.cols) * 4);
+                if (!memory)
+                    return nullptr;
+                source = QImage(memory, tile.cols, tile.rows, tile.cols * 4, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < tile.rows; ++y) {
+                    const uchar* in = tile.ptr<uchar>(y);
+                    quint32* out = reinterpret_cast<quint32*>(source.scanLine(y));
+                    for (int x = 0; x < tile.cols; ++x)
+                        out[x] = quint32(in[x]) << 24;
+                }
+            }
+            QImage reduced = source.scaledToWidth(w, Qt::SmoothTransformation);
+            if (band.channels == 4)
+                reduced = reduced.convertToFormat(QImage::Format_ARGB32);
+            if (reduced.isNull() || reduced.size() != QSize(w, h))
+                return nullptr;
+            for (int y = 0; y < h; ++y)
+                std::memcpy(result->scanLine(top + y) + 4 * left, reduced.constScanLine(y), size_t(w) * 4);
+        }
+    }
+    return result.release();
 }
 
 // Enlarged images must fit a QImage; anything bigger is refused before any
@@ -92,41 +175,42 @@ bool fitsEnlarged(qint64 width, qint64 height, int factor)
 // width must still be a whole pixel). Inside: the shape less its erosion, at
 // twice; the border counts as empty, so the band also runs along the edges
 // of the image that the shape touches.
-QImage* band(const QImage& image, int position, int pad, int k)
+QImage* band(const QImage& image, int position, int pad, int dilateSize, int erodeSize)
 {
-    const QImage source = pad > 0 ? image.copy(-pad, -pad, image.width() + 2 * pad, image.height() + 2 * pad) : image;
-    if (source.isNull())
+    const int factor = position == Center ? 4 : 2;
+    const int channels = colourless(image) ? 1 : 4;
+    const int rows = (image.height() + 2 * pad) * factor, cols = (image.width() + 2 * pad) * factor;
+    Plane shape{channels, factor, scratchMatrix(tShape, rows, cols, channels)};
+    if (shape.matrix.empty())
         return nullptr;
-    QImage shape = enlarge(source, position == Center ? 4 : 2);
-    if (shape.isNull())
-        return nullptr;
-    cv::Mat s = wrap(shape);
-    // The morphology of the shape into an image of its own over scratch memory.
-    auto morphology = [&](ScratchBuffer& memory, bool dilate, QImage& result, cv::Mat& matrix) {
-        result = scratchImage(memory, shape.width(), shape.height());
-        if (result.isNull())
+    if (channels == 1)
+        enlarge<1>(image, pad, factor, shape.matrix);
+    else
+        enlarge<4>(image, pad, factor, shape.matrix);
+
+    auto morphology = [&](ScratchBuffer& memory, bool dilate, cv::Mat& result) {
+        result = scratchMatrix(memory, rows, cols, channels);
+        if (result.empty())
             return false;
-        matrix = wrap(result);
-        return dilate ? dilateEllipse(s, matrix, k) : erodeEllipse(s, matrix, k);
+        return dilate ? dilateEllipse(shape.matrix, result, dilateSize) : erodeEllipse(shape.matrix, result, erodeSize);
     };
-    QImage dilated, eroded;
-    cv::Mat d, e;
+    cv::Mat dilated, eroded;
     if (position == Inside) {
-        if (!morphology(tEroded, false, eroded, e))
+        if (!morphology(tEroded, false, eroded))
             return nullptr;
-        cv::subtract(s, e, s, cv::noArray(), -1);
-        return reduce(shape, source.width());
+        cv::subtract(shape.matrix, eroded, shape.matrix, cv::noArray(), -1);
+        return reduce(shape);
     }
-    if (!morphology(tDilated, true, dilated, d))
+    if (!morphology(tDilated, true, dilated))
         return nullptr;
     if (position == Center) {
-        if (!morphology(tEroded, false, eroded, e))
+        if (!morphology(tEroded, false, eroded))
             return nullptr;
-        cv::subtract(d, e, d, cv::noArray(), -1);
+        cv::subtract(dilated, eroded, dilated, cv::noArray(), -1);
     } else {
-        cv::subtract(d, s, d, cv::noArray(), -1);
+        cv::subtract(dilated, shape.matrix, dilated, cv::noArray(), -1);
     }
-    return reduce(dilated, source.width());
+    return reduce(Plane{channels, factor, dilated});
 }
 
 } // namespace
@@ -149,20 +233,28 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position)
         return nullptr;
     const int pad = int(margin);
     // The disc's radius, 2w enlarged pixels, is w source pixels at twice the
-    // resolution and w / 2 at four times. Only the inside band can meet a
-    // disc wider than its image; every disc that reaches past all edges
-    // erodes the image to nothing alike, so the size is capped there.
+    // resolution and w / 2 at four times. The margin holds every dilation.
+    // An erosion by a disc wider than the shape's own area is empty however
+    // much wider the disc is, so its size is capped there; only the inside
+    // band, which has no margin, can be asked for a disc beyond any size.
+    const double disc = double(4.0f * w + 1.0f);
     const qint64 widest = 2 * qint64(factor) * std::max(image->width(), image->height()) + 1;
-    const int k = int(std::min(double(4.0f * w + 1.0f), double(widest)));
+    const int dilateSize = position == Inside ? 1 : int(disc);
+    const int erodeSize = int(std::min(disc, double(widest)));
 
     const TrimScratch trim;
     try {
-        return band(*image, position, pad, k);
+        return band(*image, position, pad, dilateSize, erodeSize);
     } catch (const cv::Exception&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+void releaseStrokeMemory()
+{
+    ScratchBuffer::releaseThreadBuffers();
 }
 
 } // namespace imageproc

@@ -16,8 +16,13 @@ namespace imageproc {
 // by ceil(width) on every side; the inside result has the input's size.
 // Returns a new ARGB32 image that the caller owns, or null when the image is
 // not ARGB32, the width is below 0.25 or not finite, or memory runs out.
-// Re-entrant.
+// Re-entrant, and done wholly on the calling thread.
 KORVADESK_COMMON_EXPORT QImage* createStrokeFromImage(const QImage* image, float width, int position);
+
+// Gives back the working memory that the calling thread keeps between
+// strokes (tens of megabytes after a wide stroke of a large glyph). For
+// threads that go idle after a batch of glyphs.
+KORVADESK_COMMON_EXPORT void releaseStrokeMemory();
 
 } // namespace imageproc
 } // namespace common

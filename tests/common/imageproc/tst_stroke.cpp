@@ -3,10 +3,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -34,15 +37,34 @@ cv::Mat directMorphology(const cv::Mat& src, int k, bool dilate)
     return dst;
 }
 
+// Each pixel as a factor x factor block of itself. Qt's fast scaling does
+// this exactly for black shapes, but takes translucent colours through
+// premultiplied form and back, which changes them; the band follows the
+// blocks.
+QImage replicated(const QImage& image, int factor)
+{
+    QImage large(image.width() * factor, image.height() * factor, QImage::Format_ARGB32);
+    cv::Mat target = wrap(large);
+    cv::resize(cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                       size_t(image.bytesPerLine())),
+               target, target.size(), 0, 0, cv::INTER_NEAREST);
+    return large;
+}
+
+QImage enlarged(const QImage& image, int factor, bool qtScaling)
+{
+    return qtScaling ? image.scaledToWidth(factor * image.width(), Qt::FastTransformation) : replicated(image, factor);
+}
+
 // The stroke built step by step with the direct OpenCV calls.
-QImage* directStroke(const QImage& image, float width, int position)
+QImage* directStroke(const QImage& image, float width, int position, bool qtScaling = true)
 {
     const float w = float(std::round(2.0 * double(width)) * 0.5);
     const int pad = int(std::ceil(w));
     const int k = int(4 * w + 1);
     const int W = image.width(), H = image.height();
     if (position == 2) {
-        QImage s = image.scaledToWidth(2 * W, Qt::FastTransformation);
+        QImage s = enlarged(image, 2, qtScaling);
         QImage e(s.size(), QImage::Format_ARGB32);
         cv::Mat sm = wrap(s), em = wrap(e);
         directMorphology(sm, k, false).copyTo(em);
@@ -51,7 +73,7 @@ QImage* directStroke(const QImage& image, float width, int position)
     }
     const QImage p = image.copy(-pad, -pad, W + 2 * pad, H + 2 * pad);
     const int factor = position == 1 ? 4 : 2;
-    QImage s = p.scaledToWidth(factor * p.width(), Qt::FastTransformation);
+    QImage s = enlarged(p, factor, qtScaling);
     QImage d(s.size(), QImage::Format_ARGB32);
     cv::Mat sm = wrap(s), dm = wrap(d);
     directMorphology(sm, k, true).copyTo(dm);
@@ -81,6 +103,58 @@ QImage glyph(int width, int height, bool touchingEdge = false)
     painter.fillPath(path, Qt::black);
     painter.end();
     return image;
+}
+
+// Small marks that the widest strokes dwarf, as '.' and ',' are at small
+// sizes.
+QImage dot()
+{
+    QImage image(5, 5, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0.6, 0.8, 3.4, 3.3));
+    return image;
+}
+
+QImage comma()
+{
+    QImage image(4, 7, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(1.2, 0.5);
+    path.lineTo(3.6, 0.5);
+    path.lineTo(2.0, 6.5);
+    path.lineTo(0.4, 6.5);
+    painter.fillPath(path, Qt::black);
+    return image;
+}
+
+// A glyph after a colouring transformation: every channel carries a shape.
+QImage coloured()
+{
+    QImage image = glyph(23, 31, true);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgba((x * 11) & 0xFF, (y * 7) & 0xFF, (x * y) & 0xFF, qAlpha(line[x]));
+    }
+    return image;
+}
+
+QImage shapeNamed(const QString& name)
+{
+    if (name == QLatin1String("dot"))
+        return dot();
+    if (name == QLatin1String("comma"))
+        return comma();
+    if (name == QLatin1String("coloured"))
+        return coloured();
+    return glyph(23, 31, name == QLatin1String("edge"));
 }
 
 // Four independent channels of noise with structure: blobs and speckles.
@@ -159,17 +233,28 @@ private slots:
         QVERIFY(!erodeEllipse(cv::Mat(4, 4, CV_32FC1), dst, 3));
     }
 
-    // The whole band against the same steps done with the direct calls.
+    // The whole band against the same steps done with the direct calls,
+    // including bands many times wider than the shape they follow.
     void strokeEqualsDirectPipeline_data()
     {
         QTest::addColumn<float>("width");
         QTest::addColumn<int>("position");
-        QTest::addColumn<bool>("touchingEdge");
-        for (float width : {0.25f, 1.0f, 1.5f, 2.0f, 3.7f, 8.0f}) {
-            for (int position : {0, 1, 2}) {
-                QTest::newRow(qPrintable(QString("w%1 p%2").arg(width).arg(position))) << width << position << false;
-                QTest::newRow(qPrintable(QString("w%1 p%2 edge").arg(width).arg(position))) << width << position << true;
+        QTest::addColumn<QString>("shape");
+        auto add = [](const QString& shape, float width, int position) {
+            QTest::newRow(qPrintable(QString("%1 w%2 p%3").arg(shape).arg(width).arg(position)))
+                << width << position << shape;
+        };
+        for (int position : {0, 1, 2}) {
+            for (float width : {0.25f, 1.0f, 1.5f, 2.0f, 3.7f, 8.0f, 16.5f, 33.3f}) {
+                add("glyph", width, position);
+                add("edge", width, position);
             }
+            for (float width : {0.25f, 1.0f, 2.5f, 5.0f, 9.0f, 33.3f, 60.0f, 100.0f}) {
+                add("dot", width, position);
+                add("comma", width, position);
+            }
+            for (float width : {1.5f, 4.0f, 12.5f})
+                add("coloured", width, position);
         }
     }
 
@@ -177,10 +262,10 @@ private slots:
     {
         QFETCH(float, width);
         QFETCH(int, position);
-        QFETCH(bool, touchingEdge);
-        const QImage image = glyph(23, 31, touchingEdge);
+        QFETCH(QString, shape);
+        const QImage image = shapeNamed(shape);
         std::unique_ptr<QImage> stroke(createStrokeFromImage(&image, width, position));
-        std::unique_ptr<QImage> expected(directStroke(image, width, position));
+        std::unique_ptr<QImage> expected(directStroke(image, width, position, shape != QLatin1String("coloured")));
         QVERIFY(stroke);
         QCOMPARE(stroke->format(), QImage::Format_ARGB32);
         QCOMPARE(*stroke, *expected);
@@ -286,6 +371,42 @@ private slots:
         QVERIFY(inside);
         std::unique_ptr<QImage> wide(createStrokeFromImage(&image, 50.0f, 2));
         QCOMPARE(*inside, *wide);
+    }
+
+    // Qt hands the smooth scaling of large images to its global thread pool
+    // and waits there; a stroke must not, since the system may refuse that
+    // pool its threads. With every pool thread held, a large stroke still
+    // finishes.
+    void strokeNeedsNoPoolThreads()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore started, hold;
+        for (int i = 0; i < threads; ++i) {
+            pool->start([&] {
+                started.release();
+                hold.acquire();
+            });
+        }
+        started.acquire(threads);
+        const QImage image = glyph(200, 240);
+        std::unique_ptr<QImage> stroke;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            stroke.reset(createStrokeFromImage(&image, 30.0f, 1));
+            done = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 60000)
+            QThread::msleep(10);
+        const bool finishedAlone = done;
+        hold.release(threads);
+        worker.join();
+        QVERIFY(finishedAlone);
+        QVERIFY(stroke);
+        std::unique_ptr<QImage> expected(directStroke(image, 30.0f, 1));
+        QCOMPARE(*stroke, *expected);
     }
 
     void concurrentCallsAgree()
