@@ -142,6 +142,8 @@ void BM_WholeFontPass(benchmark::State& state)
     state.counters["cpuSecondsPerPass"] = (processCpuSeconds() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_WholeFontPass)->Args({32, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wide strokes: the cost grows with the width through the morphology.
+BENCHMARK(BM_WholeFontPass)->Args({64, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // The extreme the controls allow: 200 pt with a 100-pixel centre stroke.
 BENCHMARK(BM_WholeFontPass)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -193,6 +195,27 @@ void BM_WholeFont_32pt_PassConvertWrite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeFont_32pt_PassConvertWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What "Generate Font..." does for a 32 pt font with stroke 2, 8 bits,
+// compressed: a fresh clone of a preview generator that has run renders the
+// whole font, and the set is written.
+void BM_WholeFont_32pt_OutputClone8BitCompressed(benchmark::State& state)
+{
+    auto preview = makeGenerator(32, 2);
+    runPass(*preview, QStringLiteral("Korva Desk"));
+    const uchar* palette = korvadesk::common::korva::getKorvaDefaultPalette();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.fnt"));
+    for (auto _ : state) {
+        std::unique_ptr<FntGenerator> output(preview->clone());
+        // As the main window does: glyphs are converted and packed on the lanes.
+        output->dataFormat = FntDataFormat{8, QByteArray(reinterpret_cast<const char*>(palette), 768), true};
+        std::unique_ptr<Fnt> fnt = runPass(*output, QString());
+        if (!fnt || !writeFnt(fnt.get(), path, 8, 0x1Fu, palette, true, QString()))
+            state.SkipWithError("pass or write failed");
+    }
+}
+BENCHMARK(BM_WholeFont_32pt_OutputClone8BitCompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // At the extreme setting: the time from a new request during a whole-font
 // pass until the restarted pass has delivered the requested glyph.

@@ -6,6 +6,27 @@
 #include <QMetaType>
 #include <QString>
 
+#include <memory>
+
+// What a ".fnt" file stores of each glyph: the pixel data of one depth (8
+// with its 768-byte palette, 16, 24 or 32) and whether the file is packed
+// in blocks. A depth of 0 asks for nothing.
+struct FntDataFormat
+{
+    int depth = 0;
+    QByteArray palette;
+    bool compressed = false;
+};
+
+// A glyph's file data, made ahead of the write on the thread that made the
+// glyph. Valid only for the image it was made from.
+struct FntGlyphData
+{
+    qint64 imageKey = 0; // QImage::cacheKey() of that image
+    QByteArray pixels; // convertGlyphImage of the image
+    QByteArray packed; // the block packKorvaBlock made of pixels, or empty
+};
+
 // One glyph of a glyph set. The image is owned.
 struct FntGlyph
 {
@@ -15,9 +36,10 @@ struct FntGlyph
     FntGlyph& operator=(const FntGlyph&) = delete;
 
     QImage* image = nullptr; // Format_ARGB32
-    qint32 top = 0;          // image top relative to the top of the ascent
-    double anchorX = 0.0;    // horizontal centre of the glyph in the image
-    double anchorY = 0.0;    // baseline row in the image
+    qint32 top = 0; // image top relative to the top of the ascent
+    double anchorX = 0.0; // horizontal centre of the glyph in the image
+    double anchorY = 0.0; // baseline row in the image
+    std::unique_ptr<FntGlyphData> data; // made for the set's dataFormat
 };
 
 // The glyphs of one generator pass, one optional slot per Windows-1252 code.
@@ -30,6 +52,7 @@ struct Fnt
 
     FntGlyph* glyphs[256];
     int spaceWidth = 32;
+    FntDataFormat dataFormat; // what the glyphs' data were made for
 };
 
 Q_DECLARE_METATYPE(Fnt*)
@@ -48,6 +71,13 @@ int fntBytesPerPixel(int depth);
 // padding. Null for a null image, for depth 8 without a palette, or for an
 // image whose data would not fit in memory.
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette);
+
+// Makes the glyph's file data for the format (nothing for depth 0).
+void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format);
+
+// The glyph's data made ahead for a file of this depth and palette, when
+// they were made for it and its image has not changed since; else null.
+const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, int depth, const uchar* palette);
 
 // The glyphs of the text's codes (or every slot when the text is empty) side
 // by side or stacked; null when nothing is drawn.

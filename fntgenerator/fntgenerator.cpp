@@ -2,6 +2,7 @@
 
 #include "charactergroups.h"
 #include "glyphrenderer.h"
+#include "imageproc/stroke.h"
 #include "lanepool.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
@@ -27,6 +28,7 @@ struct FntGenerator::PassRequest
     int characterGroups = 0;
     bool antialias = true;
     QString text;
+    FntDataFormat dataFormat;
     std::vector<std::unique_ptr<ITransformation>> fillChain;
     std::vector<std::unique_ptr<ITransformation>> strokeChain;
 };
@@ -117,6 +119,7 @@ void copyParameters(const FntGenerator& source, Target& target)
     target.characterGroups = source.characterGroups;
     target.antialias = source.antialias;
     target.text = source.text;
+    target.dataFormat = source.dataFormat;
 }
 
 QList<TransformationEntry*> cloneEntries(const QList<TransformationEntry*>& entries)
@@ -168,7 +171,6 @@ private:
 
 FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
-    , mLanePool(new LanePool(std::max(1, QThread::idealThreadCount())))
 {
     qRegisterMetaType<Fnt*>("Fnt*");
     const QFont font = QApplication::font();
@@ -185,7 +187,6 @@ FntGenerator::~FntGenerator()
         abort = true;
     }
     waitForWorker();
-    mLanePool.reset();
     qDeleteAll(fillTransformations);
     qDeleteAll(strokeTransformations);
 }
@@ -198,6 +199,7 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     // with the owner's fields.
     request->fontFamily.detach();
     request->text.detach();
+    request->dataFormat.palette.detach();
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     return request;
@@ -222,6 +224,14 @@ void FntGenerator::generate(const QString& newText)
     abort = false;
     mPassActive = true;
     start(QThread::LowPriority);
+    if (!isRunning() && !isFinished()) {
+        // The system refused the thread: the pass fails as it would on its
+        // own, with the signal arriving queued as always.
+        abort = true;
+        mPassActive = false;
+        mPendingRequest.reset();
+        QMetaObject::invokeMethod(this, &FntGenerator::fntGenerationAborted, Qt::QueuedConnection);
+    }
 }
 
 void FntGenerator::stop()
@@ -268,7 +278,13 @@ void FntGenerator::run()
             if (mPendingRequest)
                 request = std::move(mPendingRequest);
         }
-        std::unique_ptr<Fnt> output(request && !interrupted() ? renderPass(*request) : nullptr);
+        std::unique_ptr<Fnt> output;
+        try {
+            if (request && !interrupted())
+                output.reset(renderPass(*request));
+        } catch (const std::bad_alloc&) {
+            output.reset(); // a pass without memory fails like any other
+        }
 
         GeneratorLocker locker(&mutex);
         if (abort || (!output && !restart)) {
@@ -305,40 +321,62 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
         return nullptr;
 
     // Glyphs are independent, so a pass spreads them over lanes: threads
-    // that the worker started and that share its low priority. Each lane
-    // takes the next glyph through every step and checks for a restart or
-    // abort before the next, so either still takes effect within one glyph.
-    // A transformation object is only ever used by one thread: lane 0
-    // applies the request's copies, every other lane copies of those.
-    std::vector<Chains> laneChains(size_t(mLanePool->prepare() - 1));
+    // that share the worker's low priority. Each lane takes the next glyph
+    // through every step and checks for a restart or abort before the next,
+    // so either still takes effect within one glyph. A transformation object
+    // is only ever used by one thread: lane 0 applies the request's copies,
+    // every other lane copies of those.
+    struct Borrowed
+    {
+        std::unique_ptr<LanePool> lanes = borrowLanes(std::max(1, QThread::idealThreadCount()));
+        ~Borrowed() { returnLanes(std::move(lanes)); }
+    } borrowed;
+    LanePool& lanes = *borrowed.lanes;
+    std::vector<Chains> laneChains(size_t(lanes.prepare() - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
 
     std::unique_ptr<Fnt> output(new Fnt);
+    output->dataFormat = request.dataFormat;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     int spaceWidth = 0;
-    mLanePool->run([&](int lane) {
+    lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
         const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        const QFont font = makeFont(request);
-        const QFontMetrics metrics(font);
-        if (lane == 0)
-            spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
-        while (!stopRequested()) {
-            const int index = next++;
-            if (index >= selection.size())
-                return;
-            const uchar code = uchar(selection.at(index));
-            FntGlyph* glyph = makeGlyph(font, metrics.ascent(), code, request, fillChain, strokeChain, stopRequested);
-            if (!glyph) {
-                failed = true;
-                return;
+        // A wide stroke leaves tens of megabytes of working memory on the
+        // lane; an idle lane keeps none.
+        struct ReleaseMemory
+        {
+            ~ReleaseMemory() { korvadesk::common::imageproc::releaseStrokeMemory(); }
+        } releaseMemory;
+        try {
+            const QFont font = makeFont(request);
+            const QFontMetrics metrics(font);
+            if (lane == 0)
+                spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+            while (!stopRequested()) {
+                const int index = next++;
+                if (index >= selection.size())
+                    return;
+                const uchar code = uchar(selection.at(index));
+                std::unique_ptr<FntGlyph> glyph(
+                    makeGlyph(font, metrics.ascent(), code, request, fillChain, strokeChain, stopRequested));
+                if (!glyph) {
+                    failed = true;
+                    return;
+                }
+                // The file's data are made here too, while the glyph is warm
+                // in this lane's cache, rather than one glyph after another
+                // once the pass is over.
+                prepareGlyphData(*glyph, request.dataFormat);
+                output->glyphs[code] = glyph.release();
             }
-            output->glyphs[code] = glyph;
+        } catch (const std::bad_alloc&) {
+            failed = true; // out of memory: the pass fails, it does not end the program
         }
     });
     if (failed || interrupted())

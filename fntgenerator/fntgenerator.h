@@ -12,8 +12,6 @@
 #include <atomic>
 #include <memory>
 
-class LanePool;
-
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
 // selected Windows-1252 codes as black shapes, strokes them, runs both chains
@@ -53,6 +51,9 @@ public:
     int characterGroups = 0x1F;
     bool antialias = true;
     QString text;
+    // When its depth is set, every glyph of a pass also gets its file data
+    // (Fnt::dataFormat), so that writing the set needs no conversion.
+    FntDataFormat dataFormat;
     std::atomic<bool> restart{false};
     std::atomic<bool> abort{false};
     QMutex mutex;
@@ -77,8 +78,6 @@ private:
 
     // Guarded by mutex.
     std::unique_ptr<PassRequest> mPendingRequest;
-    // Helper threads of a pass; only the worker runs work on them.
-    std::unique_ptr<LanePool> mLanePool;
     bool mPassActive = false;
 };
 

@@ -166,7 +166,15 @@ public:
         return accepted != 0;
     }
 
-    bool write(const QByteArray& data, bool encode) { return write(data.constData(), data.size(), encode); }
+    bool write(const QByteArray& data, bool encode, const QByteArray& packed = QByteArray())
+    {
+        if (data.isEmpty())
+            return false;
+        const unsigned int accepted
+            = mIo.writePacked(data.constData(), unsigned(data.size()), packed, encode && mCoded);
+        mItems.push_back({quint32(data.size()), accepted});
+        return accepted != 0;
+    }
 
     // The markers are written by the container's own helper; they are
     // recorded here so that the file check can walk past them.
@@ -217,8 +225,13 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
     for (const FntGlyph* glyph : glyphs.glyphs) {
         if (!hasImage(glyph))
             continue;
-        const QByteArray data = convertGlyphImage(glyph->image, depth, palette);
-        if (data.isEmpty() || !writer.write(data, true))
+        // Data that the generator made while rendering go out as they are.
+        if (const FntGlyphData* prepared = preparedGlyphData(glyphs, *glyph, depth, palette)) {
+            if (!writer.write(prepared->pixels, true, prepared->packed))
+                return false;
+            continue;
+        }
+        if (!writer.write(convertGlyphImage(glyph->image, depth, palette), true))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@ class LanePool
 {
 public:
     explicit LanePool(int laneCount);
+    int laneCount() const { return mWanted; }
     // Stops and joins the lanes; no run may be in progress.
     ~LanePool();
     LanePool(const LanePool&) = delete;
@@ -44,5 +46,14 @@ private:
     int mPending = 0;
     bool mStopping = false;
 };
+
+// Lanes outlive the passes and generators that use them: every font written
+// is rendered by a fresh clone of the preview generator, and starting lanes
+// with their font engines costs more than a small pass. A pass borrows idle
+// lanes (new ones when none are idle, as when two generators run at once)
+// and gives them back when it ends. Idle lanes are stopped when the
+// application object goes, before Qt's per-thread state is torn down.
+std::unique_ptr<LanePool> borrowLanes(int laneCount);
+void returnLanes(std::unique_ptr<LanePool> lanes);
 
 #endif

@@ -2,7 +2,6 @@
 #define KORVADESK_IMAGEPROC_SCRATCHBUFFER_H
 
 #include <cstddef>
-#include <memory>
 
 namespace korvadesk {
 namespace common {
@@ -16,16 +15,27 @@ namespace imageproc {
 class ScratchBuffer
 {
 public:
+    ScratchBuffer();
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
     // At least bytes of uninitialised memory, valid until the next call of
-    // get or release; null when it cannot be allocated.
+    // get, trim or releaseThreadBuffers; null when it cannot be allocated.
     unsigned char* get(std::size_t bytes);
 
     // Gives the memory back when it has grown beyond what a usual glyph
     // needs, so that one huge stroke does not pin it for the thread's life.
     void trim();
 
+    // Gives back the memory of every buffer of the calling thread, for
+    // threads that stay idle after a batch of work.
+    static void releaseThreadBuffers();
+
 private:
-    std::unique_ptr<unsigned char[]> mData;
+    void release();
+
+    unsigned char* mData = nullptr;
     std::size_t mSize = 0;
 };
 

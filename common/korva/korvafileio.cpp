@@ -45,6 +45,21 @@ CBuffer allocate(size_t size)
     return CBuffer(static_cast<uchar*>(std::malloc(size ? size : 1)));
 }
 
+// Room for zlib's worst case, so that packing never fails for lack of it.
+size_t packingCapacity(unsigned int n)
+{
+    return size_t(n) + n / 100 + 256;
+}
+
+// zlib packing of a block's bytes into memory of packingCapacity(n) bytes;
+// false when zlib fails or the result does not fit a size field.
+bool packBlock(const void* data, unsigned int n, uchar* packed, uLongf& packedSize)
+{
+    packedSize = uLongf(packingCapacity(n));
+    return compress(packed, &packedSize, static_cast<const Bytef*>(data), n) == Z_OK
+        && packedSize <= std::numeric_limits<quint32>::max();
+}
+
 } // namespace
 
 KorvaFileIO::KorvaFileIO()
@@ -218,21 +233,14 @@ unsigned int KorvaFileIO::writeCall(const void* buffer, unsigned int n, bool enc
     const bool coded = coding(encode);
 
     if (compressed && n > largestStoredItem) {
-        const size_t capacity = size_t(n) + n / 100 + 256;
-        CBuffer packed = allocate(capacity);
+        CBuffer packed = allocate(packingCapacity(n));
         if (!packed)
             return 0;
-        uLongf packedSize = capacity;
-        if (compress(packed.get(), &packedSize, static_cast<const Bytef*>(buffer), n) == Z_OK
-            && packedSize <= std::numeric_limits<quint32>::max()) {
+        uLongf packedSize = 0;
+        if (packBlock(buffer, n, packed.get(), packedSize)) {
             if (coded)
                 code(packed.get(), packedSize);
-            const quint32 header[3] = { packedBlock, n, quint32(packedSize) };
-            if (!writeWords(header, 3))
-                return 0;
-            const size_t written = std::fwrite(packed.get(), 1, packedSize, file);
-            *complete = written == packedSize;
-            return unsigned(written);
+            return writePackedBlock(n, packed.get(), packedSize, complete);
         }
     }
 
@@ -254,6 +262,33 @@ unsigned int KorvaFileIO::writeCall(const void* buffer, unsigned int n, bool enc
         written = std::fwrite(copy.get(), 1, n, file);
     }
     *complete = written == n;
+    return unsigned(written);
+}
+
+unsigned int KorvaFileIO::writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode)
+{
+    if (!file || !compressed || packed.isEmpty())
+        return write(buffer, n, encode);
+    const size_t size = size_t(packed.size());
+    bool complete = false;
+    if (!coding(encode))
+        return writePackedBlock(n, reinterpret_cast<const uchar*>(packed.constData()), size, &complete);
+    // Coded bytes go through a copy so that the caller's data stay as they are.
+    CBuffer copy = allocate(size);
+    if (!copy)
+        return 0;
+    std::memcpy(copy.get(), packed.constData(), size);
+    code(copy.get(), size);
+    return writePackedBlock(n, copy.get(), size, &complete);
+}
+
+unsigned int KorvaFileIO::writePackedBlock(unsigned int n, const uchar* packed, size_t size, bool* complete)
+{
+    const quint32 header[3] = {packedBlock, n, quint32(size)};
+    if (!writeWords(header, 3))
+        return 0;
+    const size_t written = std::fwrite(packed, 1, size, file);
+    *complete = written == size;
     return unsigned(written);
 }
 
@@ -365,6 +400,23 @@ KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password
     if (!io.readItem(magic, korvaMarkerSize))
         return fail(KorvaOpenResult::Failed);
     return KorvaOpenResult::Opened;
+}
+
+QByteArray packKorvaBlock(const void* data, unsigned int n)
+{
+    if (!data || n <= largestStoredItem || packingCapacity(n) > size_t(std::numeric_limits<int>::max()))
+        return QByteArray();
+    QByteArray packed;
+    try {
+        packed.resize(int(packingCapacity(n)));
+    } catch (const std::bad_alloc&) {
+        return QByteArray();
+    }
+    uLongf packedSize = 0;
+    if (!packBlock(data, n, reinterpret_cast<uchar*>(packed.data()), packedSize))
+        return QByteArray();
+    packed.resize(int(packedSize));
+    return packed;
 }
 
 } // namespace korva

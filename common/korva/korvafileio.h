@@ -3,6 +3,7 @@
 
 #include "korvadesk_common_global.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 
@@ -59,6 +60,9 @@ public:
     // stream accepted (for a packed block: packed bytes), 0 on failure.
     // The caller's buffer is never changed.
     unsigned int write(const void* buffer, unsigned int n, bool encode = false);
+    // write() of n bytes whose packed form packKorvaBlock made beforehand;
+    // the same bytes reach the file. An empty packed form writes as write().
+    unsigned int writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode = false);
 
     // One item of a format, exactly n bytes: in block mode one block whose
     // data are exactly n bytes (a packed block unpacking to exactly n). True
@@ -79,6 +83,7 @@ private:
     bool coding(bool requested) const;
     void code(uchar* data, size_t size);
     bool writeWords(const quint32* words, int count);
+    unsigned int writePackedBlock(unsigned int n, const uchar* packed, size_t size, bool* complete);
     bool readWord(quint32* word);
     quint64 bytesLeft();
 
@@ -108,6 +113,11 @@ inline constexpr unsigned char korvaCodedCheckItem[korvaCheckItemSize] =
 // compressed marker in block mode, the coded marker and check item when it
 // has a password. False when a write falls short.
 KORVADESK_COMMON_EXPORT bool writeKorvaFileMarkers(KorvaFileIO& io);
+
+// The packed form that write() gives n bytes in block mode, made ahead of
+// the write and on any thread, for writePacked. Empty when write() stores
+// the bytes as they are (255 bytes or fewer, or zlib refuses them).
+KORVADESK_COMMON_EXPORT QByteArray packKorvaBlock(const void* data, unsigned int n);
 
 // What openKorvaFileForReading found.
 enum class KorvaOpenResult {

@@ -247,6 +247,64 @@ private slots:
         }
     }
 
+    void preparedDataWriteTheSameFile_data()
+    {
+        QTest::addColumn<int>("preparedDepth");
+        QTest::addColumn<bool>("preparedPacked");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("8 bits compressed") << 8 << true << 8 << true << QString();
+        QTest::newRow("8 bits compressed and coded") << 8 << true << 8 << true << QStringLiteral("secret");
+        QTest::newRow("8 bits plain, prepared packed") << 8 << true << 8 << false << QString();
+        QTest::newRow("16 bits compressed, prepared unpacked") << 16 << false << 16 << true << QString();
+        QTest::newRow("32 bits coded") << 32 << false << 32 << false << QStringLiteral("secret");
+        QTest::newRow("prepared for another depth") << 8 << true << 24 << true << QString();
+    }
+
+    // Glyph data that the generator made ahead reach the file exactly as
+    // the writer's own conversion and packing would have put them there.
+    void preparedDataWriteTheSameFile()
+    {
+        QFETCH(int, preparedDepth);
+        QFETCH(bool, preparedPacked);
+        QFETCH(int, depth);
+        QFETCH(bool, compress);
+        QFETCH(QString, password);
+        Fnt prepared;
+        fillSampleFont(prepared);
+        // A glyph large enough that its data are packed.
+        QImage large(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x)
+                large.setPixel(x, y, qRgba(x * 6, y * 8, 90, (x * y) & 0xFF));
+        prepared.glyphs['W'] = makeGlyph(large, 2);
+        prepared.dataFormat = FntDataFormat{preparedDepth, mPalette, preparedPacked};
+        for (FntGlyph* glyph : prepared.glyphs) {
+            if (glyph)
+                prepareGlyphData(*glyph, prepared.dataFormat);
+        }
+        QVERIFY(prepared.glyphs['W']->data);
+        QCOMPARE(prepared.glyphs['W']->data->packed.isEmpty(), !preparedPacked);
+        Fnt plain;
+        fillSampleFont(plain);
+        plain.glyphs['W'] = makeGlyph(large, 2);
+
+        QTemporaryDir dir;
+        const QString preparedPath = dir.filePath(QStringLiteral("prepared.fnt"));
+        const QString plainPath = dir.filePath(QStringLiteral("plain.fnt"));
+        QVERIFY(writeFnt(&prepared, preparedPath, depth, 0x1Fu, bytes(mPalette), compress, password));
+        QVERIFY(writeFnt(&plain, plainPath, depth, 0x1Fu, bytes(mPalette), compress, password));
+        QCOMPARE(korvatest::readFile(preparedPath), korvatest::readFile(plainPath));
+
+        // Data made for an image that changed since are not used.
+        prepared.glyphs['A']->image->setPixel(0, 0, 0xFF102030u);
+        plain.glyphs['A']->image->setPixel(0, 0, 0xFF102030u);
+        QVERIFY(writeFnt(&prepared, preparedPath, depth, 0x1Fu, bytes(mPalette), compress, password));
+        QVERIFY(writeFnt(&plain, plainPath, depth, 0x1Fu, bytes(mPalette), compress, password));
+        QCOMPARE(korvatest::readFile(preparedPath), korvatest::readFile(plainPath));
+    }
+
     void wrongPasswordDoesNotRead()
     {
         QVERIFY(mParsed.value(QStringLiteral("wrong password")).value("error").toString().contains("password"));
