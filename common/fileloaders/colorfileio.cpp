@@ -85,6 +85,18 @@ QString singleLine(const QString& text)
     return result;
 }
 
+bool readAdobeTableTrailer(const unsigned char* trailer, int* count, int* transparent)
+{
+    const int colours = (trailer[0] << 8) | trailer[1];
+    const int index = (trailer[2] << 8) | trailer[3];
+    // The table has room for 256 colours; a larger count points past it.
+    if (colours > 256 || (index != 0xFFFF && index >= colours))
+        return false;
+    *count = colours;
+    *transparent = index == 0xFFFF ? -1 : index;
+    return true;
+}
+
 } // namespace colorfileio
 } // namespace fileloaders
 } // namespace common

@@ -61,6 +61,11 @@ private:
 // that holds it, so they become blanks.
 QString singleLine(const QString& text);
 
+// The 4-byte trailer of a 772-byte Adobe colour table: a big-endian count
+// of colours (at most 256) and the index of the transparent colour, 0xFFFF
+// for none (-1 here). False when either is out of range.
+bool readAdobeTableTrailer(const unsigned char* trailer, int* count, int* transparent);
+
 } // namespace colorfileio
 } // namespace fileloaders
 } // namespace common

@@ -1,5 +1,5 @@
 // GIMP palette: a text file of a header ("Name: ..." and other "Key: value"
-// lines) up to a line "#", then one line per colour, "r g b<TAB>name".
+// lines) up to a line "#", then one line per colour, "r g b name".
 #include "fileloaders/colorloader.h"
 #include "fileloaders/colorfileio.h"
 
@@ -13,10 +13,20 @@ namespace {
 
 const char kGimpMagic[] = "gimp palette";
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
 bool readGimpHead(colorfileio::TextLineReader& reader)
 {
     QString first;
-    return reader.open() && reader.next(&first) && first.toLower() == QLatin1String(kGimpMagic);
+    if (!reader.open() || !reader.next(&first))
+        return false;
+    // Other programs' writers leave blanks after the magic.
+    while (!first.isEmpty() && isBlank(first.back()))
+        first.chop(1);
+    return first.toLower() == QLatin1String(kGimpMagic);
 }
 
 // GIMP's own palettes carry comment lines and blank lines among the
@@ -27,17 +37,24 @@ bool isCommentOrBlank(const QString& line)
     return trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'));
 }
 
-// A colour line: exactly three numbers 0..255 separated by blanks, then,
-// after a single tab, the name.
+// A colour line as GIMP reads it: three numbers 0..255 separated by any
+// blanks and tabs; the rest of the line, trimmed, is the name (after a tab,
+// several tabs or blanks alike).
 bool parseColorLine(const QString& line, korva::KorvaColor* color)
 {
-    const QStringList tabFields = line.split(QLatin1Char('\t'));
-    const QStringList numbers = tabFields.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     int rgb[3];
-    if (numbers.size() != 3 || !colorfileio::parseComponent(numbers.at(0), &rgb[0]) ||
-        !colorfileio::parseComponent(numbers.at(1), &rgb[1]) || !colorfileio::parseComponent(numbers.at(2), &rgb[2]))
-        return false;
-    color->setName(tabFields.size() == 2 ? tabFields.at(1).trimmed() : QString());
+    int pos = 0;
+    for (int& component : rgb) {
+        while (pos < line.size() && isBlank(line.at(pos)))
+            ++pos;
+        const int start = pos;
+        while (pos < line.size() && line.at(pos).isDigit())
+            ++pos;
+        if (pos == start || (pos < line.size() && !isBlank(line.at(pos)))
+            || !colorfileio::parseComponent(line.mid(start, pos - start), &component))
+            return false;
+    }
+    color->setName(line.mid(pos).trimmed());
     color->setColor(rgb[0], rgb[1], rgb[2], 255);
     return true;
 }
@@ -62,7 +79,7 @@ bool ColorLoader::loadGimpPalette(const QString& fileName, KorvaColorCollection&
     bool inHeader = true;
     while (reader.next(&line)) {
         if (inHeader) {
-            if (line == QLatin1String("#")) {
+            if (line.trimmed() == QLatin1String("#")) {
                 inHeader = false;
                 continue;
             }

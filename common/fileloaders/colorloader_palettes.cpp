@@ -86,19 +86,19 @@ bool readJascHead(colorfileio::TextLineReader& reader)
 constexpr qint64 kActTableSize = 3 * kMaxPaletteColors;
 constexpr qint64 kActCountedSize = kActTableSize + 4;
 
-// The number of colours an ACT file holds, or -1 when it is none.
-int actColorCount(const QString& fileName, QByteArray* bytes)
+// The number of colours an ACT file holds, or -1 when it is none, and the
+// colour that stands for transparency (-1: none).
+int actColorCount(const QString& fileName, QByteArray* bytes, int* transparent)
 {
+    *transparent = -1;
     if (!colorfileio::hasSuffix(fileName, "act") || !colorfileio::readSmallFile(fileName, kActCountedSize, bytes))
         return -1;
     if (bytes->size() == kActTableSize)
         return kMaxPaletteColors;
-    if (bytes->size() != kActCountedSize)
-        return -1;
-    const auto* trailer = reinterpret_cast<const uchar*>(bytes->constData()) + kActTableSize;
-    const int count = qFromBigEndian<quint16>(trailer);
-    // The table has room for 256 colours; a larger count points past it.
-    if (qFromBigEndian<quint16>(trailer + 2) != 0xFFFF || count > kMaxPaletteColors)
+    int count = 0;
+    if (bytes->size() != kActCountedSize
+        || !colorfileio::readAdobeTableTrailer(reinterpret_cast<const uchar*>(bytes->constData()) + kActTableSize,
+                                               &count, transparent))
         return -1;
     return count;
 }
@@ -208,19 +208,25 @@ bool ColorLoader::saveJASCPalette(const QString& fileName, KorvaColorCollection&
 bool ColorLoader::checkAdobeColorTableHeader(const QString& fileName)
 {
     QByteArray bytes;
-    return actColorCount(fileName, &bytes) >= 0;
+    int transparent = -1;
+    return actColorCount(fileName, &bytes, &transparent) >= 0;
 }
 
 bool ColorLoader::loadAdobeColorTable(const QString& fileName, KorvaColorCollection& collection)
 {
     QByteArray bytes;
-    const int count = actColorCount(fileName, &bytes);
+    int transparent = -1;
+    const int count = actColorCount(fileName, &bytes, &transparent);
     if (count < 0)
         return false;
     const auto* table = reinterpret_cast<const uchar*>(bytes.constData());
     ColorList colors;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         colors.append(opaque(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+        // The image programs that write the index show that entry clear.
+        if (i == transparent)
+            colors.last().setColor(table[3 * i], table[3 * i + 1], table[3 * i + 2], 0);
+    }
     commitColors(collection, colors);
     return true;
 }

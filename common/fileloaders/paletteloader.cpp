@@ -1,5 +1,6 @@
 #include "fileloaders/paletteloader.h"
 
+#include "fileloaders/colorfileio.h"
 #include "fileloaders/imageloader_io.h"
 #include "fileloaders/imagepalette.h"
 #include "fileloaders/korvapalettefile.h"
@@ -228,11 +229,23 @@ bool PaletteLoader::loadAdobeColorTable(const char* path, unsigned char* buffer)
 {
     if (buffer == nullptr || path == nullptr)
         return false;
+    // 768 bytes of colours, or those and a trailer with the number of
+    // colours and the transparent index; entries past the count stay 0.
     QByteArray bytes;
     uint64_t fileSize = 0;
-    if (!readHead(path, kPaletteLoaderBufferSize, &bytes, &fileSize) || fileSize != kPaletteLoaderBufferSize)
+    if (!readHead(path, kPaletteLoaderBufferSize + 4, &bytes, &fileSize))
         return false;
-    std::memcpy(buffer, bytes.constData(), kPaletteLoaderBufferSize);
+    int count = kEntries;
+    int transparent = -1;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (fileSize == kPaletteLoaderBufferSize + 4) {
+        if (!colorfileio::readAdobeTableTrailer(data + kPaletteLoaderBufferSize, &count, &transparent))
+            return false;
+    } else if (fileSize != kPaletteLoaderBufferSize) {
+        return false;
+    }
+    std::memset(buffer, 0, kPaletteLoaderBufferSize);
+    std::memcpy(buffer, data, size_t(3 * count));
     return true;
 }
 

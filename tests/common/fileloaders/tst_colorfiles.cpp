@@ -18,6 +18,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace korvadesk::common;
 using korva::KorvaColor;
 using korva::KorvaColorCollection;
@@ -269,9 +271,26 @@ private slots:
         QTest::newRow("GIMP comments and blank lines") << "gpl" << QByteArray("GIMP Palette\nName: C\n#\n# about\n"
                                                                               "#\n1 2 3\n\n  \n4 5 6\tn\n")
                                                        << "1,2,3,;4,5,6,n" << "C";
-        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n") << "1,2,3,"
-            << "";
-        QTest::newRow("GIMP name after blank") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3 Red\n") << "fail" << "";
+        // As GIMP reads them: numbers between any blanks and tabs, the rest
+        // of the line, trimmed, is the name.
+        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n")
+                                               << "1,2,3,a\tb" << "";
+        QTest::newRow("GIMP name after blank") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3 Red\n") << "1,2,3,Red"
+                                               << "";
+        QTest::newRow("GIMP name after blanks") << "gpl" << QByteArray("GIMP Palette\n#\n  0   0   0  00 hex (0)\n")
+                                                << "0,0,0,00 hex (0)" << "";
+        QTest::newRow("GIMP name after several tabs") << "gpl"
+                                                      << QByteArray("GIMP Palette\n#\n252 252 252\t \t\tgrey99\n")
+                                                      << "252,252,252,grey99" << "";
+        QTest::newRow("GIMP tabs between numbers") << "gpl" << QByteArray("GIMP Palette\n#\n0\t10\t20\tBlack\n")
+                                                   << "0,10,20,Black" << "";
+        QTest::newRow("GIMP magic with trailing blanks") << "gpl" << QByteArray("GIMP Palette \t\n#\n1 2 3\n")
+                                                         << "1,2,3," << "";
+        QTest::newRow("GIMP # line with blanks") << "gpl"
+                                                 << QByteArray("GIMP Palette\nName: B\n#  \n# about\n1 2 3\tx\n")
+                                                 << "1,2,3,x" << "B";
+        QTest::newRow("GIMP number glued to a word") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3x\n") << "fail"
+                                                     << "";
         QTest::newRow("GIMP two numbers") << "gpl" << QByteArray("GIMP Palette\n#\n1 2\tx\n") << "fail" << "";
         QTest::newRow("GIMP 300") << "gpl" << QByteArray("GIMP Palette\n#\n1 300 2\n") << "fail" << "";
         QTest::newRow("GIMP bad line after good") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\nx y z\n") << "fail"
@@ -335,8 +354,13 @@ private slots:
         const QByteArray table(768, '\x40');
         QTest::newRow("ACT counted 3") << "c3.act" << table + QByteArray::fromHex("0003ffff") << 5 << 3
                                        << QColor(64, 64, 64);
-        QTest::newRow("ACT counted, bad marker") << "cm.act" << table + QByteArray::fromHex("0003fffe") << 0 << -1
-                                                 << QColor();
+        QTest::newRow("ACT counted, transparent index past the count")
+            << "cm.act" << table + QByteArray::fromHex("0003fffe") << 0 << -1 << QColor();
+        // What image programs write: the count and the transparent entry.
+        QTest::newRow("ACT counted 3, third transparent") << "ct.act" << table + QByteArray::fromHex("00030002") << 5
+                                                         << 3 << QColor(64, 64, 64, 0);
+        QTest::newRow("ACT counted 3, first transparent") << "cf.act" << table + QByteArray::fromHex("00030000") << 5
+                                                         << 3 << QColor(64, 64, 64);
         QTest::newRow("ACT count 257") << "cb.act" << table + QByteArray::fromHex("0101ffff") << 0 << -1 << QColor();
 
         const QByteArray rgb = QByteArray::fromHex("0000ffff80800000" "0000");
@@ -516,17 +540,28 @@ private slots:
         }
     }
 
-    // Every palette GIMP ships reads with all its colour lines; the count is
-    // taken from the text with a pattern of our own.
-    void readsGimpsOwnPalettes()
+    // Every palette that GIMP, Inkscape and Krita ship in Debian reads with
+    // all its colour lines and names; what is expected is taken from the text
+    // with a pattern of our own: three numbers between blanks or tabs, the
+    // rest of the line, trimmed, as the name.
+    void readsOtherProgramsPalettes_data()
     {
-        const QDir folder(QString::fromLatin1(kGimpPalettes));
-        const QStringList files = folder.entryList({QStringLiteral("*.gpl")}, QDir::Files);
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("GIMP (installed)") << QString::fromLatin1(kGimpPalettes);
+        QTest::newRow("Inkscape") << korvatest::dataPath(QStringLiteral("palettes/inkscape"));
+        QTest::newRow("Krita") << korvatest::dataPath(QStringLiteral("palettes/krita"));
+    }
+    void readsOtherProgramsPalettes()
+    {
+        QFETCH(QString, folder);
+        const QDir dir(folder);
+        const QStringList files = dir.entryList({QStringLiteral("*.gpl")}, QDir::Files);
         if (files.isEmpty())
             QSKIP("GIMP's palettes (package gimp-data) are not installed");
-        const QRegularExpression colorLine(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)(\\t(.*))?$"));
+        const QRegularExpression colorLine(
+            QStringLiteral("^[ \\t]*(\\d+)[ \\t]+(\\d+)[ \\t]+(\\d+)(?:[ \\t]+(.*))?$"));
         for (const QString& name : files) {
-            const QString file = folder.filePath(name);
+            const QString file = dir.filePath(name);
             QCOMPARE(ColorLoader::checkHeader(file), ColorLoader::FormatGimpPalette);
             KorvaColorCollection collection;
             QVERIFY2(ColorLoader::load(file, collection), qPrintable(name));
@@ -537,14 +572,11 @@ private slots:
                 if (line.startsWith(QLatin1String("Name:")))
                     expectedName = line.mid(5).trimmed();
                 const QRegularExpressionMatch match = colorLine.match(line);
-                // A name is the one field after a single tab (Blues.gpl has
-                // a line with three tabs: no name).
-                const QString tail = match.captured(5);
                 if (match.hasMatch())
                     expected << makeColor(match.captured(1).toInt(), match.captured(2).toInt(),
-                                          match.captured(3).toInt(), 255,
-                                          tail.contains(QLatin1Char('\t')) ? QString() : tail.trimmed());
+                                          match.captured(3).toInt(), 255, match.captured(4).trimmed());
             }
+            QVERIFY2(!expected.isEmpty(), qPrintable(name));
             QCOMPARE(collection.name(), expectedName);
             QCOMPARE(collection.colors().size(), expected.size());
             for (int i = 0; i < expected.size(); ++i) {
@@ -553,13 +585,43 @@ private slots:
                          qPrintable(QStringLiteral("%1, colour %2: %3").arg(name).arg(i).arg(color.name())));
             }
         }
-        const QString defaults = folder.filePath(QStringLiteral("Default.gpl"));
-        if (QFileInfo::exists(defaults)) {
-            KorvaColorCollection collection;
-            QVERIFY(ColorLoader::load(defaults, collection));
-            QCOMPARE(collection.colors().first().name(), QStringLiteral("Red"));
-            QCOMPARE(collection.colors().first().color(), QColor(255, 0, 0));
+    }
+
+    // A few colours as the programs themselves list them.
+    void knownColoursOfOtherProgramsPalettes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("GIMP Default") << QString::fromLatin1(kGimpPalettes) + QStringLiteral("/Default.gpl") << 0
+                                      << QColor(255, 0, 0) << "Red";
+        QTest::newRow("GIMP Blues, three tabs") << QString::fromLatin1(kGimpPalettes) + QStringLiteral("/Blues.gpl")
+                                                << -1 << QColor(252, 252, 252) << "grey99";
+        QTest::newRow("Inkscape Ubuntu, tabs") << korvatest::dataPath(QStringLiteral("palettes/inkscape/Ubuntu.gpl"))
+                                               << 0 << QColor(0, 0, 0) << "Black";
+        QTest::newRow("Inkscape Gray, blanks") << korvatest::dataPath(QStringLiteral("palettes/inkscape/Gray.gpl"))
+                                               << 2 << QColor(2, 2, 2) << "02 hex (2)";
+    }
+    void knownColoursOfOtherProgramsPalettes()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, index);
+        QFETCH(QColor, colour);
+        QFETCH(QString, name);
+        if (!QFileInfo::exists(file))
+            QSKIP("GIMP's palettes (package gimp-data) are not installed");
+        KorvaColorCollection collection;
+        QVERIFY(ColorLoader::load(file, collection));
+        if (index < 0) {
+            const auto found = std::find_if(collection.colors().cbegin(), collection.colors().cend(),
+                                            [&](const KorvaColor& c) { return c.name() == name; });
+            QVERIFY(found != collection.colors().cend());
+            QCOMPARE(found->color(), colour);
+            return;
         }
+        QCOMPARE(collection.colors().at(index).color(), colour);
+        QCOMPARE(collection.colors().at(index).name(), name);
     }
 
     void twoFilesGatherIntoOneCollection()

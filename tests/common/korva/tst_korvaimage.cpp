@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -53,6 +53,10 @@ QImage sampleImage(QImage::Format format, int width, int height)
     }
     return image;
 }
+
+// The items of an 8-bit MAP file that come before (or are) its palette.
+const char* const kItemsBeforePalette[] = {"map8-width-", "map8-height-", "map8-code-", "map8-description-",
+                                           "map8-palette-"};
 
 bool sameImage(const QImage& a, const QImage& b)
 {
@@ -329,9 +333,11 @@ private slots:
 
         // The palette readers stop at the palette: a short item before it
         // fails them too, with the palette as it was.
-        const bool shortBeforePalette = QRegularExpression(QStringLiteral("map8-(width|height|code|description|palette)-|check-item"))
-                                            .match(QFileInfo(file).fileName())
-                                            .hasMatch();
+        const QString name = QFileInfo(file).fileName();
+        const bool shortBeforePalette =
+            name.contains(QLatin1String("check-item"))
+            || std::any_of(std::begin(kItemsBeforePalette), std::end(kItemsBeforePalette),
+                           [&](const char* item) { return name.contains(QLatin1String(item)); });
         KorvaPalette palette(KorvaPalette::KorvaPalette_PresetGrey);
         QCOMPARE(palette.load(file, QString()), !shortBeforePalette);
         if (shortBeforePalette)
