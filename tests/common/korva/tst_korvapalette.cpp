@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!PaletteLoader::loadWindowsPal(path8(path("wrong-riff.pal")).constData(), buffer));
     }
 
-    void adobeTableNeedsExactly768Bytes()
+    void adobeTableSizes()
     {
         QVERIFY(korvatest::writeFile(path("table.act"), QByteArray(768, '\x11')));
         QVERIFY(korvatest::writeFile(path("long.act"), QByteArray(769, '\x11')));
@@ -298,6 +298,20 @@ private slots:
         QCOMPARE(table.entrie(255), 0xFF111111u);
         KorvaPalette tooLong(path("long.act"), QString());
         QVERIFY(tooLong.isNull());
+
+        // The 772-byte form image programs write: the count of colours and
+        // the transparent index (0xFFFF: none) after the table.
+        const QByteArray colours(768, '\x11');
+        QVERIFY(korvatest::writeFile(path("counted.act"), colours + QByteArray::fromHex("00030001")));
+        KorvaPalette counted(path("counted.act"), QString());
+        QCOMPARE(counted.entrie(2), 0xFF111111u);
+        QCOMPARE(counted.entrie(3), 0xFF000000u);
+        QVERIFY(korvatest::writeFile(path("none.act"), colours + QByteArray::fromHex("0100ffff")));
+        QCOMPARE(KorvaPalette(path("none.act"), QString()).entrie(255), 0xFF111111u);
+        QVERIFY(korvatest::writeFile(path("index.act"), colours + QByteArray::fromHex("00030003")));
+        QVERIFY(KorvaPalette(path("index.act"), QString()).isNull());
+        QVERIFY(korvatest::writeFile(path("count.act"), colours + QByteArray::fromHex("0101ffff")));
+        QVERIFY(KorvaPalette(path("count.act"), QString()).isNull());
     }
 
     void failedLoadKeepsThePalette()
