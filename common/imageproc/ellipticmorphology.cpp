@@ -186,9 +186,47 @@ std::vector<char> erodedRowsAlive(const cv::Mat& src, int cn, const std::vector<
     return alive;
 }
 
-// Each source row is widened once per half-width that the disc needs, and
-// each widened row is folded into the output rows that the disc's rows reach
-// from it. The border value is 0 on every side: neutral for a dilation, and
+// The half-width of the disc's row at each dy from the top row to the
+// bottom one, when the rows are contiguous and widen towards the centre and
+// narrow beyond it, as a disc's do; then the widest row within any range of
+// dy is the one nearest 0. Empty when the rows are not so.
+std::vector<int> halfWidths(const std::vector<DiscRow>& rows)
+{
+    std::vector<int> halves;
+    for (const DiscRow& r : rows) {
+        if (r.dy != rows.front().dy + int(halves.size()))
+            return {};
+        halves.push_back(r.half);
+    }
+    const int centre = -rows.front().dy;
+    if (centre < 0 || centre >= int(halves.size()))
+        return {};
+    for (size_t i = 1; i < halves.size(); ++i) {
+        if (int(i) <= centre ? halves[i] < halves[i - 1] : halves[i] > halves[i - 1])
+            return {};
+    }
+    return halves;
+}
+
+// For each row, the last row of the run of identical rows it starts (only
+// read at run starts). An enlarged image repeats each row two or four
+// times; a run is widened once, and an output row takes from it only the
+// widest disc row that reaches it, since the narrower ones cover less of
+// the same bytes. Without `merge` every row is a run of its own.
+std::vector<int> sameRowRuns(const cv::Mat& src, int bytes, bool merge)
+{
+    std::vector<int> ends(size_t(src.rows));
+    for (int y = src.rows - 1; y >= 0; --y) {
+        const bool sameAsNext
+            = merge && y + 1 < src.rows && std::memcmp(src.ptr<uchar>(y), src.ptr<uchar>(y + 1), size_t(bytes)) == 0;
+        ends[size_t(y)] = sameAsNext ? ends[size_t(y) + 1] : y;
+    }
+    return ends;
+}
+
+// Each run of identical source rows is widened once per half-width that the
+// disc needs, and the widened rows are folded into the output rows that the
+// disc's rows reach from the run. The border value is 0 on every side: neutral for a dilation, and
 // for an erosion it clears every output pixel whose disc leaves the image.
 // The work goes in vertical strips narrow enough that the widened rows and
 // the output rows they reach stay in the cache together.
@@ -225,11 +263,14 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         }
         if (aliveBefore.back() == 0)
             return true;
-        auto reachesAliveRow = [&](int s) {
-            const int from = std::clamp(s - rows.back().dy, 0, height);
-            const int to = std::clamp(s - rows.front().dy + 1, 0, height);
+        const int dyMin = rows.front().dy, dyMax = rows.back().dy;
+        auto reachesAliveRow = [&](int first, int last) {
+            const int from = std::clamp(first - dyMax, 0, height);
+            const int to = std::clamp(last - dyMin + 1, 0, height);
             return aliveBefore[size_t(to)] > aliveBefore[size_t(from)];
         };
+        const std::vector<int> halves = halfWidths(rows);
+        const std::vector<int> runEnds = sameRowRuns(src, bytes, !halves.empty());
 
         constexpr int kCacheBudget = 256 * 1024;
         const int stripBytes = std::min(bytes, std::max(64, kCacheBudget / (k + maxHalf + 1) / 64 * 64));
@@ -248,12 +289,13 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         std::vector<const uchar*> level(size_t(maxHalf) + 1);
         for (int begin = 0; begin < bytes; begin += stripBytes) {
             const int end = std::min(bytes, begin + stripBytes);
-            for (int s = 0; s < height; ++s) {
+            for (int s = 0; s < height; s = runEnds[size_t(s)] + 1) {
+                const int last = runEnds[size_t(s)]; // rows s..last are alike
                 if (Dilate
                     && (spans[size_t(s)].first >= std::min(bytes, end + reach)
                         || spans[size_t(s)].last <= std::max(0, begin - reach)))
                     continue;
-                if (!Dilate && !reachesAliveRow(s))
+                if (!Dilate && !reachesAliveRow(s, last))
                     continue;
                 bordered(src.ptr<uchar>(s), bytes, begin, end, reach, source);
                 const uchar* centre = source + reach; // byte begin of the row
@@ -263,11 +305,24 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
                     (Dilate ? widenMax : widenMin)(centre - d * cn, centre + d * cn, level[size_t(d - 1)], out, end - begin);
                     level[size_t(d)] = out;
                 }
-                for (const DiscRow& r : rows) {
-                    const int y = s - r.dy;
-                    if (y >= 0 && y < height && alive[size_t(y)])
-                        (Dilate ? combineMax : combineMin)(dst.ptr<uchar>(y) + begin, level[size_t(r.half)],
-                                                           end - begin);
+                auto combine = [&](int y, int half) {
+                    (Dilate ? combineMax : combineMin)(dst.ptr<uchar>(y) + begin, level[size_t(half)], end - begin);
+                };
+                if (halves.empty()) {
+                    for (const DiscRow& r : rows) {
+                        const int y = s - r.dy;
+                        if (y >= 0 && y < height && alive[size_t(y)])
+                            combine(y, r.half);
+                    }
+                    continue;
+                }
+                // Output row y meets the run through the disc rows dy with
+                // s <= y + dy <= last; the widest of them covers the others.
+                for (int y = std::max(0, s - dyMax); y <= std::min(height - 1, last - dyMin); ++y) {
+                    if (alive[size_t(y)])
+                        combine(
+                            y,
+                            halves[size_t(std::clamp(0, std::max(s - y, dyMin), std::min(last - y, dyMax)) - dyMin)]);
                 }
             }
         }

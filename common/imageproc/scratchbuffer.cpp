@@ -16,30 +16,40 @@ namespace {
 
 constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
-// Scratch memory comes straight from the system where it can. Through
+// Buffers of this size and more are given back when a thread goes idle;
+// smaller ones cost nothing worth giving back and serve the next batch.
+constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
+
+// Large scratch memory comes straight from the system where it can. Through
 // glibc's malloc, every large block freed raises the size from which blocks
 // are mapped apart to its own; the program's later medium-sized blocks
 // (glyph images, Qt's buffers) then stay in the threads' heaps once freed,
-// and idle lanes keep tens of megabytes that a pass no longer uses.
+// and idle lanes keep tens of megabytes that a pass no longer uses. Small
+// buffers stay with malloc: mapping and unmapping them glyph after glyph on
+// every lane costs more than the strokes.
 unsigned char* allocate(std::size_t bytes)
 {
 #if defined(__unix__)
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return memory == MAP_FAILED ? nullptr : static_cast<unsigned char*>(memory);
-#else
-    return new (std::nothrow) unsigned char[bytes];
+    if (bytes >= kLargeBytes) {
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return memory == MAP_FAILED ? nullptr : static_cast<unsigned char*>(memory);
+    }
 #endif
+    return new (std::nothrow) unsigned char[bytes];
 }
 
 void deallocate(unsigned char* memory, std::size_t bytes)
 {
+    if (!memory)
+        return;
 #if defined(__unix__)
-    if (memory)
+    if (bytes >= kLargeBytes) {
         munmap(memory, bytes);
-#else
+        return;
+    }
+#endif
     (void)bytes;
     delete[] memory;
-#endif
 }
 
 // The buffers of the calling thread. Made on first use, in the constructor
@@ -67,6 +77,9 @@ ScratchBuffer::~ScratchBuffer()
 unsigned char* ScratchBuffer::get(std::size_t bytes)
 {
     if (bytes > mSize) {
+        // Glyphs vary in size; growing by half again at least keeps a run
+        // of growing glyphs from allocating once per glyph.
+        bytes = std::max(bytes, mSize + mSize / 2);
         release();
         mData = allocate(bytes);
         if (!mData)
@@ -91,8 +104,10 @@ void ScratchBuffer::release()
 
 void ScratchBuffer::releaseThreadBuffers()
 {
-    for (ScratchBuffer* buffer : threadBuffers())
-        buffer->release();
+    for (ScratchBuffer* buffer : threadBuffers()) {
+        if (buffer->mSize >= kLargeBytes)
+            buffer->release();
+    }
 }
 
 } // namespace imageproc

@@ -28,8 +28,8 @@ public:
     // needs, so that one huge stroke does not pin it for the thread's life.
     void trim();
 
-    // Gives back the memory of every buffer of the calling thread, for
-    // threads that stay idle after a batch of work.
+    // Gives back the memory of every large buffer of the calling thread,
+    // for threads that stay idle after a batch of work.
     static void releaseThreadBuffers();
 
 private:
