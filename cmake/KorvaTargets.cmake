@@ -1,11 +1,12 @@
-# korva_add_plugin(<short name> [LINK_COMMON] [LINK_OPENCV] SOURCES ...)
+# korva_add_plugin(<short name> [LINK_COMMON] [LINK_OPENCV] [KIT <part>...] SOURCES ...)
 # Builds korvadesk.graphics.transformations.<short name> as an unversioned
 # module library in the plugins folder beside the program. A plug-in that
 # links the shared library finds it one folder up. The shared plug-in frame
 # (plugins/frame) is on the include path of every plug-in, and every plug-in
-# target is listed in the global property KORVA_PLUGIN_TARGETS.
+# target is listed in the global property KORVA_PLUGIN_TARGETS. KIT links the
+# kit's compiled parts (korva.pluginkit.<part>, see plugins/frame).
 function(korva_add_plugin name)
-    cmake_parse_arguments(P "LINK_COMMON;LINK_OPENCV" "" "SOURCES" ${ARGN})
+    cmake_parse_arguments(P "LINK_COMMON;LINK_OPENCV" "" "KIT;SOURCES" ${ARGN})
     set(target korvadesk.graphics.transformations.${name})
     add_library(${target} MODULE ${P_SOURCES})
     set_target_properties(${target} PROPERTIES
@@ -22,4 +23,7 @@ function(korva_add_plugin name)
     if(P_LINK_OPENCV)
         target_link_libraries(${target} PRIVATE korva::opencv)
     endif()
+    foreach(part ${P_KIT})
+        target_link_libraries(${target} PRIVATE korva.pluginkit.${part})
+    endforeach()
 endfunction()

@@ -13,14 +13,18 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Smooth the image using box blur"),
         QT_TRANSLATE_NOOP("QObject", "Area Transformations||Blur")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 12;
 
     int radius() const { return mRadius; }
     void setRadius(int radius) { mRadius = radius; }
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in) { in.readBoundedInt32(mRadius, 0, 250, 3); }
+    void readFields(transformationframe::BlockReader& in, qint32)
+    {
+        const qint32 value = in.readBoundedInt32(0, 250, 3);
+        if (in.complete())
+            mRadius = decltype(mRadius)(value);
+    }
     void writeFields(transformationframe::BlockWriter& out) const { out.writeInt32(mRadius); }
 
 private:

@@ -2,11 +2,12 @@
 #define KORVA_PLUGINS_TRANSFORMATIONFRAME_H
 
 // What every transformation plug-in of this tree shares: the device checks
-// and little-endian field access of the parameter block, the information
-// hash, the ITransformation plumbing around a plug-in's own fields and the
-// three library exports. Header only, so that plug-ins which link neither
-// the shared library nor anything else still get it.
+// of the parameter block, the information hash, the ITransformation plumbing
+// around a plug-in's own fields, the editor side and the three library
+// exports. Header only, so that plug-ins which link neither the shared
+// library nor anything else still get it.
 
+#include "blockfields.h"
 #include "itransformation.h"
 #include "itransformationwidget.h"
 
@@ -17,7 +18,10 @@
 #include <QString>
 #include <QtEndian>
 
-#include <cstring>
+#include <QSlider>
+
+#include <cmath>
+#include <new>
 
 #if defined(__clang__)
 // The exports hand a QHash across C linkage by design: the host resolves them
@@ -47,77 +51,6 @@ inline bool isOpenForWriting(QIODevice* device)
 {
     return isOpenExactly(device, QIODevice::WriteOnly);
 }
-
-// Reads the raw little-endian 32-bit fields of a block one at a time. A field
-// that the device cannot deliver whole reads as 0 and marks the block as
-// incomplete; the caller then keeps its parameters.
-class BlockReader
-{
-public:
-    explicit BlockReader(QIODevice* device) : mDevice(device) {}
-
-    quint32 readUInt32()
-    {
-        uchar bytes[4] = {0, 0, 0, 0};
-        const qint64 got = mDevice->read(reinterpret_cast<char*>(bytes), 4);
-        if (got > 0)
-            mConsumed += got;
-        if (got != 4) {
-            mComplete = false;
-            return 0;
-        }
-        return qFromLittleEndian<quint32>(bytes);
-    }
-    qint32 readInt32() { return qint32(readUInt32()); }
-    float readFloat32()
-    {
-        const quint32 bits = readUInt32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-    // An int32 field that must lie in lo..hi; any other value becomes
-    // `fallback`. `target` stays as it was when the block ends early.
-    template <class T>
-    void readBoundedInt32(T& target, qint32 lo, qint32 hi, qint32 fallback)
-    {
-        const qint32 value = readInt32();
-        if (mComplete)
-            target = T(value >= lo && value <= hi ? value : fallback);
-    }
-
-    bool complete() const { return mComplete; }
-    int consumed() const { return int(mConsumed); }
-
-private:
-    QIODevice* mDevice;
-    qint64 mConsumed = 0;
-    bool mComplete = true;
-};
-
-class BlockWriter
-{
-public:
-    explicit BlockWriter(QIODevice* device) : mDevice(device) {}
-
-    void writeUInt32(quint32 value)
-    {
-        uchar bytes[4];
-        qToLittleEndian(value, bytes);
-        mDevice->write(reinterpret_cast<const char*>(bytes), 4);
-    }
-    void writeInt32(qint32 value) { writeUInt32(quint32(value)); }
-    void writeFloat32(float value)
-    {
-        quint32 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        writeUInt32(bits);
-    }
-
-private:
-    QIODevice* mDevice;
-};
 
 // The texts of one plug-in; name, description and category are marked with
 // QT_TRANSLATE_NOOP("QObject", ...) where they are written.
@@ -180,16 +113,30 @@ QImage* mapPixels(const QImage& image, PixelMap map)
     return result;
 }
 
+// Runs an image step and turns what it may throw (an OpenCV error, memory
+// that ran out) into a null result: apply() runs on the generator's threads
+// and must never let an exception out.
+template <class Step>
+QImage* guarded(Step step) noexcept
+{
+    try {
+        return step();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // The ITransformation plumbing around a plug-in's own fields. Derived
 // provides:
 //   static constexpr TransformationDescription Description;
-//   static constexpr qint32 BlockVersion, BlockSize;
-//   void readFields(BlockReader&)   reads its fields and, only when the
-//                                   reader is still complete, corrects and
-//                                   stores them;
-//   void writeFields(BlockWriter&);
+//   static constexpr qint32 BlockVersion;
+//   void readFields(BlockReader&, qint32 version)
+//       reads its fields into locals and stores them only when the reader
+//       is still complete (a short block keeps every parameter);
+//   void writeFields(BlockWriter&) const;
 //   QImage* apply(...).
-// It may hide acceptsVersion() to take other versions.
+// It may hide acceptsVersion() to take older versions too. Its copy
+// constructor is its clone: held objects are members whose copy is deep.
 template <class Derived>
 class TransformationBase : public ITransformation
 {
@@ -198,18 +145,18 @@ public:
 
     ITransformation* clone() override { return new Derived(static_cast<const Derived&>(*this)); }
 
+    // Returns the bytes actually taken from the device, so that a short or
+    // lying block never makes the host believe more was read.
     int load(QIODevice* device) override
     {
         if (!isOpenForReading(device))
             return 0;
         BlockReader in(device);
-        in.readInt32(); // the size: every block of these plug-ins has a fixed layout
+        in.readInt32(); // the size: each version's layout says what follows
         const qint32 version = in.readInt32();
-        if (!in.complete())
+        if (!in.complete() || !Derived::acceptsVersion(version))
             return in.consumed();
-        if (!Derived::acceptsVersion(version))
-            return 8;
-        static_cast<Derived*>(this)->readFields(in);
+        static_cast<Derived*>(this)->readFields(in, version);
         return in.consumed();
     }
 
@@ -217,11 +164,17 @@ public:
     {
         if (!isOpenForWriting(device))
             return 0;
+        const Derived& self = static_cast<const Derived&>(*this);
+        BlockWriter counter(nullptr);
+        self.writeFields(counter);
+        const qint64 size = 8 + counter.written();
+        if (size > INT_MAX)
+            return 0;
         BlockWriter out(device);
-        out.writeInt32(Derived::BlockSize);
+        out.writeInt32(qint32(size));
         out.writeInt32(Derived::BlockVersion);
-        static_cast<Derived*>(this)->writeFields(out);
-        return Derived::BlockSize;
+        self.writeFields(out);
+        return int(size);
     }
 
     QHash<QString, QString> info() override { return transformationInfo(Derived::Description); }
@@ -256,7 +209,45 @@ protected:
         emit static_cast<Editor*>(this)->parametersChanged();
     }
 
+    // For the handlers that compare before they store: with no
+    // transformation attached, or with the value already held, nothing is
+    // written and nothing reported.
+    template <class Value, class Get, class Set>
+    void storeIfChanged(const Value& value, Get get, Set set)
+    {
+        if (!mTransformation || sameValue(get(*mTransformation), value))
+            return;
+        set(*mTransformation, value);
+        emit static_cast<Editor*>(this)->parametersChanged();
+    }
+
+    // A slider that shows a spin box's value times `scale`. The spin box's
+    // handler moves it through followSpinBox(), which keeps the slider's own
+    // handler quiet (sliderFollows() is then true), so the coarser slider
+    // value never overwrites the spin box. Rounded, not truncated: 0.29
+    // must put the slider at 29, not 28.
+    void followSpinBox(QSlider* slider, double value, double scale)
+    {
+        mSliderFollows = true;
+        slider->setValue(int(std::lround(value * scale)));
+        mSliderFollows = false;
+    }
+    bool sliderFollows() const { return mSliderFollows; }
+
     Transformation* mTransformation = nullptr;
+
+private:
+    template <class A, class B>
+    static bool sameValue(const A& a, const B& b)
+    {
+        return a == b;
+    }
+    static bool sameValue(const QPointF& a, const QPointF& b)
+    {
+        return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
+    }
+
+    bool mSliderFollows = false;
 };
 
 } // namespace transformationframe

@@ -25,7 +25,7 @@ QImage* GaussianBlurTransformation::apply(QImage* image, const QRect*, QPointF* 
                                                });
 }
 
-void GaussianBlurTransformation::readFields(transformationframe::BlockReader& in)
+void GaussianBlurTransformation::readFields(transformationframe::BlockReader& in, qint32)
 {
     const float radius = in.readFloat32();
     if (in.complete())

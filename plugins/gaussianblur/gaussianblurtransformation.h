@@ -13,14 +13,13 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Smooth the image using gaussian blur"),
         QT_TRANSLATE_NOOP("QObject", "Area Transformations||Blur")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 12;
 
     float radius() const { return mRadius; }
     void setRadius(float radius) { mRadius = radius; }
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in);
+    void readFields(transformationframe::BlockReader& in, qint32);
     void writeFields(transformationframe::BlockWriter& out) const { out.writeFloat32(mRadius); }
 
 private:

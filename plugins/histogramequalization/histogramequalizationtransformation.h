@@ -14,14 +14,13 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Equalize the image based on the occurrence of each pixel intensity"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 8;
 
     // Nothing is stored, so every version is as good as another.
     static bool acceptsVersion(qint32) { return true; }
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader&) {}
+    void readFields(transformationframe::BlockReader&, qint32) {}
     void writeFields(transformationframe::BlockWriter&) const {}
 };
 

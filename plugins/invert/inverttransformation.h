@@ -13,7 +13,6 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Inverts one or more channels of the image"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 12;
 
     int channels() const { return mChannels; }
     void setChannels(int channels) { mChannels = channels; }
@@ -22,7 +21,7 @@ public:
 
     // The mask is stored as read: the channel mapper refuses masks it does
     // not know, so apply() then returns null.
-    void readFields(transformationframe::BlockReader& in)
+    void readFields(transformationframe::BlockReader& in, qint32)
     {
         const qint32 channels = in.readInt32();
         if (in.complete())

@@ -13,14 +13,18 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Sets the level of opacity of the image"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Opacity")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 12;
 
     int opacity() const { return mOpacity; }
     void setOpacity(int opacity) { mOpacity = quint8(opacity); }
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in) { in.readBoundedInt32(mOpacity, 0, 255, 255); }
+    void readFields(transformationframe::BlockReader& in, qint32)
+    {
+        const qint32 value = in.readBoundedInt32(0, 255, 255);
+        if (in.complete())
+            mOpacity = decltype(mOpacity)(value);
+    }
     void writeFields(transformationframe::BlockWriter& out) const { out.writeInt32(mOpacity); }
 
 private:

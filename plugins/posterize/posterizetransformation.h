@@ -14,7 +14,6 @@ public:
         QT_TRANSLATE_NOOP("QObject", "Limits the range of intensities to a certain value"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 16;
 
     int mode() const { return mValues.mode; }
     int levels() const { return mValues.all; }
@@ -29,7 +28,7 @@ public:
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in) { mValues.read(in); }
+    void readFields(transformationframe::BlockReader& in, qint32) { mValues.read(in); }
     void writeFields(transformationframe::BlockWriter& out) const { mValues.write(out); }
 
 private:

@@ -15,7 +15,6 @@ public:
                           "Converts the image channels or image grayscale version to binary based on a threshold value"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
-    static constexpr qint32 BlockSize = 16;
 
     int mode() const { return mValues.mode; }
     int grayThreshold() const { return mValues.all; }
@@ -30,7 +29,7 @@ public:
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in) { mValues.read(in); }
+    void readFields(transformationframe::BlockReader& in, qint32) { mValues.read(in); }
     void writeFields(transformationframe::BlockWriter& out) const { mValues.write(out); }
 
 private:
