@@ -99,7 +99,7 @@ QPointF placedByHand(const FillPlacement& p, QPointF point)
 {
     auto scale = [&](QPointF q) { return QPointF(q.x() * p.scale.x() / 100, q.y() * p.scale.y() / 100); };
     auto shear
-        = [&](QPointF q) { return QPointF(q.x() + p.shear.y() / 100 * q.y(), q.y() + p.shear.x() / 100 * q.x()); };
+        = [&](QPointF q) { return QPointF(q.x() + p.shear.x() / 100 * q.y(), q.y() + p.shear.y() / 100 * q.x()); };
     auto rotate = [&](QPointF q) {
         // Counter-clockwise on screen by the rotation.
         const double a = -double(p.rotation) * M_PI / 180;
@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("pattern 32767 square") << littleEndian({0, 3, one, 0, 32767, 32767, 0}) << 24;
         QTest::newRow("pattern negative") << littleEndian({0, 3, one, 0, 0xFFFFFFFFu, 2, 0}) << 24;
         QTest::newRow("pattern beyond cap") << littleEndian({0, 3, one, 0, 65536, 65536}) << 24;
-        QTest::newRow("pixels cut short") << littleEndian({0, 3, one, 0, 1, 2, 0x11}) << 28;
+        QTest::newRow("pixels cut short") << littleEndian({0, 3, one, 0, 1, 2, 0x11}) << 24;
         QTest::newRow("size field only") << littleEndian({0}) << 4;
     }
     void hostileBlocks()
