@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -24,7 +25,7 @@ struct DiscRow {
 // Reads the rows of OpenCV's own disc, so that the fast path covers exactly
 // the points cv::dilate would visit. False if a row is not one span centred
 // on the anchor (then the fast path does not apply).
-bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
+bool readDiscRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
 {
     const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
     const int centre = k / 2;
@@ -52,6 +53,28 @@ bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
         maxHalf = std::max(maxHalf, last - centre);
     }
     return !rows.empty();
+}
+
+// The rows of the last disc asked for on this thread: a glyph's dilation
+// and erosion, and every glyph of a font, use the same one, and building a
+// wide disc costs as much as a stroke's morphology.
+bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
+{
+    thread_local struct
+    {
+        int k = 0;
+        bool usable = false;
+        std::vector<DiscRow> rows;
+        int maxHalf = 0;
+    } last;
+    if (last.k != k) {
+        last.k = 0;
+        last.usable = readDiscRows(k, last.rows, last.maxHalf);
+        last.k = k;
+    }
+    rows = last.rows;
+    maxHalf = last.maxHalf;
+    return last.usable;
 }
 
 template <bool Dilate>
@@ -152,6 +175,32 @@ std::vector<int> longestRuns(const cv::Mat& src, int cn)
     for (int y = 0; y < src.rows; ++y) {
         const uchar* row = src.ptr<uchar>(y);
         int best = 0;
+        if (cn == 1) {
+            // Eight bytes at a time where they are all 0 or all not 0.
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            int run = 0, x = 0;
+            for (; x + 8 <= src.cols; x += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, row + x, 8);
+                if (word == 0) {
+                    run = 0;
+                } else if (((word - ones) & ~word & highs) == 0) {
+                    run += 8; // no byte is 0
+                    best = std::max(best, run);
+                } else {
+                    for (int i = 0; i < 8; ++i) {
+                        run = row[x + i] ? run + 1 : 0;
+                        best = std::max(best, run);
+                    }
+                }
+            }
+            for (; x < src.cols; ++x) {
+                run = row[x] ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            longest[size_t(y)] = best;
+            continue;
+        }
         for (int c = 0; c < cn; ++c) {
             int run = 0;
             for (int x = 0; x < src.cols; ++x) {

@@ -98,11 +98,12 @@ void enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
     }
 }
 
-bool blank(const cv::Mat& tile)
+// Whether every byte of the tile has the value.
+bool uniform(const cv::Mat& tile, uchar value)
 {
     for (int y = 0; y < tile.rows; ++y) {
         const uchar* line = tile.ptr<uchar>(y);
-        if (std::any_of(line, line + tile.cols * tile.channels(), [](uchar byte) { return byte != 0; }))
+        if (std::any_of(line, line + tile.cols * tile.channels(), [value](uchar byte) { return byte != value; }))
             return false;
     }
     return true;
@@ -113,7 +114,10 @@ bool blank(const cv::Mat& tile)
 // a thread, that wait never ends. Tiles of fewer source pixels are done on
 // the calling thread. Whole factor x factor blocks reduce alone, so the
 // tiles give exactly the bytes of reducing the whole image at once.
-constexpr int kTileSourcePixels = 32767;
+// Square tiles also let the wide uniform areas of a wide band (all clear or
+// all opaque) skip the scaling.
+constexpr int kTileSourceSide = 128;
+static_assert(kTileSourceSide * kTileSourceSide < 32768, "tiles must stay below Qt's threading threshold");
 
 // The band reduced by its factor with QImage::scaledToWidth in
 // Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.
@@ -125,14 +129,19 @@ QImage* reduce(const Plane& band)
     if (!result || result->isNull())
         return nullptr;
     result->fill(0);
-    const int tileWidth = std::max(1, std::min(width, kTileSourcePixels / (f * f)));
-    const int tileHeight = std::max(1, kTileSourcePixels / (f * f) / tileWidth);
+    const int tileWidth = kTileSourceSide / f, tileHeight = kTileSourceSide / f;
     for (int top = 0; top < height; top += tileHeight) {
         for (int left = 0; left < width; left += tileWidth) {
             const int w = std::min(tileWidth, width - left), h = std::min(tileHeight, height - top);
             const cv::Mat tile = band.matrix(cv::Rect(left * f, top * f, w * f, h * f));
-            if (blank(tile))
+            if (uniform(tile, 0))
                 continue; // reduces to 0, as the result already is
+            if (band.channels == 1 && uniform(tile, 255)) {
+                // Opaque black blocks reduce to themselves.
+                for (int y = 0; y < h; ++y)
+                    std::fill_n(reinterpret_cast<quint32*>(result->scanLine(top + y)) + left, w, 0xFF000000u);
+                continue;
+            }
             QImage source;
             if (band.channels == 4) {
                 source = QImage(tile.data, tile.cols, tile.rows, int(tile.step[0]), QImage::Format_ARGB32);
