@@ -3,12 +3,15 @@
 
 #include "fntgenerator.h"
 #include "fntgeneratortransformationslistmodel.h"
+#include "mainwindowsettings.h"
 #include "templatefile.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 
@@ -135,6 +138,27 @@ private:
     ChainPage fillPage() const;
     ChainPage strokePage() const;
 
+    // Construction, one step each, in the order the constructor runs them.
+    void setUpForm();
+    void createSharedWidgets(const MainWindowSettings& settings);
+    void setUpBusyIndicator();
+    void setUpPreviewWindow(const MainWindowSettings& settings);
+    void restorePreviewOptions(const MainWindowSettings& settings);
+    void addButtonBarShadows();
+    void fillComboBoxes();
+    void hidePaletteControls();
+    void setUpChainPages();
+    void createAddTransformationMenu();
+    void connectPreviewGenerator();
+    void bindChainModels();
+    void copyFormToGenerator();
+
+    // The form's font settings, depth and palette; the one mapping each way.
+    TemplateSettings formSettings() const;
+    void applyFormSettings(const TemplateSettings& settings);
+    QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;
+    MainWindowSettings windowSettings() const;
+
     void showPage(QWidget* page);
     void setCharacterGroup(int bit, bool checked);
     void refreshOnGeometryChange();
@@ -147,9 +171,12 @@ private:
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
     void writePaletteToView();
+    QString askSaveFileName(const QString& filter, const QString& suffix);
     void setBusy(bool busy);
     void startFontOutput();
-    bool saveSettings();
+    // Leaves the busy state, tells the user what went wrong, if anything,
+    // and closes the window when the user asked for that during the run.
+    void endFontOutput(const QString& failure);
     void informUser(const QString& text, const QString& title = QString());
 
     Ui::MainWindow* ui;
@@ -172,6 +199,14 @@ private:
     bool outputEncode = false;
     QString outputPassword;
     int outputDepth = 32;
+    // Taken with the other output settings when a run starts, so that a
+    // palette loaded during the run does not change the font being written.
+    QByteArray outputPalette;
+    // A run is rendering; its font has not been written yet.
+    bool outputRunning = false;
+    // The user closed the window during a run: it closes once the font is
+    // written.
+    bool closeAfterOutput = false;
 };
 
 #endif

@@ -141,6 +141,10 @@ int readTemplate(QIODevice* device, TemplateContents* contents)
     settings.strokePosition = quint8(position) <= 2 ? quint8(position) : TemplateSettings().strokePosition;
     settings.characterGroups = quint8(groups) & 0x1F;
     settings.depth = quint8(depth);
+    // Any other depth is damage: taken as 8 bits it would bring no palette
+    // and leave whatever palette the window held in the output.
+    if (settings.depth != 32 && settings.depth != 24 && settings.depth != 16 && settings.depth != 8)
+        return TemplateCorrupt;
     settings.antialias = antialias != 0;
     if (settings.depth == 8) {
         settings.palette.resize(TemplatePaletteSize);

@@ -5,21 +5,28 @@
 #   BUILD_DIR=...        build folder (default: build, or build-asan)
 #   KORVA_SANITIZE=1     build with AddressSanitizer and UBSan
 #   JOBS=n               parallel build jobs (default: all processors)
+#   KORVA_PROGRAM_ONLY=1 only what the program and its plug-ins need: no
+#                        test or benchmark packages, no tests or benchmarks
+#                        built (scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+program_only=${KORVA_PROGRAM_ONLY:-0}
 packages=(
     build-essential cmake pkg-config ccache
     qtbase5-dev qttools5-dev-tools
     zlib1g-dev liblcms2-dev libjpeg-dev libpng-dev
     libopencv-core-dev libopencv-imgproc-dev
-    libbenchmark-dev
     fonts-dejavu-core
-    imagemagick python3 python3-pil
-    gimp-data
     xauth xvfb
-    gimp-data unzip
 )
+if [ "$program_only" != "1" ]; then
+    packages+=(
+        libbenchmark-dev
+        imagemagick python3 python3-pil
+        gimp-data unzip
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -48,5 +55,10 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "==> Configuring in $build_dir (sanitizers: $sanitize)"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=$sanitize >/dev/null
-echo "==> Building with $jobs jobs"
-cmake --build "$build_dir" -j "$jobs"
+if [ "$program_only" = "1" ]; then
+    echo "==> Building the program and its plug-ins with $jobs jobs"
+    cmake --build "$build_dir" -j "$jobs" --target korvadesk.program
+else
+    echo "==> Building with $jobs jobs"
+    cmake --build "$build_dir" -j "$jobs"
+fi

@@ -95,49 +95,73 @@ void preview(QPainter& p, const QColor& ink)
     p.drawEllipse(QPointF(16, 16), 2, 2);
 }
 
-void arrow(QPainter& p, const QColor& color, QPointF from, QPointF to)
-{
-    p.setPen(pen(color, 2.4));
-    p.drawLine(from, to);
-    const qreal direction = to.y() > from.y() ? -1 : 1;
-    p.drawPolyline(QPolygonF({ QPointF(to.x() - 5, to.y() + 5 * direction), to, QPointF(to.x() + 5, to.y() + 5 * direction) }));
-}
-
-// A tray with an arrow into it: the font goes to disk.
+// A sheet of glyph cells: the font file that is generated.
 void output(QPainter& p, const QColor& ink)
 {
-    p.setPen(pen(ink, 2.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({ QPointF(5, 19), QPointF(5, 27), QPointF(27, 27), QPointF(27, 19) }));
-    arrow(p, kAccent, QPointF(16, 4), QPointF(16, 21));
-}
-
-void folder(QPainter& p, const QColor& ink)
-{
-    QPainterPath path;
-    path.moveTo(4, 10);
-    path.lineTo(4, 26);
-    path.lineTo(28, 26);
-    path.lineTo(28, 12);
-    path.lineTo(15, 12);
-    path.lineTo(12, 9);
-    path.lineTo(5, 9);
-    path.closeSubpath();
+    QPainterPath sheet;
+    sheet.moveTo(7, 3);
+    sheet.lineTo(20, 3);
+    sheet.lineTo(26, 9);
+    sheet.lineTo(26, 29);
+    sheet.lineTo(7, 29);
+    sheet.closeSubpath();
     p.setPen(pen(ink, 1.8));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawPolyline(QPolygonF({ QPointF(20, 3), QPointF(20, 9), QPointF(26, 9) }));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 0 && column == 2)
+                continue; // under the folded corner
+            p.drawRect(QRectF(10 + 5 * column, 12 + 5 * row, 3.5, 3.5));
+        }
+    }
 }
 
+// An open folder: a template is opened.
 void loadTemplate(QPainter& p, const QColor& ink)
 {
-    folder(p, ink);
-    arrow(p, kAccent, QPointF(16, 23), QPointF(16, 3));
+    QPainterPath back;
+    back.moveTo(3, 26);
+    back.lineTo(3, 7);
+    back.lineTo(11, 7);
+    back.lineTo(14, 10);
+    back.lineTo(25, 10);
+    back.lineTo(25, 14);
+    p.setPen(pen(ink, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(3, 26);
+    front.lineTo(9, 14);
+    front.lineTo(30, 14);
+    front.lineTo(24, 26);
+    front.closeSubpath();
+    p.setBrush(kAccent.lighter(130));
+    p.drawPath(front);
 }
 
+// A diskette: a template is stored.
 void saveTemplate(QPainter& p, const QColor& ink)
 {
-    folder(p, ink);
-    arrow(p, kAccent, QPointF(16, 2), QPointF(16, 21));
+    QPainterPath body;
+    body.moveTo(5, 5);
+    body.lineTo(23, 5);
+    body.lineTo(27, 9);
+    body.lineTo(27, 27);
+    body.lineTo(5, 27);
+    body.closeSubpath();
+    p.setPen(pen(ink, 1.8));
+    p.setBrush(kAccent);
+    p.drawPath(body);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 5, 11, 7));
+    p.drawRect(QRectF(9, 17, 14, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRectF(17, 6.5, 2.5, 4));
 }
 
 void addSign(QPainter& p, const QColor& ink)

@@ -16,8 +16,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -91,6 +94,22 @@ private:
         return child<QScrollArea>(window.get(), container)->widget();
     }
 
+    // An output run as the button starts it once its dialogs are answered.
+    void startOutput(const QString& path)
+    {
+        window->outputFileName = path;
+        window->outputCompress = false;
+        window->outputEncode = false;
+        window->setBusy(true);
+        window->startFontOutput();
+    }
+
+    void keepOnlyNumbers()
+    {
+        for (const QString& name : GroupBoxes)
+            window->findChild<QCheckBox*>(name)->setChecked(name.endsWith(QLatin1String("Numbers")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -122,6 +141,9 @@ private slots:
         QCOMPARE(previewWindow()->windowTitle(), QStringLiteral("Korva Desk Fnt Generator - Preview"));
         QVERIFY(previewWindow()->isWindow());
         QVERIFY(previewWindow()->isVisible());
+        // Beside the main window on its screen, not hidden behind it.
+        QVERIFY(!previewWindow()->frameGeometry().intersects(window->frameGeometry()));
+        QVERIFY(window->screen()->availableGeometry().contains(previewWindow()->frameGeometry()));
         QVERIFY(!(previewWindow()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(QStringLiteral("#FFFFFF")));
         QCOMPARE(previewWindow()->getBackgroundColor2(), QColor(QStringLiteral("#CCCCCC")));
@@ -154,6 +176,16 @@ private slots:
         QCOMPARE(preview().fontFamily, window->comboFontFamily->currentFont().family());
     }
 
+    // The pages' slim scroll bars without arrows: 11 pixels wide.
+    void scrollBarsAreStyled()
+    {
+        for (const char* name : { "containerGeometry", "containerPreview", "containerFillTransformations" }) {
+            auto* area = child<QScrollArea>(window.get(), name);
+            QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 11);
+            QCOMPARE(area->horizontalScrollBar()->sizeHint().height(), 11);
+        }
+    }
+
     void buttonBarPicturesAreCompiledIn()
     {
         for (const char* name : { "geometry", "filltransformations", "stroketransformations", "preview" }) {
@@ -166,6 +198,37 @@ private slots:
             QCOMPARE(QImage(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-normal").arg(name)).size(), QSize(32, 32));
         for (const char* name : { "add", "remove", "moveup", "movedown" })
             QCOMPARE(QImage(QStringLiteral(":/buttonBar/transformations/icon-%1-normal").arg(name)).size(), QSize(17, 17));
+    }
+
+    // The three action buttons sit side by side: their pictures must differ
+    // in shape, not in a detail. Measured as the share of pixels whose
+    // lightness over the button's face differs clearly.
+    void actionPicturesAreToldApart()
+    {
+        const auto lightness = [](const char* name) {
+            QImage face(32, 32, QImage::Format_ARGB32);
+            face.fill(QColor(212, 214, 218));
+            QPainter painter(&face);
+            painter.drawImage(0, 0, QImage(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-normal").arg(name)));
+            painter.end();
+            QVector<int> values;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x)
+                    values << qGray(face.pixel(x, y));
+            }
+            return values;
+        };
+        const char* names[] = { "output", "loadtemplate", "savetemplate" };
+        for (int a = 0; a < 3; ++a) {
+            for (int b = a + 1; b < 3; ++b) {
+                const QVector<int> first = lightness(names[a]);
+                const QVector<int> second = lightness(names[b]);
+                int different = 0;
+                for (int i = 0; i < first.size(); ++i)
+                    different += qAbs(first[i] - second[i]) > 64 ? 1 : 0;
+                QVERIFY2(different >= 32 * 32 / 4, qPrintable(QStringLiteral("%1 and %2").arg(names[a], names[b])));
+            }
+        }
     }
 
     void pageButtonsShowOnePage_data()
@@ -271,6 +334,17 @@ private slots:
         QTRY_VERIFY(previewWindow()->getImage().isNull());
         QTest::qWait(50);
         QVERIFY(previewWindow()->getImage().isNull());
+    }
+
+    // A pass that gives no glyph ("Korva Desk" has no digit) shows nothing
+    // rather than the glyphs of the settings before.
+    void previewShowsNoStaleGlyphs()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
+        QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Korva Desk"));
+        keepOnlyNumbers();
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().isNull(), 10000);
+        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
     }
 
     void fontSettingsReachTheGenerator()
@@ -380,6 +454,8 @@ private slots:
         QTest::newRow("only separators") << QStringList({ "||||", "z" }) << "z";
         QTest::newRow("deep path") << QStringList({ "A||B||C||leaf" }) << "A[B[C[leaf]]]";
         QTest::newRow("an action named like a level") << QStringList({ "A", "A||x" }) << "A,A[x]";
+        QTest::newRow("one sub-menu per path")
+            << QStringList({ "X||Y||Z", "X||Y", "X||Y||W" }) << "X[Y,Y[W,Z]]";
     }
 
     void menuBuilding()
@@ -593,8 +669,13 @@ private slots:
         std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(0x84));
 
         QTemporaryDir dir;
+        // Typed without a suffix: the dialog adds it.
         const QString path = dir.filePath(QStringLiteral("digits.fnt"));
-        ModalAnswerer answerer({ chooseFile(path),
+        QStringList filters;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+                                    filters = qobject_cast<QFileDialog*>(dialog)->nameFilters();
+                                    chooseFile(dir.filePath(QStringLiteral("digits")))(dialog);
+                                },
             [&](QDialog* dialog) {
                 auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
                 QVERIFY(options);
@@ -605,6 +686,8 @@ private slots:
             } });
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
         QVERIFY(answerer.done());
+        // "All files" also lists names without a dot.
+        QCOMPARE(filters, QStringList({ QStringLiteral("Korva Bitmap Fonts (*.fnt)"), QStringLiteral("All files (*)") }));
         QVERIFY(window->busyIndicator->isVisible());
         QVERIFY(!child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
         // The window goes on working while the font renders.
@@ -671,6 +754,61 @@ private slots:
         QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the font to disk."));
         QTRY_VERIFY(!window->busyIndicator->isVisible());
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    }
+
+    // The generator gives up on a glyph (here: told to stop): the window
+    // leaves its busy state and says that no font was written.
+    void abortedOutputIsReported()
+    {
+        // Large enough that the run is still going when it is stopped.
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(200);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("aborted.fnt"));
+        QString message;
+        ModalAnswerer answerer({ readMessage(&message) });
+        startOutput(path);
+        window->generator->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
+        QVERIFY2(message.startsWith(QLatin1String("The font was not written")), qPrintable(message));
+        QVERIFY(!window->busyIndicator->isVisible());
+        QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
+        QVERIFY(child<QToolButton>(window.get(), "buttonOutput")->isEnabled());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // Closing during a run keeps the window, busy, until the font is written.
+    void closingDuringOutputWritesTheFontFirst()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        keepOnlyNumbers();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("closing.fnt"));
+        startOutput(path);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->busyIndicator->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+        QVERIFY(QFileInfo(path).size() > 0);
+        // Then it closed as usual.
+        QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
+    }
+
+    // A palette loaded or reset during a run does not reach its font.
+    void outputPaletteIsTakenAtTheStart()
+    {
+        keepOnlyNumbers();
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+        std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(0x84));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("palette.fnt"));
+        startOutput(path);
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteReset"), Qt::LeftButton);
+        QCOMPARE(window->paletteBuffer[0], korvadesk::common::korva::getKorvaDefaultPalette()[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().mid(8, 768), QByteArray(768, char(0x84 >> 2)));
     }
 
     // What the window keeps between runs, read back by a fresh process.

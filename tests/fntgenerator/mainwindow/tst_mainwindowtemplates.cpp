@@ -310,6 +310,13 @@ private slots:
         newer.fill = { { Alpha, parameterBlock(16, 7, 12, 1) }, { Beta, parameterBlock(16, 1, 41, 1) } };
         QTest::newRow("unknown block version keeps the defaults") << newer.bytes() << 1 << QList<int>({ 50, 41 });
         QTest::newRow("trailing bytes ignored") << valid + QByteArray(10, 'z') << 1 << QList<int>({ 40 });
+        // Read as "8 bits", it would write fonts with whatever palette the
+        // window held.
+        for (const qint8 depth : { qint8(0), qint8(12), qint8(-1) }) {
+            HandMadeTemplate oddDepth = base;
+            oddDepth.depth = depth;
+            QTest::newRow(qPrintable(QStringLiteral("depth %1").arg(depth))) << oddDepth.bytes() << -4 << QList<int>();
+        }
     }
 
     void handMadeTemplates()
@@ -384,13 +391,21 @@ private slots:
             QCOMPARE(preview().fontPointSize, 21.5);
     }
 
+    // A name typed without a suffix gets the template's own; "All files"
+    // also lists names without a dot.
     void saveButtonWritesTheTemplate()
     {
-        const QString file = path("saved.krxfnt.template");
-        ModalAnswerer answerer({ chooseFile(file) });
+        QStringList filters;
+        ModalAnswerer answerer({ [&](QDialog* dialog) {
+            filters = qobject_cast<QFileDialog*>(dialog)->nameFilters();
+            chooseFile(path("saved"))(dialog);
+        } });
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
-        QVERIFY(readAll(file).startsWith("krxfnt.template"));
+        QVERIFY(readAll(path("saved.krxfnt.template")).startsWith("krxfnt.template"));
+        QVERIFY(!QFile::exists(path("saved")));
+        QCOMPARE(filters,
+            QStringList({ QStringLiteral("Korva Fnt Generator Templates (*.krxfnt.template)"), QStringLiteral("All files (*)") }));
     }
 };
 

@@ -1,0 +1,115 @@
+// "Generate Font...": a clone of the preview generator renders every glyph
+// of the chosen groups, and the window writes them as a ".fnt" file.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "fntwriter.h"
+#include "widgets/korvawriteoptionsdialog.h"
+#include "widgets/previewwidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <memory>
+
+namespace {
+
+QString fontNotRenderedMessage()
+{
+    return MainWindow::tr("The font was not written: not every glyph could be rendered. There may not be enough "
+                          "memory for this font size, stroke width and these transformations.");
+}
+
+} // namespace
+
+void MainWindow::setBusy(bool busy)
+{
+    ui->buttonBarGroup04->setVisible(!busy);
+    busyIndicator->setVisible(busy);
+}
+
+void MainWindow::on_buttonOutput_clicked()
+{
+    const QString fileName
+        = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
+    if (fileName.isEmpty())
+        return;
+    std::unique_ptr<korvadesk::common::widgets::KorvaWriteOptionsDialog> dialog(
+        korvadesk::common::createKorvaWriteOptionsDialog(this));
+    if (!dialog)
+        return;
+    dialog->hidePassword();
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    outputFileName = fileName;
+    outputCompress = dialog->isCompressChecked();
+    outputEncode = dialog->isEncodeChecked();
+    outputPassword = dialog->password();
+    setBusy(true);
+    startFontOutput();
+}
+
+void MainWindow::startFontOutput()
+{
+    if (!ready)
+        return;
+    if (previewGenerator.characterGroups == 0) {
+        informUser(tr("You must select at least one character group in order to generate a font."));
+        setBusy(false);
+        return;
+    }
+    delete generator;
+    generator = previewGenerator.clone();
+    connect(generator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_generator_fntGenerated(Fnt*)));
+    connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
+    connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
+    connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
+    // Everything the file is made of is taken now, so that changes to the
+    // form during the run do not reach it.
+    const TemplateSettings settings = formSettings();
+    outputDepth = settings.depth;
+    outputPalette = settings.palette;
+    outputRunning = true;
+    generator->generate(QString());
+}
+
+void MainWindow::endFontOutput(const QString& failure)
+{
+    outputRunning = false;
+    setBusy(false);
+    if (!failure.isEmpty())
+        informUser(failure);
+    if (closeAfterOutput)
+        close();
+}
+
+void MainWindow::On_generator_started()
+{
+}
+
+void MainWindow::On_generator_fntGenerated(Fnt* fnt)
+{
+    QString failure = fontNotRenderedMessage();
+    if (fnt) {
+        const QString password = outputEncode ? outputPassword : QString();
+        const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
+        const bool ok = writeFnt(fnt, outputFileName, outputDepth, groups,
+            reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password);
+        delete fnt;
+        failure = ok ? QString() : tr("An unexpected error has happen while saving the font to disk.");
+    }
+    endFontOutput(failure);
+}
+
+// The output generator is never restarted and only aborted by its own
+// destruction, so an abort means that a glyph could not be made.
+void MainWindow::On_generator_fntGenerationAborted()
+{
+    ui->buttonOutput->setEnabled(true);
+    if (outputRunning)
+        endFontOutput(fontNotRenderedMessage());
+}
+
+void MainWindow::On_generator_fntGenerationRestarted()
+{
+    ui->buttonOutput->setEnabled(true);
+}

@@ -1,0 +1,176 @@
+// Template files (".krxfnt.template") and what the window keeps when it
+// closes: the previous run's template, the settings and the preset
+// collections.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "widgets/colorbutton.h"
+#include "widgets/presetmanager.h"
+#include "widgets/previewwidget.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using korvadesk::common::PresetManager;
+
+namespace {
+
+const char TemplateFilter[]
+    = QT_TRANSLATE_NOOP("MainWindow", "Korva Fnt Generator Templates (*.krxfnt.template);;All files (*)");
+
+// An entry without transformation has neither id nor parameters: it is left
+// out, and the counts say so, so that the file stays readable.
+QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& chain)
+{
+    QList<TransformationEntry*> entries;
+    for (TransformationEntry* entry : chain) {
+        if (entry && entry->transformation && entries.size() < 0xFFFF)
+            entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+int MainWindow::saveTemplate(const QString& fileName)
+{
+    // Written beside the target and renamed over it only when complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return TemplateCannotOpen;
+
+    const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
+    const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
+    if (!writeTemplateHeader(&file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
+        return TemplateCannotOpen;
+    for (const QList<TransformationEntry*>* chain : { &fill, &stroke }) {
+        for (TransformationEntry* entry : *chain) {
+            const QString id = entry->transformation->info().value(QString::fromLatin1(TransformationInfoKey::Id));
+            if (!writeTemplateEntryHead(&file, id, entry->disabled))
+                return TemplateCannotOpen;
+            // A block that is not what it says it is would make every entry
+            // after it unreadable.
+            const qint64 start = file.pos();
+            const int written = entry->transformation->save(&file);
+            if (written < 8 || file.pos() - start != written)
+                return TemplateCannotOpen;
+        }
+    }
+    return file.commit() ? 1 : TemplateCannotOpen;
+}
+
+void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records,
+                                     const ChainPage& page)
+{
+    for (const TemplateEntryRecord& record : records) {
+        // Unknown plug-ins are skipped; their blocks are framed by size.
+        if (!pluginRegistry.contains(record.id))
+            continue;
+        auto* entry = new TransformationEntry(record.id);
+        if (!entry->transformation || !file->seek(record.blockOffset)) {
+            delete entry;
+            continue;
+        }
+        entry->transformation->load(file);
+        entry->disabled = record.disabled;
+        if (!page.model->insert(entry))
+            delete entry;
+    }
+    if (page.model->rowCount() > 0)
+        page.list->setCurrentIndex(page.model->index(page.model->rowCount() - 1, 0));
+}
+
+int MainWindow::loadTemplate(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TemplateCannotOpen;
+    TemplateContents contents;
+    const int read = readTemplate(&file, &contents);
+    if (read != TemplateOk)
+        return read;
+
+    // A font keeps whatever family it was asked for; only the database
+    // knows whether that family is installed.
+    const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? 1 : 2;
+    applyFormSettings(contents.settings);
+
+    const ChainPage fill = fillPage();
+    const ChainPage stroke = strokePage();
+    setEmptyChainLabel(fill);
+    setEmptyChainLabel(stroke);
+    fillTransformationsModel.removeRows(0, fillTransformationsModel.rowCount());
+    strokeTransformationsModel.removeRows(0, strokeTransformationsModel.rowCount());
+    loadTemplateEntries(&file, contents.fillEntries, fill);
+    loadTemplateEntries(&file, contents.strokeEntries, stroke);
+    return result;
+}
+
+void MainWindow::on_buttonSaveTemplate_clicked()
+{
+    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"));
+    if (fileName.isEmpty())
+        return;
+    if (saveTemplate(fileName) < 0)
+        informUser(tr("An unexpected error has happen while saving the template to disk."));
+}
+
+void MainWindow::on_buttonLoadTemplate_clicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(), tr(TemplateFilter));
+    if (fileName.isEmpty())
+        return;
+    const int result = loadTemplate(fileName);
+    if (result == TemplateCannotOpen) {
+        informUser(tr("An unexpected error has happen while opening the template from disk."));
+    } else if (result < 0) {
+        informUser(tr("The selected file has an unknown format."));
+    } else if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
+               || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
+        refreshPreview();
+    }
+}
+
+MainWindowSettings MainWindow::windowSettings() const
+{
+    MainWindowSettings settings;
+    settings.mainWindowPosition = pos();
+    settings.mainWindowSize = size();
+    settings.previewWindowPosition = previewWindow->pos();
+    settings.previewWindowSize = previewWindow->size();
+    settings.previewText = ui->textPreviewText->text();
+    settings.backgroundColor1 = buttonPreviewBackgroundColor1->color().name();
+    settings.backgroundColor2 = buttonPreviewBackgroundColor2->color().name();
+    settings.refreshOnFontOptions = ui->checkPreviewAutoRefreshOnGeometry->isChecked();
+    settings.refreshOnFillTransformations = ui->checkPreviewAutoRefreshOnFill->isChecked();
+    settings.refreshOnStrokeTransformations = ui->checkPreviewAutoRefreshOnStroke->isChecked();
+    return settings;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The font being rendered would be lost with the window: it closes once
+    // the font is written, the busy indicator showing until then.
+    if (outputRunning) {
+        closeAfterOutput = true;
+        event->ignore();
+        return;
+    }
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    QDir().mkpath(dataFolder);
+    const bool templateSaved = saveTemplate(previousRunTemplatePath()) > 0;
+    const bool settingsSaved = windowSettings().write();
+    PresetManager::instance()->finalize();
+    // The window still closes: what was on disk before is kept.
+    if (!templateSaved)
+        informUser(tr("An unexpected error has happen while saving the template to disk."));
+    if (!settingsSaved)
+        informUser(tr("An unexpected error has happen while saving the settings to disk."));
+    event->accept();
+}

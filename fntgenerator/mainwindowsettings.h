@@ -1,0 +1,34 @@
+#ifndef MAINWINDOWSETTINGS_H
+#define MAINWINDOWSETTINGS_H
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+// What the main window keeps in the user's settings between runs. Every key
+// and its default is written once, in the table behind read() and write().
+struct MainWindowSettings
+{
+    QPoint mainWindowPosition;
+    QSize mainWindowSize;
+    QPoint previewWindowPosition;
+    QSize previewWindowSize;
+    QString backgroundColor1;
+    QString backgroundColor2;
+    bool refreshOnFontOptions = true;
+    bool refreshOnFillTransformations = true;
+    bool refreshOnStrokeTransformations = true;
+    QString previewText;
+    // Whether the settings held a place for each window; a first start has
+    // neither and the window chooses visible places itself.
+    bool mainWindowPlaceStored = false;
+    bool previewWindowPlaceStored = false;
+
+    // Every key read, missing ones at their defaults.
+    static MainWindowSettings read();
+    // Every key written and flushed; false when the settings file could not
+    // be written (the file as it was stays in place).
+    bool write() const;
+};
+
+#endif
