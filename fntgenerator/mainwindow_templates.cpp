@@ -5,16 +5,17 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "misc/atomicfile.h"
 #include "widgets/colorbutton.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 using korvadesk::common::PresetManager;
@@ -40,11 +41,10 @@ QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& c
 
 int MainWindow::saveTemplate(const QString& fileName)
 {
-    // Written beside the target and renamed over it only when complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return TemplateCannotOpen;
-
+    // Made in memory (the plug-ins write to a device opened write-only),
+    // then put on disk all or nothing: a full disk leaves the file as it was.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
     if (!writeTemplateHeader(&file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
@@ -62,7 +62,8 @@ int MainWindow::saveTemplate(const QString& fileName)
                 return TemplateCannotOpen;
         }
     }
-    return file.commit() ? 1 : TemplateCannotOpen;
+    file.close();
+    return korvadesk::common::misc::saveFileAtomically(fileName, file.data()) ? 1 : TemplateCannotOpen;
 }
 
 void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records,
@@ -162,15 +163,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-    QDir().mkpath(dataFolder);
-    const bool templateSaved = saveTemplate(previousRunTemplatePath()) > 0;
-    const bool settingsSaved = windowSettings().write();
-    PresetManager::instance()->finalize();
-    // The window still closes: what was on disk before is kept.
-    if (!templateSaved)
-        informUser(tr("An unexpected error has happen while saving the template to disk."));
-    if (!settingsSaved)
-        informUser(tr("An unexpected error has happen while saving the settings to disk."));
+    // Everything is tried; what fails keeps its file from before.
+    QStringList unsaved;
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    if (saveTemplate(previousRunTemplatePath()) < 0) {
+        unsaved << tr("the font settings and transformations for the next start (%1)")
+                       .arg(QDir::toNativeSeparators(previousRunTemplatePath()));
+    }
+    if (!windowSettings().write())
+        unsaved << tr("the window settings");
+    for (const QString& collection : PresetManager::instance()->finalize())
+        unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
+    if (!unsaved.isEmpty()) {
+        informUser(tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
+            + unsaved.join(QLatin1Char('\n')));
+    }
     event->accept();
 }

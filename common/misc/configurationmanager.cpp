@@ -36,14 +36,19 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
         if (out.status() != QSettings::NoError)
             return false;
     }
-    QSettings check(path, QSettings::IniFormat);
+    // Read back under another name: QSettings keeps what it wrote in a cache
+    // by file name and would not see a file that the disk cut short.
+    const QString written = scratch.filePath(QStringLiteral("written.ini"));
+    if (!QFile::rename(path, written))
+        return false;
+    QSettings check(written, QSettings::IniFormat);
     if (check.status() != QSettings::NoError || check.allKeys().size() != values.size())
         return false;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!check.contains(it.key()) || !sameValue(check.value(it.key()), it.value()))
             return false;
     }
-    QFile file(path);
+    QFile file(written);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     *bytes = file.readAll();

@@ -30,15 +30,20 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
+bool limitFileSize(qint64 limit)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{rlim_t(limit), rlim_t(limit)};
+    return setrlimit(RLIMIT_FSIZE, &rl) == 0;
+}
+
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
 {
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{rlim_t(limit), rlim_t(limit)};
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+        if (!limitFileSize(limit))
             _exit(3);
         _exit(work() ? 1 : 0);
     }

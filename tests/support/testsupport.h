@@ -17,10 +17,15 @@ QByteArray readFile(const QString& path);
 // Writes bytes to a file, creating or truncating it; false on any failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
-// Runs `work` in a forked child whose files cannot grow past `limit` bytes
+// From now on this process's files cannot grow past `limit` bytes
 // (RLIMIT_FSIZE, with SIGXFSZ ignored so that writes fail with EFBIG, as on
-// a full disk). 1 when work returned true, 0 when false, -1 when the child
-// did not end normally.
+// a full disk). Only for a process started for that purpose.
+bool limitFileSize(qint64 limit);
+
+// Runs `work` in a forked child under limitFileSize(limit). 1 when work
+// returned true, 0 when false, -1 when the child did not end normally. The
+// child has only the forking thread: a test whose work needs the event loop
+// or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
 } // namespace korvatest

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -78,7 +79,10 @@ inline ModalAnswerer::Handler chooseFile(const QString& path)
             if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
         }
-        dialog->accept();
+        // Queued: accepting may open another dialog (the question before a
+        // file is replaced), and the answering timer cannot fire again from
+        // inside its own call.
+        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
     };
 }
 
@@ -92,6 +96,23 @@ inline ModalAnswerer::Handler readMessage(QString* text, QString* title = nullpt
             *title = dialog->windowTitle();
         dialog->accept();
     };
+}
+
+// Runs one function of this test program in a process of its own (same HOME
+// and XDG folders) with `variable` set to `value`; true when it passed. The
+// function skips unless the variable is set, and tests that start it skip
+// when it is.
+inline bool runInChildProcess(const char* function, const char* variable, const QString& value, QByteArray* output)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(variable), value);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(), { QLatin1String(function) });
+    const bool finished = process.waitForFinished(120000);
+    *output = process.readAll();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Every action of the menu and its sub-menus, depth first.

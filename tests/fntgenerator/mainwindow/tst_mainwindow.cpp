@@ -886,7 +886,10 @@ private slots:
             dialog->accept();
         } });
         QVERIFY(window->close());
-        QCOMPARE(messages, QStringList({ QStringLiteral("An unexpected error has happen while saving the template to disk.") }));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QLatin1String("the font settings and transformations for the next start")),
+            qPrintable(messages.first()));
+        QVERIFY(!messages.first().contains(QLatin1String("the window settings")));
         QVERIFY(QDir(MainWindow::previousRunTemplatePath()).removeRecursively());
     }
 };

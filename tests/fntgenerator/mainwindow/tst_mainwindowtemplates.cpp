@@ -1,4 +1,5 @@
 #include "mainwindowtesting.h"
+#include "testsupport.h"
 
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
@@ -9,8 +10,10 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -363,6 +366,84 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")).size(), 1);
         QVERIFY(QDir().mkpath(path("folder.krxfnt.template")));
         QCOMPARE(window->saveTemplate(path("folder.krxfnt.template")), -1);
+    }
+
+    // A full disk, in a child process whose files cannot grow past 256
+    // bytes: every failed save is reported and the files from before stay
+    // byte for byte.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("save template") << "save";
+        QTest::newRow("close") << "close";
+    }
+
+    void fullDisk()
+    {
+        QFETCH(QString, phase);
+        if (qEnvironmentVariableIsSet("KORVA_FULL_DISK_PHASE"))
+            QSKIP("the parent process of the full-disk phases");
+        QByteArray output;
+        QVERIFY2(runInChildProcess("fullDiskPhase", "KORVA_FULL_DISK_PHASE", phase, &output), output.constData());
+    }
+
+    void fullDiskPhase()
+    {
+        const QString phase = qEnvironmentVariable("KORVA_FULL_DISK_PHASE");
+        if (phase.isEmpty())
+            QSKIP("runs in the processes of fullDisk");
+        setUpEverything();
+        window->show();
+        if (phase == QLatin1String("save")) {
+            // Over a template and under a new name: a message each, the old
+            // file intact, no new file.
+            const QString target = path("full.krxfnt.template");
+            QCOMPARE(window->saveTemplate(target), 1);
+            const QByteArray before = readAll(target);
+            QVERIFY(before.size() > 900);
+            child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
+            QVERIFY(korvatest::limitFileSize(256));
+            const auto replace = [](QDialog* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                    box->button(QMessageBox::Yes)->click();
+            };
+            QString replaced;
+            QString created;
+            ModalAnswerer answerer({ chooseFile(target), replace, readMessage(&replaced),
+                chooseFile(path("new.krxfnt.template")), readMessage(&created) });
+            for (int i = 0; i < 2; ++i)
+                QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
+            QVERIFY(answerer.done());
+            const QString failed = QStringLiteral("An unexpected error has happen while saving the template to disk.");
+            QCOMPARE(replaced, failed);
+            QCOMPARE(created, failed);
+            QCOMPARE(readAll(target), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                QStringList({ QStringLiteral("full.krxfnt.template") }));
+            return;
+        }
+        // Closing: the previous-run template and the settings fail; the
+        // message names both and their files stay as they were.
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation)));
+        QCOMPARE(window->saveTemplate(MainWindow::previousRunTemplatePath()), 1);
+        QVERIFY(window->windowSettings().write());
+        const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
+            QCoreApplication::applicationName()).fileName();
+        const QByteArray templateBefore = readAll(MainWindow::previousRunTemplatePath());
+        const QByteArray settingsBefore = readAll(settingsFile);
+        QVERIFY(templateBefore.size() > 900);
+        QVERIFY(settingsBefore.size() > 256);
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Full disk"));
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
+        QVERIFY(korvatest::limitFileSize(256));
+        QString message;
+        ModalAnswerer answerer({ readMessage(&message) });
+        QVERIFY(window->close());
+        QVERIFY2(message.contains(QLatin1String("the font settings and transformations for the next start")),
+            qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("the window settings")), qPrintable(message));
+        QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), templateBefore);
+        QCOMPARE(readAll(settingsFile), settingsBefore);
     }
 
     void loadButtonReportsUnknownFormats_data()
