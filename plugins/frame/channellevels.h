@@ -11,11 +11,16 @@ namespace transformationframe {
 // blue from the high byte down).
 struct ChannelLevels
 {
+    enum Channel { All, Red, Green, Blue };
+
     int mode;
     int all;
     int red;
     int green;
     int blue;
+
+    int& at(Channel channel) { return channel == Red ? red : channel == Green ? green : channel == Blue ? blue : all; }
+    int value(Channel channel) const { return const_cast<ChannelLevels*>(this)->at(channel); }
 
     void write(BlockWriter& out) const
     {

@@ -8,10 +8,10 @@
 class GaussianBlurTransformation : public transformationframe::TransformationBase<GaussianBlurTransformation>
 {
 public:
-    static constexpr transformationframe::TransformationDescription Description{
-        "gaussianblur", QT_TRANSLATE_NOOP("QObject", "Gaussian Blur"),
-        QT_TRANSLATE_NOOP("QObject", "Smooth the image using gaussian blur"),
-        QT_TRANSLATE_NOOP("QObject", "Area Transformations||Blur")};
+    static constexpr transformationframe::TransformationDescription
+        Description{"gaussianblur", QT_TRANSLATE_NOOP("QObject", "Gaussian Blur"),
+                    QT_TRANSLATE_NOOP("QObject", "Smooth the image using gaussian blur"),
+                    QT_TRANSLATE_NOOP("QObject", "Area Transformations||Blur")};
     static constexpr qint32 BlockVersion = 1;
 
     float radius() const { return mRadius; }

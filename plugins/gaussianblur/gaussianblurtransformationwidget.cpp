@@ -6,7 +6,6 @@ GaussianBlurTransformationWidget::GaussianBlurTransformationWidget(QWidget* pare
     : QWidget(parent), ui(new Ui::GaussianBlurTransformationWidget)
 {
     ui->setupUi(this);
-    mSliderDrives = true;
 }
 
 GaussianBlurTransformationWidget::~GaussianBlurTransformationWidget()
@@ -21,7 +20,7 @@ void GaussianBlurTransformationWidget::loadControls()
 
 void GaussianBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
 {
-    if (!mSliderDrives)
+    if (sliderFollows())
         return;
     const float radius = float(value) / 100.0f;
     ui->mSpinRadius->setValue(double(radius));
@@ -30,8 +29,6 @@ void GaussianBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
 
 void GaussianBlurTransformationWidget::on_mSpinRadius_valueChanged(double value)
 {
-    mSliderDrives = false;
-    ui->mSliderRadius->setValue(int(value * 100.0));
+    followSpinBox(ui->mSliderRadius, value, 100.0);
     store([value](GaussianBlurTransformation& t) { t.setRadius(float(value)); });
-    mSliderDrives = true;
 }

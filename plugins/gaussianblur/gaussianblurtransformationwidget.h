@@ -30,9 +30,6 @@ private slots:
 
 private:
     Ui::GaussianBlurTransformationWidget* ui;
-    // Cleared while the spin box moves the slider, so that the slider's
-    // coarser value never comes back into the spin box.
-    bool mSliderDrives = false;
 };
 
 #endif

@@ -1,8 +1,7 @@
 #include "histogramequalizationtransformation.h"
 
+#include "compositing.h"
 #include "histogramequalizationtransformationwidget.h"
-
-#include "imageproc/channelmapping.h"
 
 #include <array>
 #include <cmath>
@@ -41,25 +40,22 @@ QImage* HistogramEqualizationTransformation::apply(QImage* image, const QRect*, 
         const auto* row = reinterpret_cast<const quint32*>(image->constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const quint32 pixel = row[x];
-            const double intensity =
-                ((pixel >> 16) & 0xFF) * 0.2126 + ((pixel >> 8) & 0xFF) * 0.7152 + (pixel & 0xFF) * 0.0722;
+            const double intensity
+                = ((pixel >> 16) & 0xFF) * 0.2126 + ((pixel >> 8) & 0xFF) * 0.7152 + (pixel & 0xFF) * 0.0722;
             const double w = weight[pixel >> 24];
             histogram[size_t(intensity)] += w;
             total += w;
         }
     }
 
-    QImage lookUp(256, 1, QImage::Format_ARGB32);
-    if (lookUp.isNull())
-        return nullptr;
-    auto* entries = reinterpret_cast<quint32*>(lookUp.scanLine(0));
+    transformationframe::LookUpTable table{};
     double sum = 0.0;
     for (int i = 0; i < 256; ++i) {
         sum += histogram[size_t(i)];
         const quint32 v = total > 0.0 ? quint32(std::round(sum * 255.0 / total)) : 0u;
-        entries[i] = 0xFF000000u | v * 0x010101u;
+        table[size_t(i)] = 0xFF000000u | v * 0x010101u;
     }
-    return imageproc::mapImageChannels(image, &lookUp, imageproc::ImageChannelsRGB);
+    return transformationframe::mapThroughTable(*image, table, imageproc::ImageChannelsRGB);
 }
 
 KORVA_TRANSFORMATION_PLUGIN(HistogramEqualizationTransformation, HistogramEqualizationTransformationWidget)

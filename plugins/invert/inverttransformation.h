@@ -8,10 +8,10 @@
 class InvertTransformation : public transformationframe::TransformationBase<InvertTransformation>
 {
 public:
-    static constexpr transformationframe::TransformationDescription Description{
-        "invert", QT_TRANSLATE_NOOP("QObject", "Invert"),
-        QT_TRANSLATE_NOOP("QObject", "Inverts one or more channels of the image"),
-        QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
+    static constexpr transformationframe::TransformationDescription
+        Description{"invert", QT_TRANSLATE_NOOP("QObject", "Invert"),
+                    QT_TRANSLATE_NOOP("QObject", "Inverts one or more channels of the image"),
+                    QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
 
     int channels() const { return mChannels; }
@@ -19,13 +19,13 @@ public:
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    // The mask is stored as read: the channel mapper refuses masks it does
-    // not know, so apply() then returns null.
+    // Only the colour bits of a stored mask count: the look-up entries are
+    // opaque, so an alpha bit would make the whole glyph cell opaque.
     void readFields(transformationframe::BlockReader& in, qint32)
     {
         const qint32 channels = in.readInt32();
         if (in.complete())
-            mChannels = channels;
+            mChannels = channels & 7;
     }
     void writeFields(transformationframe::BlockWriter& out) const { out.writeInt32(mChannels); }
 

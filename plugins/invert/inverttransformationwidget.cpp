@@ -39,6 +39,6 @@ void InvertTransformationWidget::on_checkBlue_toggled(bool)
 void InvertTransformationWidget::On_parameterChanged()
 {
     const int channels = (ui->checkRed->isChecked() ? 1 : 0) | (ui->checkGreen->isChecked() ? 2 : 0)
-                         | (ui->checkBlue->isChecked() ? 4 : 0);
+        | (ui->checkBlue->isChecked() ? 4 : 0);
     store([channels](InvertTransformation& t) { t.setChannels(channels); });
 }

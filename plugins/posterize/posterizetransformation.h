@@ -9,10 +9,10 @@
 class PosterizeTransformation : public transformationframe::TransformationBase<PosterizeTransformation>
 {
 public:
-    static constexpr transformationframe::TransformationDescription Description{
-        "posterize", QT_TRANSLATE_NOOP("QObject", "Posterize"),
-        QT_TRANSLATE_NOOP("QObject", "Limits the range of intensities to a certain value"),
-        QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
+    static constexpr transformationframe::TransformationDescription
+        Description{"posterize", QT_TRANSLATE_NOOP("QObject", "Posterize"),
+                    QT_TRANSLATE_NOOP("QObject", "Limits the range of intensities to a certain value"),
+                    QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
 
     int mode() const { return mValues.mode; }
@@ -26,9 +26,15 @@ public:
     void setGreenLevels(int levels) { mValues.green = levels; }
     void setBlueLevels(int levels) { mValues.blue = levels; }
 
+    const transformationframe::ChannelLevels& channelLevels() const { return mValues; }
+    void setChannelLevel(transformationframe::ChannelLevels::Channel channel, int value)
+    {
+        mValues.at(channel) = value;
+    }
+
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 
-    void readFields(transformationframe::BlockReader& in, qint32) { mValues.read(in); }
+    void readFields(transformationframe::BlockReader& in, qint32);
     void writeFields(transformationframe::BlockWriter& out) const { mValues.write(out); }
 
 private:

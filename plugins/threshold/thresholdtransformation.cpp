@@ -17,13 +17,13 @@ QImage* ThresholdTransformation::apply(QImage* image, const QRect*, QPointF*)
         const int blue = mValues.blue;
         return transformationframe::mapPixels(*image, [=](quint32 pixel) {
             return (pixel & 0xFF000000u) | (int((pixel >> 16) & 0xFF) > red ? 0xFF0000u : 0u)
-                   | (int((pixel >> 8) & 0xFF) > green ? 0xFF00u : 0u) | (int(pixel & 0xFF) > blue ? 0xFFu : 0u);
+                | (int((pixel >> 8) & 0xFF) > green ? 0xFF00u : 0u) | (int(pixel & 0xFF) > blue ? 0xFFu : 0u);
         });
     }
     const int gray = mValues.all;
     return transformationframe::mapPixels(*image, [=](quint32 pixel) {
-        const int intensity =
-            imageproc::pixelIntensityI(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)) & 0xFF;
+        const int intensity
+            = imageproc::pixelIntensityI(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)) & 0xFF;
         return (pixel & 0xFF000000u) | (intensity > gray ? 0xFFFFFFu : 0u);
     });
 }

@@ -11,8 +11,8 @@ class ThresholdTransformation : public transformationframe::TransformationBase<T
 public:
     static constexpr transformationframe::TransformationDescription Description{
         "threshold", QT_TRANSLATE_NOOP("QObject", "Threshold"),
-        QT_TRANSLATE_NOOP("QObject",
-                          "Converts the image channels or image grayscale version to binary based on a threshold value"),
+        QT_TRANSLATE_NOOP(
+            "QObject", "Converts the image channels or image grayscale version to binary based on a threshold value"),
         QT_TRANSLATE_NOOP("QObject", "Pixel Transformations||Levels")};
     static constexpr qint32 BlockVersion = 1;
 
@@ -26,6 +26,12 @@ public:
     void setRedThreshold(int threshold) { mValues.red = threshold; }
     void setGreenThreshold(int threshold) { mValues.green = threshold; }
     void setBlueThreshold(int threshold) { mValues.blue = threshold; }
+
+    const transformationframe::ChannelLevels& channelLevels() const { return mValues; }
+    void setChannelLevel(transformationframe::ChannelLevels::Channel channel, int value)
+    {
+        mValues.at(channel) = value;
+    }
 
     QImage* apply(QImage* image, const QRect* rect, QPointF* offset) override;
 

@@ -198,6 +198,10 @@ private slots:
         typeInto(spin, "2.57");
         QCOMPARE(slider->value(), 257);
         QCOMPARE(f.block(), words({12, 1, floatBits(2.57f)}));
+        // Rounded, not truncated: 0.29 * 100 is 28.999... in doubles.
+        typeInto(spin, "0.29");
+        QCOMPARE(slider->value(), 29);
+        QCOMPARE(f.block(), words({12, 1, floatBits(0.29f)}));
         typeInto(spin, "2.5");
         QCOMPARE(slider->value(), 250);
         QCOMPARE(spin->value(), 2.5);

@@ -332,9 +332,9 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("posterize mode 5") << "posterize" << words({16, 1, 5, 0x05060708}) << words({16, 1, 0, 0x05060708});
         QTest::newRow("posterize mode -1") << "posterize" << words({16, 1, 0xFFFFFFFF, 0x02FF0000})
-                                           << words({16, 1, 0, 0x02FF0000});
-        QTest::newRow("posterize counts 0 and 1 pass") << "posterize" << words({16, 1, 1, 0x00010203})
-                                                        << words({16, 1, 1, 0x00010203});
+                                           << words({16, 1, 0, 0x02FF0404});
+        QTest::newRow("posterize counts 0 and 1 read as 4") << "posterize" << words({16, 1, 1, 0x00010203})
+                                                             << words({16, 1, 1, 0x04040203});
         QTest::newRow("threshold mode 2") << "threshold" << words({16, 1, 2, 0xFF000080}) << words({16, 1, 0, 0xFF000080});
         QTest::newRow("gaussian -1") << "gaussianblur" << words({12, 1, floatBits(-1.0f)}) << words({12, 1, floatBits(3.0f)});
         QTest::newRow("gaussian 300") << "gaussianblur" << words({12, 1, floatBits(300.0f)}) << words({12, 1, floatBits(3.0f)});
@@ -355,7 +355,7 @@ private slots:
         QTest::newRow("opacity 300") << "opacity" << words({12, 1, 300}) << words({12, 1, 255});
         QTest::newRow("opacity -1") << "opacity" << words({12, 1, quint32(-1)}) << words({12, 1, 255});
         QTest::newRow("opacity 0 kept") << "opacity" << words({12, 1, 0}) << words({12, 1, 0});
-        QTest::newRow("invert mask kept as read") << "invert" << words({12, 1, 99}) << words({12, 1, 99});
+        QTest::newRow("invert keeps the colour bits") << "invert" << words({12, 1, 99}) << words({12, 1, 3});
         QTest::newRow("histogram any version") << "histogramequalization" << words({8, 7}) << words({8, 1});
         QTest::newRow("size field ignored") << "boxblur" << words({0x7FFFFFFF, 1, 9}) << words({12, 1, 9});
     }

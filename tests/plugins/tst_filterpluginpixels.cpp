@@ -94,12 +94,12 @@ private slots:
         const Ranges two = {{127, 0}, {255, 255}};
         const Ranges three = {{63, 0}, {191, 127}, {255, 255}};
         const Ranges four = {{42, 0}, {127, 85}, {212, 170}, {255, 255}};
-        const Ranges none = {{255, 0}};
         QTest::newRow("4 levels") << words({16, 1, 0, 0x04FFFFFF}) << four << four << four;
         QTest::newRow("3 levels") << words({16, 1, 0, 0x03040404}) << three << three << three;
         QTest::newRow("2 levels") << words({16, 1, 0, 0x02040404}) << two << two << two;
         QTest::newRow("separated channels") << words({16, 1, 1, 0xFF020304}) << two << three << four;
-        QTest::newRow("counts 1 and 0 give level 0") << words({16, 1, 1, 0x04010004}) << none << none << four;
+        // A block cannot give fewer than two levels: such counts read as 4.
+        QTest::newRow("counts 1 and 0 read as 4") << words({16, 1, 1, 0x04010004}) << four << four << four;
     }
     void posterizeMapsToEvenlySpacedLevels()
     {
@@ -118,6 +118,32 @@ private slots:
             QCOMPARE(int((pixel >> 16) & 0xFF), fromRanges(i, red));
             QCOMPARE(int((pixel >> 8) & 0xFF), fromRanges(255 - i, green));
             QCOMPARE(int(pixel & 0xFF), fromRanges(i, blue));
+        }
+    }
+
+    // Every count: each input goes to the nearest of the evenly spaced
+    // levels (halves up), worked out in exact rationals, and the level is
+    // truncated to a byte. White stays white and black stays black.
+    void posterizeLevelsAreExactForEveryCount()
+    {
+        auto posterize = createTransformation("posterize");
+        const QImage input = rampImage();
+        for (quint32 n = 2; n < 256; ++n) {
+            QCOMPARE(loadBlock(posterize.get(), words({16, 1, 0, n << 24 | 0x040404})), 16);
+            const auto result = applyTo(posterize.get(), input);
+            QVERIFY(result);
+            for (int i = 0; i < 256; ++i) {
+                // Level k is the nearest: |i - k * 255 / (n - 1)| smallest, the upper on a tie.
+                int nearest = 0;
+                for (int k = 1; k < int(n); ++k) {
+                    if (std::abs(i * int(n - 1) - k * 255) <= std::abs(i * int(n - 1) - nearest * 255))
+                        nearest = k;
+                }
+                const int expected = nearest * 255 / int(n - 1);
+                QVERIFY2(int((pixelAt(*result, i, 0) >> 16) & 0xFF) == expected,
+                         qPrintable(QStringLiteral("%1 levels, input %2").arg(n).arg(i)));
+            }
+            QCOMPARE(pixelAt(*result, 255, 0) & 0xFFu, 255u);
         }
     }
 
@@ -169,9 +195,11 @@ private slots:
         QTest::newRow("green") << 2u << 0x8010DF30u;
         QTest::newRow("red and blue") << 5u << 0x80EF20CFu;
         QTest::newRow("none copies") << 0u << 0x80102030u;
-        // The look-up entries are opaque, so a mask with the alpha bit makes the
-        // pixel opaque.
-        QTest::newRow("alpha bit") << 15u << 0xFFEFDFCFu;
+        // Only the colour bits of a stored mask count: an alpha bit would
+        // make the whole cell opaque through the opaque look-up entries.
+        QTest::newRow("alpha bit dropped") << 15u << 0x80EFDFCFu;
+        QTest::newRow("high bits dropped") << 0xFFFFFFFAu << 0x8010DF30u;
+        QTest::newRow("only unknown bits") << 16u << 0x80102030u;
     }
     void invertFlipsTheChosenChannels()
     {
@@ -182,15 +210,6 @@ private slots:
         const auto result = applyTo(invert.get(), imageFromPixels(1, 1, {0x80102030}));
         QVERIFY(result);
         QCOMPARE(pixelAt(*result, 0, 0), expected);
-    }
-
-    void invertWithAnUnknownMaskGivesNoImage()
-    {
-        auto invert = createTransformation("invert");
-        for (quint32 mask : {16u, 0xFFFFFFFFu}) {
-            loadBlock(invert.get(), words({12, 1, mask}));
-            QVERIFY(!applyTo(invert.get(), imageFromPixels(1, 1, {0x80102030})));
-        }
     }
 
     void alphaThresholdMakesCoverageBinary_data()
