@@ -1,12 +1,18 @@
-// apply() of each filter plug-in over a glyph-sized and a large image, the
-// plug-ins loaded from the build's plugins folder as the program loads them.
+// apply() of each filter plug-in over a glyph-sized and a large image, and of
+// the stroke over real glyphs, the plug-ins loaded from the build's plugins
+// folder as the program loads them.
 #include "pluginregistry.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -17,14 +23,16 @@ QImage testImage(int side)
     for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < side; ++x)
-            row[x] = quint32((x * 7 + y * 3) & 0xFF) << 24 | quint32(x & 0xFF) << 16 | quint32(y & 0xFF) << 8 | quint32((x ^ y) & 0xFF);
+            row[x] = quint32((x * 7 + y * 3) & 0xFF) << 24 | quint32(x & 0xFF) << 16 | quint32(y & 0xFF) << 8
+                | quint32((x ^ y) & 0xFF);
     }
     return image;
 }
 
 void applyPlugin(benchmark::State& state, const char* suffix)
 {
-    PluginEntry* entry = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
+    PluginEntry* entry
+        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
     if (!entry) {
         state.SkipWithError("plug-in not built");
         return;
@@ -40,9 +48,64 @@ void applyPlugin(benchmark::State& state, const char* suffix)
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
 }
 
+QString gFamily;
+
+// The letter "g" of DejaVu Sans at the point size, antialiased, in an image
+// that just holds it, as the generator hands glyphs to the chain.
+QImage glyphImage(int pointSize)
+{
+    QFont font(gFamily);
+    font.setPointSize(pointSize);
+    const QFontMetrics metrics(font);
+    const QRect bounds = metrics.boundingRect(QLatin1Char('g'));
+    QImage image(bounds.size() + QSize(2, 2), QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(1 - bounds.left(), 1 - bounds.top()), QStringLiteral("g"));
+    return image;
+}
+
+// Arguments: point size, fill type (0 colour, 1 gradient, 2 pattern). A
+// 4-pixel centred band with the default gradient and pattern.
+void applyStroke(benchmark::State& state)
+{
+    PluginEntry* entry = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.stroke"));
+    if (!entry) {
+        state.SkipWithError("plug-in not built");
+        return;
+    }
+    std::unique_ptr<ITransformation> stroke(entry->createTransformation());
+    QByteArray block;
+    QBuffer buffer(&block);
+    buffer.open(QIODevice::WriteOnly);
+    stroke->save(&buffer);
+    const float size = 4.0f;
+    const qint32 position = 1;
+    const qint32 fillType = qint32(state.range(1));
+    std::memcpy(block.data() + 8, &size, 4);
+    std::memcpy(block.data() + 12, &position, 4);
+    std::memcpy(block.data() + 16, &fillType, 4);
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    stroke->load(&buffer);
+
+    QImage image = glyphImage(int(state.range(0)));
+    const QRect rect = image.rect();
+    for (auto _ : state) {
+        QPointF offset;
+        std::unique_ptr<QImage> result(stroke->apply(&image, &rect, &offset));
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
+}
+
 } // namespace
 
-#define FILTER_BENCHMARK(suffix) \
+BENCHMARK(applyStroke)->ArgNames({"pt", "fill"})->ArgsProduct({{32, 200}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+#define FILTER_BENCHMARK(suffix)                                                                                       \
     BENCHMARK_CAPTURE(applyPlugin, suffix, #suffix)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond)
 
 FILTER_BENCHMARK(posterize);
@@ -56,6 +119,12 @@ FILTER_BENCHMARK(boxblur);
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int font
+        = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    gFamily = QFontDatabase::applicationFontFamilies(font).value(0);
     loadPluginsFrom(QStringLiteral(KORVA_PLUGIN_BENCH_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -54,15 +54,17 @@ int loaded(ITransformation* transformation, const QByteArray& block)
     return consumed;
 }
 
-// A wide gaussian over the padded image takes long enough to stall the
-// fuzzer without testing anything new; small radii run.
+// A wide gaussian or stroke over the grown image takes long enough to stall
+// the fuzzer without testing anything new; small radii and widths run.
 bool cheapToApply(const PluginEntry* entry, const QByteArray& block)
 {
-    if (!entry->id.endsWith(QLatin1String(".gaussianblur")) || block.size() < 12)
+    const bool widening
+        = entry->id.endsWith(QLatin1String(".gaussianblur")) || entry->id.endsWith(QLatin1String(".stroke"));
+    if (!widening || block.size() < 12)
         return true;
-    float radius;
-    std::memcpy(&radius, block.constData() + 8, 4);
-    return radius <= 8.0f;
+    float reach;
+    std::memcpy(&reach, block.constData() + 8, 4);
+    return reach <= 8.0f;
 }
 
 } // namespace
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QImage image(5, 4, QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                reinterpret_cast<quint32*>(image.scanLine(y))[x] = quint32(x * 60) << 24 | quint32(y * 50 + x) * 0x010203u;
+                reinterpret_cast<quint32*>(image.scanLine(y))[x]
+                    = quint32(x * 60) << 24 | quint32(y * 50 + x) * 0x010203u;
         QPointF offset(1, 1);
         const QRect rect = image.rect();
         std::unique_ptr<QImage> result(transformation->apply(&image, &rect, &offset));

@@ -1,0 +1,64 @@
+#ifndef STROKETRANSFORMATIONWIDGET_H
+#define STROKETRANSFORMATIONWIDGET_H
+
+#include "stroketransformation.h"
+
+#include "widgets/widgetfactory.h"
+
+#include <QWidget>
+
+namespace Ui {
+class StrokeTransformationWidget;
+}
+
+class StrokeTransformationWidget
+    : public QWidget,
+      public transformationframe::TransformationEditor<StrokeTransformationWidget, StrokeTransformation>
+{
+    Q_OBJECT
+
+public:
+    explicit StrokeTransformationWidget(QWidget* parent = nullptr);
+    ~StrokeTransformationWidget() override;
+
+    void loadControls();
+
+signals:
+    void parametersChanged();
+
+private slots:
+    void on_mSliderStrokeSize_valueChanged(int value);
+    void on_mSpinStrokeSize_valueChanged(double value);
+    void on_mRadioStrokePositionOutside_toggled(bool checked) { choosePosition(checked, Stroke::Outside); }
+    void on_mRadioStrokePositionCenter_toggled(bool checked) { choosePosition(checked, Stroke::Center); }
+    void on_mRadioStrokePositionInside_toggled(bool checked) { choosePosition(checked, Stroke::Inside); }
+    void on_mRadioFillTypeColor_toggled(bool checked) { chooseFillType(checked, Stroke::ColorFill); }
+    void on_mRadioFillTypeGradient_toggled(bool checked) { chooseFillType(checked, Stroke::GradientFill); }
+    void on_mRadioFillTypePattern_toggled(bool checked) { chooseFillType(checked, Stroke::PatternFill); }
+    void On_mButtonColor_colorChanged(QColor color);
+    void On_mButtonGradient_gradientChanged();
+    void On_mButtonPattern_imageChanged(QImage image);
+    void On_mWidgetTransformations_translationChanged(QPointF translation);
+    void On_mWidgetTransformations_scaleChanged(QPointF scale);
+    void On_mWidgetTransformations_shearChanged(QPointF shear);
+    void On_mWidgetTransformations_rotationChanged(double rotation);
+    void On_mWidgetTransformations_transformationsOrderChanged(int order);
+    void On_mWidgetBlendingOptions_opacityChanged(int opacity);
+
+private:
+    using Stroke = StrokeTransformation;
+
+    // Radio handlers act only on the button switched on.
+    void choosePosition(bool checked, int position);
+    void chooseFillType(bool checked, int fillType);
+    static QString fillLabel(int fillType);
+
+    Ui::StrokeTransformationWidget* ui;
+    korvadesk::common::widgets::ColorButton* mButtonColor;
+    korvadesk::common::widgets::GradientButton* mButtonGradient;
+    korvadesk::common::widgets::ImageButton* mButtonPattern;
+    korvadesk::common::widgets::AffineTransformationsWidget* mWidgetTransformations;
+    korvadesk::common::widgets::BlendingOptionsWidget* mWidgetBlendingOptions;
+};
+
+#endif
