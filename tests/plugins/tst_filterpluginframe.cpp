@@ -1,4 +1,5 @@
 #include "filterplugintest.h"
+#include "strokeblock.h"
 
 #include "pluginregistry.h"
 
@@ -19,7 +20,8 @@ namespace {
 const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("threshold"),
                                  QStringLiteral("gaussianblur"), QStringLiteral("boxblur"),
                                  QStringLiteral("histogramequalization"), QStringLiteral("invert"),
-                                 QStringLiteral("alphathreshold"), QStringLiteral("opacity")};
+                                 QStringLiteral("alphathreshold"), QStringLiteral("opacity"),
+                                 QStringLiteral("stroke")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -93,6 +95,17 @@ private:
                                         << words({12, 1, 200}) << false << false;
         QTest::newRow("opacity") << "opacity" << "Opacity" << opacity << words({12, 1, 255}) << words({12, 1, 64})
                                  << true << false;
+        StrokeBlock stroke;
+        stroke.pattern = QImage(QStringLiteral(KORVA_SOURCE_DIR "/resources/common/misc/default-pattern.png"))
+                             .convertToFormat(QImage::Format_ARGB32);
+        StrokeBlock otherStroke;
+        otherStroke.strokeSize = 1.5f;
+        otherStroke.position = 1;
+        otherStroke.fillType = 2;
+        otherStroke.pattern = QImage(2, 3, QImage::Format_ARGB32);
+        otherStroke.pattern.fill(0x80FF8000u);
+        QTest::newRow("stroke") << "stroke" << "Stroke" << QStringLiteral("Compositing Transformations")
+                                << stroke.bytes() << otherStroke.bytes() << true << false;
     }
 
 private slots:
