@@ -33,21 +33,22 @@ namespace {
 // Scroll bars of the pages' scroll areas; appended to the pages' own style
 // sheet. The bars of a scroll area sit in a container widget of their own,
 // hence the middle step of the selector.
-const char ScrollBarStyleSheet[] =
-    "QScrollArea > QWidget > QScrollBar { margin: 0px; }\n"
-    "QScrollArea > QWidget > QScrollBar::handle { background: rgba(142, 152, 162, 255); border-radius: 4px; }\n"
-    "QScrollArea > QWidget > QScrollBar::handle:hover { background: rgba(122, 132, 142, 255); }\n"
-    "QScrollArea > QWidget > QScrollBar::add-page:vertical, QScrollArea > QWidget > QScrollBar::sub-page:vertical,\n"
-    "QScrollArea > QWidget > QScrollBar::add-page:horizontal, QScrollArea > QWidget > QScrollBar::sub-page:horizontal"
-    " { background: transparent; }\n"
-    "QScrollArea > QWidget > QScrollBar:vertical { background: transparent; width: 11px; margin: 3px 3px 3px 0px; }\n"
-    "QScrollArea > QWidget > QScrollBar::handle:vertical { min-height: 8px; }\n"
-    "QScrollArea > QWidget > QScrollBar::add-line:vertical, QScrollArea > QWidget > QScrollBar::sub-line:vertical"
-    " { height: 0px; }\n"
-    "QScrollArea > QWidget > QScrollBar:horizontal { background: transparent; height: 11px; margin: 0px 3px 3px 3px; }\n"
-    "QScrollArea > QWidget > QScrollBar::handle:horizontal { min-width: 8px; }\n"
-    "QScrollArea > QWidget > QScrollBar::add-line:horizontal, QScrollArea > QWidget > QScrollBar::sub-line:horizontal"
-    " { width: 0px; }\n";
+const char ScrollBarStyleSheet[]
+    = "QScrollArea > QWidget > QScrollBar { margin: 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle { background: rgba(142, 152, 162, 255); border-radius: 4px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle:hover { background: rgba(122, 132, 142, 255); }\n"
+      "QScrollArea > QWidget > QScrollBar::add-page:vertical, QScrollArea > QWidget > QScrollBar::sub-page:vertical,\n"
+      "QScrollArea > QWidget > QScrollBar::add-page:horizontal, QScrollArea > QWidget > QScrollBar::sub-page:horizontal"
+      " { background: transparent; }\n"
+      "QScrollArea > QWidget > QScrollBar:vertical { background: transparent; width: 11px; margin: 3px 3px 3px 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle:vertical { min-height: 8px; }\n"
+      "QScrollArea > QWidget > QScrollBar::add-line:vertical, QScrollArea > QWidget > QScrollBar::sub-line:vertical"
+      " { height: 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar:horizontal { background: transparent; height: 11px; margin: 0px 3px 3px 3px; "
+      "}\n"
+      "QScrollArea > QWidget > QScrollBar::handle:horizontal { min-width: 8px; }\n"
+      "QScrollArea > QWidget > QScrollBar::add-line:horizontal, QScrollArea > QWidget > QScrollBar::sub-line:horizontal"
+      " { width: 0px; }\n";
 
 // Room left between the two windows for their frames and title bars, which
 // are not known before the windows are shown.
@@ -73,15 +74,12 @@ QPoint placeBeside(const QRect& mainWindow, const QSize& size, const QRect& scre
     if (below.y() + size.height() <= screen.bottom())
         return below;
     return QPoint(qMax(screen.left(), screen.right() - size.width()),
-        qMax(screen.top(), screen.bottom() - size.height()));
+                  qMax(screen.top(), screen.bottom() - size.height()));
 }
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent)
-    , ui(new Ui::MainWindow)
-    , previewGenerator(this)
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow), previewGenerator(this)
 {
     // Also where the program's objects reach the executable through an
     // archive, which would drop an unreferenced resource object.
@@ -141,7 +139,8 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     ui->buttonBarGroup02->insertWidget(1, busyIndicator, 0);
 
     comboFontFamily = korvadesk::common::createFontComboBox(this);
-    connect(comboFontFamily, SIGNAL(currentFontChanged(QFont)), this, SLOT(On_comboFontFamily_currentFontChanged(QFont)));
+    connect(comboFontFamily, SIGNAL(currentFontChanged(QFont)), this,
+            SLOT(On_comboFontFamily_currentFontChanged(QFont)));
     ui->layoutComboFontFamily->addWidget(comboFontFamily, 0);
 
     paletteView = korvadesk::common::createPaletteWidget(this);
@@ -153,13 +152,13 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     const QColor background2(settings.backgroundColor2);
     buttonPreviewBackgroundColor1 = korvadesk::common::createColorButton(this);
     connect(buttonPreviewBackgroundColor1, SIGNAL(colorChanged(QColor)), this,
-        SLOT(On_buttonPreviewBackgroundColor1_colorChanged(QColor)));
+            SLOT(On_buttonPreviewBackgroundColor1_colorChanged(QColor)));
     ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor1);
     buttonPreviewBackgroundColor1->setColor(background1);
     buttonPreviewBackgroundColor1->hideAlpha();
     buttonPreviewBackgroundColor2 = korvadesk::common::createColorButton(this);
     connect(buttonPreviewBackgroundColor2, SIGNAL(colorChanged(QColor)), this,
-        SLOT(On_buttonPreviewBackgroundColor2_colorChanged(QColor)));
+            SLOT(On_buttonPreviewBackgroundColor2_colorChanged(QColor)));
     ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor2);
     buttonPreviewBackgroundColor2->setColor(background2);
     buttonPreviewBackgroundColor2->hideAlpha();
@@ -185,8 +184,8 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
 {
     // A window of its own before it is placed: changing the flags of a
     // placed widget loses the frame from its saved position.
-    previewWindow->setWindowFlags(
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
+    previewWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                  | Qt::CustomizeWindowHint);
     previewWindow->setMinimumSize(minimumWidth(), 100);
     previewWindow->resize(settings.previewWindowSize);
     if (settings.previewWindowPlaceStored) {
@@ -241,10 +240,10 @@ void MainWindow::hidePaletteControls()
 
 void MainWindow::setUpChainPages()
 {
-    for (QSplitter* splitter : { ui->splitterFillTransformations, ui->splitterStrokeTransformations }) {
+    for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations}) {
         splitter->setStretchFactor(0, 0);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({ 150 });
+        splitter->setSizes({150});
     }
     addDropShadow(ui->buttonBarGroupFillTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
     addDropShadow(ui->buttonBarGroupStrokeTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
@@ -267,7 +266,8 @@ void MainWindow::createAddTransformationMenu()
     buildAddTransformationMenu(menuAddTransformation, actions);
     ui->buttonFillTransformationsAdd->setMenu(menuAddTransformation);
     ui->buttonStrokeTransformationsAdd->setMenu(menuAddTransformation);
-    connect(menuAddTransformation, SIGNAL(triggered(QAction*)), this, SLOT(On_menuAddTransformation_triggered(QAction*)));
+    connect(menuAddTransformation, SIGNAL(triggered(QAction*)), this,
+            SLOT(On_menuAddTransformation_triggered(QAction*)));
 }
 
 void MainWindow::connectPreviewGenerator()
@@ -275,7 +275,7 @@ void MainWindow::connectPreviewGenerator()
     connect(&previewGenerator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_previewGenerator_fntGenerated(Fnt*)));
     connect(&previewGenerator, SIGNAL(fntGenerationAborted()), this, SLOT(On_previewGenerator_fntGenerationAborted()));
     connect(&previewGenerator, SIGNAL(fntGenerationRestarted()), this,
-        SLOT(On_previewGenerator_fntGenerationRestarted()));
+            SLOT(On_previewGenerator_fntGenerationRestarted()));
     connect(&previewGenerator, SIGNAL(started()), this, SLOT(On_previewGenerator_started()));
 }
 
@@ -286,13 +286,13 @@ void MainWindow::bindChainModels()
     ui->listFillTransformations->setModel(&fillTransformationsModel);
     ui->listStrokeTransformations->setModel(&strokeTransformationsModel);
     connect(ui->listFillTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
-        SLOT(On_listFillTransformations_currentRowChanged(QModelIndex, QModelIndex)));
-    connect(ui->listStrokeTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)),
-        this, SLOT(On_listStrokeTransformations_currentRowChanged(QModelIndex, QModelIndex)));
+            SLOT(On_listFillTransformations_currentRowChanged(QModelIndex, QModelIndex)));
+    connect(ui->listStrokeTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
+            SLOT(On_listStrokeTransformations_currentRowChanged(QModelIndex, QModelIndex)));
     connect(&fillTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
-        SLOT(On_listFillTransformations_itemToggled(QModelIndex)));
+            SLOT(On_listFillTransformations_itemToggled(QModelIndex)));
     connect(&strokeTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
-        SLOT(On_listStrokeTransformations_itemToggled(QModelIndex)));
+            SLOT(On_listStrokeTransformations_itemToggled(QModelIndex)));
     setEmptyChainLabel(fillPage());
     setEmptyChainLabel(strokePage());
 }
@@ -305,16 +305,22 @@ QString MainWindow::previousRunTemplatePath()
 
 MainWindow::ChainPage MainWindow::fillPage() const
 {
-    return { const_cast<FntGeneratorTransformationsListModel*>(&fillTransformationsModel), ui->listFillTransformations,
-        ui->containerFillTransformations, ui->checkPreviewAutoRefreshOnFill, SLOT(On_fillTransformation_changed()),
-        tr("There are no fill transformations.") };
+    return {const_cast<FntGeneratorTransformationsListModel*>(&fillTransformationsModel),
+            ui->listFillTransformations,
+            ui->containerFillTransformations,
+            ui->checkPreviewAutoRefreshOnFill,
+            SLOT(On_fillTransformation_changed()),
+            tr("There are no fill transformations.")};
 }
 
 MainWindow::ChainPage MainWindow::strokePage() const
 {
-    return { const_cast<FntGeneratorTransformationsListModel*>(&strokeTransformationsModel),
-        ui->listStrokeTransformations, ui->containerStrokeTransformations, ui->checkPreviewAutoRefreshOnStroke,
-        SLOT(On_strokeTransformation_changed()), tr("There are no stroke transformations.") };
+    return {const_cast<FntGeneratorTransformationsListModel*>(&strokeTransformationsModel),
+            ui->listStrokeTransformations,
+            ui->containerStrokeTransformations,
+            ui->checkPreviewAutoRefreshOnStroke,
+            SLOT(On_strokeTransformation_changed()),
+            tr("There are no stroke transformations.")};
 }
 
 void MainWindow::informUser(const QString& text, const QString& title)

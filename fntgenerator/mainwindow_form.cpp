@@ -21,10 +21,14 @@ namespace {
 int indexOfDepth(int depth)
 {
     switch (depth) {
-    case 32: return 0;
-    case 24: return 1;
-    case 16: return 2;
-    default: return 3;
+    case 32:
+        return 0;
+    case 24:
+        return 1;
+    case 16:
+        return 2;
+    default:
+        return 3;
     }
 }
 
@@ -37,9 +41,11 @@ int depthOfIndex(int index)
 
 QVector<QPair<QCheckBox*, int>> MainWindow::characterGroupBoxes() const
 {
-    return { { ui->checkOutputCharacterGroupsNumbers, 1 }, { ui->checkOutputCharacterGroupsUppercase, 2 },
-        { ui->checkOutputCharacterGroupsLowercase, 4 }, { ui->checkOutputCharacterGroupsSymbols, 8 },
-        { ui->checkOutputCharacterGroupsExtended, 16 } };
+    return {{ui->checkOutputCharacterGroupsNumbers, 1},
+            {ui->checkOutputCharacterGroupsUppercase, 2},
+            {ui->checkOutputCharacterGroupsLowercase, 4},
+            {ui->checkOutputCharacterGroupsSymbols, 8},
+            {ui->checkOutputCharacterGroupsExtended, 16}};
 }
 
 int MainWindow::selectedDepth() const
@@ -203,7 +209,8 @@ void MainWindow::writePaletteToView()
 
 void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Select Palette File"), QString(),
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Select Palette File"), QString(),
         tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
            "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
            "Color Tables (*.act);;All files (*)"));

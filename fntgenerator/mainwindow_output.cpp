@@ -29,8 +29,7 @@ void MainWindow::setBusy(bool busy)
 
 void MainWindow::on_buttonOutput_clicked()
 {
-    const QString fileName
-        = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
+    const QString fileName = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
     if (fileName.isEmpty())
         return;
     std::unique_ptr<korvadesk::common::widgets::KorvaWriteOptionsDialog> dialog(
@@ -83,8 +82,7 @@ void MainWindow::endFontOutput(const QString& failure)
 }
 
 void MainWindow::On_generator_started()
-{
-}
+{}
 
 void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 {
@@ -93,7 +91,7 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
         const QString password = outputEncode ? outputPassword : QString();
         const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
         const bool ok = writeFnt(fnt, outputFileName, outputDepth, groups,
-            reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password);
+                                 reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password);
         delete fnt;
         failure = ok ? QString() : tr("An unexpected error has happen while saving the font to disk.");
     }

@@ -81,9 +81,9 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
 
 void MainWindow::showPage(QWidget* page)
 {
-    for (QWidget* other : { static_cast<QWidget*>(ui->containerGeometry),
-             static_cast<QWidget*>(ui->splitterFillTransformations),
-             static_cast<QWidget*>(ui->splitterStrokeTransformations), static_cast<QWidget*>(ui->containerPreview) }) {
+    for (QWidget* other :
+         {static_cast<QWidget*>(ui->containerGeometry), static_cast<QWidget*>(ui->splitterFillTransformations),
+          static_cast<QWidget*>(ui->splitterStrokeTransformations), static_cast<QWidget*>(ui->containerPreview)}) {
         if (other != page)
             other->setVisible(false);
     }

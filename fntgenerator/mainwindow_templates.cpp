@@ -49,7 +49,7 @@ int MainWindow::saveTemplate(const QString& fileName)
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
     if (!writeTemplateHeader(&file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
         return TemplateCannotOpen;
-    for (const QList<TransformationEntry*>* chain : { &fill, &stroke }) {
+    for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
         for (TransformationEntry* entry : *chain) {
             const QString id = entry->transformation->info().value(QString::fromLatin1(TransformationInfoKey::Id));
             if (!writeTemplateEntryHead(&file, id, entry->disabled))
@@ -176,7 +176,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
     if (!unsaved.isEmpty()) {
         informUser(tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
-            + unsaved.join(QLatin1Char('\n')));
+                   + unsaved.join(QLatin1Char('\n')));
     }
     event->accept();
 }

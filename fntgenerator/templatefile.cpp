@@ -20,11 +20,7 @@ constexpr qint64 MinimumEntrySize = 4 + 1 + 8;
 class TemplateReader
 {
 public:
-    explicit TemplateReader(QIODevice* device)
-        : mDevice(device)
-        , mEnd(device->size())
-    {
-    }
+    explicit TemplateReader(QIODevice* device) : mDevice(device), mEnd(device->size()) {}
 
     qint64 left() const { return mEnd - mDevice->pos(); }
 
@@ -161,8 +157,7 @@ int readTemplate(QIODevice* device, TemplateContents* contents)
     return TemplateOk;
 }
 
-bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount,
-                         quint16 strokeCount)
+bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount, quint16 strokeCount)
 {
     QDataStream out(device);
     if (device->write(Magic, MagicSize) != MagicSize)

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QColor kInk(0x3a, 0x3f, 0x48);      // on the light buttons
-const QColor kLight(0xf4, 0xf6, 0xf8);    // on the dark checked buttons
+const QColor kInk(0x3a, 0x3f, 0x48); // on the light buttons
+const QColor kLight(0xf4, 0xf6, 0xf8); // on the dark checked buttons
 const QColor kAccent(0x2f, 0x7b, 0xd8);
 
 using Draw = std::function<void(QPainter&, const QColor&)>;
@@ -41,11 +41,11 @@ QPen pen(const QColor& color, qreal width)
 void geometry(QPainter& p, const QColor& ink)
 {
     p.setPen(pen(ink, 2.6));
-    p.drawPolyline(QPolygonF({ QPointF(8, 23), QPointF(16, 5), QPointF(24, 23) }));
+    p.drawPolyline(QPolygonF({QPointF(8, 23), QPointF(16, 5), QPointF(24, 23)}));
     p.drawLine(QPointF(11.5, 16.5), QPointF(20.5, 16.5));
     p.setPen(pen(ink, 1.4));
     p.drawLine(QPointF(5, 28), QPointF(27, 28));
-    for (qreal x : { 5.0, 16.0, 27.0 })
+    for (qreal x : {5.0, 16.0, 27.0})
         p.drawLine(QPointF(x, 26), QPointF(x, 30));
 }
 
@@ -108,7 +108,7 @@ void output(QPainter& p, const QColor& ink)
     p.setPen(pen(ink, 1.8));
     p.setBrush(Qt::white);
     p.drawPath(sheet);
-    p.drawPolyline(QPolygonF({ QPointF(20, 3), QPointF(20, 9), QPointF(26, 9) }));
+    p.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
     for (int row = 0; row < 3; ++row) {
@@ -183,7 +183,7 @@ void triangle(QPainter& p, const QColor& ink, bool up)
     p.setBrush(ink);
     const qreal tip = up ? 5 : 12;
     const qreal base = up ? 11.5 : 5.5;
-    p.drawPolygon(QPolygonF({ QPointF(8.5, tip), QPointF(3.5, base), QPointF(13.5, base) }));
+    p.drawPolygon(QPolygonF({QPointF(8.5, tip), QPointF(3.5, base), QPointF(13.5, base)}));
 }
 
 } // namespace
@@ -197,12 +197,18 @@ int main(int argc, char** argv)
     if (!folder.mkpath(QStringLiteral(".")))
         return 1;
 
-    struct Item { QString alias; int size; QColor ink; Draw draw; };
+    struct Item
+    {
+        QString alias;
+        int size;
+        QColor ink;
+        Draw draw;
+    };
     std::vector<Item> items;
     const auto button = [&](const QString& name, const Draw& draw, bool checked) {
-        items.push_back({ QStringLiteral("buttons/icons/icon-%1-normal").arg(name), 32, kInk, draw });
+        items.push_back({QStringLiteral("buttons/icons/icon-%1-normal").arg(name), 32, kInk, draw});
         if (checked)
-            items.push_back({ QStringLiteral("buttons/icons/icon-%1-checked").arg(name), 32, kLight, draw });
+            items.push_back({QStringLiteral("buttons/icons/icon-%1-checked").arg(name), 32, kLight, draw});
     };
     button(QStringLiteral("geometry"), geometry, true);
     button(QStringLiteral("filltransformations"), fillTransformations, true);
@@ -211,12 +217,12 @@ int main(int argc, char** argv)
     button(QStringLiteral("output"), output, false);
     button(QStringLiteral("loadtemplate"), loadTemplate, false);
     button(QStringLiteral("savetemplate"), saveTemplate, false);
-    items.push_back({ QStringLiteral("transformations/icon-add-normal"), 17, kInk, Draw(addSign) });
-    items.push_back({ QStringLiteral("transformations/icon-remove-normal"), 17, kInk, Draw(removeSign) });
-    items.push_back({ QStringLiteral("transformations/icon-moveup-normal"), 17, kInk,
-        [](QPainter& p, const QColor& ink) { triangle(p, ink, true); } });
-    items.push_back({ QStringLiteral("transformations/icon-movedown-normal"), 17, kInk,
-        [](QPainter& p, const QColor& ink) { triangle(p, ink, false); } });
+    items.push_back({QStringLiteral("transformations/icon-add-normal"), 17, kInk, Draw(addSign)});
+    items.push_back({QStringLiteral("transformations/icon-remove-normal"), 17, kInk, Draw(removeSign)});
+    items.push_back({QStringLiteral("transformations/icon-moveup-normal"), 17, kInk,
+                     [](QPainter& p, const QColor& ink) { triangle(p, ink, true); }});
+    items.push_back({QStringLiteral("transformations/icon-movedown-normal"), 17, kInk,
+                     [](QPainter& p, const QColor& ink) { triangle(p, ink, false); }});
 
     QFile qrc(folder.filePath(QStringLiteral("buttonbar.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

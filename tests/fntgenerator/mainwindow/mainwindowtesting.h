@@ -31,7 +31,7 @@ inline void setUpLikeTheProgram()
     QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));
     QCoreApplication::setApplicationName(QStringLiteral("KorvaDesk.FntGenerator"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-        QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+                       QStandardPaths::writableLocation(QStandardPaths::DataLocation));
     loadPluginsFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
 }
 
@@ -48,8 +48,7 @@ class ModalAnswerer : public QObject
 public:
     using Handler = std::function<void(QDialog*)>;
 
-    explicit ModalAnswerer(QList<Handler> handlers)
-        : mHandlers(std::move(handlers))
+    explicit ModalAnswerer(QList<Handler> handlers) : mHandlers(std::move(handlers))
     {
         connect(&mTimer, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -109,7 +108,7 @@ inline bool runInChildProcess(const char* function, const char* variable, const 
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), { QLatin1String(function) });
+    process.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
     const bool finished = process.waitForFinished(120000);
     *output = process.readAll();
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

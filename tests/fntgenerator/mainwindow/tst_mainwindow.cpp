@@ -36,9 +36,10 @@ using korvadesk::common::widgets::KorvaWriteOptionsDialog;
 
 namespace {
 
-const QString GroupBoxes[] = { QStringLiteral("checkOutputCharacterGroupsNumbers"),
-    QStringLiteral("checkOutputCharacterGroupsUppercase"), QStringLiteral("checkOutputCharacterGroupsLowercase"),
-    QStringLiteral("checkOutputCharacterGroupsSymbols"), QStringLiteral("checkOutputCharacterGroupsExtended") };
+const QString GroupBoxes[]
+    = {QStringLiteral("checkOutputCharacterGroupsNumbers"), QStringLiteral("checkOutputCharacterGroupsUppercase"),
+       QStringLiteral("checkOutputCharacterGroupsLowercase"), QStringLiteral("checkOutputCharacterGroupsSymbols"),
+       QStringLiteral("checkOutputCharacterGroupsExtended")};
 
 // Set where a refresh would overwrite it.
 const QString NoRefreshMarker = QStringLiteral("<no refresh>");
@@ -79,20 +80,14 @@ private:
         QFAIL("no action for the plug-in");
     }
 
-    void showPage(const char* button)
-    {
-        QTest::mouseClick(child<QToolButton>(window.get(), button), Qt::LeftButton);
-    }
+    void showPage(const char* button) { QTest::mouseClick(child<QToolButton>(window.get(), button), Qt::LeftButton); }
 
     ChainTransformation* fillTransformation(int row)
     {
         return static_cast<ChainTransformation*>(preview().fillTransformations.at(row)->transformation);
     }
 
-    QWidget* editorOf(const char* container)
-    {
-        return child<QScrollArea>(window.get(), container)->widget();
-    }
+    QWidget* editorOf(const char* container) { return child<QScrollArea>(window.get(), container)->widget(); }
 
     // An output run as the button starts it once its dialogs are answered.
     void startOutput(const QString& path)
@@ -148,26 +143,26 @@ private slots:
         QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(QStringLiteral("#FFFFFF")));
         QCOMPARE(previewWindow()->getBackgroundColor2(), QColor(QStringLiteral("#CCCCCC")));
         QCOMPARE(window->buttonPreviewBackgroundColor2->color(), QColor(QStringLiteral("#CCCCCC")));
-        for (const char* box : { "checkPreviewAutoRefreshOnGeometry", "checkPreviewAutoRefreshOnFill",
-                 "checkPreviewAutoRefreshOnStroke" })
+        for (const char* box :
+             {"checkPreviewAutoRefreshOnGeometry", "checkPreviewAutoRefreshOnFill", "checkPreviewAutoRefreshOnStroke"})
             QVERIFY(child<QCheckBox>(window.get(), box)->isChecked());
         QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Korva Desk"));
         QCOMPARE(child<QComboBox>(window.get(), "comboStrokePosition")->currentText(), QStringLiteral("Center"));
         QCOMPARE(child<QComboBox>(window.get(), "comboOutputQualityDepth")->currentText(), QStringLiteral("32 bits"));
         QVERIFY(child<QWidget>(window.get(), "containerGeometry")->isVisible());
-        for (const char* page : { "splitterFillTransformations", "splitterStrokeTransformations", "containerPreview" })
+        for (const char* page : {"splitterFillTransformations", "splitterStrokeTransformations", "containerPreview"})
             QVERIFY(!child<QWidget>(window.get(), page)->isVisibleTo(window.get()));
         QVERIFY(!child<QWidget>(window.get(), "labelOutputQualityPalette")->isVisibleTo(window.get()));
         QVERIFY(!window->paletteView->isVisibleTo(window.get()));
         QVERIFY(!window->busyIndicator->isVisibleTo(window.get()));
         QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
-            QStringLiteral("There are no fill transformations."));
+                 QStringLiteral("There are no fill transformations."));
         QCOMPARE(qobject_cast<QLabel*>(editorOf("containerStrokeTransformations"))->text(),
-            QStringLiteral("There are no stroke transformations."));
+                 QStringLiteral("There are no stroke transformations."));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768),
-            QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
+                 QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768),
-            QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
+                 QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
         QVERIFY(window->ready);
         // The generator took the form's values.
         QCOMPARE(preview().characterGroups, 31);
@@ -179,7 +174,7 @@ private slots:
     // The pages' slim scroll bars without arrows: 11 pixels wide.
     void scrollBarsAreStyled()
     {
-        for (const char* name : { "containerGeometry", "containerPreview", "containerFillTransformations" }) {
+        for (const char* name : {"containerGeometry", "containerPreview", "containerFillTransformations"}) {
             auto* area = child<QScrollArea>(window.get(), name);
             QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 11);
             QCOMPARE(area->horizontalScrollBar()->sizeHint().height(), 11);
@@ -188,16 +183,18 @@ private slots:
 
     void buttonBarPicturesAreCompiledIn()
     {
-        for (const char* name : { "geometry", "filltransformations", "stroketransformations", "preview" }) {
-            for (const char* state : { "normal", "checked" }) {
+        for (const char* name : {"geometry", "filltransformations", "stroketransformations", "preview"}) {
+            for (const char* state : {"normal", "checked"}) {
                 const QImage image(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-%2").arg(name, state));
                 QCOMPARE(image.size(), QSize(32, 32));
             }
         }
-        for (const char* name : { "output", "loadtemplate", "savetemplate" })
-            QCOMPARE(QImage(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-normal").arg(name)).size(), QSize(32, 32));
-        for (const char* name : { "add", "remove", "moveup", "movedown" })
-            QCOMPARE(QImage(QStringLiteral(":/buttonBar/transformations/icon-%1-normal").arg(name)).size(), QSize(17, 17));
+        for (const char* name : {"output", "loadtemplate", "savetemplate"})
+            QCOMPARE(QImage(QStringLiteral(":/buttonBar/buttons/icons/icon-%1-normal").arg(name)).size(),
+                     QSize(32, 32));
+        for (const char* name : {"add", "remove", "moveup", "movedown"})
+            QCOMPARE(QImage(QStringLiteral(":/buttonBar/transformations/icon-%1-normal").arg(name)).size(),
+                     QSize(17, 17));
     }
 
     // The three action buttons sit side by side: their pictures must differ
@@ -218,7 +215,7 @@ private slots:
             }
             return values;
         };
-        const char* names[] = { "output", "loadtemplate", "savetemplate" };
+        const char* names[] = {"output", "loadtemplate", "savetemplate"};
         for (int a = 0; a < 3; ++a) {
             for (int b = a + 1; b < 3; ++b) {
                 const QVector<int> first = lightness(names[a]);
@@ -235,10 +232,14 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("page");
-        QTest::newRow("fill") << "buttonFillTransformations" << "splitterFillTransformations";
-        QTest::newRow("stroke") << "buttonStrokeTransformations" << "splitterStrokeTransformations";
-        QTest::newRow("preview") << "buttonPreview" << "containerPreview";
-        QTest::newRow("geometry") << "buttonGeometry" << "containerGeometry";
+        QTest::newRow("fill") << "buttonFillTransformations"
+                              << "splitterFillTransformations";
+        QTest::newRow("stroke") << "buttonStrokeTransformations"
+                                << "splitterStrokeTransformations";
+        QTest::newRow("preview") << "buttonPreview"
+                                 << "containerPreview";
+        QTest::newRow("geometry") << "buttonGeometry"
+                                  << "containerGeometry";
     }
 
     void pageButtonsShowOnePage()
@@ -248,7 +249,7 @@ private slots:
         showPage("buttonPreview");
         showPage(button.toLatin1().constData());
         for (const char* name :
-            { "containerGeometry", "splitterFillTransformations", "splitterStrokeTransformations", "containerPreview" })
+             {"containerGeometry", "splitterFillTransformations", "splitterStrokeTransformations", "containerPreview"})
             QCOMPARE(child<QWidget>(window.get(), name)->isVisible(), page == QLatin1String(name));
         QVERIFY(child<QToolButton>(window.get(), button.toLatin1().constData())->isChecked());
     }
@@ -270,7 +271,7 @@ private slots:
         std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(7));
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteReset"), Qt::LeftButton);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768),
-            QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
+                 QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
     }
 
     void paletteLoad_data()
@@ -296,8 +297,7 @@ private slots:
         child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
         const QByteArray before(reinterpret_cast<const char*>(window->paletteBuffer), 768);
         QString message;
-        ModalAnswerer answerer({ chooseFile(path),
-            readMessage(&message) });
+        ModalAnswerer answerer({chooseFile(path), readMessage(&message)});
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), Qt::LeftButton);
         const QByteArray after(reinterpret_cast<const char*>(window->paletteBuffer), 768);
         if (loads) {
@@ -432,13 +432,13 @@ private slots:
         QStringList top;
         for (QAction* action : menu->actions())
             top << action->text();
-        QCOMPARE(top, QStringList({ QStringLiteral("Other"), QStringLiteral("Tests") }));
+        QCOMPARE(top, QStringList({QStringLiteral("Other"), QStringLiteral("Tests")}));
         QMenu* tests = menu->actions().at(1)->menu();
         QMenu* letters = tests->actions().first()->menu();
         QStringList names;
         for (QAction* action : letters->actions())
             names << action->text();
-        QCOMPARE(names, QStringList({ QStringLiteral("Alpha && Omega"), QStringLiteral("beta") }));
+        QCOMPARE(names, QStringList({QStringLiteral("Alpha && Omega"), QStringLiteral("beta")}));
         QCOMPARE(letters->actions().first()->data().toString(), Alpha);
     }
 
@@ -447,15 +447,13 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("tree");
         // Sorted on the whole lower-cased path; levels match case-sensitively.
-        QTest::newRow("sorted without case")
-            << QStringList({ "b||Zeta", "B||alpha", "a||x" }) << "a[x],B[alpha],b[Zeta]";
-        QTest::newRow("ampersands shown literally") << QStringList({ "R&D||Fill & Stroke" }) << "R&&D[Fill && Stroke]";
-        QTest::newRow("empty levels ignored") << QStringList({ "||A||||x||", "A||y" }) << "A[y,x]";
-        QTest::newRow("only separators") << QStringList({ "||||", "z" }) << "z";
-        QTest::newRow("deep path") << QStringList({ "A||B||C||leaf" }) << "A[B[C[leaf]]]";
-        QTest::newRow("an action named like a level") << QStringList({ "A", "A||x" }) << "A,A[x]";
-        QTest::newRow("one sub-menu per path")
-            << QStringList({ "X||Y||Z", "X||Y", "X||Y||W" }) << "X[Y,Y[W,Z]]";
+        QTest::newRow("sorted without case") << QStringList({"b||Zeta", "B||alpha", "a||x"}) << "a[x],B[alpha],b[Zeta]";
+        QTest::newRow("ampersands shown literally") << QStringList({"R&D||Fill & Stroke"}) << "R&&D[Fill && Stroke]";
+        QTest::newRow("empty levels ignored") << QStringList({"||A||||x||", "A||y"}) << "A[y,x]";
+        QTest::newRow("only separators") << QStringList({"||||", "z"}) << "z";
+        QTest::newRow("deep path") << QStringList({"A||B||C||leaf"}) << "A[B[C[leaf]]]";
+        QTest::newRow("an action named like a level") << QStringList({"A", "A||x"}) << "A,A[x]";
+        QTest::newRow("one sub-menu per path") << QStringList({"X||Y||Z", "X||Y", "X||Y||W"}) << "X[Y,Y[W,Z]]";
     }
 
     void menuBuilding()
@@ -470,8 +468,9 @@ private slots:
         std::function<QString(QMenu*)> describe = [&](QMenu* level) {
             QStringList items;
             for (QAction* action : level->actions())
-                items << (action->menu() ? action->text() + QLatin1Char('[') + describe(action->menu()) + QLatin1Char(']')
-                                         : action->text());
+                items << (action->menu()
+                              ? action->text() + QLatin1Char('[') + describe(action->menu()) + QLatin1Char(']')
+                              : action->text());
             return items.join(QLatin1Char(','));
         };
         QCOMPARE(describe(&menu), tree);
@@ -488,7 +487,7 @@ private slots:
         QVERIFY(!addMenu());
         QString title;
         QString text;
-        ModalAnswerer answerer({ readMessage(&text, &title) });
+        ModalAnswerer answerer({readMessage(&text, &title)});
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonStrokeTransformationsAdd"), Qt::LeftButton);
         plugins.swap(pluginRegistry);
         QCOMPARE(text, QStringLiteral("There are no transformation plugins loaded."));
@@ -516,8 +515,10 @@ private slots:
         add(Alpha);
         QCOMPARE(refreshed(), switchOn);
         add(Beta);
-        const QList<TransformationEntry*>& chain = fill ? preview().fillTransformations : preview().strokeTransformations;
-        const QList<TransformationEntry*>& other = fill ? preview().strokeTransformations : preview().fillTransformations;
+        const QList<TransformationEntry*>& chain
+            = fill ? preview().fillTransformations : preview().strokeTransformations;
+        const QList<TransformationEntry*>& other
+            = fill ? preview().strokeTransformations : preview().fillTransformations;
         QCOMPARE(chain.size(), 2);
         QVERIFY(other.isEmpty());
         auto* list = child<QListView>(window.get(), fill ? "listFillTransformations" : "listStrokeTransformations");
@@ -581,24 +582,24 @@ private slots:
         // The last row cannot go down; nothing refreshes.
         waitUntilPreviewIdle();
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(levels(), QList<int>({ 1, 2, 3 }));
+        QCOMPARE(levels(), QList<int>({1, 2, 3}));
         QVERIFY(!refreshed());
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+        QCOMPARE(levels(), QList<int>({1, 3, 2}));
         QCOMPARE(list->currentIndex().row(), 1);
         QVERIFY(refreshed());
         QTest::mouseClick(up, Qt::LeftButton);
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(levels(), QList<int>({ 3, 1, 2 }));
+        QCOMPARE(levels(), QList<int>({3, 1, 2}));
         QCOMPARE(list->currentIndex().row(), 0);
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+        QCOMPARE(levels(), QList<int>({1, 3, 2}));
 
         // Without a selection nothing happens.
         list->selectionModel()->clearSelection();
-        for (QToolButton* button : { up, down, remove })
+        for (QToolButton* button : {up, down, remove})
             QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(levels(), QList<int>({ 1, 3, 2 }));
+        QCOMPARE(levels(), QList<int>({1, 3, 2}));
 
         // The removed entry's editor goes with it; the next one shows its own.
         list->setCurrentIndex(list->model()->index(1, 0));
@@ -606,7 +607,7 @@ private slots:
         QCOMPARE(dynamic_cast<ITransformationWidget*>(editor.data())->transformation(), fillTransformation(1));
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(editor.isNull());
-        QCOMPARE(levels(), QList<int>({ 1, 2 }));
+        QCOMPARE(levels(), QList<int>({1, 2}));
         auto* shown = dynamic_cast<ITransformationWidget*>(editorOf("containerFillTransformations"));
         QVERIFY(shown);
         QCOMPARE(shown->transformation(), fillTransformation(list->currentIndex().row()));
@@ -616,7 +617,7 @@ private slots:
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(preview().fillTransformations.isEmpty());
         QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
-            QStringLiteral("There are no fill transformations."));
+                 QStringLiteral("There are no fill transformations."));
     }
 
     // The chain runs in the preview: the plug-in paints the glyphs grey.
@@ -672,22 +673,22 @@ private slots:
         // Typed without a suffix: the dialog adds it.
         const QString path = dir.filePath(QStringLiteral("digits.fnt"));
         QStringList filters;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
+        ModalAnswerer answerer({[&](QDialog* dialog) {
                                     filters = qobject_cast<QFileDialog*>(dialog)->nameFilters();
                                     chooseFile(dir.filePath(QStringLiteral("digits")))(dialog);
                                 },
-            [&](QDialog* dialog) {
-                auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
-                QVERIFY(options);
-                QVERIFY(!options->isPasswordVisible());
-                options->setCompressChecked(false);
-                options->setEncodeChecked(encode);
-                options->accept();
-            } });
+                                [&](QDialog* dialog) {
+                                    auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
+                                    QVERIFY(options);
+                                    QVERIFY(!options->isPasswordVisible());
+                                    options->setCompressChecked(false);
+                                    options->setEncodeChecked(encode);
+                                    options->accept();
+                                }});
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
         QVERIFY(answerer.done());
         // "All files" also lists names without a dot.
-        QCOMPARE(filters, QStringList({ QStringLiteral("Korva Bitmap Fonts (*.fnt)"), QStringLiteral("All files (*)") }));
+        QCOMPARE(filters, QStringList({QStringLiteral("Korva Bitmap Fonts (*.fnt)"), QStringLiteral("All files (*)")}));
         QVERIFY(window->busyIndicator->isVisible());
         QVERIFY(!child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
         // The window goes on working while the font renders.
@@ -726,9 +727,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("nothing.fnt"));
         QString message;
-        ModalAnswerer answerer({ chooseFile(path),
-            [&](QDialog* dialog) { dialog->accept(); },
-            readMessage(&message) });
+        ModalAnswerer answerer({chooseFile(path), [&](QDialog* dialog) { dialog->accept(); }, readMessage(&message)});
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
         QCOMPARE(message, QStringLiteral("You must select at least one character group in order to generate a font."));
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
@@ -747,7 +746,7 @@ private slots:
         window->outputCompress = true;
         window->outputEncode = false;
         QString message;
-        ModalAnswerer answerer({ readMessage(&message) });
+        ModalAnswerer answerer({readMessage(&message)});
         window->setBusy(true);
         window->startFontOutput();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
@@ -765,7 +764,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("aborted.fnt"));
         QString message;
-        ModalAnswerer answerer({ readMessage(&message) });
+        ModalAnswerer answerer({readMessage(&message)});
         startOutput(path);
         window->generator->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
@@ -818,14 +817,14 @@ private slots:
             QSKIP("the parent process of the round trip");
         QTemporaryDir home;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
-        for (const QString& phase : { QStringLiteral("write"), QStringLiteral("read") }) {
+        for (const QString& phase : {QStringLiteral("write"), QStringLiteral("read")}) {
             environment.insert(QStringLiteral("KORVA_MAINWINDOW_PHASE"), phase);
             QProcess process;
             process.setProcessEnvironment(environment);
             process.setProcessChannelMode(QProcess::MergedChannels);
-            process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("settingsPhase") });
+            process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("settingsPhase")});
             QVERIFY(process.waitForFinished(60000));
             QVERIFY2(process.exitCode() == 0, process.readAll().constData());
         }
@@ -881,14 +880,14 @@ private slots:
         // A folder where the previous-run template goes: it cannot be written.
         QVERIFY(QDir().mkpath(MainWindow::previousRunTemplatePath() + QStringLiteral("/blocked")));
         QStringList messages;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
+        ModalAnswerer answerer({[&](QDialog* dialog) {
             messages << qobject_cast<QMessageBox*>(dialog)->text();
             dialog->accept();
-        } });
+        }});
         QVERIFY(window->close());
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(QLatin1String("the font settings and transformations for the next start")),
-            qPrintable(messages.first()));
+                 qPrintable(messages.first()));
         QVERIFY(!messages.first().contains(QLatin1String("the window settings")));
         QVERIFY(QDir(MainWindow::previousRunTemplatePath()).removeRecursively());
     }

@@ -70,7 +70,7 @@ struct HandMadeTemplate
             << qint8(1);
         out.writeRawData(palette.constData(), palette.size());
         out << qint16(fill.size()) << qint16(stroke.size());
-        for (const auto* chain : { &fill, &stroke }) {
+        for (const auto* chain : {&fill, &stroke}) {
             for (const auto& entry : *chain) {
                 out << entry.first << qint8(0);
                 out.writeRawData(entry.second.constData(), entry.second.size());
@@ -109,7 +109,7 @@ private:
     {
         QVERIFY(model.insert(id));
         auto* entry = (&model == &window->fillTransformationsModel ? preview().fillTransformations
-                                                                    : preview().strokeTransformations)
+                                                                   : preview().strokeTransformations)
                           .last();
         static_cast<ChainTransformation*>(entry->transformation)->level = level;
         entry->disabled = disabled;
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(uchar(bytes[counts - (palette ? 768 : 0) - 2]), uchar(depthIndex == 3 ? 8 : 32 - 8 * depthIndex));
         if (palette) {
             QCOMPARE(bytes.mid(counts - 768, 768),
-                QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
+                     QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768));
         }
         QCOMPARE(bytes.mid(counts, 4), QByteArray("\0\1\0\0", 4));
         // The entry: id, disabled byte, then the plug-in's little-endian block.
@@ -262,8 +262,8 @@ private slots:
 
         const QByteArray good = parameterBlock(16, 1, 40, 1);
         HandMadeTemplate base;
-        base.fill = { { Alpha, good } };
-        base.stroke = { { Gamma, parameterBlock(16, 1, 70, 2) } };
+        base.fill = {{Alpha, good}};
+        base.stroke = {{Gamma, parameterBlock(16, 1, 70, 2)}};
         const QByteArray valid = base.bytes();
 
         QTest::newRow("empty file") << QByteArray() << -2 << QList<int>();
@@ -285,37 +285,39 @@ private slots:
         HandMadeTemplate palette = base;
         palette.depth = 8;
         palette.palette = QByteArray(100, 'p');
-        QTest::newRow("palette cut short") << palette.bytes().left(countsOffset(base.family, false) + 100) << -4
-                                           << QList<int>();
+        QTest::newRow("palette cut short")
+            << palette.bytes().left(countsOffset(base.family, false) + 100) << -4 << QList<int>();
         QByteArray counts = valid;
         qToBigEndian<quint16>(0xFFFF, counts.data() + countsOffset(base.family, false));
         QTest::newRow("more entries than the file holds") << counts << -4 << QList<int>();
         HandMadeTemplate hugeBlock = base;
-        hugeBlock.fill = { { Alpha, parameterBlock(0x7FFFFFF0, 1, 40, 1) + QByteArray(4, '\0') } };
+        hugeBlock.fill = {{Alpha, parameterBlock(0x7FFFFFF0, 1, 40, 1) + QByteArray(4, '\0')}};
         QTest::newRow("block larger than the file") << hugeBlock.bytes() << -4 << QList<int>();
         HandMadeTemplate tinyBlock = base;
-        tinyBlock.fill = { { Alpha, parameterBlock(4, 1, 40, 1) + QByteArray(12, '\0') } };
+        tinyBlock.fill = {{Alpha, parameterBlock(4, 1, 40, 1) + QByteArray(12, '\0')}};
         QTest::newRow("block smaller than its header") << tinyBlock.bytes() << -4 << QList<int>();
         HandMadeTemplate negativeBlock = base;
-        negativeBlock.fill = { { Alpha, parameterBlock(-16, 1, 40, 1) + QByteArray(12, '\0') } };
+        negativeBlock.fill = {{Alpha, parameterBlock(-16, 1, 40, 1) + QByteArray(12, '\0')}};
         QTest::newRow("negative block size") << negativeBlock.bytes() << -4 << QList<int>();
 
         HandMadeTemplate unknown = base;
-        unknown.fill = { { QStringLiteral("korvadesk.test.nowhere"), parameterBlock(16, 1, 99, 9) + QByteArray(20, 'x') },
-            { Alpha, good }, { QString(), parameterBlock(8, 1, 0, 0) }, { Beta, parameterBlock(16, 1, 41, 1) } };
+        unknown.fill = {{QStringLiteral("korvadesk.test.nowhere"), parameterBlock(16, 1, 99, 9) + QByteArray(20, 'x')},
+                        {Alpha, good},
+                        {QString(), parameterBlock(8, 1, 0, 0)},
+                        {Beta, parameterBlock(16, 1, 41, 1)}};
         // The unknown block claims its padding as its own: 16 + 20 bytes.
         qToLittleEndian<qint32>(36, unknown.fill[0].second.data());
-        QTest::newRow("unknown plug-ins skipped") << unknown.bytes() << 1 << QList<int>({ 40, 41 });
+        QTest::newRow("unknown plug-ins skipped") << unknown.bytes() << 1 << QList<int>({40, 41});
         HandMadeTemplate shortBlock = base;
-        shortBlock.fill = { { Alpha, parameterBlock(8, 1, 0, 0) }, { Beta, parameterBlock(16, 1, 41, 1) } };
-        QTest::newRow("block shorter than the plug-in reads") << shortBlock.bytes() << 1 << QList<int>({ -1, 41 });
+        shortBlock.fill = {{Alpha, parameterBlock(8, 1, 0, 0)}, {Beta, parameterBlock(16, 1, 41, 1)}};
+        QTest::newRow("block shorter than the plug-in reads") << shortBlock.bytes() << 1 << QList<int>({-1, 41});
         HandMadeTemplate newer = base;
-        newer.fill = { { Alpha, parameterBlock(16, 7, 12, 1) }, { Beta, parameterBlock(16, 1, 41, 1) } };
-        QTest::newRow("unknown block version keeps the defaults") << newer.bytes() << 1 << QList<int>({ 50, 41 });
-        QTest::newRow("trailing bytes ignored") << valid + QByteArray(10, 'z') << 1 << QList<int>({ 40 });
+        newer.fill = {{Alpha, parameterBlock(16, 7, 12, 1)}, {Beta, parameterBlock(16, 1, 41, 1)}};
+        QTest::newRow("unknown block version keeps the defaults") << newer.bytes() << 1 << QList<int>({50, 41});
+        QTest::newRow("trailing bytes ignored") << valid + QByteArray(10, 'z') << 1 << QList<int>({40});
         // Read as "8 bits", it would write fonts with whatever palette the
         // window held.
-        for (const qint8 depth : { qint8(0), qint8(12), qint8(-1) }) {
+        for (const qint8 depth : {qint8(0), qint8(12), qint8(-1)}) {
             HandMadeTemplate oddDepth = base;
             oddDepth.depth = depth;
             QTest::newRow(qPrintable(QStringLiteral("depth %1").arg(depth))) << oddDepth.bytes() << -4 << QList<int>();
@@ -409,8 +411,8 @@ private slots:
             };
             QString replaced;
             QString created;
-            ModalAnswerer answerer({ chooseFile(target), replace, readMessage(&replaced),
-                chooseFile(path("new.krxfnt.template")), readMessage(&created) });
+            ModalAnswerer answerer({chooseFile(target), replace, readMessage(&replaced),
+                                    chooseFile(path("new.krxfnt.template")), readMessage(&created)});
             for (int i = 0; i < 2; ++i)
                 QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
             QVERIFY(answerer.done());
@@ -419,7 +421,7 @@ private slots:
             QCOMPARE(created, failed);
             QCOMPARE(readAll(target), before);
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                QStringList({ QStringLiteral("full.krxfnt.template") }));
+                     QStringList({QStringLiteral("full.krxfnt.template")}));
             return;
         }
         // Closing: the previous-run template and the settings fail; the
@@ -428,7 +430,8 @@ private slots:
         QCOMPARE(window->saveTemplate(MainWindow::previousRunTemplatePath()), 1);
         QVERIFY(window->windowSettings().write());
         const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
-            QCoreApplication::applicationName()).fileName();
+                                               QCoreApplication::applicationName())
+                                         .fileName();
         const QByteArray templateBefore = readAll(MainWindow::previousRunTemplatePath());
         const QByteArray settingsBefore = readAll(settingsFile);
         QVERIFY(templateBefore.size() > 900);
@@ -437,10 +440,10 @@ private slots:
         child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
         QVERIFY(korvatest::limitFileSize(256));
         QString message;
-        ModalAnswerer answerer({ readMessage(&message) });
+        ModalAnswerer answerer({readMessage(&message)});
         QVERIFY(window->close());
         QVERIFY2(message.contains(QLatin1String("the font settings and transformations for the next start")),
-            qPrintable(message));
+                 qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("the window settings")), qPrintable(message));
         QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), templateBefore);
         QCOMPARE(readAll(settingsFile), settingsBefore);
@@ -452,7 +455,8 @@ private slots:
         QTest::addColumn<QString>("message");
         HandMadeTemplate good;
         QTest::newRow("good") << good.bytes() << QString();
-        QTest::newRow("not a template") << QByteArray("nothing of the kind") << "The selected file has an unknown format.";
+        QTest::newRow("not a template") << QByteArray("nothing of the kind")
+                                        << "The selected file has an unknown format.";
         QTest::newRow("damaged") << good.bytes().left(40) << "The selected file has an unknown format.";
     }
 
@@ -463,8 +467,7 @@ private slots:
         const QString file = path("button.krxfnt.template");
         QVERIFY(writeAll(file, bytes));
         QString shown;
-        ModalAnswerer answerer({ chooseFile(file),
-            readMessage(&shown) });
+        ModalAnswerer answerer({chooseFile(file), readMessage(&shown)});
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
         QCOMPARE(shown, message);
@@ -477,16 +480,17 @@ private slots:
     void saveButtonWritesTheTemplate()
     {
         QStringList filters;
-        ModalAnswerer answerer({ [&](QDialog* dialog) {
+        ModalAnswerer answerer({[&](QDialog* dialog) {
             filters = qobject_cast<QFileDialog*>(dialog)->nameFilters();
             chooseFile(path("saved"))(dialog);
-        } });
+        }});
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
         QVERIFY(readAll(path("saved.krxfnt.template")).startsWith("krxfnt.template"));
         QVERIFY(!QFile::exists(path("saved")));
         QCOMPARE(filters,
-            QStringList({ QStringLiteral("Korva Fnt Generator Templates (*.krxfnt.template)"), QStringLiteral("All files (*)") }));
+                 QStringList({QStringLiteral("Korva Fnt Generator Templates (*.krxfnt.template)"),
+                              QStringLiteral("All files (*)")}));
     }
 };
 
