@@ -27,10 +27,18 @@ struct BmpInfo {
     bool hasAlphaMask = false;
 };
 
+// Header sizes that carry the four colour masks (red, green, blue, alpha)
+// at byte 40: the 56 and 72-byte forms and the 108 and 124-byte headers that
+// current image programs write, whose colour-space data is not needed here.
+bool masksInHeader(unsigned headerSize)
+{
+    return headerSize == 56 || headerSize == 72 || headerSize == 108 || headerSize == 124;
+}
+
 // Reads the info header, taking only the fields its size says are there.
 bool readBmpInfo(InputFile& file, BmpInfo& info)
 {
-    unsigned char h[72] = {};
+    unsigned char h[124] = {};
     if (!file.read(h, 4))
         return false;
     info.headerSize = get32(h);
@@ -41,6 +49,8 @@ bool readBmpInfo(InputFile& file, BmpInfo& info)
     case 56:
     case 64:
     case 72:
+    case 108:
+    case 124:
         break;
     default:
         return false;
@@ -97,7 +107,7 @@ bool readBmpInfo(InputFile& file, BmpInfo& info)
 
     if (info.compression == 3) {
         info.hasMasks = true;
-        if (info.headerSize == 56 || info.headerSize == 72) {
+        if (masksInHeader(info.headerSize)) {
             for (int i = 0; i < 4; ++i)
                 info.masks[i] = get32(h + 40 + 4 * i);
             info.hasAlphaMask = info.masks[3] != 0;
@@ -116,7 +126,9 @@ bool readBmpColorTable(InputFile& file, const BmpInfo& info, unsigned char* pale
 {
     const unsigned maxEntries = 1u << info.bitCount;
     const unsigned entries = info.colorsUsed == 0 || info.colorsUsed > maxEntries ? maxEntries : info.colorsUsed;
-    const bool triples = info.headerSize == 12 || info.headerSize == 16 || info.headerSize == 64;
+    // The OS/2 2.x header (64 bytes) has four-byte entries like the Windows
+    // headers; only the core header (and the 16-byte form) stores three.
+    const bool triples = info.headerSize == 12 || info.headerSize == 16;
     const unsigned entrySize = triples ? 3 : 4;
     unsigned char table[256 * 4];
     if (!file.read(table, size_t(entries) * entrySize))
@@ -129,19 +141,27 @@ bool readBmpColorTable(InputFile& file, const BmpInfo& info, unsigned char* pale
     return true;
 }
 
+// A channel's mask, the shift to its lowest bit and, for a channel wider
+// than 8 bits, the low bits dropped so that its high 8 bits remain.
 struct BitField {
     uint32_t mask;
     unsigned shift;
+    unsigned drop;
+
+    uint8_t value(uint32_t pixel) const { return uint8_t(((pixel & mask) >> shift) >> drop); }
 };
 
 BitField bitField(uint32_t mask)
 {
     unsigned shift = 0;
+    unsigned width = 0;
     if (mask) {
         while (!(mask & (1u << shift)))
             ++shift;
+        while (shift + width < 32 && (mask >> (shift + width)))
+            ++width;
     }
-    return {mask, shift};
+    return {mask, shift, width > 8 ? width - 8 : 0};
 }
 
 void convertBmpRow(const unsigned char* src, unsigned char* dst, unsigned width, const BmpInfo& info)
@@ -191,10 +211,10 @@ void convertBmpRow(const unsigned char* src, unsigned char* dst, unsigned width,
                            a = bitField(info.masks[3]);
             for (unsigned x = 0; x < width; ++x, src += 4, dst += 4) {
                 const uint32_t p = get32(src);
-                dst[0] = uint8_t((p & b.mask) >> b.shift);
-                dst[1] = uint8_t((p & g.mask) >> g.shift);
-                dst[2] = uint8_t((p & r.mask) >> r.shift);
-                dst[3] = uint8_t((p & a.mask) >> a.shift);
+                dst[0] = b.value(p);
+                dst[1] = g.value(p);
+                dst[2] = r.value(p);
+                dst[3] = a.value(p);
             }
         }
         break;
@@ -249,6 +269,24 @@ void decodeBmpRle(ByteStream& in, unsigned char* pixels, unsigned width, unsigne
 }
 
 } // namespace
+
+namespace imageio {
+
+bool readBmpPalette(InputFile& file, unsigned char* palette)
+{
+    unsigned char fh[kBmpFileHeaderSize];
+    BmpInfo info;
+    if (!file.seek(0) || !file.read(fh, sizeof(fh)) || get16(fh) != 0x4D42 || !readBmpInfo(file, info)
+        || info.bitCount > 8)
+        return false;
+    unsigned char table[768] = {};
+    if (!readBmpColorTable(file, info, table))
+        return false;
+    std::memcpy(palette, table, sizeof(table));
+    return true;
+}
+
+} // namespace imageio
 
 int EncodeBmpRleLine(unsigned char* pixels, unsigned char* out, int count, unsigned char* scratch)
 {

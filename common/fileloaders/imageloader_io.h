@@ -148,6 +148,11 @@ private:
 // Image and palette writers write through the shared all-or-nothing file.
 using OutputFile = misc::AtomicFile;
 
+// The colour table of a BMP file of 1, 4 or 8 bits as the BMP reader
+// takes it, entries past the table 0; false (palette untouched) for other
+// files.
+bool readBmpPalette(InputFile& file, unsigned char* palette);
+
 // What every writer checks before it creates a file.
 bool writableRecord(const char* path, const ImageLoader_Image* image);
 

@@ -68,6 +68,19 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
         png_set_packing(s->png);
 
     unsigned bytesPerPixel = 1;
+    // A transparency chunk gives palette, grey and RGB images an alpha
+    // channel: they load as 32 bits with alpha, as image programs show them.
+    const bool transparency = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
+    if (transparency && colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(s->png);
+    if (transparency && colorType == PNG_COLOR_TYPE_GRAY) {
+        png_set_expand_gray_1_2_4_to_8(s->png);
+        png_set_gray_to_rgb(s->png);
+    }
+    if (transparency && colorType != PNG_COLOR_TYPE_GRAY_ALPHA && colorType != PNG_COLOR_TYPE_RGB_ALPHA) {
+        png_set_tRNS_to_alpha(s->png);
+        colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    }
     switch (colorType) {
     case PNG_COLOR_TYPE_GRAY:
         if (bitDepth < 8)

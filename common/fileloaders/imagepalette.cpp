@@ -83,63 +83,6 @@ bool pngPalette(InputFile& file, unsigned char* palette)
     return false;
 }
 
-// Bit counts 1, 4 and 8 load as 8-bit images with the colour table.
-bool bmpPalette(InputFile& file, unsigned char* palette)
-{
-    unsigned char head[14 + 40] = {};
-    if (!readAt(file, 0, head, 14 + 4))
-        return false;
-    const quint32 headerSize = get32(head + 14);
-    int64_t width = 0, height = 0;
-    unsigned int bits = 0;
-    quint32 compression = 0, coloursUsed = 0;
-    int entrySize = 4;
-    if (headerSize == 12) {
-        if (!readAt(file, 0, head, 14 + 12))
-            return false;
-        width = static_cast<int16_t>(get16(head + 18));
-        height = static_cast<int16_t>(get16(head + 20));
-        bits = get16(head + 24);
-        entrySize = 3;
-    } else if (headerSize == 40 || headerSize == 56 || headerSize == 72 || headerSize == 16 || headerSize == 64) {
-        if (!readAt(file, 0, head, sizeof(head)))
-            return false;
-        width = static_cast<int32_t>(get32(head + 18));
-        height = static_cast<int32_t>(get32(head + 22));
-        bits = get16(head + 28);
-        compression = get32(head + 30);
-        coloursUsed = get32(head + 46);
-        if (headerSize == 16 || headerSize == 64)
-            entrySize = 3;
-    } else {
-        return false;
-    }
-    if (height < 0)
-        height = -height;
-    if (!imageio::validSide(width) || !imageio::validSide(height) || compression >= 4)
-        return false;
-    if (bits != 1 && bits != 4 && bits != 8)
-        return false;
-
-    const quint32 maxEntries = 1u << bits;
-    const quint32 entries = (coloursUsed == 0 || coloursUsed > maxEntries) ? maxEntries : coloursUsed;
-    uint64_t tableOffset = 14 + uint64_t(headerSize);
-    if (compression == 3 && (headerSize == 40 || headerSize == 16 || headerSize == 64))
-        tableOffset += 12;
-    unsigned char table[256 * 4];
-    if (!readAt(file, tableOffset, table, size_t(entries) * size_t(entrySize)))
-        return false;
-    unsigned char result[kPaletteSize] = {};
-    for (quint32 i = 0; i < entries; ++i) {
-        const unsigned char* entry = table + i * unsigned(entrySize);
-        result[3 * i] = entry[2];
-        result[3 * i + 1] = entry[1];
-        result[3 * i + 2] = entry[0];
-    }
-    std::memcpy(palette, result, kPaletteSize);
-    return true;
-}
-
 // Pixel depth 8 loads as an 8-bit image: colour-mapped files give their
 // colour map, grey files the grey ramp.
 bool tgaPalette(InputFile& file, unsigned char* palette)
@@ -262,7 +205,7 @@ bool readImagePalette(const char* path, unsigned char* palette)
     case ImageLoader_Png:
         return pngPalette(file, palette);
     case ImageLoader_Bmp:
-        return bmpPalette(file, palette);
+        return imageio::readBmpPalette(file, palette);
     case ImageLoader_Tga:
         return tgaPalette(file, palette);
     case ImageLoader_Jpeg:

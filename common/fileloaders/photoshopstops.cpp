@@ -56,6 +56,16 @@ QVector<Stop> withMidpoints(const QVector<Stop>& stops, const QVector<double>& m
     return result;
 }
 
+// Positions that locations outside 0..4096 (or the nudge past a stop at
+// 4096) put outside the gradient are brought to its ends, so that a stop
+// there still colours the end instead of being dropped.
+GradientStops clampedToGradient(GradientStops stops)
+{
+    for (auto& stop : stops)
+        stop.first = clampToUnit(stop.first);
+    return stops;
+}
+
 int truncatedMix(int a, int b, double t)
 {
     return int(clampToByte(a * (1.0 - t) + b * t));
@@ -87,7 +97,7 @@ bool PhotoshopStopLists::assemble(GradientStops* stops) const
     for (const auto& stop : opacities)
         translucent = translucent || stop.second < 1.0;
     if (!translucent) {
-        *stops = colors;
+        *stops = clampedToGradient(colors);
         return true;
     }
 
@@ -158,7 +168,7 @@ bool PhotoshopStopLists::assemble(GradientStops* stops) const
         // opacity above 1 (possible when others lie below it) stays opaque.
         color.second.setAlpha(clampToByte(255.0 * opacity + kAlphaTolerance));
     }
-    *stops = colors;
+    *stops = clampedToGradient(colors);
     return true;
 }
 

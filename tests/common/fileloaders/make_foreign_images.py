@@ -102,6 +102,11 @@ pil("pil_png_grey", GREY, "png", 8, False)
 pil("pil_png_grey_alpha", BASE.convert("LA"), "png", 32, True)
 pil("pil_png_rgb", RGB, "png", 32, False)
 pil("pil_png_rgba", BASE, "png", 32, True)
+# Transparency chunks (tRNS): an alpha per palette entry, one transparent
+# grey level, one transparent RGB colour.
+pil("pil_png_p_trns", PAL, "png", 32, True, transparency=bytes((i * 37) % 256 for i in range(48)))
+pil("pil_png_grey_trns", GREY, "png", 32, True, transparency=GREY.getpixel((0, 5)))
+pil("pil_png_rgb_trns", RGB, "png", 32, True, transparency=RGB.getpixel((0, 5)))
 pil("pil_jpeg_grey", GREY, "jpg", 8, False, 2, quality=95)
 pil("pil_jpeg_rgb", RGB, "jpg", 32, False, 2, quality=95, subsampling=0)
 
@@ -116,6 +121,11 @@ magick("im_bmp_rle8", PAL.convert("RGB"), ["-type", "palette", "-compress", "RLE
 magick("im_bmp_24", RGB, [], "BMP3:bmp", 32, False)
 magick("im_bmp_old24", RGB, [], "BMP2:bmp", 32, False)
 magick("im_bmp_old8", PAL.convert("RGB"), ["-type", "palette"], "BMP2:bmp", 8, False)
+# What ImageMagick writes by default: the 124-byte header, with bit-field
+# masks and alpha for a picture with transparency; and the 108-byte one.
+magick("im_bmp_v5_24", RGB, [], "BMP:bmp", 32, False)
+magick("im_bmp_v5_32", BASE, [], "BMP:bmp", 32, True)
+magick("im_bmp_v4_32", BASE, ["-define", "bmp:format=bmp4"], "BMP:bmp", 32, True)
 magick("im_pcx_8", PAL.convert("RGB"), ["-type", "palette"], "pcx:pcx", 8, False)
 magick("im_pcx_24", RGB, ["-type", "truecolor"], "pcx:pcx", 32, False)
 magick("im_png_grey2", GREY.point(lambda v: v // 64 * 85), ["-colorspace", "Gray", "-depth", "2"], "png:png", 8, False)
@@ -124,6 +134,7 @@ magick("im_png_rgb16", RGB, [], "PNG48:png", 32, False, 1)
 magick("im_png_rgba16", BASE, [], "PNG64:png", 32, True, 1)
 magick("im_png_rgba_interlaced", BASE, ["-interlace", "PNG"], "PNG32:png", 32, True)
 magick("im_png_p_interlaced", PAL.convert("RGB"), ["-interlace", "PNG"], "PNG8:png", 8, False)
+magick("im_png_p_trns", BASE, [], "PNG8:png", 32, True)
 magick("im_jpeg_grey", GREY, ["-quality", "95"], "jpg:jpg", 8, False, 2)
 magick("im_jpeg_rgb", RGB, ["-quality", "95", "-sampling-factor", "1x1"], "jpg:jpg", 32, False, 2)
 
@@ -134,14 +145,21 @@ add("pil_png_grey16", "pil_png_grey16.png", GREY.convert("RGBA").tobytes(), 8, F
 
 
 # Laid out by hand
-def bmp(name, bits, rows_bottom_up, palette=None, compression=0, masks=None, top_down=False, raw=None):
+def bmp(name, bits, rows_bottom_up, palette=None, compression=0, masks=None, top_down=False, raw=None,
+        header=40, header_masks=None):
+    """header 40: masks (3) follow it; 124: header_masks (4) are its bytes
+    40-55; 64 (OS/2 2.x): its own 24 bytes after the first 40 are zero.
+    Colour-table entries are blue, green, red and a zero byte."""
     table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in (palette or []))
     extra = b"".join(struct.pack("<I", m) for m in masks) if masks else b""
     data = raw if raw is not None else b"".join(rows_bottom_up)
-    offset = 14 + 40 + len(extra) + len(table)
+    offset = 14 + header + len(extra) + len(table)
     height = -H if top_down else H
-    info = struct.pack("<IiiHHIIiiII", 40, W, height, 1, bits, compression, len(data), 2835, 2835,
+    info = struct.pack("<IiiHHIIiiII", header, W, height, 1, bits, compression, len(data), 2835, 2835,
                        len(palette or []), 0)
+    if header_masks:
+        info += struct.pack("<4I", *header_masks)
+    info = info.ljust(header, b"\0")
     head = b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset)
     with open(os.path.join(out, name + ".bmp"), "wb") as f:
         f.write(head + info + extra + table + data)
@@ -189,6 +207,19 @@ rows565 = [pad4(b"".join(struct.pack("<H", ((r >> 3) << 11) | ((g >> 2) << 5) | 
                          for (r, g, b) in rgb[y * W:(y + 1) * W])) for y in range(H)]
 bmp("hand_bmp_565", 16, rows565[::-1], compression=3, masks=(0xF800, 0x07E0, 0x001F))
 add("hand_bmp_565", "hand_bmp_565.bmp", expected_rgb, 16, False, compare="rgb5")
+# 10 bits per channel, each the 8-bit value with its top bits repeated below
+rows10 = [b"".join(struct.pack("<I", (((r << 2) | (r >> 6)) << 20) | (((g << 2) | (g >> 6)) << 10)
+                               | ((b << 2) | (b >> 6))) for (r, g, b) in rgb[y * W:(y + 1) * W]) for y in range(H)]
+bmp("hand_bmp_v5_10bit", 32, rows10[::-1], compression=3, header=124,
+    header_masks=(0x3FF00000, 0x000FFC00, 0x000003FF, 0))
+add("hand_bmp_v5_10bit", "hand_bmp_v5_10bit.bmp", expected_rgb, 32, False)
+pal200 = RGB.quantize(200)
+p200 = pal200.getpalette()[:600]
+colors200 = [tuple(p200[3 * i:3 * i + 3]) for i in range(200)]
+idx200 = list(pal200.getdata())
+rows8 = [pad4(bytes(idx200[y * W:(y + 1) * W])) for y in range(H)]
+bmp("hand_bmp_os2v2_8", 8, rows8[::-1], colors200, header=64)
+add("hand_bmp_os2v2_8", "hand_bmp_os2v2_8.bmp", b"".join(bytes(colors200[i]) + b"\xff" for i in idx200), 8, False)
 rows24 = [pad4(b"".join(bytes((b, g, r)) for (r, g, b) in rgb[y * W:(y + 1) * W])) for y in range(H)]
 bmp("hand_bmp_topdown", 24, rows24, top_down=True)
 add("hand_bmp_topdown", "hand_bmp_topdown.bmp", expected_rgb, 32, False)

@@ -524,6 +524,18 @@ private slots:
         QTest::newRow("first stop keeps its place")
             << QVector<V3Stop>{late, early}
             << Stops{{100 / 4096.0, QColor(0, 0, 0)}, {100 / 4096.0 + 0.0001, QColor(255, 255, 255)}};
+        // Positions are brought into 0..1: a second stop at the end still
+        // gives the end its colour.
+        const V3Stop red = {4096, 50, 0, {65535, 0, 0, 0}, 0};
+        QTest::newRow("two stops at the end")
+            << QVector<V3Stop>{black, red, white}
+            << Stops{{0.0, QColor(0, 0, 0)}, {1.0, QColor(255, 0, 0)}, {1.0, QColor(255, 255, 255)}};
+        V3Stop before = black;
+        before.location = -100;
+        V3Stop after = white;
+        after.location = 5000;
+        QTest::newRow("before the start, past the end")
+            << QVector<V3Stop>{before, after} << Stops{{0.0, QColor(0, 0, 0)}, {1.0, QColor(255, 255, 255)}};
         V3Stop grey = {0, 50, 4, {10000, 0, 0, 0}, 0};
         V3Stop unknownModel = {4096, 50, 9, {1, 2, 3, 4}, 0};
         QTest::newRow("grey 10000, repeated") << QVector<V3Stop>{grey, unknownModel}

@@ -306,8 +306,13 @@ void TestImageFilesHostile::bmpHeaderVariants_data()
                                          << QByteArray::fromHex("10203000");
     QTest::newRow("offset inside the header") << bmp(40, 1, 1, 24, 0, QByteArray(), pixel24, 20) << false
                                               << QByteArray();
-    QTest::newRow("header 108") << bmp(108, 1, 1, 24, 0, QByteArray(), pixel24) << false << QByteArray();
-    QTest::newRow("header 124") << bmp(124, 1, 1, 24, 0, QByteArray(), pixel24) << false << QByteArray();
+    // The headers current image programs write; their colour-space data
+    // is not needed.
+    QTest::newRow("header 108") << bmp(108, 1, 1, 24, 0, QByteArray(), pixel24) << true
+                                << QByteArray::fromHex("10203000");
+    QTest::newRow("header 124") << bmp(124, 1, 1, 24, 0, QByteArray(), pixel24) << true
+                                << QByteArray::fromHex("10203000");
+    QTest::newRow("header 100") << bmp(100, 1, 1, 24, 0, QByteArray(), pixel24) << false << QByteArray();
     QTest::newRow("rle8 with 24 bits") << bmp(40, 1, 1, 24, 1, QByteArray(), pixel24) << false << QByteArray();
     QTest::newRow("rle4 with 8 bits") << bmp(40, 1, 1, 8, 2, QByteArray(1024, 0), pixel24) << false << QByteArray();
     QTest::newRow("bit fields with 24 bits") << bmp(40, 1, 1, 24, 3, QByteArray(), pixel24) << false << QByteArray();
@@ -323,6 +328,11 @@ void TestImageFilesHostile::bmpHeaderVariants_data()
     QTest::newRow("wide mask") << bmp(40, 1, 1, 32, 3, le32(0x3FF00000) + le32(0x000FFC00) + le32(0x000003FF),
                                       le32(0x3FFFFFFF))
                                << true << QByteArray::fromHex("ffffff00");
+    // A wider channel keeps its high bits: half intensity stays half.
+    QTest::newRow("half-intensity 10-bit channels")
+        << bmp(40, 1, 1, 32, 3, le32(0x3FF00000) + le32(0x000FFC00) + le32(0x000003FF),
+               le32((0x200u << 20) | (0x100u << 10) | 0x3FCu))
+        << true << QByteArray::fromHex("ff408000");
 }
 
 void TestImageFilesHostile::bmpHeaderVariants()
