@@ -116,6 +116,10 @@ FILTER_BENCHMARK(alphathreshold);
 FILTER_BENCHMARK(opacity);
 FILTER_BENCHMARK(gaussianblur);
 FILTER_BENCHMARK(boxblur);
+FILTER_BENCHMARK(coloroverlay);
+FILTER_BENCHMARK(gradientoverlay);
+FILTER_BENCHMARK(patternoverlay);
+FILTER_BENCHMARK(gradientmap);
 
 int main(int argc, char** argv)
 {

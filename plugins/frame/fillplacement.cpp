@@ -122,6 +122,39 @@ QBrush gradientBrush(const korvadesk::common::korva::KorvaGradient& gradient)
                          gradient.focalDistance(), gradient.stops());
 }
 
+void OverlayParameters::read(BlockReader& in)
+{
+    placement.read(in);
+    const quint32 mode = in.readUInt32();
+    const quint32 level = in.readUInt32();
+    if (quint32(placement.order) > 5)
+        placement.order = 0;
+    blendMode = mode > 23 ? 0 : int(mode);
+    opacity = level > 255 ? 255 : int(level);
+}
+
+void OverlayParameters::write(BlockWriter& out) const
+{
+    placement.write(out);
+    out.writeInt32(blendMode);
+    out.writeInt32(opacity);
+}
+
+QImage* overlayFill(const QImage& glyph, const QBrush& brush, const QTransform& transform, const QPointF* offset,
+                    const OverlayParameters& parameters)
+{
+    auto* result = new QImage(glyph.size(), QImage::Format_ARGB32);
+    if (result->isNull() || glyph.isNull()) {
+        delete result;
+        return nullptr;
+    }
+    result->fill(0);
+    paintFill(*result, brush, transform, fillOrigin(offset, parameters.placement.translation),
+              QPainter::CompositionMode_SourceOver);
+    blendFillKeepingAlpha(*result, glyph, parameters.blendMode, parameters.opacity);
+    return result;
+}
+
 void paintFill(QImage& image, QBrush brush, const QTransform& transform, const QPoint& origin,
                QPainter::CompositionMode mode)
 {

@@ -62,6 +62,27 @@ QBrush gradientBrush(int type, int spread, double angle, double distance, double
                      const QGradientStops& stops);
 QBrush gradientBrush(const korvadesk::common::korva::KorvaGradient& gradient);
 
+// The placement and the blending that both overlays store after their own
+// fields: the placement, then int32 blend mode and int32 opacity.
+struct OverlayParameters
+{
+    FillPlacement placement;
+    int blendMode = 0; // index into the blend functions, 0..23
+    int opacity = 255; // 0..255
+
+    // An order above 5 or a blend mode above 23 reads as 0 and an opacity
+    // above 255 as 255, each compared unsigned (negative values too).
+    void read(BlockReader& in);
+    void write(BlockWriter& out) const;
+};
+
+// An overlay's result: a transparent image of the glyph's size filled with
+// the brush under the transform, its origin at the glyph offset plus the
+// translation, then blended over the glyph with the blend mode and opacity,
+// keeping the glyph's alpha. Null when an image cannot be had.
+QImage* overlayFill(const QImage& glyph, const QBrush& brush, const QTransform& transform, const QPointF* offset,
+                    const OverlayParameters& parameters);
+
 // Fills the whole image with the brush under the transform, its origin at
 // `origin`, antialiased and with smooth pixmap transforms, in the given
 // composition mode.

@@ -21,7 +21,9 @@ const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("th
                                  QStringLiteral("gaussianblur"), QStringLiteral("boxblur"),
                                  QStringLiteral("histogramequalization"), QStringLiteral("invert"),
                                  QStringLiteral("alphathreshold"), QStringLiteral("opacity"),
-                                 QStringLiteral("stroke")};
+                                 QStringLiteral("stroke"), QStringLiteral("coloroverlay"),
+                                 QStringLiteral("gradientoverlay"), QStringLiteral("patternoverlay"),
+                                 QStringLiteral("gradientmap")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -106,6 +108,32 @@ private:
         otherStroke.pattern.fill(0x80FF8000u);
         QTest::newRow("stroke") << "stroke" << "Stroke" << QStringLiteral("Compositing Transformations")
                                 << stroke.bytes() << otherStroke.bytes() << true << false;
+
+        const QString compositing = QStringLiteral("Compositing Transformations");
+        const QByteArray defaultPlacement = words({0, 0, 0, floatBits(100.0f), floatBits(100.0f), 0, 0, 0, 0, 255});
+        const QByteArray otherPlacement = words({floatBits(2.5f), floatBits(-4.0f), floatBits(33.0f), floatBits(50.0f),
+                                                 floatBits(120.0f), floatBits(-10.0f), floatBits(5.0f), 3, 11, 99});
+        const QByteArray blackToWhite = words({2, 0, 0xFF000000u, floatBits(1.0f), 0xFFFFFFFFu});
+        const QByteArray threeStops = words({3, 0, 0x80102030u, floatBits(0.25f), 0xFF00FF00u, floatBits(1.0f), 0x00FFFFFFu});
+        QTest::newRow("coloroverlay") << "coloroverlay" << "Color Overlay" << compositing << words({16, 2, 0xFF0000FFu, 0})
+                                      << words({16, 2, 0x80302010u, 23}) << true << false;
+        QTest::newRow("gradientoverlay")
+            << "gradientoverlay" << "Gradient Overlay" << compositing
+            << words({88, 2, 0, 0}) + blackToWhite + words({0, floatBits(10.0f), 0}) + defaultPlacement
+            << words({96, 2, 1, 2}) + threeStops + words({floatBits(45.0f), floatBits(7.5f), floatBits(-3.0f)})
+                   + otherPlacement
+            << true << false;
+        QImage pattern(QStringLiteral(":/misc/default-pattern"));
+        pattern = pattern.convertToFormat(QImage::Format_ARGB32);
+        QByteArray pixels;
+        for (int y = 0; y < pattern.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(pattern.constScanLine(y)), pattern.width() * 4);
+        QTest::newRow("patternoverlay") << "patternoverlay" << "Pattern Overlay" << compositing
+                                        << words({680, 1, 13, 12}) + pixels + defaultPlacement
+                                        << words({64, 1, 2, 1, 0x11223344u, 0xFF00FF00u}) + otherPlacement << true
+                                        << false;
+        QTest::newRow("gradientmap") << "gradientmap" << "Gradient Map" << QStringLiteral("Pixel Transformations||Color")
+                                     << words({28, 1}) + blackToWhite << words({36, 1}) + threeStops << true << false;
     }
 
 private slots:
@@ -371,6 +399,13 @@ private slots:
         QTest::newRow("invert keeps the colour bits") << "invert" << words({12, 1, 99}) << words({12, 1, 3});
         QTest::newRow("histogram any version") << "histogramequalization" << words({8, 7}) << words({8, 1});
         QTest::newRow("size field ignored") << "boxblur" << words({0x7FFFFFFF, 1, 9}) << words({12, 1, 9});
+        QTest::newRow("colour overlay mode 24") << "coloroverlay" << words({16, 2, 0x01020304u, 24})
+                                                << words({16, 2, 0x01020304u, 0});
+        QTest::newRow("colour overlay mode -1") << "coloroverlay" << words({16, 2, 0x01020304u, 0xFFFFFFFFu})
+                                                << words({16, 2, 0x01020304u, 0});
+        QTest::newRow("pattern overlay order 7, mode 30, opacity 300")
+            << "patternoverlay" << words({64, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 7, 30, 300})
+            << words({64, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255});
     }
     void outOfRangeValuesFallBack()
     {

@@ -1,0 +1,60 @@
+#ifndef GRADIENTOVERLAYTRANSFORMATIONWIDGET_H
+#define GRADIENTOVERLAYTRANSFORMATIONWIDGET_H
+
+#include "gradientoverlaytransformation.h"
+#include "overlayeditor.h"
+
+#include <QWidget>
+
+namespace Ui {
+class GradientOverlayTransformationWidget;
+}
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+class AffineTransformationsWidget;
+class BlendingOptionsWidget;
+class GradientButton;
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
+
+class GradientOverlayTransformationWidget
+    : public QWidget,
+      public transformationframe::OverlayEditor<GradientOverlayTransformationWidget, GradientOverlayTransformation>
+{
+    Q_OBJECT
+
+public:
+    explicit GradientOverlayTransformationWidget(QWidget* parent = nullptr);
+    ~GradientOverlayTransformationWidget() override;
+
+    void loadControls();
+
+signals:
+    void parametersChanged();
+
+private slots:
+    void On_mGradientButton_gradientTypeChanged(int type);
+    void On_mGradientButton_gradientSpreadChanged(int spread);
+    void On_mGradientButton_gradientAngleChanged(double angle);
+    void On_mGradientButton_gradientDistanceChanged(double distance);
+    void On_mGradientButton_gradientFocalDistanceChanged(double distance);
+    void On_mGradientButton_gradientStopsChanged(const QGradientStops& stops);
+    void On_Translation_Changed(const QPointF& translation);
+    void On_Scale_Changed(const QPointF& scale);
+    void On_Shear_Changed(const QPointF& shear);
+    void On_Rotation_Changed(double rotation);
+    void On_TransformationsOrder_Changed(int order);
+    void On_mBlendingOptionsWidget_blendModeChanged(korvadesk::common::imageproc::BlendModeEnum mode);
+    void On_mBlendingOptionsWidget_opacityChanged(int opacity);
+
+private:
+    Ui::GradientOverlayTransformationWidget* ui;
+    korvadesk::common::widgets::GradientButton* mGradientButton;
+    korvadesk::common::widgets::AffineTransformationsWidget* mTransformationsWidget;
+    korvadesk::common::widgets::BlendingOptionsWidget* mBlendingOptionsWidget;
+};
+
+#endif
