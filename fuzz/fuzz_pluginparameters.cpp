@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPointF>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,34 @@
 
 namespace {
 
+// The first byte of an input picks the plug-in by its place in this list,
+// so that a seed keeps its plug-in whatever else the folder holds.
+constexpr const char* pluginSuffixes[] = {"alphacurves",
+                                          "alphalevels",
+                                          "alphathreshold",
+                                          "boxblur",
+                                          "brightnesscontrast",
+                                          "coloroverlay",
+                                          "curves",
+                                          "dropshadow",
+                                          "gaussianblur",
+                                          "gradientmap",
+                                          "gradientoverlay",
+                                          "histogramequalization",
+                                          "huesaturation",
+                                          "innerglow",
+                                          "innershadow",
+                                          "invert",
+                                          "levels",
+                                          "opacity",
+                                          "outerglow",
+                                          "patternoverlay",
+                                          "posterize",
+                                          "satin",
+                                          "stroke",
+                                          "threshold"};
+constexpr size_t pluginCount = sizeof pluginSuffixes / sizeof pluginSuffixes[0];
+
 std::vector<PluginEntry*> plugins()
 {
     static const std::vector<PluginEntry*> entries = [] {
@@ -25,8 +52,10 @@ std::vector<PluginEntry*> plugins()
         // The registry lives as long as the process; empty it before the
         // leak check at exit.
         std::atexit([] { unloadPlugins(); });
-        std::vector<PluginEntry*> list(pluginRegistry.cbegin(), pluginRegistry.cend());
-        std::sort(list.begin(), list.end(), [](const PluginEntry* a, const PluginEntry* b) { return a->id < b->id; });
+        std::vector<PluginEntry*> list;
+        for (const char* suffix : pluginSuffixes)
+            list.push_back(
+                pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix)));
         return list;
     }();
     return entries;
@@ -72,9 +101,11 @@ bool cheapToApply(const PluginEntry* entry, const QByteArray& block)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<PluginEntry*>& entries = plugins();
-    if (entries.empty() || size == 0)
+    if (size == 0)
         return 0;
-    PluginEntry* entry = entries[data[0] % entries.size()];
+    PluginEntry* entry = entries[data[0] % pluginCount];
+    if (!entry)
+        return 0;
     const QByteArray block = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), int(size - 1));
 
     std::unique_ptr<ITransformation> transformation(entry->createTransformation());

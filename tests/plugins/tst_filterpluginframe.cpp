@@ -404,8 +404,8 @@ private slots:
         QTest::newRow("colour overlay mode -1") << "coloroverlay" << words({16, 2, 0x01020304u, 0xFFFFFFFFu})
                                                 << words({16, 2, 0x01020304u, 0});
         QTest::newRow("pattern overlay order 7, mode 30, opacity 300")
-            << "patternoverlay" << words({64, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 7, 30, 300})
-            << words({64, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255});
+            << "patternoverlay" << words({60, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 7, 30, 300})
+            << words({60, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255});
     }
     void outOfRangeValuesFallBack()
     {
