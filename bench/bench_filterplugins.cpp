@@ -1,6 +1,6 @@
 // apply() of each filter plug-in over a glyph-sized and a large image, and of
-// the stroke over real glyphs, the plug-ins loaded from the build's plugins
-// folder as the program loads them.
+// the layer styles over real glyphs, the plug-ins loaded from the build's
+// plugins folder as the program loads them.
 #include "pluginregistry.h"
 
 #include <QBuffer>
@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 
 #include <cstring>
 #include <memory>
@@ -101,6 +103,67 @@ void applyStroke(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
 }
 
+void appendWord(QByteArray& bytes, quint32 value)
+{
+    uchar word[4];
+    qToLittleEndian(value, word);
+    bytes.append(reinterpret_cast<const char*>(word), 4);
+}
+
+// A glow block with the default colour, stops, opacity and spread.
+QByteArray glowBlock(bool inner, quint32 technique, quint32 size)
+{
+    QByteArray body;
+    appendWord(body, 0);
+    body.append(3, '\0');
+    appendWord(body, 2);
+    for (const quint32 word : {0x00000000u, 0xFF000000u, 0x3F800000u, 0xFFFFFFFFu})
+        appendWord(body, word);
+    body.append(char(192));
+    appendWord(body, technique);
+    if (inner)
+        appendWord(body, 0);
+    appendWord(body, 0);
+    appendWord(body, size);
+    QByteArray block;
+    appendWord(block, quint32(8 + body.size()));
+    appendWord(block, 1);
+    return block + body;
+}
+
+// Arguments: technique (0 softer, 1 precise); 0 for the defaults on a 32 pt
+// glyph, 1 for size 250 on a 200 pt glyph. OpenCV keeps to the calling
+// thread, so the figures are those of one core.
+void applyGlow(benchmark::State& state, const char* suffix)
+{
+    PluginEntry* entry
+        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
+    if (!entry) {
+        state.SkipWithError("plug-in not built");
+        return;
+    }
+    std::unique_ptr<ITransformation> transformation(entry->createTransformation());
+    const bool large = state.range(1) != 0;
+    QByteArray block = glowBlock(std::strcmp(suffix, "innerglow") == 0, quint32(state.range(0)), large ? 250 : 2);
+    QBuffer buffer(&block);
+    buffer.open(QIODevice::ReadOnly);
+    if (transformation->load(&buffer) != block.size()) {
+        state.SkipWithError("block refused");
+        return;
+    }
+    QImage image = glyphImage(large ? 200 : 32);
+    const QRect rect = image.rect();
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    for (auto _ : state) {
+        QPointF offset;
+        std::unique_ptr<QImage> result(transformation->apply(&image, &rect, &offset));
+        benchmark::DoNotOptimize(result.get());
+    }
+    cv::setNumThreads(threads);
+    state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
+}
+
 } // namespace
 
 BENCHMARK(applyStroke)->ArgNames({"pt", "fill"})->ArgsProduct({{32, 200}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
@@ -120,6 +183,15 @@ FILTER_BENCHMARK(coloroverlay);
 FILTER_BENCHMARK(gradientoverlay);
 FILTER_BENCHMARK(patternoverlay);
 FILTER_BENCHMARK(gradientmap);
+
+#define GLOW_BENCHMARK(suffix)                                                                                         \
+    BENCHMARK_CAPTURE(applyGlow, suffix, #suffix)                                                                      \
+        ->ArgNames({"precise", "large"})                                                                               \
+        ->ArgsProduct({{0, 1}, {0, 1}})                                                                                \
+        ->Unit(benchmark::kMicrosecond)
+
+GLOW_BENCHMARK(innerglow);
+GLOW_BENCHMARK(outerglow);
 
 int main(int argc, char** argv)
 {

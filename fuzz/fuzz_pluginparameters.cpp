@@ -83,10 +83,16 @@ int loaded(ITransformation* transformation, const QByteArray& block)
     return consumed;
 }
 
-// A wide gaussian or stroke over the grown image takes long enough to stall
-// the fuzzer without testing anything new; small radii and widths run.
+// A wide gaussian or stroke over the grown image, or a glow of a large size
+// (its blur and canvas grow with it), takes long enough to stall the fuzzer
+// without testing anything new; small radii, widths and sizes run.
 bool cheapToApply(const PluginEntry* entry, const QByteArray& block)
 {
+    if (entry->id.endsWith(QLatin1String("glow")) && block.size() >= 12) {
+        qint32 size;
+        std::memcpy(&size, block.constData() + block.size() - 4, 4); // the last field
+        return size <= 16;
+    }
     const bool widening
         = entry->id.endsWith(QLatin1String(".gaussianblur")) || entry->id.endsWith(QLatin1String(".stroke"));
     if (!widening || block.size() < 12)

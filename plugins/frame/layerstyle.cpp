@@ -1,12 +1,16 @@
 #include "layerstyle.h"
 
 #include "imageproc/ellipticmorphology.h"
+#include "korva/korvagradient.h"
 #include "imageproc/pixelcomponents.h"
+
+#include <QPainter>
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace korvadesk::common;
 
@@ -95,6 +99,258 @@ QImage planeThroughTable(const cv::Mat& plane, const LookUpTable& table)
             out[x] = table[in[x]];
     }
     return image;
+}
+
+// Glows -------------------------------------------------------------------
+
+namespace {
+
+bool usableShape(const QImage& image, const GlowShape& shape)
+{
+    return image.format() == QImage::Format_ARGB32 && !image.isNull() && shape.size >= 0 && shape.size <= 250
+        && shape.spread >= 0 && shape.spread <= 100;
+}
+
+// The exact Euclidean distance of every non-zero pixel to the nearest zero
+// one; 0 on the zero pixels.
+cv::Mat distanceToOutside(const cv::Mat& plane)
+{
+    cv::Mat distance;
+    cv::distanceTransform(plane, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    return distance;
+}
+
+// glowCurve at round(clamp(value, 0, 255)), halves away from zero. The
+// difference value - floor is exact in single precision in this range, so
+// no half is lost to the addition of 0.5.
+inline quint8 curveAt(float value)
+{
+    if (!(value > 0.0f))
+        return glowCurve[0];
+    if (value >= 255.0f)
+        return glowCurve[255];
+    int index = int(value);
+    if (value - float(index) >= 0.5f)
+        ++index;
+    return glowCurve[size_t(index)];
+}
+
+// The builders proper; OpenCV and the allocations may throw.
+cv::Mat softerGlowOf(const QImage& image, const GlowShape& shape)
+{
+    const bool inner = shape.direction == GlowDirection::Inner;
+    cv::Mat plane = paddedAlpha(image, inner ? 0 : shape.size);
+    // An inner glow chokes the glyph with its sides as outside; an outer one
+    // spreads it over its canvas.
+    if (plane.empty()
+        || !spreadAndBlur(plane, inner ? Morphology::Erode : Morphology::Dilate,
+                          spreadGeometry(shape.size, shape.spread), inner ? cv::BORDER_CONSTANT : cv::BORDER_DEFAULT))
+        return cv::Mat();
+    // Strongest at the edge: where the choked, blurred glyph is weakest.
+    if (inner && shape.source == 0)
+        cv::bitwise_not(plane, plane);
+    return plane;
+}
+
+cv::Mat preciseGlowOf(const QImage& image, const GlowShape& shape)
+{
+    const float size = float(shape.size);
+    const float k = glowFactor(shape.size, shape.spread);
+    if (shape.direction == GlowDirection::Inner) {
+        // One transparent pixel around the image, so that a glyph running
+        // into the image's side has its edge there.
+        const cv::Mat alpha = paddedAlpha(image, 1);
+        if (alpha.empty())
+            return cv::Mat();
+        const cv::Mat distance = distanceToOutside(alpha);
+        cv::Mat glow(image.height(), image.width(), CV_8UC1);
+        const quint8 flip = shape.source == 1 ? 0xFF : 0x00;
+        for (int y = 0; y < glow.rows; ++y) {
+            const float* d = distance.ptr<float>(y + 1) + 1;
+            uchar* out = glow.ptr<uchar>(y);
+            for (int x = 0; x < glow.cols; ++x)
+                out[x] = curveAt((size - d[x]) * k) ^ flip;
+        }
+        return glow;
+    }
+    cv::Mat alpha = paddedAlpha(image, shape.size);
+    if (alpha.empty())
+        return cv::Mat();
+    cv::threshold(alpha, alpha, 128, 255, cv::THRESH_BINARY);
+    const cv::Mat inside = distanceToOutside(alpha);
+    cv::bitwise_not(alpha, alpha);
+    const cv::Mat outside = distanceToOutside(alpha);
+    // The signed distance to the edge, shifted by the size: the plane is
+    // reused for the glow.
+    for (int y = 0; y < alpha.rows; ++y) {
+        const float* in = inside.ptr<float>(y);
+        const float* out = outside.ptr<float>(y);
+        uchar* glow = alpha.ptr<uchar>(y);
+        for (int x = 0; x < alpha.cols; ++x)
+            glow[x] = curveAt(((in[x] - out[x]) + size) * k);
+    }
+    return alpha;
+}
+
+} // namespace
+
+cv::Mat softerGlow(const QImage& image, const GlowShape& shape)
+{
+    if (!usableShape(image, shape))
+        return cv::Mat();
+    try {
+        return softerGlowOf(image, shape);
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+cv::Mat preciseGlow(const QImage& image, const GlowShape& shape)
+{
+    if (!usableShape(image, shape))
+        return cv::Mat();
+    try {
+        return preciseGlowOf(image, shape);
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+float glowFactor(int size, int spread)
+{
+    const double divisor = double(size) - double(size * spread) / 100.0;
+    return divisor < 0.001 ? 128000.0f : float(128.0 / divisor);
+}
+
+LookUpTable glowGradient(const QGradientStops& stops)
+{
+    LookUpTable table{};
+    const QImage row = gradientRow(stops, QPointF(256.0, 0.0), QPointF(0.0, 0.0));
+    if (!row.isNull())
+        std::copy_n(reinterpret_cast<const quint32*>(row.constScanLine(0)), 256, table.begin());
+    return table;
+}
+
+LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, int opacity)
+{
+    if (fillType == 0)
+        return colourRamp(colour, opacity);
+    const quint8* scaled = imageproc::mLUT1.data() + std::clamp(opacity, 0, 255);
+    LookUpTable words;
+    for (int a = 0; a < 256; ++a) {
+        const quint32 entry = gradient[size_t(a)];
+        // Faint glow fades the gradient out linearly below alpha 32.
+        const int fade = imageproc::mLUT1[size_t((entry >> 24) * 256 + std::min(8 * a, 255))];
+        words[size_t(a)] = quint32(scaled[fade * 256]) << 24 | (entry & 0x00FFFFFFu);
+    }
+    return words;
+}
+
+QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colours)
+{
+    return planeThroughTable(glow, colours);
+}
+
+QGradientStops GlowSettings::defaultGlowStops()
+{
+    return getDefaultGradientStops();
+}
+
+void GlowSettings::read(BlockReader& in, bool withSource)
+{
+    const quint32 storedFillType = in.readUInt32();
+    const QColor storedColor = in.readRgbBytes();
+    QGradientStops storedStops = in.readStops();
+    const quint8 storedOpacity = in.readUInt8();
+    const quint32 storedTechnique = in.readUInt32();
+    const quint32 storedSource = withSource ? in.readUInt32() : 0u;
+    const qint32 storedSpread = in.readInt32();
+    const qint32 storedSize = in.readInt32();
+    if (!in.complete())
+        return;
+    if (storedStops.size() <= 1)
+        storedStops = defaultGlowStops();
+    fillType = storedFillType < 2 ? int(storedFillType) : 0;
+    color = storedColor;
+    gradientStops = storedStops;
+    opacity = storedOpacity;
+    technique = storedTechnique < 2 ? int(storedTechnique) : 0;
+    if (withSource)
+        source = storedSource < 2 ? int(storedSource) : 0;
+    spread = std::clamp(storedSpread, 0, 100);
+    size = std::clamp(storedSize, 0, 250);
+}
+
+void GlowSettings::write(BlockWriter& out, bool withSource) const
+{
+    out.writeInt32(fillType);
+    out.writeRgbBytes(color);
+    out.writeStops(gradientStops);
+    out.writeUInt8(quint8(opacity & 0xFF));
+    out.writeInt32(technique);
+    if (withSource)
+        out.writeInt32(source);
+    out.writeInt32(spread);
+    out.writeInt32(size);
+}
+
+GlowSettings GlowSettings::clamped() const
+{
+    auto choice = [](int value) { return value == 1 ? 1 : 0; };
+    GlowSettings settings = *this;
+    settings.fillType = choice(fillType);
+    settings.technique = choice(technique);
+    settings.source = choice(source);
+    settings.opacity = std::clamp(opacity, 0, 255);
+    settings.spread = std::clamp(spread, 0, 100);
+    settings.size = std::clamp(size, 0, 250);
+    return settings;
+}
+
+namespace {
+
+// The glow coloured and drawn with the glyph, the settings in range.
+QImage* drawGlow(const QImage& image, const GlowSettings& s, const LookUpTable& gradient, GlowDirection direction,
+                 QPointF* offset)
+{
+    const GlowShape shape{direction, s.source, s.spread, s.size};
+    const cv::Mat plane = s.technique == 1 ? preciseGlow(image, shape) : softerGlow(image, shape);
+    const QImage glow = colorizeGlow(plane, glowColours(s.fillType, s.color.rgb(), gradient, s.opacity));
+    if (glow.isNull())
+        return nullptr;
+    auto result = std::make_unique<QImage>(glow.size(), QImage::Format_ARGB32);
+    if (result->isNull())
+        return nullptr;
+    QPainter painter(result.get());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (direction == GlowDirection::Inner) {
+        // The glow shows only as far as the glyph is opaque.
+        painter.drawImage(0, 0, image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.drawImage(0, 0, glow);
+    } else {
+        painter.drawImage(0, 0, glow);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(s.size, s.size, image);
+    }
+    painter.end();
+    if (direction == GlowDirection::Outer && offset)
+        *offset += QPointF(s.size, s.size);
+    return result.release();
+}
+
+} // namespace
+
+QImage* applyGlow(const QImage& image, const GlowSettings& settings, const LookUpTable& gradient,
+                  GlowDirection direction, QPointF* offset)
+{
+    if (image.format() != QImage::Format_ARGB32 || image.isNull())
+        return nullptr;
+    try {
+        return drawGlow(image, settings.clamped(), gradient, direction, offset);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace transformationframe

@@ -10,10 +10,17 @@
 
 #include "compositing.h"
 
+#include "blockfields.h"
+
+#include <QColor>
+#include <QGradientStops>
 #include <QImage>
+#include <QPointF>
 #include <QRgb>
 
 #include <opencv2/core.hpp>
+
+#include <array>
 
 namespace transformationframe {
 
@@ -67,6 +74,95 @@ LookUpTable colourRamp(QRgb colour, int opacity);
 // table[the plane's byte]. Null when the plane is not 8-bit single-channel or
 // the image cannot be made.
 QImage planeThroughTable(const cv::Mat& plane, const LookUpTable& table);
+
+// Glows -------------------------------------------------------------------
+
+namespace detail {
+constexpr std::array<quint8, 256> makeGlowCurve()
+{
+    std::array<quint8, 256> curve{};
+    for (int i = 0; i < 128; ++i) {
+        curve[size_t(i)] = quint8((i * i) >> 7);
+        curve[size_t(255 - i)] = quint8(255 - ((i * i) >> 7));
+    }
+    return curve;
+}
+} // namespace detail
+
+// The S-curve that shapes a precise glow's fall-off: for i in 0..127 entry
+// i is (i x i) >> 7 and entry 255 - i is 255 - ((i x i) >> 7).
+inline constexpr std::array<quint8, 256> glowCurve = detail::makeGlowCurve();
+
+enum class GlowDirection { Inner, Outer };
+
+// What shapes a glow's alpha. Inner glows are strongest at the glyph's edge
+// (source 0) or deep inside it (source 1); outer glows ignore the source.
+struct GlowShape
+{
+    GlowDirection direction;
+    int source; // 0 edge, 1 centre
+    int spread; // 0..100 per cent of the size that stays solid
+    int size; // 0..250 pixels of reach
+};
+
+// The glow's alpha as an 8-bit plane, of the image's size for an inner glow
+// and grown by `size` on every side for an outer one. The softer technique
+// chokes (inner) or spreads (outer) the alpha by the spread radius and blurs
+// the rest; the precise one maps the Euclidean distance to the edge through
+// glowCurve. Empty when the image is not ARGB32, the shape is out of range
+// or memory runs out.
+cv::Mat softerGlow(const QImage& image, const GlowShape& shape);
+cv::Mat preciseGlow(const QImage& image, const GlowShape& shape);
+
+// The scale from distance to glowCurve index of the precise technique:
+// 128 / (size - size x spread / 100) in single precision, 128000 where that
+// divisor is below 0.001.
+float glowFactor(int size, int spread);
+
+// A glow gradient as 256 pixel words: the stops run from right (position 0)
+// to left (position 1), so that a glow alpha of 255 takes the gradient's
+// start and 0 its end.
+LookUpTable glowGradient(const QGradientStops& stops);
+
+// The pixel word for every glow alpha: the colour (fill type 0) or the
+// gradient's entry (fill type 1, its alpha fading out below glow alpha 32),
+// at the glow alpha scaled by the opacity.
+LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, int opacity);
+
+// The glow plane coloured into a new ARGB32 image; null when it cannot be
+// made.
+QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colours);
+
+// The parameters of both glow plug-ins and their block fields (the outer
+// glow has no source field).
+struct GlowSettings
+{
+    int fillType = 0; // 0 colour, 1 gradient
+    QColor color = QColor(0, 0, 0);
+    QGradientStops gradientStops = defaultGlowStops();
+    int opacity = 192;
+    int technique = 0; // 0 softer, 1 precise
+    int source = 0;
+    int spread = 0;
+    int size = 2;
+
+    static QGradientStops defaultGlowStops();
+
+    // The fields in block order. Enumerations outside 0..1 read as 0, the
+    // colour as opaque, fewer than two stops as the default stops, spread and
+    // size clamped; a short block changes nothing.
+    void read(BlockReader& in, bool withSource);
+    void write(BlockWriter& out, bool withSource) const;
+    // The settings with every value in its range, as apply() takes them:
+    // setters store what they are given.
+    GlowSettings clamped() const;
+};
+
+// A glow drawn with the glyph: inside it, keeping the glyph's alpha, or
+// around it on a canvas grown by `size`, with the offset moved by the
+// border. Null when the image is not ARGB32 or the work fails.
+QImage* applyGlow(const QImage& image, const GlowSettings& settings, const LookUpTable& gradient,
+                  GlowDirection direction, QPointF* offset);
 
 } // namespace transformationframe
 

@@ -65,6 +65,37 @@ quint32 floatBits(float value)
     return bits;
 }
 
+QByteArray glowBlock(const GlowFields& fields, bool inner)
+{
+    QByteArray body = words({fields.fillType});
+    body.append(char(fields.red)).append(char(fields.green)).append(char(fields.blue));
+    body.append(words({quint32(fields.stops.size())}));
+    for (const auto& stop : fields.stops)
+        body.append(words({floatBits(stop.first), stop.second}));
+    body.append(char(fields.opacity));
+    body.append(words({fields.technique}));
+    if (inner)
+        body.append(words({fields.source}));
+    body.append(words({fields.spread, fields.size}));
+    return words({quint32(8 + body.size()), 1}) + body;
+}
+
+GlowFields otherGlowFields()
+{
+    GlowFields fields;
+    fields.fillType = 1;
+    fields.red = 10;
+    fields.green = 200;
+    fields.blue = 30;
+    fields.stops = {{0.0f, 0xFF112233u}, {0.4f, 0x80FF0000u}, {1.0f, 0xFFFFFFFFu}};
+    fields.opacity = 77;
+    fields.technique = 1;
+    fields.source = 1;
+    fields.spread = 35;
+    fields.size = 12;
+    return fields;
+}
+
 QByteArray savedBlock(ITransformation* transformation)
 {
     QByteArray bytes;

@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QVector>
 
 #include <initializer_list>
 #include <memory>
@@ -34,6 +36,27 @@ ITransformationWidget* createEditor(const QString& suffix);
 // Little-endian 32-bit words, as a parameter block holds them.
 QByteArray words(std::initializer_list<quint32> values);
 quint32 floatBits(float value);
+
+// The fields of an inner or outer glow block (the outer glow has no
+// source), with the defaults of both plug-ins.
+struct GlowFields
+{
+    quint32 fillType = 0;
+    quint8 red = 0, green = 0, blue = 0;
+    QVector<QPair<float, quint32>> stops{{0.0f, 0xFF000000u}, {1.0f, 0xFFFFFFFFu}};
+    quint8 opacity = 192;
+    quint32 technique = 0;
+    quint32 source = 0;
+    quint32 spread = 0;
+    quint32 size = 2;
+};
+// The block laid out field by field: size, version 1, fill type, the three
+// colour bytes, the stop count and stops, the opacity byte, technique,
+// source (inner only), spread and size.
+QByteArray glowBlock(const GlowFields& fields, bool inner);
+// Every glow field away from its default: gradient fill, three stops,
+// precise, from the centre, spread 35, size 12.
+GlowFields otherGlowFields();
 
 // The block that save() writes into a fresh ReadWrite buffer.
 QByteArray savedBlock(ITransformation* transformation);

@@ -1,5 +1,9 @@
 #include "filterplugintest.h"
 
+#include "widgets/blendingoptionswidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/gradientbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,6 +16,9 @@
 #include <QtTest>
 
 using namespace filterplugintest;
+using korvadesk::common::widgets::BlendingOptionsWidget;
+using korvadesk::common::widgets::ColorButton;
+using korvadesk::common::widgets::GradientButton;
 
 namespace {
 
@@ -46,6 +53,13 @@ void typeInto(QAbstractSpinBox* spin, const QString& text)
     QTest::keyClick(spin, Qt::Key_Enter);
 }
 
+// Clicks a radio button where its indicator is: a button that its layout
+// stretches wide takes no click in the empty part.
+void clickIndicator(QRadioButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
 } // namespace
 
 // The editors driven as a user drives them: every edit lands in the
@@ -71,7 +85,12 @@ private slots:
         QTest::newRow("invert") << "invert" << 300 << "groupChannels" << "Channels";
         QTest::newRow("alphathreshold") << "alphathreshold" << 300 << "groupOpacity" << "Alpha Threshold";
         QTest::newRow("opacity") << "opacity" << 300 << "groupOpacity" << "Opacity Level";
-        QTest::newRow("histogramequalization") << "histogramequalization" << 300 << "" << "";
+        QTest::newRow("histogramequalization") << "histogramequalization" << 300 << ""
+                                               << "";
+        QTest::newRow("innerglow") << "innerglow" << 380 << "groupStructure"
+                                   << "Structure";
+        QTest::newRow("outerglow") << "outerglow" << 380 << "groupStructure"
+                                   << "Structure";
     }
     void formsHaveTheirSizeAndGroup()
     {
@@ -310,6 +329,177 @@ private slots:
         f.editor->setTransformation(f.transformation.get());
         QCOMPARE(f.spy.count(), 0);
         QCOMPARE(f.editor->transformation(), f.transformation.get());
+    }
+
+    void glowEditors_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("innerglow") << "innerglow";
+        QTest::newRow("outerglow") << "outerglow";
+    }
+
+    void glowEditorsShowTheirControls_data() { glowEditors_data(); }
+    void glowEditorsShowTheirControls()
+    {
+        QFETCH(QString, suffix);
+        EditorFixture f(suffix);
+        const bool inner = suffix == "innerglow";
+        const QStringList captions = {"Technique:", "Spread:", "Size:", "Fill Type:"};
+        QStringList labels;
+        for (QLabel* label : f.widget->findChildren<QLabel*>())
+            labels << label->text();
+        for (const QString& caption : captions)
+            QVERIFY2(labels.contains(caption), qPrintable(caption));
+        QCOMPARE(labels.contains("Source:"), inner);
+        QCOMPARE(f.child<QGroupBox>("groupBox")->title(), QStringLiteral("Fill Options"));
+        const QStringList radios
+            = {"mRadioTechniqueSofter:Softer",    "mRadioTechniquePrecise:Precise", "mRadioFillTypeColor:Color",
+               "mRadioFillTypeGradient:Gradient", "mRadioSourceEdge:Edge",          "mRadioSourceCenter:Center"};
+        for (const QString& radio : radios) {
+            auto* button = f.child<QRadioButton>(qPrintable(radio.section(':', 0, 0)));
+            if (radio.startsWith("mRadioSource") && !inner) {
+                QVERIFY(!button);
+                continue;
+            }
+            QVERIFY2(button, qPrintable(radio));
+            QCOMPARE(button->text(), radio.section(':', 1));
+            QCOMPARE(button->isChecked(),
+                     radio.contains("Softer") || radio.contains("Color") || radio.contains("Edge"));
+        }
+        auto* spreadSlider = f.child<QSlider>("mSliderSpread");
+        auto* spreadSpin = f.child<QSpinBox>("mSpinSpread");
+        auto* sizeSlider = f.child<QSlider>("mSliderSize");
+        auto* sizeSpin = f.child<QSpinBox>("mSpinSize");
+        QCOMPARE(QPoint(spreadSlider->minimum(), spreadSlider->maximum()), QPoint(0, 100));
+        QCOMPARE(QPoint(spreadSpin->minimum(), spreadSpin->maximum()), QPoint(0, 100));
+        QCOMPARE(QPoint(sizeSlider->minimum(), sizeSlider->maximum()), QPoint(0, 250));
+        QCOMPARE(QPoint(sizeSpin->minimum(), sizeSpin->maximum()), QPoint(0, 250));
+        QCOMPARE(spreadSpin->suffix(), QStringLiteral("%"));
+        QCOMPARE(sizeSpin->suffix(), QStringLiteral("px"));
+        QCOMPARE(spreadSpin->minimumWidth(), 50);
+        QCOMPARE(sizeSpin->value(), 2);
+        QCOMPARE(sizeSlider->value(), 2);
+        QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Color:"));
+        auto* colour = f.child<ColorButton>("mButtonColor");
+        auto* gradient = f.child<GradientButton>("mButtonGradient");
+        auto* blending = f.child<BlendingOptionsWidget>("mWidgetBlendingOptions");
+        QVERIFY(colour && gradient && blending);
+        QCOMPARE(colour->color(), QColor(0, 0, 0));
+        QVERIFY(!colour->isHidden());
+        QVERIFY(gradient->isHidden());
+        QVERIFY(!gradient->displayGeometry());
+        QCOMPARE(gradient->gradientStops(), QGradientStops({{0.0, QColor(0, 0, 0)}, {1.0, QColor(255, 255, 255)}}));
+        QVERIFY(!blending->areBlendModeWidgetsVisible());
+        QCOMPARE(blending->opacityUnits(), BlendingOptionsWidget::OpacityPercent);
+        QCOMPARE(blending->findChild<QSpinBox*>("mSpinOpacity")->value(), 100);
+    }
+
+    void glowEditorsLoadAttachedValues_data() { glowEditors_data(); }
+    void glowEditorsLoadAttachedValues()
+    {
+        QFETCH(QString, suffix);
+        const bool inner = suffix == "innerglow";
+        EditorFixture f(suffix);
+        // A default transformation changes no control: nothing to report.
+        f.editor->setTransformation(f.transformation.get());
+        QCOMPARE(f.spy.count(), 0);
+
+        const QByteArray block = glowBlock(otherGlowFields(), inner);
+        auto other = createTransformation(suffix);
+        loadBlock(other.get(), block);
+        f.editor->setTransformation(other.get());
+        // The controls that moved wrote the same values back and said so.
+        QVERIFY(f.spy.count() > 0);
+        QCOMPARE(savedBlock(other.get()), block);
+        QVERIFY(f.child<QRadioButton>("mRadioFillTypeGradient")->isChecked());
+        QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Gradient:"));
+        QVERIFY(f.child<ColorButton>("mButtonColor")->isHidden());
+        QVERIFY(!f.child<GradientButton>("mButtonGradient")->isHidden());
+        QCOMPARE(f.child<ColorButton>("mButtonColor")->color(), QColor(10, 200, 30));
+        QCOMPARE(f.child<GradientButton>("mButtonGradient")->gradientStops().size(), 3);
+        QCOMPARE(f.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->opacity(), 77);
+        QVERIFY(f.child<QRadioButton>("mRadioTechniquePrecise")->isChecked());
+        if (inner)
+            QVERIFY(f.child<QRadioButton>("mRadioSourceCenter")->isChecked());
+        QCOMPARE(f.child<QSpinBox>("mSpinSpread")->value(), 35);
+        QCOMPARE(f.child<QSlider>("mSliderSize")->value(), 12);
+        QCOMPARE(f.child<QSpinBox>("mSpinSize")->value(), 12);
+
+        // Back to the default one: each control that changes reports once
+        // more (fill type, colour, stops, technique, source, and the two
+        // sliders twice each through their spin boxes).
+        f.spy.clear();
+        f.editor->setTransformation(f.transformation.get());
+        QCOMPARE(f.spy.count(), inner ? 9 : 8);
+        QCOMPARE(f.block(), glowBlock({}, inner));
+        QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Color:"));
+    }
+
+    void glowEditorsStoreEdits_data() { glowEditors_data(); }
+    void glowEditorsStoreEdits()
+    {
+        QFETCH(QString, suffix);
+        const bool inner = suffix == "innerglow";
+        EditorFixture f(suffix);
+        f.editor->setTransformation(f.transformation.get());
+        f.widget->show();
+        GlowFields expected;
+
+        f.spy.clear();
+        clickIndicator(f.child<QRadioButton>("mRadioFillTypeGradient"));
+        QCOMPARE(f.spy.count(), 1);
+        expected.fillType = 1;
+        QCOMPARE(f.block(), glowBlock(expected, inner));
+        QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Gradient:"));
+        QVERIFY(f.child<GradientButton>("mButtonGradient")->isVisible());
+        QVERIFY(!f.child<ColorButton>("mButtonColor")->isVisible());
+
+        f.spy.clear();
+        clickIndicator(f.child<QRadioButton>("mRadioFillTypeColor"));
+        QCOMPARE(f.spy.count(), 1);
+        expected.fillType = 0;
+        QVERIFY(f.child<ColorButton>("mButtonColor")->isVisible());
+
+        f.spy.clear();
+        f.child<ColorButton>("mButtonColor")->setColor(QColor(200, 100, 50));
+        f.child<GradientButton>("mButtonGradient")->setGradientStops({{0.0, Qt::red}, {1.0, Qt::blue}});
+        QCOMPARE(f.spy.count(), 2);
+        expected.red = 200;
+        expected.green = 100;
+        expected.blue = 50;
+        expected.stops = {{0.0f, 0xFFFF0000u}, {1.0f, 0xFF0000FFu}};
+        QCOMPARE(f.block(), glowBlock(expected, inner));
+
+        f.spy.clear();
+        clickIndicator(f.child<QRadioButton>("mRadioTechniquePrecise"));
+        QCOMPARE(f.spy.count(), 1);
+        expected.technique = 1;
+        if (inner) {
+            clickIndicator(f.child<QRadioButton>("mRadioSourceCenter"));
+            QCOMPARE(f.spy.count(), 2);
+            expected.source = 1;
+        }
+        QCOMPARE(f.block(), glowBlock(expected, inner));
+
+        // A mirrored pair: one edit moves the partner and reports twice.
+        f.spy.clear();
+        f.child<QSlider>("mSliderSpread")->setValue(30);
+        QCOMPARE(f.child<QSpinBox>("mSpinSpread")->value(), 30);
+        QCOMPARE(f.spy.count(), 2);
+        typeInto(f.child<QSpinBox>("mSpinSize"), "17");
+        QCOMPARE(f.child<QSlider>("mSliderSize")->value(), 17);
+        typeInto(f.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->findChild<QSpinBox*>("mSpinOpacity"), "50");
+        expected.spread = 30;
+        expected.size = 17;
+        expected.opacity = 128; // round(50 * 255 / 100)
+        QCOMPARE(f.block(), glowBlock(expected, inner));
+
+        // Detached, edits are still reported.
+        f.editor->setTransformation(nullptr);
+        f.spy.clear();
+        f.child<QSlider>("mSliderSize")->setValue(3);
+        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.block(), glowBlock(expected, inner));
     }
 };
 

@@ -23,7 +23,8 @@ const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("th
                                  QStringLiteral("alphathreshold"), QStringLiteral("opacity"),
                                  QStringLiteral("stroke"), QStringLiteral("coloroverlay"),
                                  QStringLiteral("gradientoverlay"), QStringLiteral("patternoverlay"),
-                                 QStringLiteral("gradientmap")};
+                                 QStringLiteral("gradientmap"), QStringLiteral("innerglow"),
+                                 QStringLiteral("outerglow")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -46,6 +47,8 @@ QImage sampleImage()
     }
     return image;
 }
+
+using GlowStops = QVector<QPair<float, quint32>>;
 
 } // namespace
 
@@ -134,6 +137,12 @@ private:
                                         << false;
         QTest::newRow("gradientmap") << "gradientmap" << "Gradient Map" << QStringLiteral("Pixel Transformations||Color")
                                      << words({28, 1}) + blackToWhite << words({36, 1}) + threeStops << true << false;
+        QTest::newRow("innerglow") << "innerglow"
+                                   << "Inner Glow" << compositing << glowBlock({}, true)
+                                   << glowBlock(otherGlowFields(), true) << true << true;
+        QTest::newRow("outerglow") << "outerglow"
+                                   << "Outer Glow" << compositing << glowBlock({}, false)
+                                   << glowBlock(otherGlowFields(), false) << true << true;
     }
 
 private slots:
@@ -406,6 +415,30 @@ private slots:
         QTest::newRow("pattern overlay order 7, mode 30, opacity 300")
             << "patternoverlay" << words({60, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 7, 30, 300})
             << words({60, 1, 1, 1, 0x80FFFFFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255});
+        GlowFields wild;
+        wild.fillType = 7;
+        wild.technique = quint32(-1);
+        wild.source = 2;
+        wild.spread = 150;
+        wild.size = 300;
+        GlowFields tamed;
+        tamed.spread = 100;
+        tamed.size = 250;
+        QTest::newRow("inner glow clamps") << "innerglow" << glowBlock(wild, true) << glowBlock(tamed, true);
+        QTest::newRow("outer glow clamps") << "outerglow" << glowBlock(wild, false) << glowBlock(tamed, false);
+        GlowFields negative;
+        negative.spread = quint32(-5);
+        negative.size = quint32(-1);
+        negative.stops = {{std::numeric_limits<float>::quiet_NaN(), 0x12345678u},
+                          {std::numeric_limits<float>::infinity(), 0xFF00FF00u}};
+        GlowFields floored;
+        floored.spread = 0;
+        floored.size = 0;
+        floored.stops = {{0.0f, 0x12345678u}, {0.0f, 0xFF00FF00u}};
+        QTest::newRow("inner glow below ranges, non-finite stops")
+            << "innerglow" << glowBlock(negative, true) << glowBlock(floored, true);
+        QTest::newRow("outer glow below ranges, non-finite stops")
+            << "outerglow" << glowBlock(negative, false) << glowBlock(floored, false);
     }
     void outOfRangeValuesFallBack()
     {
@@ -415,6 +448,120 @@ private slots:
         auto transformation = createTransformation(suffix);
         QCOMPARE(loadBlock(transformation.get(), block), expected.size());
         QCOMPARE(savedBlock(transformation.get()), expected);
+    }
+
+    // The exact bytes of the default glow blocks.
+    void glowDefaultBlocks()
+    {
+        const QByteArray inner = QByteArray::fromHex("34000000"
+                                                     "01000000"
+                                                     "00000000"
+                                                     "000000"
+                                                     "02000000"
+                                                     "00000000"
+                                                     "000000ff"
+                                                     "0000803f"
+                                                     "ffffffff"
+                                                     "c0"
+                                                     "00000000"
+                                                     "00000000"
+                                                     "00000000"
+                                                     "02000000");
+        QCOMPARE(inner.size(), 52);
+        QCOMPARE(savedBlock(createTransformation(QStringLiteral("innerglow")).get()), inner);
+        QByteArray outer = inner;
+        outer.remove(41, 4); // no source
+        outer[0] = char(48);
+        QCOMPARE(savedBlock(createTransformation(QStringLiteral("outerglow")).get()), outer);
+    }
+
+    // Fewer than two stops give the default stops; the load still takes
+    // what the block held.
+    void glowStopCounts_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<GlowStops>("stops");
+        for (const char* suffix : {"innerglow", "outerglow"}) {
+            QTest::addRow("%s none", suffix) << suffix << GlowStops{};
+            QTest::addRow("%s one", suffix) << suffix << GlowStops{{0.5f, 0xFF00FF00u}};
+        }
+    }
+    void glowStopCounts()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(GlowStops, stops);
+        const bool inner = suffix == QLatin1String("innerglow");
+        auto transformation = createTransformation(suffix);
+        GlowFields fields = otherGlowFields();
+        fields.stops = stops;
+        const QByteArray block = glowBlock(fields, inner);
+        QCOMPARE(block.size(), (inner ? 36 : 32) + 8 * stops.size());
+        QCOMPARE(loadBlock(transformation.get(), block), block.size());
+        fields.stops = GlowFields().stops;
+        QCOMPARE(savedBlock(transformation.get()), glowBlock(fields, inner));
+    }
+
+    // A stop count that the bytes left cannot hold is refused before
+    // anything is allocated (2^31 - 1 stops would be 16 GiB); one that runs
+    // into the fields after the stops leaves the block short. The
+    // parameters stay either way.
+    void glowHostileStopCounts()
+    {
+        for (const QString& suffix : {QStringLiteral("innerglow"), QStringLiteral("outerglow")}) {
+            const bool inner = suffix == QLatin1String("innerglow");
+            auto transformation = createTransformation(suffix);
+            const QByteArray defaults = savedBlock(transformation.get());
+            for (quint32 count : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 4u}) {
+                QByteArray block = glowBlock(otherGlowFields(), inner);
+                block.replace(15, 4, words({count}));
+                qint64 position = 0;
+                const int consumed = loadBlock(transformation.get(), block, &position);
+                QCOMPARE(qint64(consumed), position);
+                QVERIFY(consumed <= block.size());
+                QCOMPARE(savedBlock(transformation.get()), defaults);
+            }
+        }
+    }
+
+    // Clones applied on two threads at once, 500 times each, give the same
+    // image every time (run under ThreadSanitizer as well).
+    void glowClonesOnTwoThreads_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<quint32>("technique");
+        for (const char* suffix : {"innerglow", "outerglow"}) {
+            QTest::addRow("%s softer", suffix) << suffix << 0u;
+            QTest::addRow("%s precise", suffix) << suffix << 1u;
+        }
+    }
+    void glowClonesOnTwoThreads()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(quint32, technique);
+        GlowFields fields = otherGlowFields();
+        fields.technique = technique;
+        fields.size = 5;
+        auto transformation = createTransformation(suffix);
+        loadBlock(transformation.get(), glowBlock(fields, suffix == QLatin1String("innerglow")));
+        const QImage input = sampleImage().scaled(21, 15);
+        const std::unique_ptr<QImage> expected = applyTo(transformation.get(), input);
+        QVERIFY(expected);
+        std::unique_ptr<ITransformation> clones[2] = {std::unique_ptr<ITransformation>(transformation->clone()),
+                                                      std::unique_ptr<ITransformation>(transformation->clone())};
+        int mismatches[2] = {0, 0};
+        auto work = [&](int index) {
+            for (int i = 0; i < 500; ++i) {
+                QPointF offset;
+                const std::unique_ptr<QImage> result = applyTo(clones[index].get(), input, &offset);
+                if (!result || *result != *expected)
+                    ++mismatches[index];
+            }
+        };
+        std::thread first(work, 0);
+        std::thread second(work, 1);
+        first.join();
+        second.join();
+        QCOMPARE(mismatches[0] + mismatches[1], 0);
     }
 };
 

@@ -1,11 +1,20 @@
 #include "layerstyle.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+#include <memory>
 #include <random>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace transformationframe;
 
@@ -60,6 +69,166 @@ cv::Mat alphaOf(const cv::Mat& bgra)
 bool samePlanes(const cv::Mat& a, const cv::Mat& b)
 {
     return a.size() == b.size() && a.type() == b.type() && cv::countNonZero(a != b) == 0;
+}
+
+// The glows computed independently: their steps as written, with Qt and
+// OpenCV on the whole four-channel image.
+
+// The curve written from its definition, not from the kit's table.
+int curveFromDefinition(int index)
+{
+    return index < 128 ? (index * index) >> 7 : 255 - (((255 - index) * (255 - index)) >> 7);
+}
+
+float factorFromDefinition(int size, int spread)
+{
+    const double q = size - size * spread / 100.0;
+    return q < 0.001 ? 128000.0f : float(128.0 / q);
+}
+
+// round(clampF(value, 0, 255)), halves away from zero, then the curve.
+int curveOf(float value)
+{
+    const float clamped = std::max(std::min(value, 255.0f), 0.0f);
+    return curveFromDefinition(int(std::round(clamped)));
+}
+
+cv::Mat headerOf(QImage& image)
+{
+    return image.depth() == 8
+        ? cv::Mat(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()))
+        : cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+}
+
+cv::Mat alphaPlaneOf(const QImage& image)
+{
+    cv::Mat alpha(image.height(), image.width(), CV_8UC1);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            alpha.at<uchar>(y, x) = uchar(qAlpha(image.pixel(x, y)));
+    }
+    return alpha;
+}
+
+struct PartGeometry
+{
+    cv::Mat kernel;
+    float sigma;
+};
+
+PartGeometry partGeometry(int size, int spread)
+{
+    const int r = (size * spread) / 100;
+    float sigma = float(size - r) / 3.0f;
+    if (sigma <= 0.0f)
+        sigma = 0.001f;
+    return {cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1), cv::Point(-1, -1)), sigma};
+}
+
+cv::Mat partSofterGlow(const QImage& input, bool inner, int source, int spread, int size)
+{
+    const int border = inner ? 0 : size;
+    QImage g
+        = inner ? input.copy() : input.copy(-border, -border, input.width() + 2 * border, input.height() + 2 * border);
+    QImage m(g.size(), QImage::Format_ARGB32);
+    const PartGeometry geometry = partGeometry(size, spread);
+    cv::Mat gm = headerOf(g), mm = headerOf(m);
+    if (inner)
+        cv::erode(gm, mm, geometry.kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    else
+        cv::dilate(gm, mm, geometry.kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                   cv::morphologyDefaultBorderValue());
+    cv::GaussianBlur(mm, gm, cv::Size(0, 0), geometry.sigma, geometry.sigma,
+                     inner ? cv::BORDER_CONSTANT : cv::BORDER_DEFAULT);
+    if (inner && source == 0)
+        g.invertPixels(QImage::InvertRgba);
+    return alphaPlaneOf(g);
+}
+
+cv::Mat partPreciseGlow(const QImage& input, bool inner, int source, int spread, int size)
+{
+    const int border = inner ? 1 : size;
+    QImage p = input.copy(-border, -border, input.width() + 2 * border, input.height() + 2 * border);
+    QImage a = p.alphaChannel();
+    cv::Mat am = headerOf(a);
+    const float k = factorFromDefinition(size, spread);
+    cv::Mat d;
+    if (inner) {
+        cv::distanceTransform(am, d, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+        cv::subtract(d, cv::Scalar(size), d);
+        cv::multiply(d, cv::Scalar(-1.0), d);
+    } else {
+        cv::threshold(am, am, 128, 255, cv::THRESH_BINARY);
+        cv::Mat outside;
+        cv::distanceTransform(am, d, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+        cv::bitwise_not(am, am);
+        cv::distanceTransform(am, outside, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+        cv::subtract(d, outside, d);
+        cv::add(d, cv::Scalar(size), d);
+    }
+    cv::multiply(d, cv::Scalar(double(k)), d);
+    for (int y = 0; y < p.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(p.scanLine(y));
+        for (int x = 0; x < p.width(); ++x)
+            row[x] = quint32(curveOf(d.at<float>(y, x))) << 24;
+    }
+    if (inner && source == 1)
+        p.invertPixels(QImage::InvertRgba);
+    return alphaPlaneOf(inner ? p.copy(1, 1, input.width(), input.height()) : p);
+}
+
+// A glyph-like image: antialiased shapes, one of them running out over the
+// left and top sides and one over the right side, partly transparent ink.
+QImage borderTouchingGlyph(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 30, 60));
+    painter.drawEllipse(QPointF(width * 0.2, height * 0.15), width * 0.35, height * 0.3);
+    painter.setBrush(QColor(20, 90, 250, 160));
+    painter.drawRect(QRectF(width * 0.55, height * 0.4, width * 0.6, height * 0.25));
+    painter.setBrush(QColor(10, 200, 40));
+    painter.drawEllipse(QPointF(width * 0.45, height * 0.75), width * 0.2, height * 0.12);
+    painter.end();
+    return image;
+}
+
+// The child's side of glowsUnderAMemoryLimit: a 2000 x 2000 glyph, then an
+// address space of what the process uses plus 8 MiB, which none of the
+// glows' planes, distance maps or coloured images fit into. 0 when every
+// glow gave no image, 1 when one gave one anyway, 2 when the limit could
+// not be set.
+int glowsUnderAMemoryLimit()
+{
+    QImage glyph(2000, 2000, QImage::Format_ARGB32);
+    glyph.fill(0);
+    for (int y = 500; y < 1500; ++y)
+        std::fill_n(reinterpret_cast<quint32*>(glyph.scanLine(y)) + 500, 1000, 0xFF000000u);
+    GlowSettings settings;
+    settings.size = 250;
+    const LookUpTable gradient = glowGradient(settings.gradientStops);
+    // No worker threads: their stacks would not fit either.
+    cv::setNumThreads(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 2;
+    const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (rlim_t(8) << 20), used + (rlim_t(8) << 20)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    for (int technique : {0, 1}) {
+        for (GlowDirection direction : {GlowDirection::Inner, GlowDirection::Outer}) {
+            settings.technique = technique;
+            QPointF offset;
+            std::unique_ptr<QImage> result(applyGlow(glyph, settings, gradient, direction, &offset));
+            if (result || offset != QPointF())
+                return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -230,7 +399,234 @@ private slots:
         QVERIFY(planeThroughTable(cv::Mat(2, 2, CV_8UC4), ramp).isNull());
         QVERIFY(planeThroughTable(cv::Mat(), ramp).isNull());
     }
+
+    void glowCurveIsTheSCurve()
+    {
+        const int indices[] = {0, 64, 127, 128, 191, 255};
+        const int values[] = {0, 32, 126, 129, 223, 255};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(int(glowCurve[size_t(indices[i])]), values[i]);
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(int(glowCurve[size_t(i)]), curveFromDefinition(i));
+        static_assert(glowCurve[128] == 129, "the curve is a compile-time table");
+    }
+
+    void glowFactor_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<float>("factor");
+        QTest::newRow("defaults") << 2 << 0 << 64.0f;
+        QTest::newRow("size 0") << 0 << 0 << 128000.0f;
+        QTest::newRow("all hard") << 10 << 100 << 128000.0f;
+        QTest::newRow("half") << 10 << 50 << float(128.0 / 5.0);
+        QTest::newRow("narrow soft part") << 250 << 99 << float(128.0 / 2.5);
+        QTest::newRow("odd") << 7 << 33 << float(128.0 / (7 - 231 / 100.0));
+    }
+    void glowFactor()
+    {
+        QFETCH(int, size);
+        QFETCH(int, spread);
+        QFETCH(float, factor);
+        QCOMPARE(transformationframe::glowFactor(size, spread), factor);
+    }
+
+    // Each glow's alpha against its steps done as written, on a glyph that
+    // runs out over the image's sides. No QPainter step is involved, so the
+    // bytes must be equal.
+    void glowAlphaAgreesWithTheStepsAsWritten_data()
+    {
+        QTest::addColumn<bool>("precise");
+        QTest::addColumn<bool>("inner");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<int>("size");
+        for (bool precise : {false, true}) {
+            for (bool inner : {true, false}) {
+                for (int source : inner ? std::vector<int>{0, 1} : std::vector<int>{0}) {
+                    const int shapes[][2] = {{0, 2}, {0, 0}, {0, 1}, {30, 7}, {100, 5}, {55, 16}, {0, 23}};
+                    for (const auto& shape : shapes) {
+                        const QString name = QStringLiteral("%1 %2%3 spread %4 size %5")
+                                                 .arg(precise ? "precise" : "softer", inner ? "inner" : "outer",
+                                                      inner ? (source ? " centre" : " edge") : "")
+                                                 .arg(shape[0])
+                                                 .arg(shape[1]);
+                        QTest::newRow(qPrintable(name)) << precise << inner << source << shape[0] << shape[1];
+                    }
+                }
+            }
+        }
+    }
+    void glowAlphaAgreesWithTheStepsAsWritten()
+    {
+        QFETCH(bool, precise);
+        QFETCH(bool, inner);
+        QFETCH(int, source);
+        QFETCH(int, spread);
+        QFETCH(int, size);
+        const QImage glyph = borderTouchingGlyph(47, 39);
+        const GlowShape shape{inner ? GlowDirection::Inner : GlowDirection::Outer, source, spread, size};
+        const cv::Mat glow = precise ? preciseGlow(glyph, shape) : softerGlow(glyph, shape);
+        const cv::Mat expected = precise ? partPreciseGlow(glyph, inner, source, spread, size)
+                                         : partSofterGlow(glyph, inner, source, spread, size);
+        QVERIFY(!glow.empty());
+        QCOMPARE(glow.cols, inner ? 47 : 47 + 2 * size);
+        QCOMPARE(glow.rows, inner ? 39 : 39 + 2 * size);
+        QVERIFY(samePlanes(glow, expected));
+    }
+
+    // Fully spread, a glow is a band of `size` pixels around the glyph and
+    // nothing beyond. For the precise technique the glyph is what is more
+    // than half opaque and the band is Euclidean; for the softer one it is
+    // everything with alpha, and OpenCV's elliptic element rounds each row's
+    // half-width, so a row may reach up to half a pixel beyond the circle
+    // (squared distance at most size^2 + size).
+    void fullySpreadGlowStaysWithinItsSize()
+    {
+        const QImage glyph = borderTouchingGlyph(31, 27).copy(-3, -3, 37, 33);
+        for (bool precise : {false, true}) {
+            for (int size : {1, 4, 9}) {
+                const GlowShape shape{GlowDirection::Outer, 0, 100, size};
+                const cv::Mat glow = precise ? preciseGlow(glyph, shape) : softerGlow(glyph, shape);
+                std::vector<QPoint> ink;
+                for (int y = 0; y < glyph.height(); ++y)
+                    for (int x = 0; x < glyph.width(); ++x)
+                        if (qAlpha(glyph.pixel(x, y)) > (precise ? 128 : 0))
+                            ink.push_back(QPoint(x + size, y + size));
+                int glowing = 0;
+                for (int y = 0; y < glow.rows; ++y) {
+                    for (int x = 0; x < glow.cols; ++x) {
+                        if (glow.at<uchar>(y, x) == 0)
+                            continue;
+                        ++glowing;
+                        int nearest = INT_MAX;
+                        for (const QPoint& p : ink)
+                            nearest = std::min(nearest, (p.x() - x) * (p.x() - x) + (p.y() - y) * (p.y() - y));
+                        QVERIFY2(nearest <= size * size + (precise ? 0 : size),
+                                 qPrintable(QStringLiteral("%1 size %2: glow at %3,%4")
+                                                .arg(precise ? "precise" : "softer")
+                                                .arg(size)
+                                                .arg(x)
+                                                .arg(y)));
+                    }
+                }
+                // The band is there (a band of 1 pixel ends at the neighbours,
+                // at distance 1, with glow 0).
+                if (size > 1)
+                    QVERIFY(glowing > int(ink.size()));
+            }
+        }
+    }
+
+    void glowGradientRunsFromRightToLeft()
+    {
+        // Black at position 0, white at 1: entry x is the grey at (255.5 - x) / 256.
+        const LookUpTable gradient = glowGradient({{0.0, Qt::black}, {1.0, Qt::white}});
+        for (int x = 0; x < 256; ++x) {
+            const double grey = 255.0 * (255.5 - x) / 256.0;
+            QVERIFY2(std::abs(qRed(gradient[size_t(x)]) - grey) <= 1.0 && qAlpha(gradient[size_t(x)]) == 255,
+                     qPrintable(QString::number(x)));
+        }
+        // Positions Qt would refuse are left out, as is a gradient of none.
+        const LookUpTable clipped = glowGradient({{-1.0, Qt::red}, {0.0, Qt::blue}, {1.0, Qt::blue}, {2.0, Qt::red}});
+        QCOMPARE(clipped[0], 0xFF0000FFu);
+        QCOMPARE(clipped[255], 0xFF0000FFu);
+        glowGradient({});
+        glowGradient({{7.0, Qt::red}, {-3.0, Qt::red}});
+    }
+
+    void glowColoursByFillType()
+    {
+        LookUpTable gradient;
+        for (int x = 0; x < 256; ++x)
+            gradient[size_t(x)] = quint32((x * 7) & 0xFF) << 24 | quint32(x) << 16 | 0x3344u;
+        QCOMPARE(glowColours(0, 0xFF102030u, gradient, 150), colourRamp(0xFF102030u, 150));
+        const LookUpTable words = glowColours(1, 0xFF102030u, gradient, 150);
+        for (int a = 0; a < 256; ++a) {
+            // Below a glow alpha of 32 the gradient's alpha fades linearly.
+            const int faded = qAlpha(gradient[size_t(a)]) * std::min(8 * a, 255) / 255;
+            QCOMPARE(words[size_t(a)], quint32(faded * 150 / 255) << 24 | (gradient[size_t(a)] & 0xFFFFFFu));
+        }
+    }
+
+    void glowBuildersRefuseWhatTheyCannotUse()
+    {
+        const QImage glyph = borderTouchingGlyph(8, 8);
+        const GlowShape good{GlowDirection::Outer, 0, 0, 2};
+        QVERIFY(softerGlow(QImage(), good).empty());
+        QVERIFY(preciseGlow(glyph.convertToFormat(QImage::Format_RGB32), good).empty());
+        for (const GlowShape& bad :
+             {GlowShape{GlowDirection::Outer, 0, -1, 2}, GlowShape{GlowDirection::Outer, 0, 101, 2},
+              GlowShape{GlowDirection::Inner, 0, 0, -1}, GlowShape{GlowDirection::Inner, 0, 0, 251}}) {
+            QVERIFY(softerGlow(glyph, bad).empty());
+            QVERIFY(preciseGlow(glyph, bad).empty());
+        }
+    }
+
+    // Setters store what they are given; apply() takes every value into
+    // its range first, as load() would have.
+    void applyTakesSettingsIntoTheirRanges()
+    {
+        GlowSettings wild;
+        wild.fillType = 9;
+        wild.opacity = 300;
+        wild.technique = 7;
+        wild.source = -4;
+        wild.spread = 140;
+        wild.size = 400;
+        const GlowSettings tame = wild.clamped();
+        QCOMPARE(tame.fillType, 0);
+        QCOMPARE(tame.opacity, 255);
+        QCOMPARE(tame.technique, 0);
+        QCOMPARE(tame.source, 0);
+        QCOMPARE(tame.spread, 100);
+        QCOMPARE(tame.size, 250);
+        GlowSettings low;
+        low.opacity = -5;
+        low.spread = -1;
+        low.size = -3;
+        low.fillType = 1;
+        low.technique = 1;
+        low.source = 1;
+        const GlowSettings raised = low.clamped();
+        QCOMPARE(QVector<int>(
+                     {raised.opacity, raised.spread, raised.size, raised.fillType, raised.technique, raised.source}),
+                 QVector<int>({0, 0, 0, 1, 1, 1}));
+
+        const QImage glyph = borderTouchingGlyph(23, 19);
+        const LookUpTable gradient = glowGradient(wild.gradientStops);
+        for (GlowDirection direction : {GlowDirection::Inner, GlowDirection::Outer}) {
+            for (const GlowSettings& settings : {wild, low}) {
+                QPointF offset(1, 1), clampedOffset(1, 1);
+                const std::unique_ptr<QImage> result(applyGlow(glyph, settings, gradient, direction, &offset));
+                const std::unique_ptr<QImage> expected(
+                    applyGlow(glyph, settings.clamped(), gradient, direction, &clampedOffset));
+                QVERIFY(result && expected);
+                QCOMPARE(*result, *expected);
+                QCOMPARE(offset, clampedOffset);
+            }
+        }
+    }
+
+    // Memory that runs out gives no image: neither an exception nor a
+    // crash leaves apply().
+    void glowsUnderAMemoryLimitGiveNoImage()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--glows-under-a-memory-limit")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 };
 
-QTEST_MAIN(LayerStyleTest)
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--glows-under-a-memory-limit") == 0)
+        return glowsUnderAMemoryLimit();
+    QGuiApplication app(argc, argv);
+    LayerStyleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_layerstyle.moc"
