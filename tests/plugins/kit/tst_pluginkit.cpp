@@ -1,4 +1,5 @@
 #include "blockfields.h"
+#include "channellevels.h"
 #include "compositing.h"
 #include "fillplacement.h"
 #include "ownedobject.h"
@@ -325,6 +326,36 @@ private slots:
         const QPointF offset(3.0, 4.0);
         QCOMPARE(fillOrigin(&offset, QPointF(1.5, -2.5)), QPoint(4, 1));
         QCOMPARE(fillOrigin(nullptr, QPointF(std::nan(""), 1e30)), QPoint(0, 1 << 24));
+    }
+
+    // Four byte-sized values packed all, red, green, blue from the high
+    // byte down; each reachable by its channel.
+    void channelLevelsPackAndAddressChannels()
+    {
+        ChannelLevels levels{1, 200, 2, 3, 4};
+        levels.at(ChannelLevels::Green) = 30;
+        QCOMPARE(levels.value(ChannelLevels::All), 200);
+        QCOMPARE(levels.value(ChannelLevels::Red), 2);
+        QCOMPARE(levels.value(ChannelLevels::Green), 30);
+        QCOMPARE(levels.value(ChannelLevels::Blue), 4);
+
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        BlockWriter writer(&out);
+        levels.write(writer);
+        QCOMPARE(bytes, littleEndian({1, 0xC8021E04u}));
+
+        for (quint32 mode : {1u, 2u, 0xFFFFFFFFu}) {
+            QByteArray stored = littleEndian({mode, 0x05060708u});
+            QBuffer in(&stored);
+            in.open(QIODevice::ReadOnly);
+            BlockReader reader(&in);
+            ChannelLevels read{0, 0, 0, 0, 0};
+            read.read(reader);
+            QCOMPARE(read.mode, mode == 1 ? 1 : 0);
+            QCOMPARE(QList<int>({read.all, read.red, read.green, read.blue}), QList<int>({5, 6, 7, 8}));
+        }
     }
 
     void guardTurnsExceptionsIntoNull()
