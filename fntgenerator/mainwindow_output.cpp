@@ -68,6 +68,8 @@ void MainWindow::startFontOutput()
     outputDepth = settings.depth;
     outputPalette = settings.palette;
     outputRunning = true;
+    // Each glyph is converted (and packed) for the file on the lane that renders it.
+    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};
     generator->generate(QString());
 }
 
