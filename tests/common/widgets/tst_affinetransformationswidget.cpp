@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::widgets::AffineTransformationsWidget;
 using korvadesk::common::widgets::RotationWidget;
 
@@ -77,7 +79,11 @@ private slots:
         mWidget = korvadesk::common::createAffineTransformationsWidget(mWindow);
         QCOMPARE(mWidget->parent(), mWindow);
         mReceiver = new AffineReceiver;
-        const struct { const char* signal; const char* slot; } pairs[] = {
+        const struct
+        {
+            const char* signal;
+            const char* slot;
+        } pairs[] = {
             {SIGNAL(translationXChanged(double)), SLOT(onTranslationX(double))},
             {SIGNAL(translationYChanged(double)), SLOT(onTranslationY(double))},
             {SIGNAL(scaleXChanged(double)), SLOT(onScaleX(double))},
@@ -118,7 +124,7 @@ private slots:
         QCOMPARE(translation->iconSize(), QSize(24, 24));
         QCOMPARE(translation->toolTip(), QStringLiteral("Translation"));
         QCOMPARE(translation->accessibleName(), QStringLiteral("Translation"));
-        QVERIFY(translation->text().isEmpty());  // the icon shows alone
+        QVERIFY(translation->text().isEmpty()); // the icon shows alone
         QCOMPARE(child<QPushButton>("mButtonShear")->toolTip(), QStringLiteral("Shear"));
         QVERIFY(!translation->icon().isNull());
         auto* spin = child<QDoubleSpinBox>("mSpinScaleY");
@@ -171,9 +177,10 @@ private slots:
         mWidget->setTransformationsOrder(order);
         QCOMPARE(buttonOrder(), buttons);
         QCOMPARE(mWidget->transformationsOrder(), order);
-        mWidget->setTransformationsOrder(order);  // reported again
-        QCOMPARE(mReceiver->log, QStringList({QStringLiteral("o %1").arg(5 - order), QStringLiteral("o %1").arg(order),
-                                              QStringLiteral("o %1").arg(order)}));
+        mWidget->setTransformationsOrder(order); // reported again
+        QCOMPARE(mReceiver->log,
+                 QStringList({QStringLiteral("o %1").arg(5 - order), QStringLiteral("o %1").arg(order),
+                              QStringLiteral("o %1").arg(order)}));
         QCOMPARE(visibleGroups(), QStringList({"Translation"}));
     }
 
@@ -220,8 +227,9 @@ private slots:
         QCOMPARE(mWidget->scale(), stored);
         QCOMPARE(child<QDoubleSpinBox>("mSpinScaleX")->value(), stored.x());
         QCOMPARE(child<QDoubleSpinBox>("mSpinScaleY")->value(), stored.y());
-        QCOMPARE(mReceiver->log, QStringList({QStringLiteral("sx %1").arg(stored.x()), QStringLiteral("sy %1").arg(stored.y()),
-                                              QStringLiteral("s (%1, %2)").arg(stored.x()).arg(stored.y())}));
+        QCOMPARE(mReceiver->log,
+                 QStringList({QStringLiteral("sx %1").arg(stored.x()), QStringLiteral("sy %1").arg(stored.y()),
+                              QStringLiteral("s (%1, %2)").arg(stored.x()).arg(stored.y())}));
         mReceiver->log.clear();
         mWidget->setScale(given);
         QVERIFY(mReceiver->log.isEmpty());
@@ -229,7 +237,7 @@ private slots:
 
     void singleCoordinates()
     {
-        mWidget->setScaleX(100);  // unchanged
+        mWidget->setScaleX(100); // unchanged
         QVERIFY(mReceiver->log.isEmpty());
         mWidget->setTranslationY(-7.125);
         QCOMPARE(mWidget->translationY(), -7.13);
@@ -296,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AffineTransformationsWidgetTest)
+KORVA_TEST_MAIN(AffineTransformationsWidgetTest)
 #include "tst_affinetransformationswidget.moc"

@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::imageproc::BlendModeEnum;
 using korvadesk::common::widgets::BlendingOptionsWidget;
 using OpacityUnits = BlendingOptionsWidget::OpacityUnits;
@@ -25,10 +27,7 @@ public slots:
     void onBlendMode(BlendModeEnum mode) { log << QStringLiteral("mode %1").arg(int(mode)); }
     void onOpacity(int opacity) { log << QStringLiteral("opacity %1").arg(opacity); }
     void onChanged() { log << QStringLiteral("changed"); }
-    void onUnits(OpacityUnits units)
-    {
-        log << QStringLiteral("units %1").arg(int(units));
-    }
+    void onUnits(OpacityUnits units) { log << QStringLiteral("units %1").arg(int(units)); }
 };
 
 class BlendingOptionsWidgetTest : public QObject
@@ -57,8 +56,7 @@ private slots:
         QVERIFY(connect(mWidget, SIGNAL(blendModeChanged(BlendModeEnum)), mReceiver, SLOT(onBlendMode(BlendModeEnum))));
         QVERIFY(connect(mWidget, SIGNAL(opacityChanged(int)), mReceiver, SLOT(onOpacity(int))));
         QVERIFY(connect(mWidget, SIGNAL(blendingOptionsChanged()), mReceiver, SLOT(onChanged())));
-        QVERIFY(connect(mWidget, SIGNAL(opacityUnitsChanged(OpacityUnits)), mReceiver,
-                        SLOT(onUnits(OpacityUnits))));
+        QVERIFY(connect(mWidget, SIGNAL(opacityUnitsChanged(OpacityUnits)), mReceiver, SLOT(onUnits(OpacityUnits))));
     }
 
     void cleanup()
@@ -69,19 +67,42 @@ private slots:
 
     void comboRows()
     {
-        const QStringList expected = {
-            "Normal", "",
-            "Darken", "Multiply", "Color Burn", "Linear Burn (Subtractive)", "Darker Color", "",
-            "Lighten", "Screen", "Color Dodge", "Linear Dodge (Additive)", "Lighter Color", "",
-            "Overlay", "Soft Light", "Hard Light", "Vivid Light", "Linear Light", "Pin Light", "Hard Mix", "",
-            "Difference", "Exclusion", "",
-            "Hue", "Saturation", "Color", "Luminosity"};
+        const QStringList expected = {"Normal",
+                                      "",
+                                      "Darken",
+                                      "Multiply",
+                                      "Color Burn",
+                                      "Linear Burn (Subtractive)",
+                                      "Darker Color",
+                                      "",
+                                      "Lighten",
+                                      "Screen",
+                                      "Color Dodge",
+                                      "Linear Dodge (Additive)",
+                                      "Lighter Color",
+                                      "",
+                                      "Overlay",
+                                      "Soft Light",
+                                      "Hard Light",
+                                      "Vivid Light",
+                                      "Linear Light",
+                                      "Pin Light",
+                                      "Hard Mix",
+                                      "",
+                                      "Difference",
+                                      "Exclusion",
+                                      "",
+                                      "Hue",
+                                      "Saturation",
+                                      "Color",
+                                      "Luminosity"};
         QCOMPARE(mCombo->count(), 29);
         QCOMPARE(mCombo->maxVisibleItems(), 29);
         int mode = 0;
         for (int row = 0; row < 29; ++row) {
             const bool separator = expected.at(row).isEmpty();
-            QCOMPARE(mCombo->itemData(row, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"), separator);
+            QCOMPARE(mCombo->itemData(row, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"),
+                     separator);
             if (separator)
                 continue;
             QCOMPARE(mCombo->itemText(row), expected.at(row));
@@ -105,7 +126,7 @@ private slots:
         QCOMPARE(mCombo->currentIndex(), 0);
 
         mWidget->setBlendMode(korvadesk::common::imageproc::BlendModeLinearDodge);
-        QCOMPARE(mCombo->currentIndex(), 11);  // the 12th row
+        QCOMPARE(mCombo->currentIndex(), 11); // the 12th row
         QCOMPARE(mCombo->currentText(), QStringLiteral("Linear Dodge (Additive)"));
         QCOMPARE(int(mWidget->blendMode()), 9);
         QCOMPARE(mReceiver->log, QStringList({"mode 9", "changed"}));
@@ -283,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BlendingOptionsWidgetTest)
+KORVA_TEST_MAIN(BlendingOptionsWidgetTest)
 #include "tst_blendingoptionswidget.moc"

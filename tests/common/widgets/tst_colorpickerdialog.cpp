@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include <climits>
 #include <functional>
 
@@ -26,8 +28,7 @@ namespace {
 class InputScript : public QObject
 {
 public:
-    explicit InputScript(const QStringList& answers)
-        : mAnswers(answers)
+    explicit InputScript(const QStringList& answers) : mAnswers(answers)
     {
         mTimer.setInterval(5);
         connect(&mTimer, &QTimer::timeout, this, &InputScript::poll);
@@ -230,7 +231,8 @@ private slots:
         QWidget* popUp = dialog.colorPresetPopUp();
         // A wide pop-up (it opens at its remembered size), so that a library
         // button at the left still runs out of room.
-        ConfigurationManager::instance()->setValue("ColorPresetPopUp/width", nearRight ? screen.width() / 2 + 200 : 256);
+        ConfigurationManager::instance()->setValue("ColorPresetPopUp/width",
+                                                   nearRight ? screen.width() / 2 + 200 : 256);
         QTest::mousePress(library, Qt::LeftButton);
         QVERIFY(popUp->isVisible());
         const QPoint corner = library->mapToGlobal(QPoint(0, library->height() - 1));
@@ -251,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ColorPickerDialogTest)
+KORVA_TEST_MAIN(ColorPickerDialogTest)
 #include "tst_colorpickerdialog.moc"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 using korvadesk::common::widgets::ColorSliderWidget;
@@ -102,8 +104,9 @@ private slots:
         mStrip->setColorModel(ColorSliderWidget::HslModel);
         mLog.clear();
         mStrip->setChannels(400, -3, 128, 300);
-        QCOMPARE(mLog, QStringList({"value:359", "channel:0=359", "channel:2=128", "channel:3=255",
-                                    "color:" + QColor::fromHsl(359, 0, 128, 255).name(QColor::HexArgb)}));
+        QCOMPARE(mLog,
+                 QStringList({"value:359", "channel:0=359", "channel:2=128", "channel:3=255",
+                              "color:" + QColor::fromHsl(359, 0, 128, 255).name(QColor::HexArgb)}));
         mLog.clear();
         mStrip->setChannels(359, 0, 128, 255);
         QVERIFY(mLog.isEmpty());
@@ -252,8 +255,8 @@ private slots:
                                   << QColor(10, 100, 255);
         QTest::newRow("hsv hue") << 1 << 0 << QColor(10, 100, 200) << QColor(255, 0, 0) << QColor(0, 255, 255)
                                  << QColor(255, 0, 0);
-        QTest::newRow("hsv value") << 1 << 2 << QColor::fromHsv(120, 255, 40) << QColor(0, 0, 0)
-                                   << QColor(0, 128, 0) << QColor(0, 255, 0);
+        QTest::newRow("hsv value") << 1 << 2 << QColor::fromHsv(120, 255, 40) << QColor(0, 0, 0) << QColor(0, 128, 0)
+                                   << QColor(0, 255, 0);
         // Lightness passes through the pure colour half way.
         QTest::newRow("hsl lightness") << 2 << 2 << QColor::fromHsl(240, 255, 30) << QColor(0, 0, 0)
                                        << QColor::fromHsl(240, 255, 128) << QColor(255, 255, 255);
@@ -320,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ColorSliderWidgetTest)
+KORVA_TEST_MAIN(ColorSliderWidgetTest)
 #include "tst_colorsliderwidget.moc"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 #include <cmath>
@@ -180,7 +182,8 @@ private slots:
         QVERIFY(mWheel->lightness() < 128);
         const QPointF circle = mWheel->selectionPos();
         QVERIFY2(std::fabs(circle.x() - (128 - 50.4)) < 1.5, qPrintable(QString::number(circle.x())));
-        // Past the white corner: every saturation is white there; keep the one we had.
+        // Past the white corner: every saturation is white there; keep the one we
+        // had.
         const int saturation = mWheel->saturation();
         drag(QPoint(128 - 200, 128 - 300));
         QCOMPARE(mWheel->lightness(), 255);
@@ -281,7 +284,8 @@ private slots:
         // The turned triangle's hue corner points at 9 o'clock and shows cyan.
         QVERIFY2(near(shown.pixel(128 - 85, 128), QColor(0, 255, 255), 30), qPrintable(describe(shown.pixel(43, 128))));
         // Turned half a circle, the white corner lies below.
-        QVERIFY2(near(shown.pixel(128 + 40, 128 + 60), QColor(255, 255, 255), 50), qPrintable(describe(shown.pixel(168, 188))));
+        QVERIFY2(near(shown.pixel(128 + 40, 128 + 60), QColor(255, 255, 255), 50),
+                 qPrintable(describe(shown.pixel(168, 188))));
     }
 
     void changesRepaintAtOnce()
@@ -309,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ColorWheelWidgetTest)
+KORVA_TEST_MAIN(ColorWheelWidgetTest)
 #include "tst_colorwheelwidget.moc"

@@ -9,13 +9,16 @@
 #include <QLibrary>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include <memory>
 
 namespace kc = korvadesk::common;
 using kc::interpolation::SplineInterpolator;
 using kc::widgets::CurvesWidget;
 
-// Receives the editor's signals the way the curves plug-ins do: by signature string.
+// Receives the editor's signals the way the curves plug-ins do: by signature
+// string.
 class CurvesReceiver : public QObject
 {
     Q_OBJECT
@@ -69,20 +72,14 @@ private:
         mReceiver->log.clear();
     }
 
-    void press(Qt::MouseButton button, QPoint at)
-    {
-        QTest::mousePress(mWidget, button, Qt::NoModifier, at);
-    }
+    void press(Qt::MouseButton button, QPoint at) { QTest::mousePress(mWidget, button, Qt::NoModifier, at); }
 
     void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(mWidget, Qt::Key(k), modifiers);
     }
 
-    QImage grab()
-    {
-        return mWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab() { return mWidget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
     void init()
@@ -312,8 +309,10 @@ private slots:
         const double step = 1.0 / 256;
         QTest::newRow("left on the first reaches 0") << 0 << int(Qt::Key_Left) << 40 << QPointF(0, 0.1);
         QTest::newRow("right on the last reaches 1") << 2 << int(Qt::Key_Right) << 40 << QPointF(1, 0.9);
-        QTest::newRow("middle stops short on the left") << 1 << int(Qt::Key_Left) << 200 << QPointF(0.1 + 1.0 / 128, 0.5);
-        QTest::newRow("middle stops short on the right") << 1 << int(Qt::Key_Right) << 200 << QPointF(0.9 - 1.0 / 128, 0.5);
+        QTest::newRow("middle stops short on the left")
+            << 1 << int(Qt::Key_Left) << 200 << QPointF(0.1 + 1.0 / 128, 0.5);
+        QTest::newRow("middle stops short on the right")
+            << 1 << int(Qt::Key_Right) << 200 << QPointF(0.9 - 1.0 / 128, 0.5);
         QTest::newRow("one step right") << 1 << int(Qt::Key_Right) << 1 << QPointF(0.5 + step, 0.5);
         QTest::newRow("one step up") << 1 << int(Qt::Key_Up) << 1 << QPointF(0.5, 0.5 + step);
         QTest::newRow("up to 1") << 1 << int(Qt::Key_Up) << 200 << QPointF(0.5, 1);
@@ -517,5 +516,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CurvesWidgetTest)
+KORVA_TEST_MAIN(CurvesWidgetTest)
 #include "tst_curveswidget.moc"

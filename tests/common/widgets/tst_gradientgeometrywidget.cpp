@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+
+#include "showactive.h"
+
 #include "paintcounter.h"
 
 #include <cmath>
@@ -93,7 +97,8 @@ private slots:
         // A smaller distance later leaves the focal distance alone.
         mWidget->setGradientDistance(10);
         QCOMPARE(mWidget->gradientFocalDistance(), 29.0);
-        // Below a distance of 1 the focal point stays on the centre, never behind it.
+        // Below a distance of 1 the focal point stays on the centre, never behind
+        // it.
         mWidget->setGradientDistance(0.5);
         mWidget->setGradientFocalDistance(7);
         QCOMPARE(mWidget->gradientFocalDistance(), 0.0);
@@ -265,10 +270,12 @@ private slots:
             const QColor edge(image.pixel(x, 30));
             QVERIFY2(std::abs(edge.red() - 128) <= 1 && edge.green() == 0, qPrintable(edge.name()));
         }
-        // Unfocused handles are faint rings; the handle's middle shows the gradient.
+        // Unfocused handles are faint rings; the handle's middle shows the
+        // gradient.
         const QColor ring(image.pixel(141 + 5, 51));
         QVERIFY2(ring != QColor(Qt::red), qPrintable(ring.name()));
         QCOMPARE(QColor(image.pixel(141, 51)), QColor(Qt::red));
+        QVERIFY(showActive(mWidget));
         mWidget->setFocus();
         QTRY_VERIFY(mWidget->hasFocus());
         image = mWidget->grab().toImage();
@@ -277,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GradientGeometryWidgetTest)
+KORVA_TEST_MAIN(GradientGeometryWidgetTest)
 #include "tst_gradientgeometrywidget.moc"

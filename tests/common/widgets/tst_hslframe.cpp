@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::widgets::HslFrame;
 
 namespace {
@@ -129,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HslFrameTest)
+KORVA_TEST_MAIN(HslFrameTest)
 #include "tst_hslframe.moc"

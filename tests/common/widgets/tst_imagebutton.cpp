@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include <functional>
 
 namespace kc = korvadesk::common;
@@ -107,10 +109,10 @@ void chooseFile(const QString& path, std::function<void()> afterAccept = nullptr
 // Modal dialogs make the offscreen platform warn ("propagateSizeHints"); with
 // QT_FATAL_WARNINGS that would end the run, so the dialog cases are skipped
 // there (they run under xcb).
-#define SKIP_IF_DIALOGS_ABORT()                                                                                  \
-    do {                                                                                                         \
-        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen") \
-            QSKIP("the offscreen platform warns on modal dialogs");                                              \
+#define SKIP_IF_DIALOGS_ABORT()                                                                                        \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen")       \
+            QSKIP("the offscreen platform warns on modal dialogs");                                                    \
     } while (false)
 
 } // namespace
@@ -133,10 +135,7 @@ private:
         return mButton->innerRect();
     }
 
-    QImage grab()
-    {
-        return mButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab() { return mButton->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
     void init()
@@ -367,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImageButtonTest)
+KORVA_TEST_MAIN(ImageButtonTest)
 #include "tst_imagebutton.moc"

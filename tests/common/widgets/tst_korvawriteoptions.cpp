@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::widgets::KorvaWriteOptionsDialog;
 using korvadesk::common::widgets::KorvaWriteOptionsWidget;
 
@@ -119,7 +121,7 @@ private slots:
         QSignalSpy encodeD(&dialog, SIGNAL(encodeChecked(bool)));
 
         dialog.setCompressChecked(false);
-        dialog.setCompressChecked(false);  // no change, no signal
+        dialog.setCompressChecked(false); // no change, no signal
         QCOMPARE(compressW.count(), 1);
         QCOMPARE(compressD.count(), 1);
         QCOMPARE(compressD.at(0).at(0).toBool(), false);
@@ -148,7 +150,7 @@ private slots:
         QVERIFY(!widget->isCompressVisible());
         widget->hideEncode();
         QVERIFY(!widget->isEncodeVisible());
-        QVERIFY(!widget->isPasswordVisible());  // it sits inside the Encode row
+        QVERIFY(!widget->isPasswordVisible()); // it sits inside the Encode row
         widget->showEncode();
         widget->hidePassword();
         QVERIFY(widget->isEncodeVisible());
@@ -174,13 +176,17 @@ private slots:
         const QSize fullSize = full->size();
         QCOMPARE(fullSize, full->minimumSize());
         QCOMPARE(fullSize, full->maximumSize());
-        // Without stored geometry the dialog stays centred on its owner.
-        QVERIFY((full->geometry().center() - owner.geometry().center()).manhattanLength() <= 40);
+        // Without stored geometry the dialog stays centred on its owner (up to
+        // the frame of 10 pixels across and 40 down that QDialog allows for
+        // when it cannot tell the real one).
+        const QPoint offset = full->geometry().center() - owner.geometry().center();
+        QVERIFY2(offset.x() <= 2 && offset.x() >= -12 && offset.y() <= 2 && offset.y() >= -42,
+                 qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
         full->hide();
 
         auto* small = korvadesk::common::createKorvaWriteOptionsDialog(&owner);
         small->hidePassword();
-        const QSize settled = small->size();  // known before the window opens
+        const QSize settled = small->size(); // known before the window opens
         small->show();
         QVERIFY(QTest::qWaitForWindowExposed(small));
         QVERIFY(!small->isPasswordVisible());
@@ -200,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KorvaWriteOptionsTest)
+KORVA_TEST_MAIN(KorvaWriteOptionsTest)
 #include "tst_korvawriteoptions.moc"

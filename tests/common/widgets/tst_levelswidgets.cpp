@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include <cmath>
 
 namespace kc = korvadesk::common;
@@ -22,7 +24,8 @@ using kc::widgets::InputLevelsWidget;
 using kc::widgets::OutputLevelsSlider;
 using kc::widgets::OutputLevelsWidget;
 
-// Receives the levels signals the way the levels plug-ins do: by signature string.
+// Receives the levels signals the way the levels plug-ins do: by signature
+// string.
 class LevelsReceiver : public QObject
 {
     Q_OBJECT
@@ -98,10 +101,7 @@ private:
         return widget;
     }
 
-    void press(QWidget* w, int x)
-    {
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, 20));
-    }
+    void press(QWidget* w, int x) { QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, 20)); }
 
 private slots:
     void init()
@@ -181,7 +181,8 @@ private slots:
         };
         set(value);
         const double actual = which == "black" ? slider->blackPoint()
-                            : which == "white" ? slider->whitePoint() : slider->gammaCorrection();
+            : which == "white"                 ? slider->whitePoint()
+                                               : slider->gammaCorrection();
         QCOMPARE(actual, stored);
         const QStringList expected = emitted ? QStringList{which + " " + number(stored)} : QStringList();
         QCOMPARE(mReceiver->log, expected);
@@ -242,7 +243,10 @@ private slots:
         for (int i = 2; i < 254; i += 3) {
             const int expected = inputLevel(i, black, white, gamma);
             QVERIFY2(qGreen(shot.pixel(4 + i, kBandRow)) == expected,
-                     qPrintable(QStringLiteral("level %1: %2, expected %3").arg(i).arg(qGreen(shot.pixel(4 + i, kBandRow))).arg(expected)));
+                     qPrintable(QStringLiteral("level %1: %2, expected %3")
+                                    .arg(i)
+                                    .arg(qGreen(shot.pixel(4 + i, kBandRow)))
+                                    .arg(expected)));
         }
         // The upper band is the plain input gradient.
         for (int x : {30, 130, 230})
@@ -317,7 +321,8 @@ private slots:
         dragTo(slider, QPoint(250, 20));
         QCOMPARE(slider->blackPoint(), 0.492);
         QCOMPARE(slider->whitePoint(), 0.5);
-        // A narrow slider leaves the gamma handle no room: pressing it changes nothing.
+        // A narrow slider leaves the gamma handle no room: pressing it changes
+        // nothing.
         slider->setValues(0.5, 0.508, 1);
         slider->resize(20, kHeight);
         QTest::mouseRelease(slider, Qt::LeftButton);
@@ -333,7 +338,7 @@ private slots:
         InputLevelsSlider* slider = place(kc::createInputLevelsSlider(mWindow));
         mReceiver->listen(slider, true);
         PaintCounter paints(slider);
-        const QList<Qt::Key> keys = {Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Up, Qt::Key_Left, Qt::Key_Up,
+        const QList<Qt::Key> keys = {Qt::Key_Right, Qt::Key_Up,   Qt::Key_Left, Qt::Key_Up,   Qt::Key_Left, Qt::Key_Up,
                                      Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left};
         for (Qt::Key key : keys)
             QTest::keyClick(slider, key);
@@ -629,5 +634,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LevelsWidgetsTest)
+KORVA_TEST_MAIN(LevelsWidgetsTest)
 #include "tst_levelswidgets.moc"

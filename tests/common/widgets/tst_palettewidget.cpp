@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::widgets::FontComboBox;
 using korvadesk::common::widgets::PaletteWidget;
 
@@ -64,7 +66,7 @@ private slots:
         auto* w = korvadesk::common::createPaletteWidget(&window);
         QCOMPARE(w->parent(), &window);
         w->setGeometry(0, 0, 100, 100);
-        QByteArray palette(768, char(255));  // all white
+        QByteArray palette(768, char(255)); // all white
         QVERIFY(w->setPalette(reinterpret_cast<const uchar*>(palette.constData())));
         window.resize(100, 100);
         const QImage shot = grabOf(&window);
@@ -85,7 +87,8 @@ private slots:
         PaletteWidget w;
         w.resize(32, 32);
         // Before its owner hands one over, the view shows the built-in palette.
-        const QByteArray builtIn(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768);
+        const QByteArray builtIn(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()),
+                                 768);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.palette()), 768), builtIn);
         const uchar* first = w.palette();
         QCOMPARE(grabOf(&w).pixel(1, 1), qRgb(first[0], first[1], first[2]));
@@ -131,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PaletteWidgetTest)
+KORVA_TEST_MAIN(PaletteWidgetTest)
 #include "tst_palettewidget.moc"

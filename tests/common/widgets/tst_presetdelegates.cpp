@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "testmain.h"
+
 using namespace korvadesk::common;
 using korva::KorvaColor;
 using korva::KorvaColorCollection;
@@ -246,7 +248,8 @@ private slots:
         delegate.setViewMode(PresetItemDelegate::TextOnly);
         const QRect item(0, 0, 300, 30);
         const auto inkColumns = [&](const QLocale& locale) {
-            const QImage image = render(delegate, mGradientModel.index(0, 0), optionFor(item, QStyle::State_None, locale));
+            const QImage image
+                = render(delegate, mGradientModel.index(0, 0), optionFor(item, QStyle::State_None, locale));
             int first = -1;
             int last = -1;
             for (int x = 0; x < 300; ++x) {
@@ -289,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PresetDelegatesTest)
+KORVA_TEST_MAIN(PresetDelegatesTest)
 #include "tst_presetdelegates.moc"

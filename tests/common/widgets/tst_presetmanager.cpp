@@ -1,7 +1,7 @@
-#include "korva/korvacolorcollection.h"
-#include "korva/korvagradientcollection.h"
 #include "fileloaders/colorloader.h"
 #include "fileloaders/gradientloader.h"
+#include "korva/korvacolorcollection.h"
+#include "korva/korvagradientcollection.h"
 #include "testsupport.h"
 #include "widgets/presetmanager.h"
 
@@ -74,6 +74,9 @@ private:
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), mDataHome.path());
+        // Some runs warn on purpose (an unreadable user file); what counts is
+        // what the child reports.
+        environment.remove(QStringLiteral("QT_FATAL_WARNINGS"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), steps});
         if (!child.waitForFinished(20000) || child.exitCode() != 0) {
@@ -95,7 +98,9 @@ private slots:
     {
         QCOMPARE(start(QString()), QStringLiteral("User gradients||0|User colors||0"));
         // Nothing is written without finalize.
-        QCOMPARE(start(QStringLiteral("gc")), QStringLiteral("User gradients||1|added gradient|77|User colors||1|added color|#04010203"));
+        QCOMPARE(start(QStringLiteral("gc")),
+                 QStringLiteral("User gradients||1|added gradient|77|User "
+                                "colors||1|added color|#04010203"));
         QVERIFY(!QFileInfo::exists(dataFolder()));
     }
 
@@ -107,8 +112,12 @@ private slots:
         QVERIFY(QFileInfo::exists(colorFile()));
 
         start(QStringLiteral("gcf"));
-        QCOMPARE(start(QString()), QStringLiteral("User gradients||1|added gradient|77|User colors||1|added color|#04010203"));
-        QCOMPARE(start(QStringLiteral("gf")), QStringLiteral("User gradients||2|added gradient|77|User colors||1|added color|#04010203"));
+        QCOMPARE(start(QString()),
+                 QStringLiteral("User gradients||1|added gradient|77|User "
+                                "colors||1|added color|#04010203"));
+        QCOMPARE(start(QStringLiteral("gf")),
+                 QStringLiteral("User gradients||2|added gradient|77|User "
+                                "colors||1|added color|#04010203"));
         // Nothing is left behind beside the two files.
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "testmain.h"
+
 using namespace korvadesk::common;
 using korva::KorvaColor;
 using korva::KorvaColorCollection;
@@ -63,7 +65,8 @@ private slots:
         gradient.setAngle(45.5);
         gradient.setDistance(12.0);
         gradient.setFocalDistance(3.0);
-        gradient.setStops({{0.0, QColor(1, 2, 3, 4)}, {1.0 / 3.0, QColor(10, 20, 30, 40)}, {1.0, QColor(255, 255, 255, 255)}});
+        gradient.setStops(
+            {{0.0, QColor(1, 2, 3, 4)}, {1.0 / 3.0, QColor(10, 20, 30, 40)}, {1.0, QColor(255, 255, 255, 255)}});
         collection.gradients().append(gradient);
         KorvaGradientCollectionModel model;
         model.setGradientCollection(&collection);
@@ -101,13 +104,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("name only") << "Sky" << "" << "<p style='white-space:pre'><b>Sky</b></p>";
-        QTest::newRow("both") << "Sky" << "blue" << "<p style='white-space:pre'><b>Sky</b> &mdash; <i>blue</i></p>";
-        QTest::newRow("unnamed") << "" << "" << "<p style='white-space:pre'><i>&lt;Unnamed&gt;</i></p>";
-        QTest::newRow("unnamed with description")
-            << "" << "blue" << "<p style='white-space:pre'><i>&lt;Unnamed&gt;</i> &mdash; <i>blue</i></p>";
+        QTest::newRow("name only") << "Sky"
+                                   << ""
+                                   << "<p style='white-space:pre'><b>Sky</b></p>";
+        QTest::newRow("both") << "Sky"
+                              << "blue"
+                              << "<p style='white-space:pre'><b>Sky</b> &mdash; <i>blue</i></p>";
+        QTest::newRow("unnamed") << ""
+                                 << ""
+                                 << "<p style='white-space:pre'><i>&lt;Unnamed&gt;</i></p>";
+        QTest::newRow("unnamed with description") << ""
+                                                  << "blue"
+                                                  << "<p style='white-space:pre'><i>&lt;Unnamed&gt;</i> &mdash; "
+                                                     "<i>blue</i></p>";
         // Names come from files of any origin: markup in them is shown, not run.
-        QTest::newRow("markup escaped") << "<img src=x>&" << "a<b>"
+        QTest::newRow("markup escaped") << "<img src=x>&"
+                                        << "a<b>"
                                         << "<p style='white-space:pre'><b>&lt;img src=x&gt;&amp;</b> &mdash; "
                                            "<i>a&lt;b&gt;</i></p>";
     }
@@ -181,9 +193,11 @@ private slots:
         colorModel.setColorCollection(&colors);
         QVERIFY(colorModel.setData(colorModel.index(0, 0), QColor(1, 2, 3, 4), KorvaColorCollectionModel::ColorRole));
         QCOMPARE(colors.colors().at(0).color(), QColor(1, 2, 3, 4));
-        QVERIFY(colorModel.setData(colorModel.index(0, 0), QStringLiteral("#00ff00"), KorvaColorCollectionModel::ColorRole));
+        QVERIFY(colorModel.setData(colorModel.index(0, 0), QStringLiteral("#00ff00"),
+                                   KorvaColorCollectionModel::ColorRole));
         QCOMPARE(colors.colors().at(0).color(), QColor(0, 255, 0));
-        QVERIFY(colorModel.setData(colorModel.index(0, 0), QStringLiteral("no colour"), KorvaColorCollectionModel::ColorRole));
+        QVERIFY(colorModel.setData(colorModel.index(0, 0), QStringLiteral("no colour"),
+                                   KorvaColorCollectionModel::ColorRole));
         QVERIFY(!colors.colors().at(0).color().isValid());
     }
 
@@ -331,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PresetModelsTest)
+KORVA_TEST_MAIN(PresetModelsTest)
 #include "tst_presetmodels.moc"

@@ -24,6 +24,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testmain.h"
+
+#include "showactive.h"
+
 #include <functional>
 
 using namespace korvadesk::common;
@@ -217,13 +221,6 @@ static void selectRows(QListView* list, const QList<int>& rows)
         list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
 }
 
-static void showActive(QWidget* widget)
-{
-    widget->show();
-    widget->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(widget));
-}
-
 // A double click as a user makes it: the first click of it is a press and
 // release of its own.
 static void doubleClick(QListView* list, int row, Qt::KeyboardModifiers modifiers)
@@ -324,9 +321,10 @@ private slots:
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
         GradientPresetPopUp other(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         QListView* list = popUp.listView();
-        const struct {
+        const struct
+        {
             const char* entry;
             int mode;
             bool wrapping;
@@ -349,7 +347,7 @@ private slots:
 
         // Closing by deactivation stores size, view and geometry flag.
         QWidget elsewhere;
-        showActive(&elsewhere);
+        QVERIFY(showActive(&elsewhere));
         QTRY_VERIFY(!popUp.isVisible());
         ConfigurationManager* settings = ConfigurationManager::instance();
         QCOMPARE(settings->value(QStringLiteral("GradientPresetPopUp/viewMode"), -1).toInt(), 4);
@@ -360,7 +358,7 @@ private slots:
         // The other pop-up has the size before its owner places it, and the
         // view when it is shown.
         QCOMPARE(other.size(), QSize(333, 222));
-        showActive(&other);
+        QVERIFY(showActive(&other));
         QCOMPARE(int(other.itemDelegate()->viewMode()), 4);
         QVERIFY(actionNamed(other.contextMenu(), QStringLiteral("Show Large List"))->isChecked());
         QVERIFY(static_cast<widgets::GradientPresetItemDelegate*>(other.itemDelegate())->displayGradientGeometry());
@@ -372,7 +370,7 @@ private slots:
         settings->setValue(QStringLiteral("GradientPresetPopUp/height"), 0);
         GradientPresetPopUp third(&owner);
         QCOMPARE(int(third.itemDelegate()->viewMode()), 1);
-        showActive(&third);
+        QVERIFY(showActive(&third));
         QCOMPARE(third.size(), QSize(256, 128));
         third.close();
     }
@@ -402,7 +400,7 @@ private slots:
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
         QSignalSpy selected(&popUp, &GradientPresetPopUp::gradientSelected);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         QListView* list = popUp.listView();
         QCOMPARE(list->currentIndex().row(), 0);
 
@@ -448,8 +446,9 @@ private slots:
         script.answer(QMessageBox::Yes);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(gradientNames(), (QStringList{"A", "C", "D", "E", "F", "G", "H"}));
-        QCOMPARE(script.log, (QStringList{"question: Do you really want to delete the selected gradients?",
-                                          "question: Do you really want to delete the selected gradients?"}));
+        QCOMPARE(script.log,
+                 (QStringList{"question: Do you really want to delete the selected gradients?",
+                              "question: Do you really want to delete the selected gradients?"}));
         // The pop-up stayed open through its own dialogs.
         QVERIFY(popUp.isVisible());
 
@@ -458,18 +457,20 @@ private slots:
         script.enterText(QStringLiteral("renamed"));
         script.enterText(QStringLiteral("described"));
         QTest::keyClick(list, Qt::Key_F2);
-        QCOMPARE(script.log, (QStringList{"input: Please insert a new name for the gradient. [A]",
-                                          "input: Please insert a new description for the gradient. []"}));
+        QCOMPARE(script.log,
+                 (QStringList{"input: Please insert a new name for the gradient. [A]",
+                              "input: Please insert a new description for the gradient. []"}));
         QCOMPARE(gradientNames().first(), QStringLiteral("renamed"));
-        QCOMPARE(PresetManager::instance()->gradientPresetModel()->gradientCollection()->gradients().first().description(),
-                 QStringLiteral("described"));
+        QCOMPARE(
+            PresetManager::instance()->gradientPresetModel()->gradientCollection()->gradients().first().description(),
+            QStringLiteral("described"));
         QVERIFY(script.done());
 
         // Back to normal: losing activation closes it again.
         popUp.activateWindow();
         QTRY_VERIFY(popUp.isActiveWindow());
         QWidget elsewhere;
-        showActive(&elsewhere);
+        QVERIFY(showActive(&elsewhere));
         QTRY_VERIFY(!popUp.isVisible());
     }
 
@@ -490,7 +491,7 @@ private slots:
         setGradients({"A", "B", "C", "D", "E", "F", "G", "H"});
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         selectRows(popUp.listView(), selection);
         QSignalSpy removed(PresetManager::instance()->gradientPresetModel(), &QAbstractItemModel::rowsRemoved);
         ModalScript script;
@@ -505,7 +506,7 @@ private slots:
     {
         QWidget owner;
         ColorPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         ModalScript script;
         // Nothing to delete: no question.
         popUp.on_mAction_deleteAllColors_triggered();
@@ -520,8 +521,9 @@ private slots:
         script.answer(QMessageBox::Yes);
         popUp.on_mAction_deleteAllColors_triggered();
         QVERIFY(colorNames().isEmpty());
-        QCOMPARE(script.log, (QStringList{"question: Do you really want to delete all the colors?",
-                                          "question: Do you really want to delete all the colors?"}));
+        QCOMPARE(script.log,
+                 (QStringList{"question: Do you really want to delete all the colors?",
+                              "question: Do you really want to delete all the colors?"}));
 
         // Reset reads the user's saved file; an empty list asks nothing.
         script.log.clear();
@@ -550,7 +552,7 @@ private slots:
         setColors({"x", "y", "z"});
         QWidget owner;
         ColorPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         selectRows(popUp.listView(), {0, 1, 2});
         ModalScript script;
         script.enterText(QStringLiteral("X"), false);
@@ -588,7 +590,7 @@ private slots:
         QListView* list = popUp.listView();
 
         // Ctrl held in the list: the whole gradient, with geometry.
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         QTest::keyPress(list, Qt::Key_Control);
         doubleClick(list, 0, Qt::NoModifier);
         QTest::keyRelease(list, Qt::Key_Control);
@@ -606,7 +608,7 @@ private slots:
         QVERIFY(got.hasGeometry());
 
         // Without Ctrl: a default gradient with the stops only.
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         doubleClick(list, 0, Qt::NoModifier);
         QCOMPARE(selected.count(), 2);
         got = selected.at(1).at(0).value<KorvaGradient>();
@@ -617,7 +619,7 @@ private slots:
         QVERIFY(!got.hasGeometry());
 
         // Ctrl pressed before the list had the focus still counts.
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         doubleClick(list, 0, Qt::ControlModifier);
         QCOMPARE(selected.count(), 3);
         QVERIFY(selected.at(2).at(0).value<KorvaGradient>().hasGeometry());
@@ -629,7 +631,7 @@ private slots:
         ColorPresetPopUp colorPopUp(&owner);
         QVERIFY(QObject::connect(&colorPopUp, SIGNAL(colorSelected(KorvaColor)), &colorPopUp, SLOT(update())));
         QSignalSpy colorSelected(&colorPopUp, &ColorPresetPopUp::colorSelected);
-        showActive(&colorPopUp);
+        QVERIFY(showActive(&colorPopUp));
         QListView* colorList = colorPopUp.listView();
         doubleClick(colorList, 0, Qt::NoModifier);
         QCOMPARE(colorSelected.count(), 1);
@@ -652,7 +654,7 @@ private slots:
         setGradients({"old"});
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         ModalScript script;
         script.openFiles(mFiles.path(), {"first.krxgrd", "bad<b>.krxgrd", "third.krxgrd"});
         script.answer(QMessageBox::No);
@@ -661,15 +663,20 @@ private slots:
         QVERIFY(script.done());
         QCOMPARE(gradientNames(), (QStringList{"old", "one", "two", "three"}));
         QCOMPARE(script.log.at(0),
-                 QStringLiteral("filters: All Supported Files (*.krxgrd *.ggr *.grd *.PspGradient);;Korva Gradients "
-                                "(*.krxgrd);;Gimp Gradients (*.ggr);;Photoshop Gradients (*.grd);;Paint Shop Pro "
+                 QStringLiteral("filters: All Supported Files (*.krxgrd *.ggr "
+                                "*.grd *.PspGradient);;Korva Gradients "
+                                "(*.krxgrd);;Gimp Gradients (*.ggr);;Photoshop "
+                                "Gradients (*.grd);;Paint Shop Pro "
                                 "Gradients (*.PspGradient);;All Files (*)"));
         QCOMPARE(script.log.at(1),
-                 QStringLiteral("question: Would you like to clear the collection before appending the new gradients?"));
+                 QStringLiteral("question: Would you like to clear the collection "
+                                "before appending the new gradients?"));
         const QString badPath = QDir(mFiles.path()).filePath(QStringLiteral("bad&lt;b&gt;.krxgrd"));
         QCOMPARE(script.log.at(2),
-                 QStringLiteral("box: The following files have an invalid format or don't contain valid "
-                                "gradients:<ul><li>") + badPath + QStringLiteral("</li></ul>"));
+                 QStringLiteral("box: The following files have an invalid format "
+                                "or don't contain valid "
+                                "gradients:<ul><li>")
+                     + badPath + QStringLiteral("</li></ul>"));
 
         // Only invalid files: no question, nothing appended, all listed.
         script.log.clear();
@@ -709,13 +716,14 @@ private slots:
         setGradients({"p", "q", "r"});
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         selectRows(popUp.listView(), {2, 0});
         // One suffix for all: the format follows the entry, not the name.
         const QString path = file(QStringLiteral("saved-%1.out").arg(QTest::currentDataTag()));
         ModalScript script;
         script.saveFile(path, filter);
-        selectedOnly ? popUp.on_mAction_saveSelectedGradients_triggered() : popUp.on_mAction_saveAllGradients_triggered();
+        selectedOnly ? popUp.on_mAction_saveSelectedGradients_triggered()
+                     : popUp.on_mAction_saveAllGradients_triggered();
         QVERIFY(script.done());
         QCOMPARE(int(fileloaders::GradientLoader::checkHeader(path)), format);
         KorvaGradientCollection back;
@@ -734,14 +742,22 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("keepsNames");
-        QTest::newRow("Korva") << "Korva Color Collections (*.krxclr)" << "krxclr" << 1 << 3 << true;
-        QTest::newRow("Korva palette") << "Korva Palettes (*.pal)" << "pal" << 2 << 256 << false;
-        QTest::newRow("Windows") << "Windows Palettes (*.pal)" << "pal" << 4 << 3 << false;
-        QTest::newRow("Paint Shop Pro") << "Paint Shop Pro Palettes (*.pal)" << "pal" << 3 << 3 << false;
-        QTest::newRow("Adobe table") << "Adobe Color Table (*.act)" << "act" << 5 << 3 << false;
-        QTest::newRow("Adobe swatches") << "Adobe Color Swatches (*.aco)" << "aco" << 6 << 3 << true;
-        QTest::newRow("Adobe exchange") << "Adobe Swatch Exchange (*.ase)" << "ase" << 7 << 3 << true;
-        QTest::newRow("Gimp") << "Gimp Palettes (*.gpl)" << "gpl" << 8 << 3 << true;
+        QTest::newRow("Korva") << "Korva Color Collections (*.krxclr)"
+                               << "krxclr" << 1 << 3 << true;
+        QTest::newRow("Korva palette") << "Korva Palettes (*.pal)"
+                                       << "pal" << 2 << 256 << false;
+        QTest::newRow("Windows") << "Windows Palettes (*.pal)"
+                                 << "pal" << 4 << 3 << false;
+        QTest::newRow("Paint Shop Pro") << "Paint Shop Pro Palettes (*.pal)"
+                                        << "pal" << 3 << 3 << false;
+        QTest::newRow("Adobe table") << "Adobe Color Table (*.act)"
+                                     << "act" << 5 << 3 << false;
+        QTest::newRow("Adobe swatches") << "Adobe Color Swatches (*.aco)"
+                                        << "aco" << 6 << 3 << true;
+        QTest::newRow("Adobe exchange") << "Adobe Swatch Exchange (*.ase)"
+                                        << "ase" << 7 << 3 << true;
+        QTest::newRow("Gimp") << "Gimp Palettes (*.gpl)"
+                              << "gpl" << 8 << 3 << true;
     }
 
     void colorSaveFormatFollowsTheChosenFilter()
@@ -754,7 +770,7 @@ private slots:
         setColors({"p", "q", "r"});
         QWidget owner;
         ColorPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         const QString path = file(QStringLiteral("saved-%1.%2").arg(QTest::currentDataTag(), suffix));
         ModalScript script;
         script.saveFile(path, filter);
@@ -774,16 +790,19 @@ private slots:
         setColors({"c1", "c2"});
         QWidget owner;
         ColorPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         ModalScript script;
         const QString path = file(QStringLiteral("colors.pal"));
         script.saveFile(path, QStringLiteral("Korva Palettes (*.pal)"));
         popUp.on_mAction_saveAllColors_triggered();
         QVERIFY(script.done());
         QCOMPARE(script.log.at(0),
-                 QStringLiteral("filters: Korva Color Collections (*.krxclr);;Korva Palettes (*.pal);;Windows Palettes "
-                                "(*.pal);;Paint Shop Pro Palettes (*.pal);;Adobe Color Table (*.act);;Adobe Color "
-                                "Swatches (*.aco);;Adobe Swatch Exchange (*.ase);;Gimp Palettes (*.gpl);;All Files (*)"));
+                 QStringLiteral("filters: Korva Color Collections (*.krxclr);;Korva "
+                                "Palettes (*.pal);;Windows Palettes "
+                                "(*.pal);;Paint Shop Pro Palettes (*.pal);;Adobe Color "
+                                "Table (*.act);;Adobe Color "
+                                "Swatches (*.aco);;Adobe Swatch Exchange (*.ase);;Gimp "
+                                "Palettes (*.gpl);;All Files (*)"));
         QCOMPARE(int(fileloaders::ColorLoader::checkHeader(path)), 2);
 
         // A writer that cannot write says so instead of failing silently.
@@ -791,7 +810,8 @@ private slots:
         // (The folder named is an existing plain file.)
         script.add([](QWidget* widget) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("colors.pal/x.krxclr"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("colors.pal/x.krxclr"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         script.answer(QMessageBox::Ok);
@@ -807,12 +827,14 @@ private slots:
         setGradients({"mine"});
         QWidget owner;
         GradientPresetPopUp popUp(&owner);
-        showActive(&popUp);
+        QVERIFY(showActive(&popUp));
         ModalScript script;
         script.answer(QMessageBox::No);
         popUp.presetFolderMenu()->actions().at(0)->trigger();
         QCOMPARE(gradientNames(), (QStringList{"mine", "shipped 1", "shipped 2"}));
-        QCOMPARE(script.log, QStringList{"question: Would you like to clear the collection before appending the new gradients?"});
+        QCOMPARE(script.log,
+                 QStringList{"question: Would you like to clear the collection "
+                             "before appending the new gradients?"});
         QVERIFY(popUp.isVisible());
 
         // A file that is created first and written afterwards, as a copy or
@@ -847,7 +869,10 @@ private slots:
         script.answer(QMessageBox::Ok);
         actionNamed(popUp.presetFolderMenu(), QStringLiteral("Arriving"))->trigger();
         QVERIFY(script.done());
-        QCOMPARE(script.log, QStringList{QStringLiteral("box: This file has an invalid format or doesn't contain valid gradients:\n") + arriving});
+        QCOMPARE(script.log,
+                 QStringList{QStringLiteral("box: This file has an invalid format or "
+                                            "doesn't contain valid gradients:\n")
+                             + arriving});
         QVERIFY(gradientNames().isEmpty());
         QVERIFY(QFile::remove(arriving));
         QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"});
@@ -862,5 +887,5 @@ private:
     }
 };
 
-QTEST_MAIN(PresetPopUpsTest)
+KORVA_TEST_MAIN(PresetPopUpsTest)
 #include "tst_presetpopups.moc"

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 using korvadesk::common::widgets::PreviewWidget;
@@ -45,17 +47,25 @@ private slots:
         QTest::addColumn<bool>("userCenter");
         QTest::addColumn<QRect>("expected");
         QTest::newRow("too wide") << QSize(100, 100) << QSize(200, 100) << true << false << QRect(0, 25, 100, 50);
-        QTest::newRow("too tall, portrait") << QSize(100, 100) << QSize(300, 400) << true << false << QRect(12, 0, 75, 100);
-        QTest::newRow("too big, landscape") << QSize(100, 100) << QSize(400, 300) << true << false << QRect(0, 12, 100, 75);
+        QTest::newRow("too tall, portrait")
+            << QSize(100, 100) << QSize(300, 400) << true << false << QRect(12, 0, 75, 100);
+        QTest::newRow("too big, landscape")
+            << QSize(100, 100) << QSize(400, 300) << true << false << QRect(0, 12, 100, 75);
         QTest::newRow("only too tall") << QSize(100, 100) << QSize(50, 200) << true << false << QRect(37, 0, 25, 100);
-        // Wider than tall, yet the height limits: fitted by the smaller factor, never cropped.
-        QTest::newRow("landscape into flat widget") << QSize(100, 50) << QSize(300, 200) << true << false << QRect(12, 0, 75, 50);
-        QTest::newRow("portrait into tall widget") << QSize(50, 100) << QSize(200, 300) << true << false << QRect(0, 12, 50, 75);
+        // Wider than tall, yet the height limits: fitted by the smaller factor,
+        // never cropped.
+        QTest::newRow("landscape into flat widget")
+            << QSize(100, 50) << QSize(300, 200) << true << false << QRect(12, 0, 75, 50);
+        QTest::newRow("portrait into tall widget")
+            << QSize(50, 100) << QSize(200, 300) << true << false << QRect(0, 12, 50, 75);
         QTest::newRow("small centred") << QSize(100, 100) << QSize(20, 10) << false << false << QRect(40, 45, 20, 10);
-        QTest::newRow("small, auto size keeps it") << QSize(100, 100) << QSize(20, 10) << true << false << QRect(40, 45, 20, 10);
+        QTest::newRow("small, auto size keeps it")
+            << QSize(100, 100) << QSize(20, 10) << true << false << QRect(40, 45, 20, 10);
         QTest::newRow("user centre") << QSize(100, 100) << QSize(20, 20) << false << true << QRect(40, 40, 20, 20);
-        QTest::newRow("user centre ignored with auto size") << QSize(100, 100) << QSize(20, 20) << true << true << QRect(40, 40, 20, 20);
-        QTest::newRow("big without auto size") << QSize(100, 100) << QSize(300, 120) << false << false << QRect(-100, -10, 300, 120);
+        QTest::newRow("user centre ignored with auto size")
+            << QSize(100, 100) << QSize(20, 20) << true << true << QRect(40, 40, 20, 20);
+        QTest::newRow("big without auto size")
+            << QSize(100, 100) << QSize(300, 120) << false << false << QRect(-100, -10, 300, 120);
     }
 
     void imagePlacement()
@@ -92,7 +102,8 @@ private slots:
         QCOMPARE(w.getBackgroundColor1(), QColor("#FFFFFF"));
         QCOMPARE(w.getBackgroundColor2(), QColor("#CCCCCC"));
         QImage shot = grabOf(&w);
-        for (QPoint p : {QPoint(0, 0), QPoint(7, 7), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8), QPoint(15, 15), QPoint(16, 0), QPoint(23, 9)})
+        for (QPoint p : {QPoint(0, 0), QPoint(7, 7), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8), QPoint(15, 15),
+                         QPoint(16, 0), QPoint(23, 9)})
             QCOMPARE(shot.pixel(p), checker(p.x(), p.y()));
 
         w.setBackgroundColor1(Qt::red);
@@ -149,7 +160,7 @@ private slots:
         QCOMPARE(timer->interval(), 25);
 
         w->showLoadingIcon(true);
-        QVERIFY(!timer->isActive());  // not on screen yet
+        QVERIFY(!timer->isActive()); // not on screen yet
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(timer->isActive());
@@ -221,7 +232,7 @@ private slots:
         QCOMPARE(paints.count, 1);
         w.setMargins(2);
         QCOMPARE(paints.count, 2);
-        w.setMargins(2);  // unchanged
+        w.setMargins(2); // unchanged
         QCOMPARE(paints.count, 2);
         w.setImage(solid(4, 4, qRgb(0, 0, 0)));
         QCOMPARE(paints.count, 3);
@@ -250,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PreviewWidgetTest)
+KORVA_TEST_MAIN(PreviewWidgetTest)
 #include "tst_previewwidget.moc"

@@ -4,6 +4,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 #include <cmath>
@@ -132,7 +134,8 @@ private slots:
         QTest::mousePress(mDial, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(mDial, Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY2(std::fabs(mDial->angle() - angle) < 1e-8, qPrintable(QString::number(mDial->angle(), 'g', 15)));
-        QVERIFY2(std::fabs(mDial->altitude() - altitude) < 1e-8, qPrintable(QString::number(mDial->altitude(), 'g', 15)));
+        QVERIFY2(std::fabs(mDial->altitude() - altitude) < 1e-8,
+                 qPrintable(QString::number(mDial->altitude(), 'g', 15)));
         QCOMPARE(angles.count(), 1);
         QCOMPARE(altitudes.count(), 1);
         QCOMPARE(angles.at(0).at(0).toDouble(), mDial->angle());
@@ -221,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RotationWidgetTest)
+KORVA_TEST_MAIN(RotationWidgetTest)
 #include "tst_rotationwidget.moc"

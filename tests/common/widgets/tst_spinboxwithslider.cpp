@@ -6,16 +6,18 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "testmain.h"
+
 using korvadesk::common::widgets::SpinBoxWithSlider;
 using korvadesk::common::widgets::SpinBoxWithSliderPopUp;
 
 // Showing any Qt::Popup window makes Qt raise it, which the offscreen
 // platform answers with a warning; with QT_FATAL_WARNINGS that would end the
 // run, so the cases that open the pop-up are skipped there.
-#define SKIP_IF_POPUPS_ABORT()                                                                              \
-    do {                                                                                                   \
-        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen") \
-            QSKIP("the offscreen platform warns on raising pop-ups");                                         \
+#define SKIP_IF_POPUPS_ABORT()                                                                                         \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen")       \
+            QSKIP("the offscreen platform warns on raising pop-ups");                                                  \
     } while (false)
 
 // The offscreen platform gives every window, pop-ups too, a 2-pixel frame
@@ -34,7 +36,9 @@ private slots:
     {
         SpinBoxWithSlider box(nullptr);
         QVERIFY(box.isEditable());
-        QCOMPARE(box.styleSheet(), QStringLiteral("QComboBox::down-arrow {image: url(:/misc/right-arrow-indicator);}"));
+        QCOMPARE(box.styleSheet(),
+                 QStringLiteral("QComboBox::down-arrow {image: "
+                                "url(:/misc/right-arrow-indicator);}"));
         QVERIFY(!QImage(":/misc/right-arrow-indicator").isNull());
         SpinBoxWithSliderPopUp* popUp = box.findChild<SpinBoxWithSliderPopUp*>();
         QVERIFY(popUp);
@@ -113,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpinBoxWithSliderTest)
+KORVA_TEST_MAIN(SpinBoxWithSliderTest)
 #include "tst_spinboxwithslider.moc"

@@ -1,0 +1,69 @@
+#include "testmain.h"
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace korvatest {
+
+namespace {
+
+// Printed by the platform plug-ins whatever the widgets do: the offscreen
+// plug-in cannot pass size limits on, raise a window or grab the keyboard.
+const char* const kPlatformWarnings[] = {
+    "This plugin does not support propagateSizeHints()",
+    "This plugin does not support raise()",
+    "This plugin does not support grabbing the keyboard",
+};
+
+// xcb without a window manager, when Qt gives a modal dialog the focus before
+// the server has mapped it. Only the request's numbers vary from run to run.
+const char kXcbFocusCategory[] = "qt.qpa.xcb";
+const char kXcbFocusError[] = "^QXcbConnection: XCB error: 8 \\(BadMatch\\), sequence: \\d+, resource "
+                              "id: \\d+, "
+                              "major code: 42 \\(SetInputFocus\\), minor code: 0$";
+
+bool gFatalWarnings = false;
+QtMessageHandler gTestLogHandler = nullptr;
+
+bool isPlatformWarning(const QMessageLogContext& context, const QString& message)
+{
+    for (const char* known : kPlatformWarnings) {
+        if (message == QLatin1String(known))
+            return true;
+    }
+    static const QRegularExpression xcbFocusError{QString::fromLatin1(kXcbFocusError)};
+    return qstrcmp(context.category, kXcbFocusCategory) == 0 && xcbFocusError.match(message).hasMatch();
+}
+
+void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool warning = type == QtWarningMsg || type == QtCriticalMsg;
+    if (warning && isPlatformWarning(context, message))
+        return;
+    if (gTestLogHandler)
+        gTestLogHandler(type, context, message);
+    if (warning && gFatalWarnings)
+        std::abort();
+}
+
+} // namespace
+
+void holdFatalWarnings()
+{
+    gFatalWarnings = !qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS");
+    qunsetenv("QT_FATAL_WARNINGS");
+}
+
+int exec(QObject* testObject, int argc, char** argv)
+{
+    QTest::qInit(testObject, argc, argv);
+    // Installed over the test log's own handler, which qInit sets up.
+    gTestLogHandler = qInstallMessageHandler(filterPlatformWarnings);
+    const int result = QTest::qRun();
+    qInstallMessageHandler(gTestLogHandler);
+    QTest::qCleanup();
+    return result;
+}
+
+} // namespace korvatest
