@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionToolButton>
 
 namespace korvadesk {
@@ -13,10 +14,10 @@ namespace common {
 namespace widgets {
 
 ColorButton::ColorButton(QWidget* parent)
-    : QToolButton(parent)
-    , mBackgroundColor1(defaultBackgroundColor1())
-    , mBackgroundColor2(defaultBackgroundColor2())
-    , mColor(255, 0, 0, 255)
+    : QToolButton(parent),
+      mBackgroundColor1(defaultBackgroundColor1()),
+      mBackgroundColor2(defaultBackgroundColor2()),
+      mColor(255, 0, 0, 255)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMinimumHeight(32);
@@ -24,21 +25,58 @@ ColorButton::ColorButton(QWidget* parent)
     mBackgroundImage = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
     connect(this, SIGNAL(clicked()), this, SLOT(onClicked()));
     mColorPresetPopUp = new ColorPresetPopUp(this);
-    connect(mColorPresetPopUp, SIGNAL(colorSelected(KorvaColor)), this, SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
+    connect(mColorPresetPopUp, SIGNAL(colorSelected(KorvaColor)), this,
+            SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
 }
 
-QColor ColorButton::color() const { return mColor; }
-QColor ColorButton::backgroundColor1() const { return mBackgroundColor1; }
-QColor ColorButton::backgroundColor2() const { return mBackgroundColor2; }
-bool ColorButton::isRgbVisible() const { return mRgbVisible; }
-bool ColorButton::isHsvVisible() const { return mHsvVisible; }
-bool ColorButton::isHslVisible() const { return mHslVisible; }
-bool ColorButton::isAlphaVisible() const { return mAlphaVisible; }
-bool ColorButton::isHexVisible() const { return mHexVisible; }
-bool ColorButton::isReferenceColorVisible() const { return mReferenceColorVisible; }
-bool ColorButton::isColorWheelVisible() const { return mColorWheelVisible; }
-bool ColorButton::showColorPicker() const { return mShowColorPicker; }
-ColorPresetPopUp* ColorButton::colorPresetPopUp() const { return mColorPresetPopUp; }
+QColor ColorButton::color() const
+{
+    return mColor;
+}
+QColor ColorButton::backgroundColor1() const
+{
+    return mBackgroundColor1;
+}
+QColor ColorButton::backgroundColor2() const
+{
+    return mBackgroundColor2;
+}
+bool ColorButton::isRgbVisible() const
+{
+    return mRgbVisible;
+}
+bool ColorButton::isHsvVisible() const
+{
+    return mHsvVisible;
+}
+bool ColorButton::isHslVisible() const
+{
+    return mHslVisible;
+}
+bool ColorButton::isAlphaVisible() const
+{
+    return mAlphaVisible;
+}
+bool ColorButton::isHexVisible() const
+{
+    return mHexVisible;
+}
+bool ColorButton::isReferenceColorVisible() const
+{
+    return mReferenceColorVisible;
+}
+bool ColorButton::isColorWheelVisible() const
+{
+    return mColorWheelVisible;
+}
+bool ColorButton::showColorPicker() const
+{
+    return mShowColorPicker;
+}
+ColorPresetPopUp* ColorButton::colorPresetPopUp() const
+{
+    return mColorPresetPopUp;
+}
 
 void ColorButton::setColor(QColor color)
 {
@@ -67,46 +105,99 @@ void ColorButton::setBackgroundColor2(QColor color)
     repaint();
 }
 
-void ColorButton::hideRgb() { mRgbVisible = false; }
-void ColorButton::hideHsv() { mHsvVisible = false; }
-void ColorButton::hideHsl() { mHslVisible = false; }
-void ColorButton::hideAlpha() { mAlphaVisible = false; }
-void ColorButton::hideHex() { mHexVisible = false; }
-void ColorButton::hideReferenceColor() { mReferenceColorVisible = false; }
-void ColorButton::hideColorWheel() { mColorWheelVisible = false; }
-void ColorButton::showRgb() { mRgbVisible = true; }
-void ColorButton::showHsv() { mHsvVisible = true; }
-void ColorButton::showHsl() { mHslVisible = true; }
-void ColorButton::showAlpha() { mAlphaVisible = true; }
-void ColorButton::showHex() { mHexVisible = true; }
-void ColorButton::showReferenceColor() { mReferenceColorVisible = true; }
-void ColorButton::showColorWheel() { mColorWheelVisible = true; }
-void ColorButton::setShowColorPicker(bool show) { mShowColorPicker = show; }
+void ColorButton::hideRgb()
+{
+    mRgbVisible = false;
+}
+void ColorButton::hideHsv()
+{
+    mHsvVisible = false;
+}
+void ColorButton::hideHsl()
+{
+    mHslVisible = false;
+}
+void ColorButton::hideAlpha()
+{
+    mAlphaVisible = false;
+}
+void ColorButton::hideHex()
+{
+    mHexVisible = false;
+}
+void ColorButton::hideReferenceColor()
+{
+    mReferenceColorVisible = false;
+}
+void ColorButton::hideColorWheel()
+{
+    mColorWheelVisible = false;
+}
+void ColorButton::showRgb()
+{
+    mRgbVisible = true;
+}
+void ColorButton::showHsv()
+{
+    mHsvVisible = true;
+}
+void ColorButton::showHsl()
+{
+    mHslVisible = true;
+}
+void ColorButton::showAlpha()
+{
+    mAlphaVisible = true;
+}
+void ColorButton::showHex()
+{
+    mHexVisible = true;
+}
+void ColorButton::showReferenceColor()
+{
+    mReferenceColorVisible = true;
+}
+void ColorButton::showColorWheel()
+{
+    mColorWheelVisible = true;
+}
+void ColorButton::setShowColorPicker(bool show)
+{
+    mShowColorPicker = show;
+}
 
+// The dialog is the button's child: when the button goes while the dialog
+// runs (its window closed, say), the dialog goes with it and nothing of the
+// button may be touched afterwards.
 void ColorButton::onClicked()
 {
     if (!mShowColorPicker)
         return;
-    ColorPickerDialog dialog(this);
+    QPointer<ColorButton> alive(this);
+    QPointer<ColorPickerDialog> dialog = new ColorPickerDialog(this);
     if (!mRgbVisible)
-        dialog.hideRgb();
+        dialog->hideRgb();
     if (!mHsvVisible)
-        dialog.hideHsv();
+        dialog->hideHsv();
     if (!mHslVisible)
-        dialog.hideHsl();
+        dialog->hideHsl();
     if (!mAlphaVisible)
-        dialog.hideAlpha();
+        dialog->hideAlpha();
     if (!mHexVisible)
-        dialog.hideHex();
+        dialog->hideHex();
     if (!mReferenceColorVisible)
-        dialog.hideReferenceColor();
+        dialog->hideReferenceColor();
     if (!mColorWheelVisible)
-        dialog.hideColorWheel();
+        dialog->hideColorWheel();
     const QColor kept = mColor;
-    dialog.setColor(kept);
-    dialog.setReferenceColor(kept);
-    connect(&dialog, SIGNAL(colorChanged(QColor)), this, SLOT(setColor(QColor)));
-    if (dialog.exec() == 0)
+    dialog->setColor(kept);
+    dialog->setReferenceColor(kept);
+    connect(dialog.data(), SIGNAL(colorChanged(QColor)), this, SLOT(setColor(QColor)));
+    const int result = dialog->exec();
+    if (!alive)
+        return;
+    delete dialog.data();
+    if (result == QDialog::Rejected)
         setColor(kept);
 }
 

@@ -2,59 +2,35 @@
 
 #include "ui_colorpickerdialog.h"
 
-#include "misc/configurationmanager.h"
+#include "widgets/dialogplace.h"
 #include "widgets/korvacolorcollectionmodel.h"
 #include "widgets/popupplacement.h"
 #include "widgets/presetmanager.h"
+#include "widgets/presetprompts.h"
 
-#include <QGuiApplication>
-#include <QInputDialog>
 #include <QLayout>
-#include <QScreen>
-
-#include <climits>
 
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
-ColorPickerDialog::ColorPickerDialog(QWidget* parent)
-    : QDialog(parent)
-    , mUi(new Ui_ColorPickerDialog)
+ColorPickerDialog::ColorPickerDialog(QWidget* parent) : QDialog(parent), mUi(new Ui_ColorPickerDialog)
 {
     mUi->setupUi(this);
     mUi->mColorPickerWidget->layout()->setContentsMargins(10, 10, 10, 10);
+    restoreDialogPlace(this, QStringLiteral("colorPicker"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    restoreGeometry();
 
     mColorPresetPopUp = new ColorPresetPopUp(this);
-    connect(mColorPresetPopUp, SIGNAL(colorSelected(KorvaColor)), this, SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
-}
-
-// A dialog opened for the first time, or stored on a screen that is gone,
-// keeps the place Qt gives it: centred over its parent.
-void ColorPickerDialog::restoreGeometry()
-{
-    ConfigurationManager* settings = ConfigurationManager::instance();
-    const int x = settings->value(QStringLiteral("colorPicker/x"), INT_MIN).toInt();
-    const int y = settings->value(QStringLiteral("colorPicker/y"), INT_MIN).toInt();
-    const int width = settings->value(QStringLiteral("colorPicker/width"), 0).toInt();
-    const int height = settings->value(QStringLiteral("colorPicker/height"), 0).toInt();
-    resize(qMax(0, width), qMax(0, height));
-    if (x != INT_MIN && y != INT_MIN && QGuiApplication::screenAt(QPoint(x, y) + QPoint(size().width() / 2, 16)))
-        move(x, y);
+    connect(mColorPresetPopUp, SIGNAL(colorSelected(KorvaColor)), this,
+            SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
 }
 
 // Only a dialog that was on screen has a place worth keeping.
 ColorPickerDialog::~ColorPickerDialog()
 {
-    if (mWasShown) {
-        ConfigurationManager* settings = ConfigurationManager::instance();
-        settings->setValue(QStringLiteral("colorPicker/x"), x());
-        settings->setValue(QStringLiteral("colorPicker/y"), y());
-        settings->setValue(QStringLiteral("colorPicker/width"), width());
-        settings->setValue(QStringLiteral("colorPicker/height"), height());
-    }
+    if (mWasShown)
+        storeDialogPlace(this, QStringLiteral("colorPicker"));
     delete mUi;
 }
 
@@ -64,34 +40,112 @@ void ColorPickerDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-ColorPresetPopUp* ColorPickerDialog::colorPresetPopUp() const { return mColorPresetPopUp; }
+ColorPresetPopUp* ColorPickerDialog::colorPresetPopUp() const
+{
+    return mColorPresetPopUp;
+}
 
-QColor ColorPickerDialog::color() const { return mUi->mColorPickerWidget->color(); }
-QColor ColorPickerDialog::referenceColor() const { return mUi->mColorPickerWidget->referenceColor(); }
-bool ColorPickerDialog::isRgbVisible() const { return mUi->mColorPickerWidget->isRgbVisible(); }
-bool ColorPickerDialog::isHsvVisible() const { return mUi->mColorPickerWidget->isHsvVisible(); }
-bool ColorPickerDialog::isHslVisible() const { return mUi->mColorPickerWidget->isHslVisible(); }
-bool ColorPickerDialog::isAlphaVisible() const { return mUi->mColorPickerWidget->isAlphaVisible(); }
-bool ColorPickerDialog::isHexVisible() const { return mUi->mColorPickerWidget->isHexVisible(); }
-bool ColorPickerDialog::isReferenceColorVisible() const { return mUi->mColorPickerWidget->isReferenceColorVisible(); }
-bool ColorPickerDialog::isColorWheelVisible() const { return mUi->mColorPickerWidget->isColorWheelVisible(); }
+QColor ColorPickerDialog::color() const
+{
+    return mUi->mColorPickerWidget->color();
+}
+QColor ColorPickerDialog::referenceColor() const
+{
+    return mUi->mColorPickerWidget->referenceColor();
+}
+bool ColorPickerDialog::isRgbVisible() const
+{
+    return mUi->mColorPickerWidget->isRgbVisible();
+}
+bool ColorPickerDialog::isHsvVisible() const
+{
+    return mUi->mColorPickerWidget->isHsvVisible();
+}
+bool ColorPickerDialog::isHslVisible() const
+{
+    return mUi->mColorPickerWidget->isHslVisible();
+}
+bool ColorPickerDialog::isAlphaVisible() const
+{
+    return mUi->mColorPickerWidget->isAlphaVisible();
+}
+bool ColorPickerDialog::isHexVisible() const
+{
+    return mUi->mColorPickerWidget->isHexVisible();
+}
+bool ColorPickerDialog::isReferenceColorVisible() const
+{
+    return mUi->mColorPickerWidget->isReferenceColorVisible();
+}
+bool ColorPickerDialog::isColorWheelVisible() const
+{
+    return mUi->mColorPickerWidget->isColorWheelVisible();
+}
 
-void ColorPickerDialog::setColor(QColor color) { mUi->mColorPickerWidget->setColor(color); }
-void ColorPickerDialog::setReferenceColor(QColor color) { mUi->mColorPickerWidget->setReferenceColor(color); }
-void ColorPickerDialog::hideRgb() { mUi->mColorPickerWidget->hideRgb(); }
-void ColorPickerDialog::hideHsv() { mUi->mColorPickerWidget->hideHsv(); }
-void ColorPickerDialog::hideHsl() { mUi->mColorPickerWidget->hideHsl(); }
-void ColorPickerDialog::hideAlpha() { mUi->mColorPickerWidget->hideAlpha(); }
-void ColorPickerDialog::hideHex() { mUi->mColorPickerWidget->hideHex(); }
-void ColorPickerDialog::hideReferenceColor() { mUi->mColorPickerWidget->hideReferenceColor(); }
-void ColorPickerDialog::hideColorWheel() { mUi->mColorPickerWidget->hideColorWheel(); }
-void ColorPickerDialog::showRgb() { mUi->mColorPickerWidget->showRgb(); }
-void ColorPickerDialog::showHsv() { mUi->mColorPickerWidget->showHsv(); }
-void ColorPickerDialog::showHsl() { mUi->mColorPickerWidget->showHsl(); }
-void ColorPickerDialog::showAlpha() { mUi->mColorPickerWidget->showAlpha(); }
-void ColorPickerDialog::showHex() { mUi->mColorPickerWidget->showHex(); }
-void ColorPickerDialog::showReferenceColor() { mUi->mColorPickerWidget->showReferenceColor(); }
-void ColorPickerDialog::showColorWheel() { mUi->mColorPickerWidget->showColorWheel(); }
+void ColorPickerDialog::setColor(QColor color)
+{
+    mUi->mColorPickerWidget->setColor(color);
+}
+void ColorPickerDialog::setReferenceColor(QColor color)
+{
+    mUi->mColorPickerWidget->setReferenceColor(color);
+}
+void ColorPickerDialog::hideRgb()
+{
+    mUi->mColorPickerWidget->hideRgb();
+}
+void ColorPickerDialog::hideHsv()
+{
+    mUi->mColorPickerWidget->hideHsv();
+}
+void ColorPickerDialog::hideHsl()
+{
+    mUi->mColorPickerWidget->hideHsl();
+}
+void ColorPickerDialog::hideAlpha()
+{
+    mUi->mColorPickerWidget->hideAlpha();
+}
+void ColorPickerDialog::hideHex()
+{
+    mUi->mColorPickerWidget->hideHex();
+}
+void ColorPickerDialog::hideReferenceColor()
+{
+    mUi->mColorPickerWidget->hideReferenceColor();
+}
+void ColorPickerDialog::hideColorWheel()
+{
+    mUi->mColorPickerWidget->hideColorWheel();
+}
+void ColorPickerDialog::showRgb()
+{
+    mUi->mColorPickerWidget->showRgb();
+}
+void ColorPickerDialog::showHsv()
+{
+    mUi->mColorPickerWidget->showHsv();
+}
+void ColorPickerDialog::showHsl()
+{
+    mUi->mColorPickerWidget->showHsl();
+}
+void ColorPickerDialog::showAlpha()
+{
+    mUi->mColorPickerWidget->showAlpha();
+}
+void ColorPickerDialog::showHex()
+{
+    mUi->mColorPickerWidget->showHex();
+}
+void ColorPickerDialog::showReferenceColor()
+{
+    mUi->mColorPickerWidget->showReferenceColor();
+}
+void ColorPickerDialog::showColorWheel()
+{
+    mUi->mColorPickerWidget->showColorWheel();
+}
 
 void ColorPickerDialog::on_mColorPickerWidget_colorChanged(QColor color)
 {
@@ -110,16 +164,14 @@ void ColorPickerDialog::on_mButtonLibrary_pressed()
 
 void ColorPickerDialog::on_mButtonSave_clicked()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QString(), tr("Please insert a name for the color."),
-                                               QLineEdit::Normal, tr("New Color"), &ok);
-    if (!ok || name.isNull())
+    QString name;
+    QString description;
+    if (!askPresetNameAndDescription(this, tr("Please insert a name for the color."), tr("New Color"),
+                                     tr("Please insert a description for the color."), &name, &description))
         return;
-    const QString description = QInputDialog::getText(this, QString(), tr("Please insert a description for the color."),
-                                                      QLineEdit::Normal, QString(), &ok);
     korva::KorvaColor color;
     color.setName(name);
-    color.setDescription(description.isNull() ? QString("") : description);
+    color.setDescription(description);
     color.setColor(mUi->mColorPickerWidget->color());
     PresetManager::instance()->colorPresetModel()->appendColor(color);
 }

@@ -69,8 +69,6 @@ private slots:
     void On_mColorPresetPopUp_colorSelected(KorvaColor color);
 
 private:
-    void restoreGeometry();
-
     Ui_ColorPickerDialog* mUi;
     ColorPresetPopUp* mColorPresetPopUp;
     bool mWasShown = false;

@@ -10,21 +10,17 @@ namespace common {
 namespace widgets {
 
 ColorPickerWidget::ColorPickerWidget(QWidget* parent)
-    : QWidget(parent)
-    , mUi(new Ui_ColorPickerWidget)
-    , mReferenceColor(255, 0, 0, 255)
-    , mAcceptEdits(true)
+    : QWidget(parent), mUi(new Ui_ColorPickerWidget), mReferenceColor(255, 0, 0, 255), mAcceptEdits(true)
 {
     mUi->setupUi(this);
     mUi->mEditHex->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[0-9a-fA-F]{1,6}"), Qt::CaseSensitive, QRegExp::RegExp), this));
 
-    ColorSliderWidget* const strips[3][3] = {
-        {mUi->mSliderRed, mUi->mSliderGreen, mUi->mSliderBlue},
-        {mUi->mSliderHue, mUi->mSliderSaturation, mUi->mSliderValue},
-        {mUi->mSliderHue2, mUi->mSliderSaturation2, mUi->mSliderLightness}};
-    const ColorSliderWidget::ColorModel models[3] = {ColorSliderWidget::RgbModel, ColorSliderWidget::HsvModel,
-                                                     ColorSliderWidget::HslModel};
+    ColorSliderWidget* const strips[3][3] = {{mUi->mSliderRed, mUi->mSliderGreen, mUi->mSliderBlue},
+                                             {mUi->mSliderHue, mUi->mSliderSaturation, mUi->mSliderValue},
+                                             {mUi->mSliderHue2, mUi->mSliderSaturation2, mUi->mSliderLightness}};
+    const ColorSliderWidget::ColorModel models[3]
+        = {ColorSliderWidget::RgbModel, ColorSliderWidget::HsvModel, ColorSliderWidget::HslModel};
     for (int row = 0; row < 3; ++row) {
         for (int channel = 0; channel < 3; ++channel) {
             strips[row][channel]->setColorModel(models[row]);
@@ -40,12 +36,16 @@ ColorPickerWidget::ColorPickerWidget(QWidget* parent)
     mUi->mButtonReferenceColor->setStyleSheet(QStringLiteral("QPushButton {border:0px; background-color: #FF0000;}"));
     mUi->mWidgetNewColor->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
 
-    const QPair<QSpinBox*, ColorSliderWidget*> pairs[] = {
-        {mUi->mSpinRed, mUi->mSliderRed},         {mUi->mSpinGreen, mUi->mSliderGreen},
-        {mUi->mSpinBlue, mUi->mSliderBlue},       {mUi->mSpinHue, mUi->mSliderHue},
-        {mUi->mSpinSaturation, mUi->mSliderSaturation}, {mUi->mSpinValue, mUi->mSliderValue},
-        {mUi->mSpinHue2, mUi->mSliderHue2},       {mUi->mSpinSaturation2, mUi->mSliderSaturation2},
-        {mUi->mSpinLightness, mUi->mSliderLightness}, {mUi->mSpinAlpha, mUi->mSliderAlpha}};
+    const QPair<QSpinBox*, ColorSliderWidget*> pairs[] = {{mUi->mSpinRed, mUi->mSliderRed},
+                                                          {mUi->mSpinGreen, mUi->mSliderGreen},
+                                                          {mUi->mSpinBlue, mUi->mSliderBlue},
+                                                          {mUi->mSpinHue, mUi->mSliderHue},
+                                                          {mUi->mSpinSaturation, mUi->mSliderSaturation},
+                                                          {mUi->mSpinValue, mUi->mSliderValue},
+                                                          {mUi->mSpinHue2, mUi->mSliderHue2},
+                                                          {mUi->mSpinSaturation2, mUi->mSliderSaturation2},
+                                                          {mUi->mSpinLightness, mUi->mSliderLightness},
+                                                          {mUi->mSpinAlpha, mUi->mSliderAlpha}};
     for (const auto& pair : pairs)
         connect(pair.first, SIGNAL(valueChanged(int)), pair.second, SLOT(setValue(int)));
 }
@@ -63,19 +63,46 @@ QColor ColorPickerWidget::color() const
                   mUi->mSliderAlpha->value());
 }
 
-QColor ColorPickerWidget::referenceColor() const { return mReferenceColor; }
-bool ColorPickerWidget::isRgbVisible() const { return mUi->mLabelRed->isVisible(); }
-bool ColorPickerWidget::isHsvVisible() const { return mUi->mLabelHue->isVisible(); }
-bool ColorPickerWidget::isHslVisible() const { return mUi->mLabelHue2->isVisible(); }
-bool ColorPickerWidget::isAlphaVisible() const { return mUi->mLabelAlpha->isVisible(); }
-bool ColorPickerWidget::isHexVisible() const { return mUi->mLabelHex->isVisible(); }
-bool ColorPickerWidget::isReferenceColorVisible() const { return mUi->mContainerReferenceColor->isVisible(); }
-bool ColorPickerWidget::isColorWheelVisible() const { return mUi->mColorWheel->isVisible(); }
+QColor ColorPickerWidget::referenceColor() const
+{
+    return mReferenceColor;
+}
+bool ColorPickerWidget::isRgbVisible() const
+{
+    return mUi->mLabelRed->isVisible();
+}
+bool ColorPickerWidget::isHsvVisible() const
+{
+    return mUi->mLabelHue->isVisible();
+}
+bool ColorPickerWidget::isHslVisible() const
+{
+    return mUi->mLabelHue2->isVisible();
+}
+bool ColorPickerWidget::isAlphaVisible() const
+{
+    return mUi->mLabelAlpha->isVisible();
+}
+bool ColorPickerWidget::isHexVisible() const
+{
+    return mUi->mLabelHex->isVisible();
+}
+bool ColorPickerWidget::isReferenceColorVisible() const
+{
+    return mUi->mContainerReferenceColor->isVisible();
+}
+bool ColorPickerWidget::isColorWheelVisible() const
+{
+    return mUi->mColorWheel->isVisible();
+}
 
+// A change of alpha alone is reported too: whoever follows the picker (a
+// colour button, a gradient stop) must end up holding what the picker shows.
 void ColorPickerWidget::setColor(QColor color)
 {
     if (!color.isValid())
         return;
+    const int alphaBefore = mUi->mSliderAlpha->value();
     mAcceptEdits = false;
     mUi->mSliderAlpha->setValue(color.alpha());
     {
@@ -83,13 +110,15 @@ void ColorPickerWidget::setColor(QColor color)
         mUi->mSpinAlpha->setValue(mUi->mSliderAlpha->value());
     }
     mAcceptEdits = true;
-    setWheelExactly(color);
+    if (!setWheelExactly(color) && mUi->mSliderAlpha->value() != alphaBefore)
+        emit colorChanged(this->color());
 }
 
-// Hands an exact RGB colour to the wheel. Colours one step apart in RGB may
-// share the wheel's integer HSL; the wheel then stays silent, so the update
-// runs here, lest the controls and the reported colour keep the old value.
-void ColorPickerWidget::setWheelExactly(const QColor& color)
+// Hands an exact colour to the wheel; true when the controls were updated and
+// the colour reported. Colours one step apart in RGB may share the wheel's
+// integer HSL; the wheel then stays silent, so the update runs here, lest the
+// controls and the reported colour keep the old value.
+bool ColorPickerWidget::setWheelExactly(const QColor& color)
 {
     const QColor reported(mUi->mSliderAlpha->channel(ColorSliderWidget::FirstChannel),
                           mUi->mSliderAlpha->channel(ColorSliderWidget::SecondChannel),
@@ -98,8 +127,12 @@ void ColorPickerWidget::setWheelExactly(const QColor& color)
     const int h = wheel->hue(), s = wheel->saturation(), l = wheel->lightness();
     wheel->setColor(color);
     const bool wheelSilent = h == wheel->hue() && s == wheel->saturation() && l == wheel->lightness();
-    if (wheelSilent && color.rgb() != reported.rgb())
-        on_mColorWheel_colorChanged(color);
+    if (!wheelSilent)
+        return true;
+    if (color.rgb() == reported.rgb())
+        return false;
+    on_mColorWheel_colorChanged(color);
+    return true;
 }
 
 void ColorPickerWidget::setReferenceColor(QColor color)
@@ -155,20 +188,62 @@ void ColorPickerWidget::setHexVisible(bool visible)
     mUi->mEditHex->setVisible(visible);
 }
 
-void ColorPickerWidget::hideRgb() { setRgbVisible(false); }
-void ColorPickerWidget::hideHsv() { setHsvVisible(false); }
-void ColorPickerWidget::hideHsl() { setHslVisible(false); }
-void ColorPickerWidget::hideAlpha() { setAlphaVisible(false); }
-void ColorPickerWidget::hideHex() { setHexVisible(false); }
-void ColorPickerWidget::hideReferenceColor() { mUi->mContainerReferenceColor->setVisible(false); }
-void ColorPickerWidget::hideColorWheel() { mUi->mColorWheel->setVisible(false); }
-void ColorPickerWidget::showRgb() { setRgbVisible(true); }
-void ColorPickerWidget::showHsv() { setHsvVisible(true); }
-void ColorPickerWidget::showHsl() { setHslVisible(true); }
-void ColorPickerWidget::showAlpha() { setAlphaVisible(true); }
-void ColorPickerWidget::showHex() { setHexVisible(true); }
-void ColorPickerWidget::showReferenceColor() { mUi->mContainerReferenceColor->setVisible(true); }
-void ColorPickerWidget::showColorWheel() { mUi->mColorWheel->setVisible(true); }
+void ColorPickerWidget::hideRgb()
+{
+    setRgbVisible(false);
+}
+void ColorPickerWidget::hideHsv()
+{
+    setHsvVisible(false);
+}
+void ColorPickerWidget::hideHsl()
+{
+    setHslVisible(false);
+}
+void ColorPickerWidget::hideAlpha()
+{
+    setAlphaVisible(false);
+}
+void ColorPickerWidget::hideHex()
+{
+    setHexVisible(false);
+}
+void ColorPickerWidget::hideReferenceColor()
+{
+    mUi->mContainerReferenceColor->setVisible(false);
+}
+void ColorPickerWidget::hideColorWheel()
+{
+    mUi->mColorWheel->setVisible(false);
+}
+void ColorPickerWidget::showRgb()
+{
+    setRgbVisible(true);
+}
+void ColorPickerWidget::showHsv()
+{
+    setHsvVisible(true);
+}
+void ColorPickerWidget::showHsl()
+{
+    setHslVisible(true);
+}
+void ColorPickerWidget::showAlpha()
+{
+    setAlphaVisible(true);
+}
+void ColorPickerWidget::showHex()
+{
+    setHexVisible(true);
+}
+void ColorPickerWidget::showReferenceColor()
+{
+    mUi->mContainerReferenceColor->setVisible(true);
+}
+void ColorPickerWidget::showColorWheel()
+{
+    mUi->mColorWheel->setVisible(true);
+}
 
 void ColorPickerWidget::on_mColorWheel_colorChanged(QColor color)
 {
@@ -180,16 +255,15 @@ void ColorPickerWidget::on_mColorWheel_colorChanged(QColor color)
     for (ColorSliderWidget* strip : {mUi->mSliderRed, mUi->mSliderGreen, mUi->mSliderBlue})
         strip->setChannels(color.red(), color.green(), color.blue(), 255);
 
+    // HSV from the colour itself, not from the wheel's 8-bit HSL, which would
+    // shift it by a step: a colour typed as HSV keeps the values typed, any
+    // other shows those of the RGB colour reported.
     const ColorWheelWidget* wheel = mUi->mColorWheel;
-    const double s = wheel->saturation() / 255.0;
-    const double l = wheel->lightness() / 255.0;
-    const double t = s * (l <= 0.5 ? l : 1.0 - l);
-    const double V = l + t;
-    const double S = V > 0.0 ? 2.0 * t / V : 0.0;
-    const int hsvS = int(S * 255.0 + 0.5);
-    const int hsvV = int(V * 255.0 + 0.5);
+    const bool typedAsHsv = color.spec() == QColor::Hsv;
+    const QColor hsv = typedAsHsv ? color : QColor(out.rgb()).toHsv();
+    const int hsvHue = typedAsHsv && hsv.hsvHue() >= 0 ? hsv.hsvHue() : wheel->hue();
     for (ColorSliderWidget* strip : {mUi->mSliderHue, mUi->mSliderSaturation, mUi->mSliderValue})
-        strip->setChannels(wheel->hue(), hsvS, hsvV, 255);
+        strip->setChannels(hsvHue, hsv.hsvSaturation(), hsv.value(), 255);
     for (ColorSliderWidget* strip : {mUi->mSliderHue2, mUi->mSliderSaturation2, mUi->mSliderLightness})
         strip->setChannels(wheel->hue(), wheel->saturation(), wheel->lightness(), 255);
 
@@ -197,12 +271,15 @@ void ColorPickerWidget::on_mColorWheel_colorChanged(QColor color)
         mUi->mSliderAlpha->setChannel(ColorSliderWidget::Channel(channel),
                                       mUi->mSliderRed->channel(ColorSliderWidget::Channel(channel)));
 
-    const QPair<QSpinBox*, ColorSliderWidget*> pairs[] = {
-        {mUi->mSpinRed, mUi->mSliderRed},         {mUi->mSpinGreen, mUi->mSliderGreen},
-        {mUi->mSpinBlue, mUi->mSliderBlue},       {mUi->mSpinHue, mUi->mSliderHue},
-        {mUi->mSpinSaturation, mUi->mSliderSaturation}, {mUi->mSpinValue, mUi->mSliderValue},
-        {mUi->mSpinHue2, mUi->mSliderHue2},       {mUi->mSpinSaturation2, mUi->mSliderSaturation2},
-        {mUi->mSpinLightness, mUi->mSliderLightness}};
+    const QPair<QSpinBox*, ColorSliderWidget*> pairs[] = {{mUi->mSpinRed, mUi->mSliderRed},
+                                                          {mUi->mSpinGreen, mUi->mSliderGreen},
+                                                          {mUi->mSpinBlue, mUi->mSliderBlue},
+                                                          {mUi->mSpinHue, mUi->mSliderHue},
+                                                          {mUi->mSpinSaturation, mUi->mSliderSaturation},
+                                                          {mUi->mSpinValue, mUi->mSliderValue},
+                                                          {mUi->mSpinHue2, mUi->mSliderHue2},
+                                                          {mUi->mSpinSaturation2, mUi->mSliderSaturation2},
+                                                          {mUi->mSpinLightness, mUi->mSliderLightness}};
     for (const auto& pair : pairs) {
         // The strip already holds the value: no echo back to it.
         const QSignalBlocker blocker(pair.first);
@@ -237,22 +314,22 @@ void ColorPickerWidget::on_mSliderBlue_valueChanged(int)
         setWheelExactly(mUi->mSliderBlue->color());
 }
 
-void ColorPickerWidget::on_mSliderHue_valueChanged(int)
+// A grey has no hue of its own to carry the new one: the wheel keeps it.
+void ColorPickerWidget::on_mSliderHue_valueChanged(int value)
 {
-    if (mAcceptEdits)
-        mUi->mColorWheel->setHue(mUi->mSliderHue->value());
+    if (!mAcceptEdits)
+        return;
+    if (mUi->mSliderSaturation->value() == 0)
+        mUi->mColorWheel->setHue(value);
+    else
+        setWheelFromHsv(mUi->mSliderSaturation->value(), mUi->mSliderValue->value());
 }
 
-// HSV strips: converted to the wheel's HSL.
+// HSV strips hand the wheel the HSV colour itself, which it reports back
+// unchanged, so the HSV controls keep exactly what was typed.
 void ColorPickerWidget::setWheelFromHsv(int hsvSaturation, int hsvValue)
 {
-    const double Sv = hsvSaturation / 255.0;
-    const double V = hsvValue / 255.0;
-    const double t = (2.0 - Sv) * V;
-    const double d = t <= 1.0 ? t : 2.0 - t;
-    const int lightness = int(t * 0.5 * 255.0 + 0.5);
-    const int saturation = d > 0.0 ? int(255.0 * (V * Sv / d) + 0.5) : 0;
-    mUi->mColorWheel->setColor(mUi->mSliderHue->value(), saturation, lightness);
+    setWheelExactly(QColor::fromHsv(mUi->mSliderHue->value(), hsvSaturation, hsvValue));
 }
 
 void ColorPickerWidget::on_mSliderSaturation_valueChanged(int value)

@@ -79,7 +79,7 @@ private:
     void setAlphaVisible(bool visible);
     void setHexVisible(bool visible);
     void setWheelFromHsv(int hsvSaturation, int hsvValue);
-    void setWheelExactly(const QColor& color);
+    bool setWheelExactly(const QColor& color);
 
     Ui_ColorPickerWidget* mUi;
     QColor mReferenceColor;

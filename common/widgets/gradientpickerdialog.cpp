@@ -1,20 +1,19 @@
 #include "widgets/gradientpickerdialog.h"
 
-#include "misc/configurationmanager.h"
 #include "widgets/applygradientpreset.h"
+#include "widgets/dialogplace.h"
 #include "widgets/gradientpickerwidget.h"
 #include "widgets/gradientpresetpopup.h"
 #include "widgets/gradientstopsvalue.h"
 #include "widgets/korvagradientcollectionmodel.h"
 #include "widgets/popupplacement.h"
 #include "widgets/presetmanager.h"
+#include "widgets/presetprompts.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,10 +23,7 @@ namespace widgets {
 
 namespace {
 
-const char kXKey[] = "gradientPicker/x";
-const char kYKey[] = "gradientPicker/y";
-const char kWidthKey[] = "gradientPicker/width";
-const char kHeightKey[] = "gradientPicker/height";
+const char kPlaceGroup[] = "gradientPicker";
 
 QToolButton* makeLibraryButton(QWidget* parent, const char* objectName, const char* icon, const QString& toolTip)
 {
@@ -42,26 +38,13 @@ QToolButton* makeLibraryButton(QWidget* parent, const char* objectName, const ch
 
 } // namespace
 
-GradientPickerDialog::GradientPickerDialog(QWidget* parent)
-    : QDialog(parent)
+GradientPickerDialog::GradientPickerDialog(QWidget* parent) : QDialog(parent)
 {
     registerGradientStopsMetaType();
     setupForm();
     QMetaObject::connectSlotsByName(this);
 
-    ConfigurationManager* settings = ConfigurationManager::instance();
-    const int y = settings->value(QLatin1String(kYKey), this->y()).toInt();
-    const int x = settings->value(QLatin1String(kXKey), this->x()).toInt();
-    // Without a stored place Qt centres the dialog over its parent; moving it
-    // to its unplaced origin would pin it to the corner instead. A place that
-    // no screen shows any more (a monitor since removed) counts as none.
-    const bool stored = settings->value(QLatin1String(kXKey), QVariant()).isValid()
-        || settings->value(QLatin1String(kYKey), QVariant()).isValid();
-    if (stored && QGuiApplication::screenAt(QPoint(x, y)))
-        move(x, y);
-    const int height = settings->value(QLatin1String(kHeightKey), 0).toInt();
-    const int width = settings->value(QLatin1String(kWidthKey), 0).toInt();
-    resize(width, height);
+    restoreDialogPlace(this, QLatin1String(kPlaceGroup));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     mGradientPresetPopUp = new GradientPresetPopUp(this);
@@ -69,17 +52,12 @@ GradientPickerDialog::GradientPickerDialog(QWidget* parent)
             SLOT(On_mGradientPresetPopUp_gradientSelected(KorvaGradient)));
 }
 
+// A dialog that never opened has no place of its own to remember; storing
+// its unplaced origin would pin every later one to the screen's corner.
 GradientPickerDialog::~GradientPickerDialog()
 {
-    // A dialog that never opened has no place of its own to remember; storing
-    // its unplaced origin would pin every later one to the screen's corner.
-    if (!mWasShown)
-        return;
-    ConfigurationManager* settings = ConfigurationManager::instance();
-    settings->setValue(QLatin1String(kXKey), x());
-    settings->setValue(QLatin1String(kYKey), y());
-    settings->setValue(QLatin1String(kWidthKey), width());
-    settings->setValue(QLatin1String(kHeightKey), height());
+    if (mWasShown)
+        storeDialogPlace(this, QLatin1String(kPlaceGroup));
 }
 
 void GradientPickerDialog::showEvent(QShowEvent* event)
@@ -117,7 +95,8 @@ void GradientPickerDialog::setupForm()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     buttons->setContentsMargins(10, 10, 10, 10);
-    mButtonLibrary = makeLibraryButton(this, "mButtonLibrary", ":/misc/load-mini-drop-gradient", tr("Gradient Library"));
+    mButtonLibrary
+        = makeLibraryButton(this, "mButtonLibrary", ":/misc/load-mini-drop-gradient", tr("Gradient Library"));
     mButtonLibrary->setPopupMode(QToolButton::InstantPopup);
     buttons->addWidget(mButtonLibrary);
     mButtonSave = makeLibraryButton(this, "mButtonSave", ":/misc/save-mini-drop-gradient",
@@ -133,36 +112,99 @@ void GradientPickerDialog::setupForm()
     connect(buttonBox, SIGNAL(rejected()), this, SLOT(reject()));
 }
 
-int GradientPickerDialog::gradientType() const { return mWidgetPicker->gradientType(); }
-int GradientPickerDialog::gradientSpread() const { return mWidgetPicker->gradientSpread(); }
-double GradientPickerDialog::gradientAngle() const { return mWidgetPicker->gradientAngle(); }
-double GradientPickerDialog::gradientDistance() const { return mWidgetPicker->gradientDistance(); }
-double GradientPickerDialog::gradientFocalDistance() const { return mWidgetPicker->gradientFocalDistance(); }
-QGradientStops GradientPickerDialog::gradientStops() const { return mWidgetPicker->gradientStops(); }
-int GradientPickerDialog::referenceGradientType() const { return mWidgetPicker->referenceGradientType(); }
-int GradientPickerDialog::referenceGradientSpread() const { return mWidgetPicker->referenceGradientSpread(); }
-double GradientPickerDialog::referenceGradientAngle() const { return mWidgetPicker->referenceGradientAngle(); }
-double GradientPickerDialog::referenceGradientDistance() const { return mWidgetPicker->referenceGradientDistance(); }
+int GradientPickerDialog::gradientType() const
+{
+    return mWidgetPicker->gradientType();
+}
+int GradientPickerDialog::gradientSpread() const
+{
+    return mWidgetPicker->gradientSpread();
+}
+double GradientPickerDialog::gradientAngle() const
+{
+    return mWidgetPicker->gradientAngle();
+}
+double GradientPickerDialog::gradientDistance() const
+{
+    return mWidgetPicker->gradientDistance();
+}
+double GradientPickerDialog::gradientFocalDistance() const
+{
+    return mWidgetPicker->gradientFocalDistance();
+}
+QGradientStops GradientPickerDialog::gradientStops() const
+{
+    return mWidgetPicker->gradientStops();
+}
+int GradientPickerDialog::referenceGradientType() const
+{
+    return mWidgetPicker->referenceGradientType();
+}
+int GradientPickerDialog::referenceGradientSpread() const
+{
+    return mWidgetPicker->referenceGradientSpread();
+}
+double GradientPickerDialog::referenceGradientAngle() const
+{
+    return mWidgetPicker->referenceGradientAngle();
+}
+double GradientPickerDialog::referenceGradientDistance() const
+{
+    return mWidgetPicker->referenceGradientDistance();
+}
 double GradientPickerDialog::referenceGradientFocalDistance() const
 {
     return mWidgetPicker->referenceGradientFocalDistance();
 }
-QGradientStops GradientPickerDialog::referenceGradientStops() const { return mWidgetPicker->referenceGradientStops(); }
+QGradientStops GradientPickerDialog::referenceGradientStops() const
+{
+    return mWidgetPicker->referenceGradientStops();
+}
 bool GradientPickerDialog::areGradientGeometryWidgetsVisible() const
 {
     return mWidgetPicker->areGradientGeometryWidgetsVisible();
 }
 
-void GradientPickerDialog::setGradientType(int v) { mWidgetPicker->setGradientType(v); }
-void GradientPickerDialog::setGradientSpread(int v) { mWidgetPicker->setGradientSpread(v); }
-void GradientPickerDialog::setGradientAngle(double v) { mWidgetPicker->setGradientAngle(v); }
-void GradientPickerDialog::setGradientDistance(double v) { mWidgetPicker->setGradientDistance(v); }
-void GradientPickerDialog::setGradientFocalDistance(double v) { mWidgetPicker->setGradientFocalDistance(v); }
-void GradientPickerDialog::setGradientStops(const QGradientStops& stops) { mWidgetPicker->setGradientStops(stops); }
-void GradientPickerDialog::setReferenceGradientType(int v) { mWidgetPicker->setReferenceGradientType(v); }
-void GradientPickerDialog::setReferenceGradientSpread(int v) { mWidgetPicker->setReferenceGradientSpread(v); }
-void GradientPickerDialog::setReferenceGradientAngle(double v) { mWidgetPicker->setReferenceGradientAngle(v); }
-void GradientPickerDialog::setReferenceGradientDistance(double v) { mWidgetPicker->setReferenceGradientDistance(v); }
+void GradientPickerDialog::setGradientType(int v)
+{
+    mWidgetPicker->setGradientType(v);
+}
+void GradientPickerDialog::setGradientSpread(int v)
+{
+    mWidgetPicker->setGradientSpread(v);
+}
+void GradientPickerDialog::setGradientAngle(double v)
+{
+    mWidgetPicker->setGradientAngle(v);
+}
+void GradientPickerDialog::setGradientDistance(double v)
+{
+    mWidgetPicker->setGradientDistance(v);
+}
+void GradientPickerDialog::setGradientFocalDistance(double v)
+{
+    mWidgetPicker->setGradientFocalDistance(v);
+}
+void GradientPickerDialog::setGradientStops(const QGradientStops& stops)
+{
+    mWidgetPicker->setGradientStops(stops);
+}
+void GradientPickerDialog::setReferenceGradientType(int v)
+{
+    mWidgetPicker->setReferenceGradientType(v);
+}
+void GradientPickerDialog::setReferenceGradientSpread(int v)
+{
+    mWidgetPicker->setReferenceGradientSpread(v);
+}
+void GradientPickerDialog::setReferenceGradientAngle(double v)
+{
+    mWidgetPicker->setReferenceGradientAngle(v);
+}
+void GradientPickerDialog::setReferenceGradientDistance(double v)
+{
+    mWidgetPicker->setReferenceGradientDistance(v);
+}
 void GradientPickerDialog::setReferenceGradientFocalDistance(double v)
 {
     mWidgetPicker->setReferenceGradientFocalDistance(v);
@@ -171,8 +213,14 @@ void GradientPickerDialog::setReferenceGradientStops(const QGradientStops& stops
 {
     mWidgetPicker->setReferenceGradientStops(stops);
 }
-void GradientPickerDialog::showGradientGeometryWidgets() { mWidgetPicker->showGradientGeometryWidgets(); }
-void GradientPickerDialog::hideGradientGeometryWidgets() { mWidgetPicker->hideGradientGeometryWidgets(); }
+void GradientPickerDialog::showGradientGeometryWidgets()
+{
+    mWidgetPicker->showGradientGeometryWidgets();
+}
+void GradientPickerDialog::hideGradientGeometryWidgets()
+{
+    mWidgetPicker->hideGradientGeometryWidgets();
+}
 
 // The picker's own summary signals are not listened to: each value signal
 // passes on with exactly one summary of its own.
@@ -256,17 +304,14 @@ void GradientPickerDialog::on_mButtonLibrary_pressed()
 
 void GradientPickerDialog::on_mButtonSave_clicked()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QString(), tr("Please insert a name for the gradient."),
-                                               QLineEdit::Normal, tr("New Gradient"), &ok);
-    if (!ok || name.isNull())
+    QString name;
+    QString description;
+    if (!askPresetNameAndDescription(this, tr("Please insert a name for the gradient."), tr("New Gradient"),
+                                     tr("Please insert a description for the gradient."), &name, &description))
         return;
-    const QString description = QInputDialog::getText(this, QString(),
-                                                      tr("Please insert a description for the gradient."),
-                                                      QLineEdit::Normal, QString(), &ok);
     KorvaGradient gradient;
     gradient.setName(name);
-    gradient.setDescription(ok ? description : QString());
+    gradient.setDescription(description);
     gradient.setType(static_cast<KorvaGradient::Type>(gradientType()));
     gradient.setSpreadBehaviour(static_cast<KorvaGradient::SpreadBehaviour>(gradientSpread()));
     gradient.setAngle(gradientAngle());

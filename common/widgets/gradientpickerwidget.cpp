@@ -56,6 +56,15 @@ QDoubleSpinBox* makeSpinBox(QWidget* parent, const char* objectName, double maxi
     return spin;
 }
 
+// An angle as the angle box holds it: wrapped into [0, 360) and rounded to the
+// box's decimals, then wrapped again, since 359.999 rounds up to 360, which
+// is 0 to the dial and the preview.
+double angleForBox(const QDoubleSpinBox* box, double degrees)
+{
+    const double rounded = QString::number(RotationWidget::wrapAngle(degrees), 'f', box->decimals()).toDouble();
+    return RotationWidget::wrapAngle(rounded);
+}
+
 // A group's controls sit in a row indented under its label.
 QHBoxLayout* addGroup(QVBoxLayout* column, QLabel* label)
 {
@@ -69,8 +78,7 @@ QHBoxLayout* addGroup(QVBoxLayout* column, QLabel* label)
 
 } // namespace
 
-GradientPickerWidget::GradientPickerWidget(QWidget* parent)
-    : QWidget(parent)
+GradientPickerWidget::GradientPickerWidget(QWidget* parent) : QWidget(parent)
 {
     registerGradientStopsMetaType();
     setupForm();
@@ -189,10 +197,10 @@ void GradientPickerWidget::setupForm()
 
     row->addWidget(mContainerGradientGeometry);
 
-    const QList<QWidget*> order = {mWidgetGradient, mWidgetGradientStops, mButtonTypeLinear, mButtonTypeRadial,
-                                   mButtonTypeConical, mButtonSpreadPad, mButtonSpreadReflect, mButtonSpreadRepeat,
-                                   mRotationWidget, mSpinAngle, mSpinDistance, mSpinFocalDistance,
-                                   mSpinStopPosition, mButtonStopColor, mButtonReferenceGradient};
+    const QList<QWidget*> order
+        = {mWidgetGradient,  mWidgetGradientStops, mButtonTypeLinear,   mButtonTypeRadial, mButtonTypeConical,
+           mButtonSpreadPad, mButtonSpreadReflect, mButtonSpreadRepeat, mRotationWidget,   mSpinAngle,
+           mSpinDistance,    mSpinFocalDistance,   mSpinStopPosition,   mButtonStopColor,  mButtonReferenceGradient};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -213,10 +221,22 @@ int GradientPickerWidget::gradientSpread() const
     return mButtonSpreadRepeat->isChecked() ? 2 : 0;
 }
 
-double GradientPickerWidget::gradientAngle() const { return mSpinAngle->value(); }
-double GradientPickerWidget::gradientDistance() const { return mSpinDistance->value(); }
-double GradientPickerWidget::gradientFocalDistance() const { return mSpinFocalDistance->value(); }
-QGradientStops GradientPickerWidget::gradientStops() const { return mWidgetGradientStops->stops(); }
+double GradientPickerWidget::gradientAngle() const
+{
+    return mSpinAngle->value();
+}
+double GradientPickerWidget::gradientDistance() const
+{
+    return mSpinDistance->value();
+}
+double GradientPickerWidget::gradientFocalDistance() const
+{
+    return mSpinFocalDistance->value();
+}
+QGradientStops GradientPickerWidget::gradientStops() const
+{
+    return mWidgetGradientStops->stops();
+}
 
 void GradientPickerWidget::setGradientType(int v)
 {
@@ -236,8 +256,8 @@ void GradientPickerWidget::setGradientSpread(int v)
 // value at all, so it changes nothing.
 void GradientPickerWidget::setGradientAngle(double v)
 {
-    if (!std::isnan(v))
-        mSpinAngle->setValue(v);
+    if (std::isfinite(v))
+        mSpinAngle->setValue(angleForBox(mSpinAngle, v));
 }
 
 void GradientPickerWidget::setGradientDistance(double v)
@@ -259,15 +279,30 @@ void GradientPickerWidget::setGradientStops(const QGradientStops& stops)
 
 // Reference gradient.
 
-int GradientPickerWidget::referenceGradientType() const { return mButtonReferenceGradient->gradientType(); }
-int GradientPickerWidget::referenceGradientSpread() const { return mButtonReferenceGradient->gradientSpread(); }
-double GradientPickerWidget::referenceGradientAngle() const { return mButtonReferenceGradient->gradientAngle(); }
-double GradientPickerWidget::referenceGradientDistance() const { return mButtonReferenceGradient->gradientDistance(); }
+int GradientPickerWidget::referenceGradientType() const
+{
+    return mButtonReferenceGradient->gradientType();
+}
+int GradientPickerWidget::referenceGradientSpread() const
+{
+    return mButtonReferenceGradient->gradientSpread();
+}
+double GradientPickerWidget::referenceGradientAngle() const
+{
+    return mButtonReferenceGradient->gradientAngle();
+}
+double GradientPickerWidget::referenceGradientDistance() const
+{
+    return mButtonReferenceGradient->gradientDistance();
+}
 double GradientPickerWidget::referenceGradientFocalDistance() const
 {
     return mButtonReferenceGradient->gradientFocalDistance();
 }
-QGradientStops GradientPickerWidget::referenceGradientStops() const { return mButtonReferenceGradient->gradientStops(); }
+QGradientStops GradientPickerWidget::referenceGradientStops() const
+{
+    return mButtonReferenceGradient->gradientStops();
+}
 
 void GradientPickerWidget::setReferenceGradientType(int v)
 {
@@ -302,7 +337,7 @@ void GradientPickerWidget::setReferenceGradientAngle(double v)
 
 void GradientPickerWidget::setReferenceGradientDistance(double v)
 {
-    if (!(v > 0.0) || !std::isfinite(v) || v == referenceGradientDistance())
+    if (!(v >= 0.0) || !std::isfinite(v) || v == referenceGradientDistance())
         return;
     mButtonReferenceGradient->setGradientDistance(v);
     emit referenceGradientDistanceChanged(v);
@@ -330,7 +365,10 @@ void GradientPickerWidget::setReferenceGradientStops(const QGradientStops& stops
 
 // Visibility.
 
-bool GradientPickerWidget::areGradientGeometryWidgetsVisible() const { return mGeometryWidgetsVisible; }
+bool GradientPickerWidget::areGradientGeometryWidgetsVisible() const
+{
+    return mGeometryWidgetsVisible;
+}
 
 void GradientPickerWidget::showGradientGeometryWidgets()
 {
@@ -414,6 +452,11 @@ void GradientPickerWidget::on_mButtonSpreadRepeat_toggled(bool checked)
 
 void GradientPickerWidget::on_mSpinAngle_valueChanged(double v)
 {
+    // Typed into the box, 360 is 0: the box shows, and reports, that.
+    if (v >= 360.0) {
+        mSpinAngle->setValue(0.0);
+        return;
+    }
     {
         const QSignalBlocker quietDial(mRotationWidget);
         const QSignalBlocker quietPreview(mWidgetGradient);
@@ -428,7 +471,7 @@ void GradientPickerWidget::on_mRotationWidget_angleChanged(double v)
 {
     // The spin box reports when its (rounded) value changes; either way the
     // dial and the preview end up showing that value.
-    mSpinAngle->setValue(v);
+    mSpinAngle->setValue(angleForBox(mSpinAngle, v));
     const QSignalBlocker quietDial(mRotationWidget);
     const QSignalBlocker quietPreview(mWidgetGradient);
     mRotationWidget->setAngle(mSpinAngle->value());
@@ -485,14 +528,12 @@ void GradientPickerWidget::on_mWidgetGradientStops_stopsChanged(const QGradientS
     emit gradientChanged();
 }
 
+// Only shows the position: the box rounds it to its decimals, and writing
+// that back would move the stop merely for being selected.
 void GradientPickerWidget::showStopPosition(double position)
 {
-    {
-        const QSignalBlocker quiet(mSpinStopPosition);
-        mSpinStopPosition->setValue(position * 100.0);
-    }
-    // The stop takes the position the box shows, rounded to its decimals.
-    mWidgetGradientStops->setStopPosition(mWidgetGradientStops->selectedStop(), mSpinStopPosition->value() / 100.0);
+    const QSignalBlocker quiet(mSpinStopPosition);
+    mSpinStopPosition->setValue(position * 100.0);
 }
 
 void GradientPickerWidget::on_mWidgetGradientStops_selectedStopChanged(int)

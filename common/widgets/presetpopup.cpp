@@ -3,6 +3,7 @@
 #include "misc/configurationmanager.h"
 #include "widgets/presetcollectionmodel.h"
 #include "widgets/presetfolderwatcher.h"
+#include "widgets/popupplacement.h"
 #include "widgets/presetitemdelegate.h"
 
 #include <QAction>
@@ -322,14 +323,7 @@ void PresetPopUp::keepOnScreen()
         screen = parentWidget()->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    if (x != frame.left() || y != frame.top())
-        move(x, y);
+    keepPopUpOnScreen(this, screen);
 }
 
 bool PresetPopUp::event(QEvent* event)

@@ -1,14 +1,21 @@
+#include "misc/configurationmanager.h"
 #include "widgets/colorbutton.h"
 #include "widgets/colorpickerdialog.h"
 #include "widgets/widgetfactory.h"
 
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QtTest>
+
+#include "testmain.h"
 
 #include "paintcounter.h"
 
 #include <functional>
 
+using korvadesk::common::ConfigurationManager;
 using korvadesk::common::widgets::ColorButton;
 using korvadesk::common::widgets::ColorPickerDialog;
 
@@ -19,8 +26,7 @@ namespace {
 class DialogScript : public QObject
 {
 public:
-    explicit DialogScript(std::function<void(ColorPickerDialog*)> step)
-        : mStep(std::move(step))
+    explicit DialogScript(std::function<void(ColorPickerDialog*)> step) : mStep(std::move(step))
     {
         mTimer.setInterval(5);
         connect(&mTimer, &QTimer::timeout, this, [this] {
@@ -62,7 +68,9 @@ private:
         option.initFrom(mButton);
         option.features = QStyleOptionToolButton::MenuButtonPopup;
         option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        return mButton->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, mButton).center();
+        return mButton->style()
+            ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, mButton)
+            .center();
     }
 
 private slots:
@@ -145,6 +153,102 @@ private slots:
         QVERIFY(!mButton->findChild<ColorPickerDialog*>());
     }
 
+    // OK leaves the button with what the dialog shows, also when only the
+    // alpha differs: the reference colour, or a library colour.
+    void alphaOnlyChangesInTheDialogReachTheButton_data()
+    {
+        QTest::addColumn<bool>("fromLibrary");
+        QTest::newRow("revert to reference") << false;
+        QTest::newRow("library colour") << true;
+    }
+
+    void alphaOnlyChangesInTheDialogReachTheButton()
+    {
+        QFETCH(bool, fromLibrary);
+        const QColor opaque(255, 0, 0, 255);
+        mButton->setColor(QColor(255, 0, 0, 100));
+        QSignalSpy spy(mButton, SIGNAL(colorChanged(QColor)));
+        QColor shown;
+        DialogScript script([&](ColorPickerDialog* dialog) {
+            if (fromLibrary) {
+                korvadesk::common::korva::KorvaColor preset;
+                preset.setColor(opaque);
+                emit dialog->colorPresetPopUp()->colorSelected(preset);
+            } else {
+                dialog->setReferenceColor(opaque);
+                QTest::mouseClick(dialog->findChild<QPushButton*>("mButtonReferenceColor"), Qt::LeftButton);
+            }
+            shown = dialog->color();
+            dialog->accept();
+        });
+        QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, mainPart());
+        QCOMPARE(script.seen, 1);
+        QCOMPARE(shown, opaque);
+        QCOMPARE(mButton->color(), opaque);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<QColor>(), opaque);
+    }
+
+    // Whoever owns the button may delete it while its dialog runs.
+    void deletedWhileItsDialogIsOpen()
+    {
+        QPointer<ColorButton> button = mButton;
+        QPointer<ColorPickerDialog> opened;
+        DialogScript script([&](ColorPickerDialog* dialog) {
+            opened = dialog;
+            delete mWindow;
+            mWindow = nullptr;
+        });
+        QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, mainPart());
+        QCOMPARE(script.seen, 1);
+        QVERIFY(!button);
+        QVERIFY(!opened);
+    }
+
+    // However tall the remembered pop-up, it opens wholly on the button's
+    // screen: below, above, or where it fits when it fits neither.
+    void tallLibraryPopUpStaysOnScreen_data()
+    {
+        QTest::addColumn<int>("edge");
+        QTest::newRow("top") << int(Qt::TopEdge);
+        QTest::newRow("bottom") << int(Qt::BottomEdge);
+        QTest::newRow("left") << int(Qt::LeftEdge);
+        QTest::newRow("right") << int(Qt::RightEdge);
+    }
+
+    void tallLibraryPopUpStaysOnScreen()
+    {
+        QFETCH(int, edge);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ConfigurationManager::instance()->setValue("ColorPresetPopUp/width", 300);
+        ConfigurationManager::instance()->setValue("ColorPresetPopUp/height", screen.height() - 100);
+        const QSize window = mWindow->frameGeometry().size();
+        QPoint place = screen.center() - QPoint(window.width() / 2, 0);
+        if (edge == Qt::TopEdge)
+            place.setY(screen.top() + 100);
+        else if (edge == Qt::BottomEdge)
+            place.setY(screen.bottom() + 1 - window.height());
+        else if (edge == Qt::LeftEdge)
+            place.setX(screen.left());
+        else
+            place.setX(screen.right() + 1 - window.width());
+        mWindow->move(place);
+        QTRY_COMPARE(mWindow->frameGeometry().topLeft(), place);
+        QWidget* popUp = mButton->colorPresetPopUp();
+        QTest::mousePress(mButton, Qt::LeftButton, Qt::NoModifier, arrowPart());
+        QVERIFY(popUp->isVisible());
+        QCOMPARE(popUp->height(), screen.height() - 100);
+        const QRect placed = popUp->frameGeometry();
+        QVERIFY2(screen.contains(placed),
+                 qPrintable(
+                     QString("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+        // Sideways it keeps to the button as far as the screen lets it.
+        const int corner = mButton->mapToGlobal(QPoint(0, 0)).x();
+        QCOMPARE(placed.left(), qMin(corner, screen.right() + 1 - placed.width()));
+        QTest::mouseRelease(mButton, Qt::LeftButton, Qt::NoModifier, arrowPart());
+        popUp->close();
+    }
+
     void hiddenSectionsStayHiddenInTheDialog()
     {
         mButton->setColor(QColor(10, 20, 30, 40));
@@ -211,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ColorButtonTest)
+KORVA_TEST_MAIN(ColorButtonTest)
 #include "tst_colorbutton.moc"

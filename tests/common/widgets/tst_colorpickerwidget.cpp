@@ -10,6 +10,10 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "testmain.h"
+
+#include "showactive.h"
+
 using korvadesk::common::widgets::ColorPickerWidget;
 using korvadesk::common::widgets::ColorSliderWidget;
 using korvadesk::common::widgets::ColorWheelWidget;
@@ -22,7 +26,8 @@ private:
     QWidget* mWindow = nullptr;
     ColorPickerWidget* mPicker = nullptr;
 
-    template <typename T> T* child(const char* name) const
+    template <typename T>
+    T* child(const char* name) const
     {
         T* found = mPicker->findChild<T*>(QLatin1String(name));
         if (!found)
@@ -50,13 +55,15 @@ private slots:
 
     void startsAsRedEverywhere()
     {
-        const struct { const char* name; int maximum; int value; } spins[] = {
-            {"mSpinRed", 255, 255},        {"mSpinGreen", 255, 0},        {"mSpinBlue", 255, 0},
-            {"mSpinHue", 359, 0},          {"mSpinSaturation", 255, 254}, {"mSpinValue", 255, 255},
-            {"mSpinHue2", 359, 0},         {"mSpinSaturation2", 255, 255}, {"mSpinLightness", 255, 128},
-            {"mSpinAlpha", 255, 255}};
-        // The HSV saturation comes from the wheel's HSL (0, 255, 128), a hair
-        // lighter than pure red.
+        const struct
+        {
+            const char* name;
+            int maximum;
+            int value;
+        } spins[] = {{"mSpinRed", 255, 255},  {"mSpinGreen", 255, 0},         {"mSpinBlue", 255, 0},
+                     {"mSpinHue", 359, 0},    {"mSpinSaturation", 255, 255},  {"mSpinValue", 255, 255},
+                     {"mSpinHue2", 359, 0},   {"mSpinSaturation2", 255, 255}, {"mSpinLightness", 255, 128},
+                     {"mSpinAlpha", 255, 255}};
         for (const auto& s : spins) {
             QCOMPARE(spin(s.name)->maximum(), s.maximum);
             QCOMPARE(spin(s.name)->value(), s.value);
@@ -85,9 +92,7 @@ private slots:
     void hexTakesThreeOrSixDigits()
     {
         mPicker->setColor(QColor(0, 0, 255));
-        mWindow->show();
-        QApplication::setActiveWindow(mWindow);
-        QVERIFY(QTest::qWaitForWindowActive(mWindow));
+        QVERIFY(showActive(mWindow));
         hex()->setFocus();
         QTRY_VERIFY(hex()->hasFocus());
         hex()->clear();
@@ -111,14 +116,25 @@ private slots:
         QCOMPARE(spin("mSpinRed")->value(), 0xF0);
     }
 
-    void alphaAloneChangesQuietly()
+    // Whoever follows the picker must end up with what it shows.
+    void alphaAloneIsReported()
     {
         QSignalSpy spy(mPicker, SIGNAL(colorChanged(QColor)));
         mPicker->setColor(QColor(255, 0, 0, 90));
-        QCOMPARE(spy.count(), 0);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 90));
         QCOMPARE(spin("mSpinAlpha")->value(), 90);
         QCOMPARE(strip("mSliderAlpha")->value(), 90);
         QCOMPARE(mPicker->color(), QColor(255, 0, 0, 90));
+        mPicker->setColor(QColor(255, 0, 0, 90));
+        QCOMPARE(spy.count(), 1);
+        // Back to the reference, which differs in alpha alone.
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        QTest::mouseClick(child<QPushButton>("mButtonReferenceColor"), Qt::LeftButton);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).value<QColor>(), QColor(255, 0, 0, 255));
+        QCOMPARE(mPicker->color(), QColor(255, 0, 0, 255));
     }
 
     void alphaStripReportsAndLeavesTheWheel()
@@ -179,8 +195,49 @@ private slots:
         QCOMPARE(spin("mSpinLightness")->value(), wheel()->lightness());
         QCOMPARE(strip("mSliderAlpha")->channel(ColorSliderWidget::FirstChannel), got.red());
         QCOMPARE(hex()->text(), got.name().mid(1).toUpper());
-        // HSV edits pass through the wheel's integer HSL and may come back a step off.
-        QVERIFY(qAbs(spin(qPrintable(spinName))->value() - value) <= 1);
+        QCOMPARE(spin(qPrintable(spinName))->value(), value);
+    }
+
+    // Typed HSV values stay as typed and give the colour that QColor makes
+    // of them, rather than a neighbour that the wheel's 8-bit HSL rounds to.
+    void typedHsvIsKept_data()
+    {
+        QTest::addColumn<QString>("spinName");
+        QTest::addColumn<int>("hue");
+        QTest::addColumn<int>("saturation");
+        QTest::addColumn<int>("value");
+        QTest::newRow("saturation at value 200") << "mSpinSaturation" << 30 << -1 << 200;
+        QTest::newRow("value at saturation 200") << "mSpinValue" << 200 << 200 << -1;
+        QTest::newRow("hue at saturation 90, value 160") << "mSpinHue" << -1 << 90 << 160;
+    }
+
+    void typedHsvIsKept()
+    {
+        QFETCH(QString, spinName);
+        QFETCH(int, hue);
+        QFETCH(int, saturation);
+        QFETCH(int, value);
+        QSpinBox* typed = spin(qPrintable(spinName));
+        mPicker->setColor(QColor::fromHsv(qMax(hue, 0), qMax(saturation, 0), qMax(value, 0)));
+        const auto typeInto = [](QSpinBox* box, int number) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::number(number));
+        };
+        if (spinName != "mSpinHue") {
+            typeInto(spin("mSpinHue"), hue);
+            QCOMPARE(spin("mSpinHue")->value(), hue);
+        }
+        QStringList lost;
+        for (int typedValue = 1; typedValue <= typed->maximum(); ++typedValue) {
+            typeInto(typed, typedValue);
+            const int h = spin("mSpinHue")->value();
+            const int s = spin("mSpinSaturation")->value();
+            const int v = spin("mSpinValue")->value();
+            if (typed->value() != typedValue || strip(qPrintable("mSlider" + spinName.mid(5)))->value() != typedValue
+                || mPicker->color() != QColor(QColor::fromHsv(h, s, v).rgb()))
+                lost << QString::number(typedValue);
+        }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(' ')));
     }
 
     // Neighbours in RGB may share the wheel's integer HSL: the picker still
@@ -237,11 +294,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
         using Toggle = void (ColorPickerWidget::*)();
         using Query = bool (ColorPickerWidget::*)() const;
-        const struct { Toggle hide; Toggle show; Query visible; const char* control; } sections[] = {
+        const struct
+        {
+            Toggle hide;
+            Toggle show;
+            Query visible;
+            const char* control;
+        } sections[] = {
             {&ColorPickerWidget::hideRgb, &ColorPickerWidget::showRgb, &ColorPickerWidget::isRgbVisible, "mSpinBlue"},
-            {&ColorPickerWidget::hideHsv, &ColorPickerWidget::showHsv, &ColorPickerWidget::isHsvVisible, "mSliderValue"},
-            {&ColorPickerWidget::hideHsl, &ColorPickerWidget::showHsl, &ColorPickerWidget::isHslVisible, "mLabelLightness"},
-            {&ColorPickerWidget::hideAlpha, &ColorPickerWidget::showAlpha, &ColorPickerWidget::isAlphaVisible, "mSpinAlpha"},
+            {&ColorPickerWidget::hideHsv, &ColorPickerWidget::showHsv, &ColorPickerWidget::isHsvVisible,
+             "mSliderValue"},
+            {&ColorPickerWidget::hideHsl, &ColorPickerWidget::showHsl, &ColorPickerWidget::isHslVisible,
+             "mLabelLightness"},
+            {&ColorPickerWidget::hideAlpha, &ColorPickerWidget::showAlpha, &ColorPickerWidget::isAlphaVisible,
+             "mSpinAlpha"},
             {&ColorPickerWidget::hideHex, &ColorPickerWidget::showHex, &ColorPickerWidget::isHexVisible, "mEditHex"},
             {&ColorPickerWidget::hideReferenceColor, &ColorPickerWidget::showReferenceColor,
              &ColorPickerWidget::isReferenceColorVisible, "mButtonReferenceColor"},
@@ -260,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ColorPickerWidgetTest)
+KORVA_TEST_MAIN(ColorPickerWidgetTest)
 #include "tst_colorpickerwidget.moc"

@@ -6,14 +6,16 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 #include <functional>
 
 namespace kw = korvadesk::common::widgets;
+using korvadesk::common::korva::KorvaGradient;
 using kw::GradientButton;
 using kw::GradientPickerDialog;
-using korvadesk::common::korva::KorvaGradient;
 
 namespace {
 
@@ -37,8 +39,8 @@ void whenPickerOpens(std::function<void(GradientPickerDialog*)> edit, bool accep
 
 void selectPreset(GradientButton* button, const KorvaGradient& preset)
 {
-    QVERIFY(QMetaObject::invokeMethod(button, "On_mGradientPresetPopUp_gradientSelected",
-                                      Q_ARG(KorvaGradient, preset)));
+    QVERIFY(
+        QMetaObject::invokeMethod(button, "On_mGradientPresetPopUp_gradientSelected", Q_ARG(KorvaGradient, preset)));
 }
 
 } // namespace
@@ -123,9 +125,9 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(mButton, setter.constData(), Q_ARG(double, value.toDouble())));
         const QByteArray getter = "gradient" + field.toLatin1();
         const QVariant got = isInt ? QVariant(field == "Type" ? mButton->gradientType() : mButton->gradientSpread())
-                                   : QVariant(field == "Angle"      ? mButton->gradientAngle()
-                                              : field == "Distance" ? mButton->gradientDistance()
-                                                                    : mButton->gradientFocalDistance());
+                                   : QVariant(field == "Angle"          ? mButton->gradientAngle()
+                                                  : field == "Distance" ? mButton->gradientDistance()
+                                                                        : mButton->gradientFocalDistance());
         QCOMPARE(got, stored);
         QCOMPARE(fieldSpy.count(), changes ? 1 : 0);
         QCOMPARE(whole.count(), changes ? 1 : 0);
@@ -243,6 +245,26 @@ private slots:
         QCOMPARE(mButton->gradientStops(), kRedBlue);
     }
 
+    // A distance of 0 is a distance like any other: the dialog's reference
+    // takes it, and reverting to the reference brings it back.
+    void zeroDistanceIsTheReference()
+    {
+        mButton->setGradientDistance(0);
+        int opened = 0;
+        double reference = -1;
+        whenPickerOpens(
+            [&](GradientPickerDialog* d) {
+                reference = d->referenceGradientDistance();
+                d->setGradientDistance(70);
+                QTest::mouseClick(d->findChild<QWidget*>("mButtonReferenceGradient"), Qt::LeftButton);
+            },
+            true, &opened);
+        QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCOMPARE(opened, 1);
+        QCOMPARE(reference, 0.0);
+        QCOMPARE(mButton->gradientDistance(), 0.0);
+    }
+
     void noPickerWhenSwitchedOff()
     {
         mButton->setShowGradientPicker(false);
@@ -274,7 +296,8 @@ private slots:
         image = mButton->grab().toImage();
         const QColor ramp(image.pixel(25 - 7, 15));
         QVERIFY2(ramp.red() < 200 && ramp.blue() > 60, qPrintable(ramp.name()));
-        // Transparent stops show the checkerboard, its tile starting at the face's corner.
+        // Transparent stops show the checkerboard, its tile starting at the face's
+        // corner.
         mButton->setGradientStops({{0.0, Qt::transparent}, {1.0, Qt::transparent}});
         image = mButton->grab().toImage();
         QCOMPARE(QColor(image.pixel(7, 7)), QColor("#FFFFFF"));
@@ -310,7 +333,8 @@ private slots:
         if (nearCorner) {
             // Above the button, right against it (within the window frame's margins).
             const int buttonTop = mButton->mapToGlobal(QPoint(0, 0)).y();
-            QVERIFY2(frame.bottom() < buttonTop && frame.bottom() >= buttonTop - 8, qPrintable(QString::number(frame.bottom())));
+            QVERIFY2(frame.bottom() < buttonTop && frame.bottom() >= buttonTop - 8,
+                     qPrintable(QString::number(frame.bottom())));
         } else {
             QCOMPARE(frame.topLeft(), corner);
         }
@@ -319,17 +343,29 @@ private slots:
 
     void signaturesConnectByString()
     {
-        const QStringList signalList = {"gradientTypeChanged(int)", "gradientSpreadChanged(int)",
-                                        "gradientAngleChanged(double)", "gradientDistanceChanged(double)",
-                                        "gradientFocalDistanceChanged(double)", "gradientStopsChanged(QGradientStops)",
+        const QStringList signalList = {"gradientTypeChanged(int)",
+                                        "gradientSpreadChanged(int)",
+                                        "gradientAngleChanged(double)",
+                                        "gradientDistanceChanged(double)",
+                                        "gradientFocalDistanceChanged(double)",
+                                        "gradientStopsChanged(QGradientStops)",
                                         "gradientChanged()"};
-        const QStringList slotList = {"setBackgroundColor1(QColor)", "setBackgroundColor2(QColor)",
-                                      "setGradientType(int)", "setGradientSpread(int)", "setGradientAngle(double)",
-                                      "setGradientDistance(double)", "setGradientFocalDistance(double)",
-                                      "setGradientStops(QGradientStops)", "setGradient(const KorvaGradient*)",
-                                      "showGradientGeometryWidgets()", "hideGradientGeometryWidgets()",
-                                      "showGradientResetSaveLoadButtons()", "hideGradientResetSaveLoadButton()",
-                                      "setShowGradientPicker(bool)", "setDisplayGeometry(bool)", "onClicked()",
+        const QStringList slotList = {"setBackgroundColor1(QColor)",
+                                      "setBackgroundColor2(QColor)",
+                                      "setGradientType(int)",
+                                      "setGradientSpread(int)",
+                                      "setGradientAngle(double)",
+                                      "setGradientDistance(double)",
+                                      "setGradientFocalDistance(double)",
+                                      "setGradientStops(QGradientStops)",
+                                      "setGradient(const KorvaGradient*)",
+                                      "showGradientGeometryWidgets()",
+                                      "hideGradientGeometryWidgets()",
+                                      "showGradientResetSaveLoadButtons()",
+                                      "hideGradientResetSaveLoadButton()",
+                                      "setShowGradientPicker(bool)",
+                                      "setDisplayGeometry(bool)",
+                                      "onClicked()",
                                       "On_mGradientPresetPopUp_gradientSelected(KorvaGradient)"};
         const QMetaObject* meta = mButton->metaObject();
         for (const QString& s : signalList)
@@ -348,5 +384,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GradientButtonTest)
+KORVA_TEST_MAIN(GradientButtonTest)
 #include "tst_gradientbutton.moc"

@@ -20,6 +20,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "testmain.h"
+
+#include "mousedrag.h"
+
+#include <cmath>
 #include <functional>
 
 namespace kc = korvadesk::common;
@@ -45,6 +50,15 @@ void moveTo(QWidget* w, const QPoint& p)
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
+}
+
+// Centred as QDialog centres a window over its parent. Where it cannot tell
+// the window frame (no window manager) it allows for one of 10 pixels across
+// and 40 down, and the window lands that much up and left of the middle.
+bool centredOver(const QWidget& dialog, const QWidget& parent)
+{
+    const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+    return offset.x() <= 2 && offset.x() >= -12 && offset.y() <= 2 && offset.y() >= -42;
 }
 
 // Answers the next text prompts in turn: a null string cancels.
@@ -218,21 +232,87 @@ private slots:
         auto* position = child<QDoubleSpinBox>(mPicker, "mSpinStopPosition");
         auto* colour = child<kw::ColorButton>(mPicker, "mButtonStopColor");
         QSignalSpy stopSignals(mPicker, SIGNAL(gradientStopsChanged(QGradientStops)));
-        mPicker->setGradientStops({{0.0, Qt::black}, {0.123456, Qt::green}, {1.0, Qt::white}});
+        const QGradientStops fine = {{1e-6, Qt::black}, {0.123456, Qt::green}, {1.0, Qt::white}};
+        mPicker->setGradientStops(fine);
         QCOMPARE(child<kw::GradientGeometryWidget>(mPicker, "mWidgetGradient")->gradientStops(), stops->stops());
+        QCOMPARE(stopSignals.count(), 1);
         stops->setFocus();
         QTest::keyClick(stops, Qt::Key_Right);
+        // Shown rounded, kept exact: selecting a stop does not move it.
         QCOMPARE(position->value(), 12.35);
-        QCOMPARE(stops->stopPosition(1), 0.1235);
         QCOMPARE(colour->color(), QColor(Qt::green));
-        QCOMPARE(stopSignals.last().at(0).value<QGradientStops>(), stops->stops());
-        position->setValue(50);
+        QTest::keyClick(stops, Qt::Key_Left);
+        QCOMPARE(position->value(), 0.0);
+        QCOMPARE(mPicker->gradientStops(), fine);
+        QCOMPARE(stopSignals.count(), 1);
+        QTest::keyClick(stops, Qt::Key_Right);
+        // Typing into the box is an edit: the stop takes the value.
+        position->selectAll();
+        QTest::keyClicks(position, "50");
         QCOMPARE(stops->stopPosition(1), 0.5);
+        QCOMPARE(stopSignals.last().at(0).value<QGradientStops>(), stops->stops());
         colour->setColor(QColor(1, 2, 3));
         QCOMPARE(stops->stopColor(1), QColor(1, 2, 3));
         stops->setStopColor(1, QColor(4, 5, 6));
         QCOMPARE(colour->color(), QColor(4, 5, 6));
         QCOMPARE(mPicker->gradientStops(), stops->stops());
+    }
+
+    // Each step of a stop's drag is one change, to where the pointer is.
+    void draggingAStopReportsOncePerStep()
+    {
+        auto* stops = child<kw::GradientStopsWidget>(mPicker, "mWidgetGradientStops");
+        auto* position = child<QDoubleSpinBox>(mPicker, "mSpinStopPosition");
+        mPicker->setGradientStops({{0.0, Qt::black}, {0.5, Qt::green}, {1.0, Qt::white}});
+        const int usable = stops->width() - 12;
+        const int row = stops->height() - 10;
+        QSignalSpy stopSignals(mPicker, SIGNAL(gradientStopsChanged(QGradientStops)));
+        QTest::mousePress(stops, Qt::LeftButton, Qt::NoModifier, QPoint(6 + usable / 2, row));
+        QCOMPARE(stops->selectedStop(), 1);
+        for (int step = 1; step <= 3; ++step) {
+            const int x = 6 + usable / 2 + 7 * step;
+            dragTo(stops, QPoint(x, row));
+            QCOMPARE(stopSignals.count(), step);
+            QCOMPARE(stops->stopPosition(1), double(x - 6) / usable);
+            QCOMPARE(position->value(), std::round(double(x - 6) / usable * 10000) / 100);
+        }
+        QTest::mouseRelease(stops, Qt::LeftButton, Qt::NoModifier, QPoint(6 + usable / 2 + 21, row));
+    }
+
+    // Angles wrap into [0, 360) as everywhere else; 360 itself is 0.
+    void anglesWrapIntoOneTurn()
+    {
+        auto* dial = child<kw::RotationWidget>(mPicker, "mRotationWidget");
+        auto* preview = child<kw::GradientGeometryWidget>(mPicker, "mWidgetGradient");
+        auto* spin = child<QDoubleSpinBox>(mPicker, "mSpinAngle");
+        QSignalSpy angles(mPicker, SIGNAL(gradientAngleChanged(double)));
+        const struct
+        {
+            double set;
+            double stored;
+        } cases[] = {{-90, 270}, {370, 10}, {-720, 0}, {359.999, 0}, {725.5, 5.5}, {360, 0}};
+        double previous = mPicker->gradientAngle();
+        for (const auto& c : cases) {
+            const int before = angles.count();
+            mPicker->setGradientAngle(c.set);
+            QCOMPARE(mPicker->gradientAngle(), c.stored);
+            QCOMPARE(dial->angle(), c.stored);
+            QCOMPARE(preview->gradientAngle(), c.stored);
+            QCOMPARE(angles.count(), before + (c.stored != previous ? 1 : 0));
+            if (c.stored != previous)
+                QCOMPARE(angles.last().at(0).toDouble(), c.stored);
+            previous = c.stored;
+        }
+        // Typed as 360 into the box: the same as 0.
+        mPicker->setGradientAngle(45);
+        angles.clear();
+        spin->selectAll();
+        QTest::keyClicks(spin, "360");
+        QCOMPARE(mPicker->gradientAngle(), 0.0);
+        QCOMPARE(dial->angle(), 0.0);
+        QCOMPARE(angles.last().at(0).toDouble(), 0.0);
+        for (const QList<QVariant>& emitted : angles)
+            QVERIFY(emitted.at(0).toDouble() < 360.0);
     }
 
     void referenceGradient()
@@ -253,7 +333,7 @@ private slots:
         QCOMPARE(focals.count(), 0);
         mPicker->setReferenceGradientFocalDistance(29);
         QCOMPARE(focals.count(), 1);
-        mPicker->setReferenceGradientDistance(0);
+        mPicker->setReferenceGradientDistance(-1);
         QCOMPARE(mPicker->referenceGradientDistance(), 30.0);
         mPicker->setReferenceGradientStops({{0.5, Qt::red}});
         QCOMPARE(stops.count(), 0);
@@ -273,6 +353,19 @@ private slots:
         QCOMPARE(mPicker->gradientFocalDistance(), 29.0);
         QCOMPARE(mPicker->gradientStops(), kRedBlue);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A gradient may have a distance of 0; reverting to it gives 0.
+    void zeroReferenceDistanceIsKept()
+    {
+        QSignalSpy distances(mPicker, SIGNAL(referenceGradientDistanceChanged(double)));
+        mPicker->setReferenceGradientDistance(0);
+        QCOMPARE(mPicker->referenceGradientDistance(), 0.0);
+        QCOMPARE(distances.count(), 1);
+        QCOMPARE(distances.at(0).at(0).toDouble(), 0.0);
+        mPicker->setGradientDistance(50);
+        QTest::mouseClick(child<QWidget>(mPicker, "mButtonReferenceGradient"), Qt::LeftButton);
+        QCOMPARE(mPicker->gradientDistance(), 0.0);
     }
 
     void hiddenGeometryLeavesTheStops()
@@ -300,6 +393,7 @@ private slots:
         QWidget parent;
         parent.setGeometry(100, 100, 600, 450);
         parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
         QPoint placed;
         QSize size;
         {
@@ -308,7 +402,7 @@ private slots:
             first.show();
             QVERIFY(QTest::qWaitForWindowExposed(&first));
             // Unplaced: centred over its parent, not pinned to a corner.
-            QVERIFY(std::abs(first.frameGeometry().center().x() - parent.frameGeometry().center().x()) <= 2);
+            QVERIFY(centredOver(first, parent));
             first.setGeometry(40, 50, 560, 540);
             placed = first.pos();
             size = first.size();
@@ -430,10 +524,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
-        QTest::newRow("createGradientStopsWidget") << "createGradientStopsWidget" << "GradientStopsWidget";
-        QTest::newRow("createGradientPickersWidget") << "createGradientPickersWidget" << "GradientPickerWidget";
-        QTest::newRow("createGradientPickersDialog") << "createGradientPickersDialog" << "GradientPickerDialog";
-        QTest::newRow("createGradientButton") << "createGradientButton" << "GradientButton";
+        QTest::newRow("createGradientStopsWidget") << "createGradientStopsWidget"
+                                                   << "GradientStopsWidget";
+        QTest::newRow("createGradientPickersWidget") << "createGradientPickersWidget"
+                                                     << "GradientPickerWidget";
+        QTest::newRow("createGradientPickersDialog") << "createGradientPickersDialog"
+                                                     << "GradientPickerDialog";
+        QTest::newRow("createGradientButton") << "createGradientButton"
+                                              << "GradientButton";
     }
 
     void factories()
@@ -455,7 +553,8 @@ private slots:
         QCOMPARE(made->parent(), &parent);
         QVERIFY(!made->isVisible());
         QLibrary library(QStringLiteral(KORVA_OUTPUT_DIR "/libkorvadesk.common.so"));
-        const QByteArray symbol = "_ZN9korvadesk6common" + QByteArray::number(name.size()) + name.toLatin1() + "EP7QWidget";
+        const QByteArray symbol
+            = "_ZN9korvadesk6common" + QByteArray::number(name.size()) + name.toLatin1() + "EP7QWidget";
         QVERIFY2(library.resolve(symbol.constData()), symbol.constData());
     }
 
@@ -464,9 +563,12 @@ private slots:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QStringList>("signalList");
         QTest::addColumn<QStringList>("slotList");
-        const QStringList edited = {"gradientTypeChanged(int)", "gradientSpreadChanged(int)",
-                                    "gradientAngleChanged(double)", "gradientDistanceChanged(double)",
-                                    "gradientFocalDistanceChanged(double)", "gradientStopsChanged(QGradientStops)",
+        const QStringList edited = {"gradientTypeChanged(int)",
+                                    "gradientSpreadChanged(int)",
+                                    "gradientAngleChanged(double)",
+                                    "gradientDistanceChanged(double)",
+                                    "gradientFocalDistanceChanged(double)",
+                                    "gradientStopsChanged(QGradientStops)",
                                     "gradientChanged()"};
         QStringList both = edited;
         for (const QString& s : edited) {
@@ -474,25 +576,31 @@ private slots:
             r[0] = r.at(0).toUpper();
             both.append("reference" + r);
         }
-        QStringList setters = {"setGradientType(int)", "setGradientSpread(int)", "setGradientAngle(double)",
-                               "setGradientDistance(double)", "setGradientFocalDistance(double)",
-                               "setGradientStops(QGradientStops)"};
+        QStringList setters
+            = {"setGradientType(int)",        "setGradientSpread(int)",           "setGradientAngle(double)",
+               "setGradientDistance(double)", "setGradientFocalDistance(double)", "setGradientStops(QGradientStops)"};
         for (const QString& s : QStringList(setters))
             setters.append(QString(s).replace("setGradient", "setReferenceGradient"));
-        setters << "showGradientGeometryWidgets()" << "hideGradientGeometryWidgets()";
-        QTest::newRow("GradientStopsWidget") << "GradientStopsWidget"
+        setters << "showGradientGeometryWidgets()"
+                << "hideGradientGeometryWidgets()";
+        QTest::newRow("GradientStopsWidget")
+            << "GradientStopsWidget"
             << QStringList({"stopsChanged(QGradientStops)", "selectedStopChanged(int)",
                             "selectedStopPositionChanged(double)", "selectedStopColorChanged(QColor)"})
             << QStringList({"setStops(QGradientStops)", "setBackgroundColor1(QColor)", "setBackgroundColor2(QColor)",
                             "setShowStops(bool)", "setCanEditStops(bool)", "setStopPosition(int,double)",
                             "setStopColor(int,QColor)", "On_ColorPicker_colorChanged(QColor)"});
-        QTest::newRow("GradientGeometryWidget") << "GradientGeometryWidget"
+        QTest::newRow("GradientGeometryWidget")
+            << "GradientGeometryWidget"
             << QStringList({"gradientAngleChanged(double)", "gradientDistanceChanged(double)",
                             "gradientFocalDistanceChanged(double)"})
-            << (QStringList(setters.mid(0, 6)) << "setBackgroundColor1(QColor)" << "setBackgroundColor2(QColor)");
+            << (QStringList(setters.mid(0, 6)) << "setBackgroundColor1(QColor)"
+                                               << "setBackgroundColor2(QColor)");
         QTest::newRow("GradientPickerWidget") << "GradientPickerWidget" << both << setters;
-        QTest::newRow("GradientPickerDialog") << "GradientPickerDialog" << both
-            << (QStringList(setters) << "on_mButtonLibrary_pressed()" << "on_mButtonSave_clicked()"
+        QTest::newRow("GradientPickerDialog")
+            << "GradientPickerDialog" << both
+            << (QStringList(setters) << "on_mButtonLibrary_pressed()"
+                                     << "on_mButtonSave_clicked()"
                                      << "On_mGradientPresetPopUp_gradientSelected(KorvaGradient)");
     }
 
@@ -529,5 +637,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GradientPickerTest)
+KORVA_TEST_MAIN(GradientPickerTest)
 #include "tst_gradientpicker.moc"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+
 #include "paintcounter.h"
 
 #include <functional>
@@ -13,10 +15,14 @@ using korvadesk::common::widgets::GradientStopsWidget;
 
 namespace {
 
-// The widget is 212 x 50: bar x 6..205, stop x = 6 + p * 200, strip rows 32..49.
+// The widget is 212 x 50: bar x 6..205, stop x = 6 + p * 200, strip
+// rows 32..49.
 const int kStripY = 40;
 
-int stopX(double p) { return 6 + qRound(p * 200); }
+int stopX(double p)
+{
+    return 6 + qRound(p * 200);
+}
 
 void moveTo(QWidget* w, const QPoint& p, Qt::MouseButtons buttons = Qt::LeftButton)
 {
@@ -377,6 +383,25 @@ private slots:
         QCOMPARE(colors.count(), 1);
     }
 
+    // A library colour that differs from the stop's in alpha alone.
+    void alphaOnlyChangeInThePickerReachesTheStop()
+    {
+        mWidget->setStopColor(0, QColor(0, 0, 0, 80));
+        PickerScript script;
+        script.edits = {[](ColorPickerDialog* d) {
+            korvadesk::common::korva::KorvaColor preset;
+            preset.setColor(QColor(0, 0, 0, 255));
+            emit d->colorPresetPopUp()->colorSelected(preset);
+        }};
+        script.accepts = {true};
+        script.arm();
+        QSignalSpy colors(mWidget, SIGNAL(selectedStopColorChanged(QColor)));
+        QTest::keyClick(mWidget, Qt::Key_Space);
+        QCOMPARE(script.opened, 1);
+        QCOMPARE(mWidget->stopColor(0), QColor(0, 0, 0, 255));
+        QCOMPARE(colors.count(), 1);
+    }
+
     void overlappingPinsOpenOneDialogEach()
     {
         mWidget->setStops({{0.5, QColor(Qt::black)}, {0.51, QColor(Qt::black)}, {1.0, QColor(Qt::white)}});
@@ -402,5 +427,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GradientStopsWidgetTest)
+KORVA_TEST_MAIN(GradientStopsWidgetTest)
 #include "tst_gradientstopswidget.moc"
