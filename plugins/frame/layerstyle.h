@@ -8,9 +8,8 @@
 // single 8-bit plane (a quarter of the bytes of the four-channel image, with
 // the same alpha bytes). Nothing here keeps state between calls.
 
-#include "compositing.h"
-
 #include "blockfields.h"
+#include "compositing.h"
 
 #include <QColor>
 #include <QGradientStops>
