@@ -183,6 +183,8 @@ FILTER_BENCHMARK(coloroverlay);
 FILTER_BENCHMARK(gradientoverlay);
 FILTER_BENCHMARK(patternoverlay);
 FILTER_BENCHMARK(gradientmap);
+FILTER_BENCHMARK(curves);
+FILTER_BENCHMARK(alphacurves);
 
 #define GLOW_BENCHMARK(suffix)                                                                                         \
     BENCHMARK_CAPTURE(applyGlow, suffix, #suffix)                                                                      \

@@ -24,7 +24,8 @@ const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("th
                                  QStringLiteral("stroke"), QStringLiteral("coloroverlay"),
                                  QStringLiteral("gradientoverlay"), QStringLiteral("patternoverlay"),
                                  QStringLiteral("gradientmap"), QStringLiteral("innerglow"),
-                                 QStringLiteral("outerglow")};
+                                 QStringLiteral("outerglow"), QStringLiteral("curves"),
+                                 QStringLiteral("alphacurves")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -143,6 +144,17 @@ private:
         QTest::newRow("outerglow") << "outerglow"
                                    << "Outer Glow" << compositing << glowBlock({}, false)
                                    << glowBlock(otherGlowFields(), false) << true << true;
+        const QByteArray identityCurve = words({2, 0, 0, floatBits(1.0f), floatBits(1.0f)});
+        const QByteArray smoothIdentity = words({3}) + identityCurve;
+        const QByteArray threeKnots = words({3, floatBits(0.1f), floatBits(0.2f), floatBits(0.5f), floatBits(0.9f),
+                                             floatBits(0.8f), floatBits(0.3f)});
+        QTest::newRow("curves") << "curves" << "Curves" << levels
+                                << words({104, 1}) + smoothIdentity + smoothIdentity + smoothIdentity + smoothIdentity
+                                << words({112, 1, 0}) + threeKnots + words({1}) + identityCurve + words({2}) + identityCurve
+                                       + smoothIdentity
+                                << true << false;
+        QTest::newRow("alphacurves") << "alphacurves" << "AlphaCurves" << opacity << words({32, 1}) + smoothIdentity
+                                     << words({40, 1, 1}) + threeKnots << true << false;
     }
 
 private slots:

@@ -1,0 +1,67 @@
+#include "alphacurvestransformationwidget.h"
+
+#include "ui_alphacurvestransformationwidget.h"
+
+using korvadesk::common::widgets::CurvesWidget;
+using Editor = AlphaCurvesTransformationWidget;
+
+AlphaCurvesTransformationWidget::AlphaCurvesTransformationWidget(QWidget* parent)
+    : QWidget(parent), ui(new Ui::AlphaCurvesTransformationWidget)
+{
+    ui->setupUi(this);
+    setUpCurves({ui->mRadioFlat, ui->mRadioLinear, ui->mRadioSmooth, ui->mSpinInputValue, ui->mSpinOutputValue},
+                ui->mLayoutCurves);
+    connect(mWidgetCurves, &CurvesWidget::splineInterpolatorChanged, this,
+            &Editor::On_mWidgetCurves_splineInterpolatorChanged);
+    connect(mWidgetCurves, &CurvesWidget::selectedKnotChanged, this, &Editor::On_mWidgetCurves_selectedKnotChanged);
+}
+
+AlphaCurvesTransformationWidget::~AlphaCurvesTransformationWidget()
+{
+    delete ui;
+}
+
+void Editor::on_mRadioFlat_toggled(bool checked)
+{
+    chooseMode(checked, 0);
+}
+
+void Editor::on_mRadioLinear_toggled(bool checked)
+{
+    chooseMode(checked, 1);
+}
+
+void Editor::on_mRadioSmooth_toggled(bool checked)
+{
+    chooseMode(checked, 3);
+}
+
+void Editor::On_mWidgetCurves_splineInterpolatorChanged()
+{
+    curveEdited();
+}
+
+void Editor::On_mWidgetCurves_selectedKnotChanged(int index)
+{
+    knotSelected(index);
+}
+
+void Editor::on_mSpinInputValue_valueChanged(double value)
+{
+    typeLevel(true, value);
+}
+
+void Editor::on_mSpinOutputValue_valueChanged(double value)
+{
+    typeLevel(false, value);
+}
+
+void Editor::on_mButtonLoad_clicked()
+{
+    loadCurveFile(tr("Adobe Photoshop AlphaCurves (*.acv);;All Files (*)"));
+}
+
+void Editor::on_mButtonSave_clicked()
+{
+    saveCurveFile(tr("Adobe Photoshop AlphaCurves (*.acv);;All Files (*)"));
+}

@@ -1,0 +1,148 @@
+#ifndef KORVA_PLUGINS_CURVEEDITOR_H
+#define KORVA_PLUGINS_CURVEEDITOR_H
+
+// The editor side that the curves and alpha curves plug-ins share: the
+// interpolation radios, the curves editor, the two level spin boxes and the
+// ".acv" buttons. Transformation offers per channel splineInterpolator,
+// interpolationMode, setInterpolationMode and setKnots, updateLookUpTable
+// and ChannelCount; Editor offers selectedChannel(), the signal
+// parametersChanged(), tr() for its texts and the two On_mWidgetCurves_
+// slots, connected to the curves editor, which call curveEdited() and
+// knotSelected().
+
+#include "tonecurves.h"
+#include "transformationframe.h"
+
+#include "widgets/curveswidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLayout>
+#include <QRadioButton>
+
+namespace transformationframe {
+
+template <class Editor, class Transformation>
+class CurveEditor : public TransformationEditor<Editor, Transformation>
+{
+protected:
+    struct Controls
+    {
+        QRadioButton* flat;
+        QRadioButton* linear;
+        QRadioButton* smooth;
+        QDoubleSpinBox* input;
+        QDoubleSpinBox* output;
+    };
+
+    // Puts the curves editor into `layout` at 240 x 260, after the last
+    // interpolation radio in the tab order.
+    void setUpCurves(const Controls& controls, QLayout* layout)
+    {
+        mControls = controls;
+        mWidgetCurves = korvadesk::common::createCurvesWidget(self());
+        mWidgetCurves->setObjectName(QStringLiteral("mWidgetCurves"));
+        mWidgetCurves->setFixedSize(mWidgetCurves->optimalSizeForWidth(240));
+        QWidget::setTabOrder(controls.smooth, mWidgetCurves);
+        layout->addWidget(mWidgetCurves);
+    }
+
+    // Shows the selected channel's mode and curve; the mode radios stay
+    // quiet meanwhile.
+    void updateControls()
+    {
+        mModeRadiosQuiet = true;
+        const int mode = this->mTransformation->interpolationMode(channel());
+        (mode == 0 ? mControls.flat : mode == 1 ? mControls.linear : mControls.smooth)->setChecked(true);
+        mWidgetCurves->setSplineInterpolator(selectedCurve());
+        mModeRadiosQuiet = false;
+    }
+
+    void chooseMode(bool checked, int mode)
+    {
+        if (!checked || mModeRadiosQuiet)
+            return;
+        if (this->mTransformation) {
+            this->mTransformation->setInterpolationMode(channel(), mode);
+            mWidgetCurves->setSplineInterpolator(selectedCurve());
+        }
+        emit self()->parametersChanged();
+    }
+
+    void typeLevel(bool input, double level)
+    {
+        if (this->mTransformation) {
+            if (!moveSelectedKnot(mWidgetCurves, selectedCurve(), input, level))
+                return;
+            this->mTransformation->updateLookUpTable();
+        }
+        emit self()->parametersChanged();
+    }
+
+    void loadCurveFile(const QString& filter)
+    {
+        const QString fileName = QFileDialog::getOpenFileName(self(), QString(), QString(), filter);
+        if (fileName.isEmpty() || !this->mTransformation)
+            return;
+        QVector<Knots> curves;
+        switch (readAcvFile(fileName, Transformation::ChannelCount, &curves)) {
+        case AcvResult::InvalidFormat:
+            return warnAboutCurveFile(self(), Editor::tr("The file has an invalid format."));
+        case AcvResult::CannotOpen:
+            return warnAboutCurveFile(self(),
+                                      Editor::tr("An unexpected error has happen while opening the file from disk."));
+        case AcvResult::BadCurveData:
+            return warnAboutCurveFile(self(),
+                                      Editor::tr("An unexpected error has happen while reading the curve data."));
+        case AcvResult::Ok:
+            break;
+        }
+        for (int c = 0; c < curves.size(); ++c)
+            this->mTransformation->setKnots(c, curves.at(c));
+        this->mTransformation->updateLookUpTable();
+        updateControls();
+        emit self()->parametersChanged();
+    }
+
+    void saveCurveFile(const QString& filter)
+    {
+        const QString fileName = QFileDialog::getSaveFileName(self(), QString(), QString(), filter);
+        if (fileName.isEmpty())
+            return;
+        QVector<Knots> curves;
+        for (int c = 0; this->mTransformation && c < Transformation::ChannelCount; ++c)
+            curves.append(this->mTransformation->splineInterpolator(c)->knots());
+        if (!this->mTransformation || !writeAcvFile(fileName, curves))
+            warnAboutCurveFile(self(), Editor::tr("An unexpected error has happen while saving the file to disk."));
+    }
+
+    // A knot moved, added or removed in the curves editor.
+    void curveEdited()
+    {
+        if (this->mTransformation) {
+            showKnot(selectedCurve(), mWidgetCurves->selectedKnot(), mControls.input, mControls.output);
+            this->mTransformation->updateLookUpTable();
+        }
+        emit self()->parametersChanged();
+    }
+
+    void knotSelected(int index) { showKnot(selectedCurve(), index, mControls.input, mControls.output); }
+
+    korvadesk::common::widgets::CurvesWidget* mWidgetCurves = nullptr;
+
+private:
+    Editor* self() { return static_cast<Editor*>(this); }
+    int channel() { return self()->selectedChannel(); }
+    korvadesk::common::interpolation::SplineInterpolator* selectedCurve()
+    {
+        return this->mTransformation ? this->mTransformation->splineInterpolator(channel()) : nullptr;
+    }
+
+    Controls mControls{};
+    bool mModeRadiosQuiet = false;
+};
+
+} // namespace transformationframe
+
+#endif

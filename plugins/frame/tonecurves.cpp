@@ -1,0 +1,167 @@
+#include "tonecurves.h"
+
+#include "misc/atomicfile.h"
+#include "misc/misc.h"
+#include "widgets/curveswidget.h"
+
+#include <QDataStream>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QMessageBox>
+
+#include <cmath>
+
+using namespace korvadesk::common;
+
+namespace transformationframe {
+
+namespace {
+
+int roundedLevel(double value)
+{
+    return misc::clampI(int(std::round(value * 255.0)), 0, 255);
+}
+
+} // namespace
+
+interpolation::SplineInterpolator* createCurve(int mode, const Knots& knots)
+{
+    interpolation::SplineInterpolator* curve;
+    switch (mode) {
+    case 0:
+        curve = createNearestNeighborSplineInterpolator();
+        break;
+    case 1:
+        curve = createLinearSplineInterpolator();
+        break;
+    default:
+        curve = createCubicSplineInterpolator();
+        break;
+    }
+    if (knots.size() < 2 || !curve->setKnots(knots))
+        curve->setKnots(identityKnots());
+    return curve;
+}
+
+CurveTable sampleCurve(interpolation::SplineInterpolator& curve)
+{
+    CurveTable table{};
+    double x = 0.0;
+    for (int sample = 0; sample < 256; ++sample) {
+        const double y = curve.f(x);
+        table[size_t(roundedLevel(x))] = quint8(misc::clampI(int(std::round(255.0 * y)), 0, 255));
+        x += 1.0 / 255.0;
+    }
+    return table;
+}
+
+void StoredCurve::read(BlockReader& in)
+{
+    const qint32 storedMode = in.readInt32();
+    const qint32 count = in.readInt32();
+    if (!in.complete())
+        return;
+    if (count < 0 || count > MaximumCurveKnots || qint64(count) * 8 > in.bytesLeft()) {
+        in.refuse();
+        return;
+    }
+    Knots read;
+    for (qint32 i = 0; i < count && in.complete(); ++i) {
+        const float x = in.readFloat32();
+        const float y = in.readFloat32();
+        if (!std::isfinite(x) || !std::isfinite(y))
+            in.refuse();
+        read.append(QPointF(double(x), double(y)));
+    }
+    mode = misc::clampI(storedMode, 0, 3);
+    knots = read;
+}
+
+void StoredCurve::write(BlockWriter& out) const
+{
+    out.writeInt32(mode);
+    out.writeInt32(knots.size());
+    for (const QPointF& knot : knots) {
+        out.writeFloat32(float(knot.x()));
+        out.writeFloat32(float(knot.y()));
+    }
+}
+
+AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves)
+{
+    QFile file(path);
+    if (file.size() < 14)
+        return AcvResult::InvalidFormat;
+    if (!file.open(QIODevice::ReadOnly))
+        return AcvResult::CannotOpen;
+    QDataStream in(&file);
+    qint16 version = 0;
+    qint16 count = 0;
+    in >> version >> count;
+    if (in.status() != QDataStream::Ok || version != 4 || count < 1)
+        return AcvResult::InvalidFormat;
+    QVector<Knots> read;
+    for (int i = 0; i < qMin<int>(count, maximumCurves); ++i) {
+        qint16 points = 0;
+        in >> points;
+        if (in.status() != QDataStream::Ok)
+            return AcvResult::InvalidFormat;
+        if (points < 2 || points > MaximumCurveKnots)
+            return AcvResult::BadCurveData;
+        Knots knots;
+        for (int p = 0; p < points; ++p) {
+            qint16 output = 0;
+            qint16 input = 0;
+            in >> output >> input;
+            knots.append(QPointF(misc::clampI(input, 0, 255) / 255.0, misc::clampI(output, 0, 255) / 255.0));
+        }
+        if (in.status() != QDataStream::Ok)
+            return AcvResult::InvalidFormat;
+        read.append(knots);
+    }
+    *curves = read;
+    return AcvResult::Ok;
+}
+
+bool writeAcvFile(const QString& path, const QVector<Knots>& curves)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint16(4) << qint16(curves.size());
+    for (const Knots& knots : curves) {
+        out << qint16(knots.size());
+        for (const QPointF& knot : knots)
+            out << qint16(roundedLevel(knot.y())) << qint16(roundedLevel(knot.x()));
+    }
+    return misc::saveFileAtomically(path, bytes);
+}
+
+void showKnot(const interpolation::SplineInterpolator* curve, int index, QDoubleSpinBox* input, QDoubleSpinBox* output)
+{
+    if (!curve || index < 0 || index >= curve->size())
+        return;
+    const QPointF knot = curve->knot(index);
+    input->setValue(std::round(knot.x() * 255.0));
+    output->setValue(std::round(knot.y() * 255.0));
+}
+
+bool moveSelectedKnot(widgets::CurvesWidget* editor, const interpolation::SplineInterpolator* curve, bool input,
+                      double level)
+{
+    const int index = editor->selectedKnot();
+    if (!curve || index < 0 || index >= curve->size())
+        return false;
+    const QPointF knot = curve->knot(index);
+    const double value = level / 255.0;
+    if (value == (input ? knot.x() : knot.y()))
+        return false;
+    editor->setSelectedKnot(input ? value : knot.x(), input ? knot.y() : value);
+    return true;
+}
+
+void warnAboutCurveFile(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, QString(), text, QMessageBox::Ok);
+}
+
+} // namespace transformationframe

@@ -1,0 +1,390 @@
+#include "filterplugintest.h"
+#include "modalanswerer.h"
+#include "testsupport.h"
+
+#include "interpolation/splineinterpolator.h"
+
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace filterplugintest;
+using namespace modalanswers;
+
+namespace {
+
+using Knots = QVector<QPointF>;
+
+QByteArray curveWords(int mode, const Knots& knots)
+{
+    QByteArray bytes = words({quint32(mode), quint32(knots.size())});
+    for (const QPointF& knot : knots)
+        bytes += words({floatBits(float(knot.x())), floatBits(float(knot.y()))});
+    return bytes;
+}
+
+QByteArray curvesBlock(const QVector<QPair<int, Knots>>& curves)
+{
+    QByteArray fields;
+    for (const auto& curve : curves)
+        fields += curveWords(curve.first, curve.second);
+    return words({quint32(8 + fields.size()), 1}) + fields;
+}
+
+const Knots identity = {QPointF(0, 0), QPointF(1, 1)};
+
+// The curve's value as the Part defines the two piecewise kinds, written
+// out here apart from the shared library: a step holds the y of the last
+// knot not beyond x, a line joins neighbouring knots; outside the knots the
+// end values hold.
+double curveValue(int mode, const Knots& knots, double x)
+{
+    if (x < knots.first().x())
+        return knots.first().y();
+    if (x >= knots.last().x())
+        return knots.last().y();
+    int i = 0;
+    while (knots[i + 1].x() <= x)
+        ++i;
+    if (mode == 0)
+        return knots[i].y();
+    const double t = (x - knots[i].x()) / (knots[i + 1].x() - knots[i].x());
+    return knots[i].y() + t * (knots[i + 1].y() - knots[i].y());
+}
+
+// Sampled at the running sum x += 1/255 from 0, entry round(255 x).
+std::array<int, 256> sampledTable(int mode, const Knots& knots)
+{
+    std::array<int, 256> table{};
+    double x = 0.0;
+    for (int i = 0; i < 256; ++i) {
+        const double y = curveValue(mode, knots, x);
+        table[size_t(std::clamp(int(std::round(x * 255)), 0, 255))] = std::clamp(int(std::round(255 * y)), 0, 255);
+        x += 1.0 / 255.0;
+    }
+    return table;
+}
+
+// Every level in every channel, with alphas that differ from the colours.
+QImage rampImage()
+{
+    QImage image(256, 1, QImage::Format_ARGB32);
+    auto* row = reinterpret_cast<quint32*>(image.scanLine(0));
+    for (quint32 i = 0; i < 256; ++i)
+        row[i] = (255 - i) << 24 | i << 16 | ((i * 7) & 0xFF) << 8 | ((i * 13) & 0xFF);
+    return image;
+}
+
+QByteArray acvBytes(const QVector<QVector<QPair<int, int>>>& curves, int version = 4, int count = -1)
+{
+    QByteArray bytes;
+    auto put = [&bytes](int value) {
+        bytes.append(char((value >> 8) & 0xFF));
+        bytes.append(char(value & 0xFF));
+    };
+    put(version);
+    put(count < 0 ? curves.size() : count);
+    for (const auto& points : curves) {
+        put(points.size());
+        for (const auto& point : points) {
+            put(point.first); // output
+            put(point.second); // input
+        }
+    }
+    return bytes;
+}
+
+struct Editor
+{
+    explicit Editor(const QString& suffix)
+        : transformation(createTransformation(suffix)),
+          editor(createEditor(suffix)),
+          widget(editor->widget()),
+          spy(widget, SIGNAL(parametersChanged()))
+    {}
+    ~Editor() { delete widget; }
+    template <class T>
+    T* child(const char* name) const
+    {
+        return widget->findChild<T*>(QLatin1String(name));
+    }
+
+    std::unique_ptr<ITransformation> transformation;
+    ITransformationWidget* editor;
+    QWidget* widget;
+    QSignalSpy spy;
+};
+
+// Presses a button while the dialogs that it opens are answered in turn.
+void pressAnswering(QPushButton* button, QList<ModalAnswerer::Handler> answers)
+{
+    ModalAnswerer answerer(answers);
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+}
+
+} // namespace
+
+// The curves and alpha curves plug-ins: tables against the sampling written
+// out here, blocks, hostile blocks, ".acv" files and the editors.
+class CurvePluginsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadFilterPlugins(); }
+    void cleanupTestCase() { unloadFilterPlugins(); }
+
+    void defaultBlocks()
+    {
+        auto curves = createTransformation("curves");
+        QCOMPARE(savedBlock(curves.get()), curvesBlock({{3, identity}, {3, identity}, {3, identity}, {3, identity}}));
+        QCOMPARE(savedBlock(curves.get()).left(16),
+                 QByteArray::fromHex("680000000100000003000000"
+                                     "02000000"));
+        auto alpha = createTransformation("alphacurves");
+        QCOMPARE(savedBlock(alpha.get()), words({32, 1}) + curveWords(3, identity));
+    }
+
+    void tablesFollowTheSampling_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Knots>("knots");
+        QTest::newRow("flat default") << 0 << identity;
+        QTest::newRow("flat steps") << 0 << Knots{QPointF(0, 0.2), QPointF(0.5, 0.8)};
+        QTest::newRow("linear inverse") << 1 << Knots{QPointF(0, 1), QPointF(1, 0)};
+        QTest::newRow("linear three") << 1 << Knots{QPointF(0.1, 0.05), QPointF(0.4, 0.93), QPointF(0.8, 0.3)};
+        QTest::newRow("smooth two knots are a line") << 3 << Knots{QPointF(0.2, 0), QPointF(0.6, 1)};
+        QTest::newRow("mode 2 as smooth") << 2 << Knots{QPointF(0, 0.5), QPointF(1, 0.25)};
+    }
+    void tablesFollowTheSampling()
+    {
+        QFETCH(int, mode);
+        QFETCH(Knots, knots);
+        const int kind = mode == 2 || mode == 3 ? 1 : mode; // two-knot cubic curves are lines
+        Knots stored; // as the block holds them, in single precision
+        for (const QPointF& knot : knots)
+            stored.append(QPointF(double(float(knot.x())), double(float(knot.y()))));
+        const std::array<int, 256> table = sampledTable(kind, stored);
+        const QImage input = rampImage();
+
+        // As the RGB curve, with the colour curves linear identities.
+        auto curves = createTransformation("curves");
+        const QByteArray block = curvesBlock({{mode, knots}, {1, identity}, {1, identity}, {1, identity}});
+        QCOMPARE(loadBlock(curves.get(), block), block.size());
+        QCOMPARE(savedBlock(curves.get()), block);
+        std::unique_ptr<QImage> result = applyTo(curves.get(), input);
+        for (int i = 0; i < 256; ++i) {
+            const quint32 in = pixelAt(input, i, 0);
+            const quint32 out = pixelAt(*result, i, 0);
+            QCOMPARE(out >> 24, in >> 24);
+            QCOMPARE(int(qRed(out)), table[size_t(qRed(in))]);
+            QCOMPARE(int(qGreen(out)), table[size_t(qGreen(in))]);
+            QCOMPARE(int(qBlue(out)), table[size_t(qBlue(in))]);
+        }
+
+        // As the red curve: red passes its own curve, then the RGB one.
+        const QByteArray redBlock
+            = curvesBlock({{1, {QPointF(0, 1), QPointF(1, 0)}}, {mode, knots}, {3, identity}, {3, identity}});
+        QCOMPARE(loadBlock(curves.get(), redBlock), redBlock.size());
+        result = applyTo(curves.get(), input);
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(int(qRed(pixelAt(*result, i, 0))), 255 - table[size_t(qRed(pixelAt(input, i, 0)))]);
+
+        auto alpha = createTransformation("alphacurves");
+        QCOMPARE(loadBlock(alpha.get(), words({quint32(16 + 8 * knots.size()), 1}) + curveWords(mode, knots)),
+                 16 + 8 * knots.size());
+        result = applyTo(alpha.get(), input);
+        for (int i = 0; i < 256; ++i) {
+            const quint32 in = pixelAt(input, i, 0);
+            QCOMPARE(pixelAt(*result, i, 0) & 0xFFFFFFu, in & 0xFFFFFFu);
+            QCOMPARE(int(pixelAt(*result, i, 0) >> 24), table[size_t(in >> 24)]);
+        }
+    }
+
+    // Curves nobody could edit (no knots, or two at one x) are the
+    // identity, not a black glyph; counts the block cannot hold, counts
+    // beyond what the editor allows and knots that are not numbers refuse
+    // the block at once.
+    void unusableAndHostileCurves_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<int>("consumed");
+        QTest::addColumn<bool>("identity");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("no knots") << words({16, 1, 1, 0}) << 16 << true;
+        QTest::newRow("equal x") << words({32, 1, 1, 2, 0, 0, 0, floatBits(1.0f)}) << 32 << true;
+        QTest::newRow("one knot") << words({24, 1, 3, 1, 0, floatBits(0.5f)}) << 24 << true;
+        QTest::newRow("count 0x7FFFFFFF") << words({16, 1, 3, 0x7FFFFFFF, 0, 0}) << 16 << false;
+        QTest::newRow("count 20") << words({16, 1, 3, 20}) + QByteArray(160, '\0') << 16 << false;
+        QTest::newRow("count -1") << words({16, 1, 3, 0xFFFFFFFFu}) << 16 << false;
+        QTest::newRow("knot NaN") << words({32, 1, 3, 2, 0, 0, floatBits(nan), floatBits(1.0f)}) << 32 << false;
+    }
+    void unusableAndHostileCurves()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(int, consumed);
+        QFETCH(bool, identity);
+        auto alpha = createTransformation("alphacurves");
+        loadBlock(alpha.get(), words({32, 1}) + curveWords(1, {QPointF(0, 1), QPointF(1, 0)}));
+        const QByteArray before = savedBlock(alpha.get());
+        QElapsedTimer timer;
+        timer.start();
+        qint64 position = 0;
+        QCOMPARE(loadBlock(alpha.get(), block, &position), consumed);
+        QVERIFY(timer.elapsed() < 50);
+        QCOMPARE(position, qint64(consumed));
+        const QImage input = rampImage();
+        const std::unique_ptr<QImage> result = applyTo(alpha.get(), input);
+        if (identity) {
+            QCOMPARE(*result, input);
+        } else {
+            QCOMPARE(savedBlock(alpha.get()), before);
+        }
+        // The editor attaches cleanly to whatever the block left.
+        Editor editor("alphacurves");
+        editor.editor->setTransformation(alpha.get());
+    }
+
+    void acvFilesRoundTrip()
+    {
+        QTemporaryDir folder;
+        const QString curvesFile = folder.filePath("default.acv");
+        {
+            Editor editor("curves");
+            editor.editor->setTransformation(editor.transformation.get());
+            pressAnswering(editor.child<QPushButton>("mButtonSave"), {chooseFile(curvesFile)});
+        }
+        QByteArray expected = QByteArray::fromHex("00040004");
+        for (int i = 0; i < 4; ++i)
+            expected += QByteArray::fromHex("00020000000000FF00FF");
+        QCOMPARE(korvatest::readFile(curvesFile), expected);
+
+        const QString alphaFile = folder.filePath("alpha.acv");
+        Editor alpha("alphacurves");
+        alpha.editor->setTransformation(alpha.transformation.get());
+        pressAnswering(alpha.child<QPushButton>("mButtonSave"), {chooseFile(alphaFile)});
+        QCOMPARE(korvatest::readFile(alphaFile), QByteArray::fromHex("0004000100020000000000FF00FF"));
+
+        // The alpha curves take the first curve of a curves file.
+        QVERIFY(korvatest::writeFile(
+            folder.filePath("four.acv"),
+            acvBytes({{{255, 0}, {0, 255}}, {{0, 0}, {255, 255}}, {{0, 0}, {255, 255}}, {{0, 0}, {255, 255}}})));
+        alpha.spy.clear();
+        pressAnswering(alpha.child<QPushButton>("mButtonLoad"), {chooseFile(folder.filePath("four.acv"))});
+        QCOMPARE(alpha.spy.count(), 1);
+        QCOMPARE(savedBlock(alpha.transformation.get()),
+                 words({32, 1}) + curveWords(3, {QPointF(0, 1), QPointF(1, 0)}));
+    }
+
+    // Files written here byte by byte: how many curves are read and what
+    // the curves become.
+    void acvFilesLoadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("block");
+        const QVector<QPair<int, int>> line = {{0, 0}, {255, 255}};
+        const QVector<QPair<int, int>> inverse = {{255, 0}, {0, 255}};
+        const Knots inverted = {QPointF(0, 1), QPointF(1, 0)};
+        QTest::newRow("one curve") << acvBytes({inverse})
+                                   << curvesBlock({{3, inverted}, {3, identity}, {3, identity}, {3, identity}});
+        QTest::newRow("seven curves") << acvBytes({line, inverse, line, inverse, inverse, inverse, inverse})
+                                      << curvesBlock({{3, identity}, {3, inverted}, {3, identity}, {3, inverted}});
+        QTest::newRow("clamped point") << acvBytes({{{300, -5}, {0, 255}}})
+                                       << curvesBlock({{3, inverted}, {3, identity}, {3, identity}, {3, identity}});
+    }
+    void acvFilesLoadAsWritten()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, block);
+        QTemporaryDir folder;
+        QVERIFY(korvatest::writeFile(folder.filePath("curves.acv"), file));
+        Editor editor("curves");
+        editor.editor->setTransformation(editor.transformation.get());
+        editor.spy.clear();
+        pressAnswering(editor.child<QPushButton>("mButtonLoad"), {chooseFile(folder.filePath("curves.acv"))});
+        QCOMPARE(editor.spy.count(), 1);
+        QCOMPARE(savedBlock(editor.transformation.get()), block);
+    }
+
+    void badAcvFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QVector<QPair<int, int>> line = {{0, 0}, {255, 255}};
+        const QString invalid = QStringLiteral("The file has an invalid format.");
+        QByteArray full = acvBytes({line, line, line, line});
+        QTest::newRow("13 bytes") << acvBytes({{{1, 2}, {3, 4}}}).left(13) << invalid;
+        QTest::newRow("43 bytes") << full.left(43) << invalid;
+        QTest::newRow("version 1") << acvBytes({line}, 1) << invalid;
+        QTest::newRow("count 0") << acvBytes({line}, 4, 0) << invalid;
+        QVector<QPair<int, int>> twenty(20, {0, 0});
+        QTest::newRow("20 points") << acvBytes({line, twenty}) + QByteArray(80, '\0')
+                                   << QStringLiteral("An unexpected error has happen while reading the curve data.");
+    }
+    void badAcvFilesChangeNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QVERIFY(korvatest::writeFile(folder.filePath("bad.acv"), file));
+        Editor editor("curves");
+        const QByteArray inverted
+            = curvesBlock({{1, {QPointF(0, 1), QPointF(1, 0)}}, {3, identity}, {3, identity}, {3, identity}});
+        loadBlock(editor.transformation.get(), inverted);
+        editor.editor->setTransformation(editor.transformation.get());
+        editor.spy.clear();
+        QString shown;
+        pressAnswering(editor.child<QPushButton>("mButtonLoad"),
+                       {chooseFile(folder.filePath("bad.acv")), readMessage(&shown)});
+        QCOMPARE(shown, message);
+        QCOMPARE(editor.spy.count(), 0);
+        QCOMPARE(savedBlock(editor.transformation.get()), inverted);
+    }
+
+    void editorModesAndKnots()
+    {
+        Editor editor("curves");
+        QCOMPARE(editor.child<QGroupBox>("groupCurves")->title(), QStringLiteral("Curves Adjustements"));
+        const QByteArray block = curvesBlock({{2, identity}, {0, identity}, {1, identity}, {3, identity}});
+        loadBlock(editor.transformation.get(), block);
+        editor.editor->setTransformation(editor.transformation.get());
+        QVERIFY(editor.child<QRadioButton>("mRadioSmooth")->isChecked()); // mode 2 shows as Smooth
+        QCOMPARE(editor.spy.count(), 0);
+        QCOMPARE(savedBlock(editor.transformation.get()), block);
+
+        editor.child<QRadioButton>("mRadioR")->setChecked(true); // a channel choice changes nothing
+        QCOMPARE(editor.spy.count(), 0);
+        QVERIFY(editor.child<QRadioButton>("mRadioFlat")->isChecked());
+        editor.child<QRadioButton>("mRadioLinear")->setChecked(true);
+        QCOMPARE(editor.spy.count(), 1);
+        QCOMPARE(savedBlock(editor.transformation.get()),
+                 curvesBlock({{2, identity}, {1, identity}, {1, identity}, {3, identity}}));
+
+        // Knot 0 of the red curve is selected: typing an output level moves it.
+        auto* output = editor.child<QDoubleSpinBox>("mSpinOutputValue");
+        QCOMPARE(output->value(), 0.0);
+        output->setValue(51);
+        QVERIFY(editor.spy.count() >= 2);
+        QCOMPARE(savedBlock(editor.transformation.get()),
+                 curvesBlock({{2, identity},
+                              {1, {QPointF(0, float(51 / 255.0)), QPointF(1, 1)}},
+                              {1, identity},
+                              {3, identity}}));
+        const std::unique_ptr<QImage> result = applyTo(editor.transformation.get(), rampImage());
+        QCOMPARE(qRed(pixelAt(*result, 0, 0)), 51);
+    }
+};
+
+QTEST_MAIN(CurvePluginsTest)
+#include "tst_curveplugins.moc"
