@@ -68,13 +68,24 @@ ConfigurationManager::ConfigurationManager()
 
 ConfigurationManager::~ConfigurationManager()
 {
-    sync();
+    // Static destruction comes after the application is gone, and with it
+    // what QVariant needs to compare the values of other modules (colours,
+    // for one): what is still pending was written when the application
+    // ended, unless it was set afterwards.
+    if (QCoreApplication::instance())
+        sync();
 }
 
 ConfigurationManager* ConfigurationManager::instance()
 {
-    static ConfigurationManager manager;
-    return &manager;
+    static ConfigurationManager* manager = [] {
+        static ConfigurationManager settings;
+        // Runs while the application object is destroyed, before any
+        // library is unloaded.
+        qAddPostRoutine([] { ConfigurationManager::instance()->sync(); });
+        return &settings;
+    }();
+    return manager;
 }
 
 QVariant ConfigurationManager::value(const QString& key, const QVariant& defaultValue)

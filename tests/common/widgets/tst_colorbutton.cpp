@@ -84,10 +84,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
 
-    // Written while Qt is still up: the settings' own flush at exit compares
-    // values through Qt's type registry, which may be gone by then.
-    void cleanupTestCase() { ConfigurationManager::instance()->sync(); }
-
     void cleanup()
     {
         delete mWindow;

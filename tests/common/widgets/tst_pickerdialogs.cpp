@@ -70,10 +70,6 @@ class PickerDialogsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Written while Qt is still up: the settings' own flush at exit compares
-    // values through Qt's type registry, which may be gone by then.
-    void cleanupTestCase() { ConfigurationManager::instance()->sync(); }
-
     void storedPlaceIsTakenByOneRule_data()
     {
         QTest::addColumn<QString>("kind");
