@@ -221,22 +221,33 @@ void convertBmpRow(const unsigned char* src, unsigned char* dst, unsigned width,
     }
 }
 
-// RLE8 and RLE4 into 8-bit indices. Runs and deltas that leave the image
-// are clipped; the loop ends with the data, so every step consumes bytes.
-void decodeBmpRle(ByteStream& in, unsigned char* pixels, unsigned width, unsigned height, bool bottomUp, bool rle4)
+// RLE8 and RLE4 into 8-bit indices, rows in file order. Runs and deltas
+// that leave the image are clipped; the loop ends with the data, so every
+// step consumes bytes. False when memory runs out.
+bool decodeBmpRle(ByteStream& in, RowBuffer& rows, unsigned width, unsigned height, bool rle4)
 {
     uint64_t x = 0, y = 0;
+    unsigned char* line = nullptr;
+    uint64_t lineY = height;
+    bool failed = false;
     auto put = [&](unsigned char v) {
-        if (x < width && y < height)
-            pixels[(bottomUp ? height - 1 - y : y) * uint64_t(width) + x] = v;
+        if (x < width && y < height) {
+            if (lineY != y) {
+                lineY = y;
+                line = rows.row(y);
+                failed = failed || !line;
+            }
+            if (line)
+                line[x] = v;
+        }
         ++x;
     };
     unsigned char literal[256];
-    while (y < height) {
+    while (y < height && !failed) {
         const int n = in.next();
         const int v = in.next();
         if (n < 0 || v < 0)
-            return;
+            return !failed;
         if (n > 0) {
             for (int i = 0; i < n && x < width; ++i)
                 put(rle4 ? ((i & 1) ? (v & 0x0F) : (v >> 4)) : uint8_t(v));
@@ -246,12 +257,12 @@ void decodeBmpRle(ByteStream& in, unsigned char* pixels, unsigned width, unsigne
             x = 0;
             ++y;
         } else if (v == 1) {
-            return;
+            return !failed;
         } else if (v == 2) {
             const int dx = in.next();
             const int dy = in.next();
             if (dx < 0 || dy < 0)
-                return;
+                return !failed;
             x += unsigned(dx);
             y += unsigned(dy);
         } else {
@@ -263,9 +274,10 @@ void decodeBmpRle(ByteStream& in, unsigned char* pixels, unsigned width, unsigne
                 put(rle4 ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
             }
             if (got < padded)
-                return;
+                return !failed;
         }
     }
+    return !failed;
 }
 
 } // namespace
@@ -378,11 +390,13 @@ bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
         // so only a sane bound applies.
         if (!decodedSizePlausible(pixelBytes, file.remaining(), 128))
             return false;
-        CBuffer pixels = allocZeroed(pixelBytes);
+        RowBuffer rows(rowBytes, height);
+        ByteStream stream(file, file.remaining());
+        if (!decodeBmpRle(stream, rows, width, height, info.compression == 2))
+            return false;
+        CBuffer pixels = rows.finish(bottomUp);
         if (!pixels)
             return false;
-        ByteStream stream(file, file.remaining());
-        decodeBmpRle(stream, pixels.get(), width, height, bottomUp, info.compression == 2);
         commitRecord(image, uint16_t(width), uint16_t(height), 8, false, std::move(pixels), std::move(palette));
         return true;
     }

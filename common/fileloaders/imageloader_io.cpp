@@ -16,6 +16,50 @@ CBuffer allocZeroed(uint64_t bytes)
     return CBuffer(static_cast<unsigned char*>(std::calloc(size_t(bytes), 1)));
 }
 
+RowBuffer::RowBuffer(uint64_t rowBytes, uint64_t height)
+    : mRowBytes(rowBytes)
+    , mHeight(height)
+{
+}
+
+bool RowBuffer::reserve(uint64_t bytes)
+{
+    if (bytes <= mCapacity)
+        return true;
+    const uint64_t total = mRowBytes * mHeight;
+    if (bytes > total || total > uint64_t(SIZE_MAX) / 2)
+        return false;
+    // Doubling keeps the copies few; large blocks are moved by remapping.
+    const uint64_t capacity = std::min(total, std::max({bytes, mCapacity * 2, uint64_t(1) << 16}));
+    auto* grown = static_cast<unsigned char*>(std::realloc(mBuffer.get(), size_t(capacity)));
+    if (!grown)
+        return false;
+    mBuffer.release();
+    mBuffer.reset(grown);
+    std::memset(grown + mCapacity, 0, size_t(capacity - mCapacity));
+    mCapacity = capacity;
+    return true;
+}
+
+unsigned char* RowBuffer::row(uint64_t y)
+{
+    return y < mHeight && reserve((y + 1) * mRowBytes) ? mBuffer.get() + y * mRowBytes : nullptr;
+}
+
+CBuffer RowBuffer::finish(bool bottomUp)
+{
+    if (mHeight == 0 || !reserve(mRowBytes * mHeight))
+        return CBuffer();
+    if (bottomUp) {
+        for (uint64_t top = 0, bottom = mHeight - 1; top < bottom; ++top, --bottom) {
+            unsigned char* a = mBuffer.get() + top * mRowBytes;
+            std::swap_ranges(a, a + mRowBytes, mBuffer.get() + bottom * mRowBytes);
+        }
+    }
+    mCapacity = 0;
+    return std::move(mBuffer);
+}
+
 bool alphaAllZero(const unsigned char* pixels, uint64_t pixelCount)
 {
     const unsigned char* p = pixels + 3;

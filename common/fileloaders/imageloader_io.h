@@ -25,10 +25,11 @@ inline bool validSide(int64_t side)
 }
 
 // Decoded data that a compressed file may claim without backing it with
-// bytes of its own. Past this, the file must hold at least one byte for
-// every `maxRatio` bytes it decodes to, so a tiny file cannot make us
-// allocate (or spend seconds decoding) gigabytes.
-constexpr uint64_t kFreeDecodedBytes = uint64_t(64) << 20;
+// bytes of its own: a small picture cut short or ended early still loads.
+// Past this, the file must hold at least one byte for every `maxRatio`
+// bytes it decodes to, so a tiny file cannot make us allocate (or spend
+// seconds decoding) what it could never hold.
+constexpr uint64_t kFreeDecodedBytes = uint64_t(1) << 20;
 
 inline bool decodedSizePlausible(uint64_t decodedBytes, uint64_t fileBytes, uint64_t maxRatio)
 {
@@ -42,6 +43,30 @@ using CBuffer = std::unique_ptr<unsigned char[], FreeDeleter>;
 
 // Zeroed C allocation; null for 0 bytes or a size the machine cannot hold.
 CBuffer allocZeroed(uint64_t bytes);
+
+// The pixel buffer of a reader that decodes row after row. It grows with the
+// rows that really decode, so a file that claims a large picture but fails
+// part-way costs what it held rather than what it claimed.
+class RowBuffer
+{
+public:
+    RowBuffer(uint64_t rowBytes, uint64_t height);
+
+    // Row y in file order, the rows before it zero unless written; null when
+    // memory runs out. The address is good until the next call.
+    unsigned char* row(uint64_t y);
+    // The whole picture, rows never asked for zero, turned upside down for a
+    // file stored bottom row first; null when memory runs out.
+    CBuffer finish(bool bottomUp);
+
+private:
+    bool reserve(uint64_t bytes);
+
+    CBuffer mBuffer;
+    uint64_t mCapacity = 0;
+    uint64_t mRowBytes;
+    uint64_t mHeight;
+};
 
 inline uint16_t get16(const unsigned char* p)
 {

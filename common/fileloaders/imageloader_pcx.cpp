@@ -52,6 +52,9 @@ public:
         }
     }
 
+    // True once the data is used up and no run is left to finish.
+    bool exhausted() { return mRun == 0 && mStream.atEnd(); }
+
 private:
     ByteStream& mStream;
     unsigned mRun = 0;
@@ -126,17 +129,20 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
         return false;
     const unsigned depth = planes == 1 ? 8 : 32;
     const uint64_t rowBytes = uint64_t(width) * (depth / 8);
-    CBuffer pixels = allocZeroed(rowBytes * uint64_t(height));
     CBuffer line = allocZeroed(lineBytes);
-    if (!pixels || !line)
+    if (!line)
         return false;
 
+    RowBuffer rows(rowBytes, uint64_t(height));
     ByteStream stream(file, dataEnd - kPcxHeaderSize);
     PcxRleDecoder decoder(stream);
-    for (int64_t y = 0; y < height; ++y) {
+    // Rows the data does not reach stay 0.
+    for (int64_t y = 0; y < height && !decoder.exhausted(); ++y) {
         std::memset(line.get(), 0, size_t(lineBytes));
         decoder.decode(line.get(), size_t(lineBytes));
-        unsigned char* dst = pixels.get() + uint64_t(y) * rowBytes;
+        unsigned char* dst = rows.row(uint64_t(y));
+        if (!dst)
+            return false;
         if (planes == 1) {
             std::memcpy(dst, line.get(), size_t(width));
             continue;
@@ -151,6 +157,9 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
             dst[3] = 0;
         }
     }
+    CBuffer pixels = rows.finish(false);
+    if (!pixels)
+        return false;
     commitRecord(image, uint16_t(width), uint16_t(height), uint8_t(depth), false, std::move(pixels),
                  std::move(palette));
     return true;

@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <cstring>
-#include <vector>
 
 namespace korvadesk {
 namespace common {
@@ -31,9 +30,9 @@ void pngWarning(png_structp, png_const_charp)
 struct PngRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    RowBuffer rows{0, 0};
     CBuffer pixels;
     CBuffer palette;
-    std::vector<png_bytep> rows;
     unsigned width = 0;
     unsigned height = 0;
     unsigned depth = 0;
@@ -130,20 +129,26 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
     default:
         return false;
     }
-    png_set_interlace_handling(s->png);
+    const int passes = png_set_interlace_handling(s->png);
     png_read_update_info(s->png, s->info);
     const uint64_t rowBytes = uint64_t(width) * bytesPerPixel;
     if (png_get_rowbytes(s->png, s->info) != rowBytes)
         return false;
 
-    s->pixels = allocZeroed(rowBytes * height);
+    // Row by row, so the buffer grows only with rows the data really holds.
+    s->rows = RowBuffer(rowBytes, height);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_bytep row = s->rows.row(y);
+            if (!row)
+                return false;
+            png_read_row(s->png, row, nullptr);
+        }
+    }
+    png_read_end(s->png, nullptr);
+    s->pixels = s->rows.finish(false);
     if (!s->pixels)
         return false;
-    s->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        s->rows[y] = s->pixels.get() + y * rowBytes;
-    png_read_image(s->png, s->rows.data());
-    png_read_end(s->png, nullptr);
     s->width = width;
     s->height = height;
     return true;

@@ -106,6 +106,9 @@ public:
         }
     }
 
+    // True once the data is used up and no packet is left to finish.
+    bool exhausted() { return mLeft == 0 && (mEnded || mStream.atEnd()); }
+
 private:
     bool startPacket()
     {
@@ -377,25 +380,33 @@ bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
 
     const unsigned depth = fileDepth == 24 ? 32 : fileDepth;
     const uint64_t rowBytes = uint64_t(width) * (depth / 8);
-    CBuffer pixels = allocZeroed(rowBytes * height);
     CBuffer fileRow = allocZeroed(fileRowBytes);
-    if (!pixels || !fileRow)
+    if (!fileRow)
         return false;
 
     const bool bottomUp = (t.descriptor & 0x20) == 0;
     const bool mirror = (t.descriptor & 0x10) != 0;
+    RowBuffer rows(rowBytes, height);
     ByteStream stream(file, file.remaining());
     TgaRleDecoder decoder(stream, filePixelSize);
     for (unsigned y = 0; y < height; ++y) {
         if (rle) {
+            // Rows the data does not reach stay 0.
+            if (decoder.exhausted())
+                break;
             std::memset(fileRow.get(), 0, size_t(fileRowBytes));
             decoder.decodeRow(fileRow.get(), width);
         } else if (!file.read(fileRow.get(), size_t(fileRowBytes))) {
             return false;
         }
-        const unsigned destRow = bottomUp ? height - 1 - y : y;
-        convertTgaRow(fileRow.get(), pixels.get() + destRow * rowBytes, width, fileDepth, mirror);
+        unsigned char* row = rows.row(y);
+        if (!row)
+            return false;
+        convertTgaRow(fileRow.get(), row, width, fileDepth, mirror);
     }
+    CBuffer pixels = rows.finish(bottomUp);
+    if (!pixels)
+        return false;
 
     const bool hasAlpha = fileDepth == 32 && !alphaAllZero(pixels.get(), uint64_t(width) * height);
     commitRecord(image, uint16_t(width), uint16_t(height), uint8_t(depth), hasAlpha, std::move(pixels),

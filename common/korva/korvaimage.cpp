@@ -59,33 +59,46 @@ struct RecordGuard
     ~RecordGuard() { ImageLoader::destroy(record); }
 };
 
-QImage imageFromRecord(const ImageLoader_Image& record)
+void freePixels(void* pixels)
+{
+    std::free(pixels);
+}
+
+// The image takes over the record's pixel buffer, so a loaded picture is
+// never held twice: rows stay unpadded, and 32-bit pixels without alpha are
+// narrowed in place to RGB888 (each pixel moves to a lower address, so a
+// forward pass never overwrites one it has still to read).
+QImage imageFromRecord(ImageLoader_Image& record)
 {
     const int width = record.width;
     const int height = record.height;
     const QImage::Format format = formatOfDepth(record.depth, record.hasAlpha != 0);
-    if (format == QImage::Format_Invalid)
-        return QImage();
-    QImage image(width, height, format);
-    if (image.isNull())
+    if (format == QImage::Format_Invalid || record.pixels == nullptr)
         return QImage();
 
-    const size_t rowBytes = size_t(width) * (record.depth / 8);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* source = record.pixels + rowBytes * size_t(y);
-        uchar* target = image.scanLine(y);
-        if (format == QImage::Format_RGB888) {
-            // Record pixels are blue, green, red, unused; RGB888 rows are red,
-            // green, blue.
-            for (int x = 0; x < width; ++x) {
-                target[3 * x] = source[4 * x + 2];
-                target[3 * x + 1] = source[4 * x + 1];
-                target[3 * x + 2] = source[4 * x];
-            }
-        } else {
-            std::memcpy(target, source, rowBytes);
+    size_t rowBytes = size_t(width) * (record.depth / 8);
+    if (format == QImage::Format_RGB888) {
+        // Record pixels are blue, green, red, unused; RGB888 pixels are red,
+        // green, blue.
+        const size_t pixelCount = size_t(width) * size_t(height);
+        unsigned char* bytes = record.pixels;
+        for (size_t i = 0; i < pixelCount; ++i) {
+            const unsigned char blue = bytes[4 * i];
+            const unsigned char green = bytes[4 * i + 1];
+            const unsigned char red = bytes[4 * i + 2];
+            bytes[3 * i] = red;
+            bytes[3 * i + 1] = green;
+            bytes[3 * i + 2] = blue;
         }
+        rowBytes = size_t(width) * 3;
+        if (void* smaller = std::realloc(record.pixels, rowBytes * size_t(height)))
+            record.pixels = static_cast<unsigned char*>(smaller);
     }
+    QImage image(record.pixels, width, height, int(rowBytes), format, freePixels, record.pixels);
+    if (image.isNull())
+        return QImage();
+    record.pixels = nullptr;
+
     if (record.depth == 8) {
         QVector<QRgb> table(kPaletteEntries, 0xFF000000u);
         if (record.palette != nullptr) {
