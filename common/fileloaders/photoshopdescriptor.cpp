@@ -94,13 +94,92 @@ bool readItem(QDataStream& stream, Append append)
     return node->read(stream);
 }
 
-QString listDump(int indent, const QList<PS_Object*>& nodes)
+// A dump is written into one text by every node in turn, so its cost
+// follows its length. The length is capped as well: each nesting level
+// indents its lines further, and a small hostile tree would otherwise dump
+// to gigabytes.
+class DumpText
 {
-    QString text = line(indent, QStringLiteral("    \"Number of Items\" : %1,").arg(nodes.size()))
-                   + line(indent, QStringLiteral("    \"Items\" :")) + line(indent, QStringLiteral("    ["));
-    for (int i = 0; i < nodes.size(); ++i)
-        text += nodes.at(i)->toString(indent + 2) + (i + 1 < nodes.size() ? QStringLiteral(",") : QString()) + kLineEnd;
-    return text + line(indent, QStringLiteral("    ]"));
+public:
+    static constexpr int kMaxLength = 1 << 23;
+
+    bool full() const { return mFull; }
+
+    void append(const QString& piece)
+    {
+        if (mFull)
+            return;
+        if (piece.size() > kMaxLength - mText.size()) {
+            mFull = true;
+            mText += kLineEnd + QStringLiteral("[...]");
+            return;
+        }
+        mText += piece;
+    }
+    void appendLine(int indent, const QString& text) { append(line(indent, text)); }
+
+    QString take() { return std::move(mText); }
+
+private:
+    QString mText;
+    bool mFull = false;
+};
+
+void appendDump(const PS_Object& node, DumpText& out, int indent);
+
+void appendListItems(const QList<PS_Object*>& nodes, DumpText& out, int indent)
+{
+    out.appendLine(indent, QStringLiteral("    \"Number of Items\" : %1,").arg(nodes.size()));
+    out.appendLine(indent, QStringLiteral("    \"Items\" :"));
+    out.appendLine(indent, QStringLiteral("    ["));
+    for (int i = 0; i < nodes.size() && !out.full(); ++i) {
+        appendDump(*nodes.at(i), out, indent + 2);
+        out.append((i + 1 < nodes.size() ? QStringLiteral(",") : QString()) + kLineEnd);
+    }
+    out.appendLine(indent, QStringLiteral("    ]"));
+}
+
+void appendDescriptorItems(const PS_Object_Objc& node, DumpText& out, int indent)
+{
+    out.appendLine(indent, QStringLiteral("    \"Name\" : \"") + node.name + "\",");
+    out.appendLine(indent, QStringLiteral("    \"ClassID\" : \"") + node.classID + "\",");
+    out.appendLine(indent, QStringLiteral("    \"Number of Items\" : %1,").arg(node.items.size()));
+    out.appendLine(indent, QStringLiteral("    \"Items\" :"));
+    out.appendLine(indent, QStringLiteral("    ["));
+    const auto& items = node.items;
+    for (int i = 0; i < items.size() && !out.full(); ++i) {
+        out.appendLine(indent, QStringLiteral("        {"));
+        out.appendLine(indent, QStringLiteral("            \"Key\" : \"") + items.at(i).first + "\",");
+        out.appendLine(indent, QStringLiteral("            \"Object\" : "));
+        appendDump(*items.at(i).second, out, indent + 3);
+        out.append(kLineEnd);
+        out.appendLine(indent, QStringLiteral("        }") + (i + 1 < items.size() ? QStringLiteral(",") : QString()));
+    }
+    out.appendLine(indent, QStringLiteral("    ]"));
+}
+
+// Only descriptors and lists nest; every other node dumps itself.
+void appendDump(const PS_Object& node, DumpText& out, int indent)
+{
+    const auto* descriptor = dynamic_cast<const PS_Object_Objc*>(&node);
+    const auto* list = dynamic_cast<const PS_Object_VlLs*>(&node);
+    if (!descriptor && !list) {
+        out.append(node.toString(indent));
+        return;
+    }
+    out.append(head(indent, node.type()));
+    if (descriptor)
+        appendDescriptorItems(*descriptor, out, indent);
+    else
+        appendListItems(list->items, out, indent);
+    out.append(tail(indent));
+}
+
+QString dump(const PS_Object& node, int indent)
+{
+    DumpText out;
+    appendDump(node, out, indent);
+    return out.take();
 }
 
 } // namespace
@@ -163,18 +242,7 @@ PS_Object* PS_Object_Objc::itemFromKey(const QString& key) const
 
 QString PS_Object_Objc::toString(int indent) const
 {
-    QString text = head(indent, type()) + line(indent, QStringLiteral("    \"Name\" : \"") + name + "\",")
-                   + line(indent, QStringLiteral("    \"ClassID\" : \"") + classID + "\",")
-                   + line(indent, QStringLiteral("    \"Number of Items\" : %1,").arg(items.size()))
-                   + line(indent, QStringLiteral("    \"Items\" :")) + line(indent, QStringLiteral("    ["));
-    for (int i = 0; i < items.size(); ++i) {
-        text += line(indent, QStringLiteral("        {"))
-                + line(indent, QStringLiteral("            \"Key\" : \"") + items.at(i).first + "\",")
-                + line(indent, QStringLiteral("            \"Object\" : ")) + items.at(i).second->toString(indent + 3)
-                + kLineEnd
-                + line(indent, QStringLiteral("        }") + (i + 1 < items.size() ? QStringLiteral(",") : QString()));
-    }
-    return text + line(indent, QStringLiteral("    ]")) + tail(indent);
+    return dump(*this, indent);
 }
 
 // --- VlLs ---------------------------------------------------------------
@@ -212,7 +280,7 @@ bool PS_Object_VlLs::read(QDataStream& stream)
 
 QString PS_Object_VlLs::toString(int indent) const
 {
-    return head(indent, type()) + listDump(indent, items) + tail(indent);
+    return dump(*this, indent);
 }
 
 // --- plain values -------------------------------------------------------

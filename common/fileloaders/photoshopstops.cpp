@@ -1,5 +1,6 @@
 #include "fileloaders/photoshopstops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvadesk {
@@ -8,10 +9,6 @@ namespace fileloaders {
 namespace photoshop {
 
 namespace {
-
-// Steps of the stop merge (stops scanned and moved) allowed per gradient: far
-// beyond any real gradient, small enough that a hostile file cannot stall us.
-constexpr qint64 kMaxMergeWork = qint64(1) << 24;
 
 // Far below one alpha level, far above the rounding of a double.
 constexpr double kAlphaTolerance = 1e-7;
@@ -71,6 +68,38 @@ int truncatedMix(int a, int b, double t)
     return int(clampToByte(a * (1.0 - t) + b * t));
 }
 
+// The colour stops with one more at every opacity stop's position that has
+// none: the colour there (mixed from its neighbours, or the end colour
+// beyond either end). Both lists must rise.
+GradientStops withOpacityPositions(const GradientStops& colors, const QVector<QPair<double, double>>& opacities)
+{
+    GradientStops result;
+    result.reserve(colors.size() + opacities.size());
+    int next = 0; // the first colour stop not yet in the result
+    for (const auto& opacity : opacities) {
+        const double p = opacity.first;
+        while (next < colors.size() && colors.at(next).first < p)
+            result.append(colors.at(next++));
+        if (next < colors.size() && colors.at(next).first == p)
+            continue;
+        if (result.isEmpty() || next == colors.size()) {
+            // Before the first or past the last stop: the end colour.
+            const QColor& end = result.isEmpty() ? colors.at(next).second : result.last().second;
+            result.append(qMakePair(p, end));
+            continue;
+        }
+        const auto& left = result.last();
+        const auto& right = colors.at(next);
+        const double t = (p - left.first) / (right.first - left.first);
+        result.append(qMakePair(p, QColor(truncatedMix(left.second.red(), right.second.red(), t),
+                                          truncatedMix(left.second.green(), right.second.green(), t),
+                                          truncatedMix(left.second.blue(), right.second.blue(), t), 255)));
+    }
+    while (next < colors.size())
+        result.append(colors.at(next++));
+    return result;
+}
+
 } // namespace
 
 void PhotoshopStopLists::addColorStop(qint32 location, qint32 midpoint, const QColor& color)
@@ -87,10 +116,12 @@ void PhotoshopStopLists::addOpacityStop(qint32 location, qint32 midpoint, double
 
 bool PhotoshopStopLists::assemble(GradientStops* stops) const
 {
+    if (mColorStops.isEmpty())
+        return false;
     GradientStops colors = withMidpoints(mColorStops, mColorMidpoints, [](const QColor& a, const QColor& b) {
         return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2, 255);
     });
-    const QVector<QPair<double, double>> opacities =
+    QVector<QPair<double, double>> opacities =
         withMidpoints(mOpacityStops, mOpacityMidpoints, [](double a, double b) { return (a + b) / 2.0; });
 
     bool translucent = false;
@@ -101,40 +132,16 @@ bool PhotoshopStopLists::assemble(GradientStops* stops) const
         return true;
     }
 
-    const qint64 m = opacities.size();
-    if (m * (qint64(colors.size()) + m) > kMaxMergeWork)
-        return false;
-
-    // Every opacity stop gets a colour stop at its position.
-    for (const auto& opacity : opacities) {
-        const double p = opacity.first;
-        if (p < colors.first().first) {
-            colors.prepend(qMakePair(p, colors.first().second));
-            continue;
-        }
-        if (p > colors.last().first) {
-            colors.append(qMakePair(p, colors.last().second));
-            continue;
-        }
-        int j = -1;
-        bool present = false;
-        for (int i = 0; i < colors.size() && !present; ++i) {
-            present = colors.at(i).first == p;
-            if (j < 0 && colors.at(i).first > p)
-                j = i;
-        }
-        if (present || j <= 0)
-            continue;
-        const auto& left = colors.at(j - 1);
-        const auto& right = colors.at(j);
-        const double t = (p - left.first) / (right.first - left.first);
-        const QColor mixed(truncatedMix(left.second.red(), right.second.red(), t),
-                           truncatedMix(left.second.green(), right.second.green(), t),
-                           truncatedMix(left.second.blue(), right.second.blue(), t), 255);
-        colors.insert(j, qMakePair(p, mixed));
-    }
+    // Both lists rise (positions are nudged apart when read), so one pass
+    // over each joins them; a list that a hostile midpoint put out of order
+    // is sorted first.
+    const auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(colors.begin(), colors.end(), byPosition);
+    std::stable_sort(opacities.begin(), opacities.end(), byPosition);
+    colors = withOpacityPositions(colors, opacities);
 
     // Every colour stop takes its alpha from the opacity stops.
+    int next = 0; // the first opacity stop at or past the colour stop
     for (auto& color : colors) {
         const double s = color.first;
         double opacity = 0.0;
@@ -143,24 +150,15 @@ bool PhotoshopStopLists::assemble(GradientStops* stops) const
         } else if (s > opacities.last().first) {
             opacity = opacities.last().second;
         } else {
-            int j = -1;
-            int equal = -1;
-            for (int i = 0; i < opacities.size() && equal < 0; ++i) {
-                if (opacities.at(i).first == s)
-                    equal = i;
-                else if (j < 0 && opacities.at(i).first > s)
-                    j = i;
-            }
-            if (equal >= 0) {
-                opacity = opacities.at(equal).second;
-            } else if (j > 0) {
-                const auto& left = opacities.at(j - 1);
-                const auto& right = opacities.at(j);
+            while (opacities.at(next).first < s)
+                ++next;
+            if (opacities.at(next).first == s) {
+                opacity = opacities.at(next).second;
+            } else {
+                const auto& left = opacities.at(next - 1);
+                const auto& right = opacities.at(next);
                 const double t = (s - left.first) / (right.first - left.first);
                 opacity = left.second * (1.0 - t) + right.second * t;
-            } else {
-                // Only reachable through positions out of order.
-                opacity = opacities.first().second;
             }
         }
         // The tolerance keeps an alpha that went through a percentage (as the

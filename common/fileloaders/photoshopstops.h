@@ -33,8 +33,8 @@ public:
     int colorStopCount() const { return mColorStops.size(); }
     int opacityStopCount() const { return mOpacityStops.size(); }
 
-    // The gradient stops, midpoint stops inserted and alpha applied. False
-    // when the lists are too long to be joined in reasonable time.
+    // The gradient stops, midpoint stops inserted and alpha applied, in time
+    // linear in the lists' length. False when there is no colour stop.
     bool assemble(GradientStops* stops) const;
 
 private:

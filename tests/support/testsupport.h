@@ -28,6 +28,10 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// CPU time the calling thread has used, in milliseconds: the measure for
+// "fast enough" checks, since a busy machine stretches wall time only.
+qint64 threadCpuMilliseconds();
+
 } // namespace korvatest
 
 #endif

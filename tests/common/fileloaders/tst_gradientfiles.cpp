@@ -591,6 +591,39 @@ private slots:
         QCOMPARE(c.gradients().size(), 4);
     }
 
+    // A 10 MB file of long translucent gradients: colour and opacity stops
+    // are joined in one pass over each list.
+    void v3LargeFileLoadsFast()
+    {
+        const int stopCount = 2000;
+        QVector<V3Stop> colors;
+        QVector<QPair<qint32, quint16>> opacities;
+        for (int i = 0; i < stopCount; ++i) {
+            const quint16 level = quint16((i * 10 % 256) * 257);
+            colors << V3Stop{2 * i, 50, 0, {level, level, level, 0}, 0};
+            opacities << qMakePair(qint32(2 * i + 1), quint16(128));
+        }
+        const QByteArray bytes = v3File("long", colors, opacities, 170);
+        QVERIFY(bytes.size() > 10000000);
+        const QString file = write(QStringLiteral("large"), bytes);
+
+        KorvaGradientCollection c;
+        const qint64 start = korvatest::threadCpuMilliseconds();
+        QVERIFY(GradientLoader::load(file, c));
+        const qint64 elapsed = korvatest::threadCpuMilliseconds() - start;
+        qInfo("10 MB version-3 file: %lld ms of processor time", elapsed);
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(c.gradients().size(), 170);
+        // Every opacity stop falls between two colour stops and adds one.
+        const Stops stops = c.gradients().first().stops();
+        QCOMPARE(stops.size(), 2 * stopCount);
+        for (int i = 0; i < stops.size(); ++i) {
+            QCOMPARE(stops.at(i).second.alpha(), 128);
+            QVERIFY(i == 0 || stops.at(i).first > stops.at(i - 1).first);
+        }
+        QCOMPARE(stops.at(1).second.red(), 5); // halfway from 0 to 10
+    }
+
     // Writers check what they are given before they touch the file.
     void writersRefuseWhatTheFormatCannotHold()
     {

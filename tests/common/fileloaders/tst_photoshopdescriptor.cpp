@@ -1,6 +1,7 @@
 // Descriptor trees built byte by byte, read back node by node; hostile
 // lengths, counts and nesting.
 #include "fileloaders/photoshopdescriptor.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -379,6 +380,50 @@ private slots:
         shallow.objcBody("", "null", 1).key("In  ").raw("Objc").objcBody("", "x", 0);
         auto fine = readRoot(shallow.data(), &ok);
         QVERIFY(ok);
+    }
+
+    // Each level indents its lines further, so a small deep tree dumps to
+    // far more text than it holds: the dump is built in one pass, and past
+    // a cap it ends with a mark instead of growing further.
+    void dumpOfADeepTree_data()
+    {
+        QTest::addColumn<int>("values");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("12 KB") << 2400 << true;
+        QTest::newRow("1 MB") << 200000 << false;
+    }
+
+    void dumpOfADeepTree()
+    {
+        QFETCH(int, values);
+        QFETCH(bool, complete);
+        const int levels = kMaxDescriptorDepth - 4;
+        Bytes b;
+        for (int i = 0; i < levels; ++i)
+            b.objcBody("", "null", 1).key("Deep").raw("Objc");
+        b.objcBody("", "null", 1).key("List").raw("VlLs").u32(quint32(values));
+        for (int i = 0; i < values; ++i)
+            b.raw("bool").raw(QByteArray(1, char(i & 1)));
+        bool ok = false;
+        auto root = readRoot(b.data(), &ok);
+        QVERIFY(ok);
+
+        const qint64 start = korvatest::threadCpuMilliseconds();
+        const QString text = root->toString(0);
+        const qint64 elapsed = korvatest::threadCpuMilliseconds() - start;
+        qInfo("dump of %d values: %lld ms of processor time", values, elapsed);
+        QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+        QVERIFY(text.size() < (1 << 23) + 16);
+        if (complete) {
+            QCOMPARE(text.count(QStringLiteral("\"Object Type\" : \"bool\"")), values);
+            // The innermost value is indented by all the levels above it.
+            const QString innermost = QString((3 * (levels + 1) + 2) * 4, QLatin1Char(' '))
+                                      + QStringLiteral("    \"Value\" : 1\r\n");
+            QVERIFY(text.contains(innermost));
+            QVERIFY(text.endsWith(QLatin1Char('}')));
+        } else {
+            QVERIFY(text.endsWith(QStringLiteral("\r\n[...]")));
+        }
     }
 };
 
