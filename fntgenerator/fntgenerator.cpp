@@ -305,13 +305,27 @@ void FntGenerator::run()
             continue;
         }
         mPassActive = false;
+        mFinished.push_back(std::move(output));
         locker.unlock();
         request.reset();
-        // The receiver owns the set; with nobody listening it would leak.
-        if (isSignalConnected(QMetaMethod::fromSignal(&FntGenerator::fntGenerated)))
-            emit fntGenerated(output.release());
+        QMetaObject::invokeMethod(this, [this] { deliverFinished(); }, Qt::QueuedConnection);
         return;
     }
+}
+
+void FntGenerator::deliverFinished()
+{
+    std::unique_ptr<Fnt> fnt;
+    {
+        GeneratorLocker locker(&mutex);
+        if (mFinished.empty())
+            return;
+        fnt = std::move(mFinished.front());
+        mFinished.pop_front();
+    }
+    // The receiver owns the set; with nobody listening it would leak.
+    if (isSignalConnected(QMetaMethod::fromSignal(&FntGenerator::fntGenerated)))
+        emit fntGenerated(fnt.release());
 }
 
 Fnt* FntGenerator::renderPass(const PassRequest& request)

@@ -10,13 +10,16 @@
 #include <QThread>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
 // selected Windows-1252 codes as black shapes, strokes them, runs both chains
 // and reports through queued signals. A generate() during a pass restarts it
-// within one glyph.
+// within one glyph. A finished glyph set waits in the generator until the
+// owner's thread takes it, so one that is never delivered (the generator is
+// destroyed first) is deleted with the generator instead of leaking.
 //
 // A pass never touches the owner's chains: generate() clones every enabled
 // transformation (cheap, images are implicitly shared) together with the
@@ -75,9 +78,12 @@ private:
     Fnt* renderPass(const PassRequest& request);
     bool interrupted() const { return abort || restart; }
     void waitForWorker();
+    // On the owner's thread: hands the oldest finished set to the receiver.
+    void deliverFinished();
 
     // Guarded by mutex.
     std::unique_ptr<PassRequest> mPendingRequest;
+    std::deque<std::unique_ptr<Fnt>> mFinished;
     bool mPassActive = false;
 };
 

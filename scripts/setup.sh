@@ -2,8 +2,9 @@
 # Installs whatever build and test packages are missing (Debian 12), then
 # configures and builds the project. Safe to run again: it installs nothing
 # that is present and rebuilds only what changed.
-#   BUILD_DIR=...        build folder (default: build, or build-asan)
+#   BUILD_DIR=...        build folder (default: build, build-asan or build-tsan)
 #   KORVA_SANITIZE=1     build with AddressSanitizer and UBSan
+#   KORVA_SANITIZE=thread  build with ThreadSanitizer
 #   JOBS=n               parallel build jobs (default: all processors)
 #   KORVA_PROGRAM_ONLY=1 only what the program and its plug-ins need: no
 #                        test or benchmark packages, no tests or benchmarks
@@ -44,12 +45,7 @@ else
     echo "==> All required packages are installed"
 fi
 
-sanitize=OFF
-default_dir=build
-if [ "${KORVA_SANITIZE:-0}" = "1" ]; then
-    sanitize=ON
-    default_dir=build-asan
-fi
+source scripts/sanitize.sh
 build_dir=${BUILD_DIR:-$default_dir}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite with ctest.
-#   KORVA_SANITIZE=1 bash scripts/test.sh   runs it under ASan and UBSan.
+#   KORVA_SANITIZE=1 bash scripts/test.sh        runs it under ASan and UBSan.
+#   KORVA_SANITIZE=thread bash scripts/test.sh   runs the generator's threaded
+#       tests under ThreadSanitizer (ctest arguments choose other tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-default_dir=build
-if [ "${KORVA_SANITIZE:-0}" = "1" ]; then default_dir=build-asan; fi
+source scripts/sanitize.sh
 build_dir=${BUILD_DIR:-$default_dir}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "==> Running the test suite"
 cd "$build_dir"
+if [ "$sanitize" = thread ] && [ $# -eq 0 ]; then
+    # Qt is not built with ThreadSanitizer: the suite's widget tests would
+    # mostly report Qt's own hand-overs, so the threaded engine is what runs.
+    set -- -R '^tst_fntgenerator'
+fi
 exec ctest --output-on-failure -j "$jobs" "$@"
