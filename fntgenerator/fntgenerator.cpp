@@ -308,7 +308,8 @@ void FntGenerator::run()
         mFinished.push_back(std::move(output));
         locker.unlock();
         request.reset();
-        QMetaObject::invokeMethod(this, [this] { deliverFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { deliverFinished(); }, Qt::QueuedConnection);
         return;
     }
 }

@@ -16,11 +16,8 @@ CBuffer allocZeroed(uint64_t bytes)
     return CBuffer(static_cast<unsigned char*>(std::calloc(size_t(bytes), 1)));
 }
 
-RowBuffer::RowBuffer(uint64_t rowBytes, uint64_t height)
-    : mRowBytes(rowBytes)
-    , mHeight(height)
-{
-}
+RowBuffer::RowBuffer(uint64_t rowBytes, uint64_t height) : mRowBytes(rowBytes), mHeight(height)
+{}
 
 bool RowBuffer::reserve(uint64_t bytes)
 {

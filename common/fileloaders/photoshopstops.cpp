@@ -91,9 +91,10 @@ GradientStops withOpacityPositions(const GradientStops& colors, const QVector<QP
         const auto& left = result.last();
         const auto& right = colors.at(next);
         const double t = (p - left.first) / (right.first - left.first);
-        result.append(qMakePair(p, QColor(truncatedMix(left.second.red(), right.second.red(), t),
-                                          truncatedMix(left.second.green(), right.second.green(), t),
-                                          truncatedMix(left.second.blue(), right.second.blue(), t), 255)));
+        result.append(qMakePair(p,
+                                QColor(truncatedMix(left.second.red(), right.second.red(), t),
+                                       truncatedMix(left.second.green(), right.second.green(), t),
+                                       truncatedMix(left.second.blue(), right.second.blue(), t), 255)));
     }
     while (next < colors.size())
         result.append(colors.at(next++));
@@ -121,8 +122,8 @@ bool PhotoshopStopLists::assemble(GradientStops* stops) const
     GradientStops colors = withMidpoints(mColorStops, mColorMidpoints, [](const QColor& a, const QColor& b) {
         return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2, 255);
     });
-    QVector<QPair<double, double>> opacities =
-        withMidpoints(mOpacityStops, mOpacityMidpoints, [](double a, double b) { return (a + b) / 2.0; });
+    QVector<QPair<double, double>> opacities
+        = withMidpoints(mOpacityStops, mOpacityMidpoints, [](double a, double b) { return (a + b) / 2.0; });
 
     bool translucent = false;
     for (const auto& stop : opacities)

@@ -18,8 +18,8 @@ namespace {
 std::unique_ptr<Fnt> renderAll(FntGenerator* generator)
 {
     std::unique_ptr<Fnt> result;
-    const QMetaObject::Connection connection =
-        QObject::connect(generator, &FntGenerator::fntGenerated, generator, [&](Fnt* fnt) { result.reset(fnt); });
+    const QMetaObject::Connection connection
+        = QObject::connect(generator, &FntGenerator::fntGenerated, generator, [&](Fnt* fnt) { result.reset(fnt); });
     generator->generate(QString());
     QElapsedTimer timer;
     timer.start();

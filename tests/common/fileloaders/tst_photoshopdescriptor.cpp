@@ -417,8 +417,8 @@ private slots:
         if (complete) {
             QCOMPARE(text.count(QStringLiteral("\"Object Type\" : \"bool\"")), values);
             // The innermost value is indented by all the levels above it.
-            const QString innermost = QString((3 * (levels + 1) + 2) * 4, QLatin1Char(' '))
-                                      + QStringLiteral("    \"Value\" : 1\r\n");
+            const QString innermost
+                = QString((3 * (levels + 1) + 2) * 4, QLatin1Char(' ')) + QStringLiteral("    \"Value\" : 1\r\n");
             QVERIFY(text.contains(innermost));
             QVERIFY(text.endsWith(QLatin1Char('}')));
         } else {

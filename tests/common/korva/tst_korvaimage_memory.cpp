@@ -32,7 +32,8 @@ namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
 
-struct LoadCost {
+struct LoadCost
+{
     bool loaded = false;
     qint64 peakGrowth = -1; // bytes the peak resident size grew by
 };
@@ -88,8 +89,7 @@ bool saveBlank(const QString& path, int width, int height, int depth, bool alpha
     record.pixels = static_cast<unsigned char*>(std::calloc(size_t(width) * height * (depth / 8), 1));
     if (depth == 8)
         record.palette = static_cast<unsigned char*>(std::calloc(768, 1));
-    const bool saved = record.pixels
-                       && ImageLoader::save(path.toLatin1().constData(), &record, option, nullptr, type);
+    const bool saved = record.pixels && ImageLoader::save(path.toLatin1().constData(), &record, option, nullptr, type);
     ImageLoader::destroy(&record);
     return saved;
 }
