@@ -13,12 +13,6 @@ namespace common {
 
 namespace {
 
-bool sameValue(const QVariant& stored, const QVariant& wanted)
-{
-    // INI keeps numbers and flags as text: compare those as text.
-    return stored == wanted || stored.toString() == wanted.toString();
-}
-
 // The INI text of `values`. QSettings writes its files through a buffer
 // whose failing flush it does not report, so the text is made in a scratch
 // file and read back in full before anyone relies on it.
@@ -37,7 +31,10 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
             return false;
     }
     // Read back under another name: QSettings keeps what it wrote in a cache
-    // by file name and would not see a file that the disk cut short.
+    // by file name and would not see a file that the disk cut short. A cut
+    // loses keys or ends inside a line (QSettings ends every line, the last
+    // one too). The values are not compared: the last sync runs at exit, when
+    // values of GUI types (colours) can no longer be converted.
     const QString written = scratch.filePath(QStringLiteral("written.ini"));
     if (!QFile::rename(path, written))
         return false;
@@ -45,14 +42,14 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
     if (check.status() != QSettings::NoError || check.allKeys().size() != values.size())
         return false;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (!check.contains(it.key()) || !sameValue(check.value(it.key()), it.value()))
+        if (!check.contains(it.key()))
             return false;
     }
     QFile file(written);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return file.error() == QFileDevice::NoError && (values.isEmpty() || bytes->endsWith('\n'));
 }
 
 } // namespace
