@@ -38,7 +38,8 @@ bool parseComponent(const QString& field, int* value)
     return true;
 }
 
-TextLineReader::TextLineReader(const QString& fileName) : mFile(fileName) {}
+TextLineReader::TextLineReader(const QString& fileName) : mFile(fileName)
+{}
 
 bool TextLineReader::open()
 {

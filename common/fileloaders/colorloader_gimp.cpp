@@ -126,11 +126,7 @@ bool ColorLoader::saveGimpPalette(const QString& fileName, KorvaColorCollection&
         QString colorName = colorfileio::singleLine(color.name());
         if (colorName.isEmpty())
             colorName = c.name();
-        out.add(QStringLiteral("%1 %2 %3\t%4")
-                    .arg(c.red(), 3)
-                    .arg(c.green(), 3)
-                    .arg(c.blue(), 3)
-                    .arg(colorName));
+        out.add(QStringLiteral("%1 %2 %3\t%4").arg(c.red(), 3).arg(c.green(), 3).arg(c.blue(), 3).arg(colorName));
     }
     return out.write(fileName);
 }

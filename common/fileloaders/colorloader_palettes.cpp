@@ -77,8 +77,8 @@ bool readJascHead(colorfileio::TextLineReader& reader)
 {
     QString first;
     QString second;
-    return reader.open() && reader.next(&first) && first == QLatin1String(kJascMagic) && reader.next(&second) &&
-           second == QLatin1String(kJascVersion);
+    return reader.open() && reader.next(&first) && first == QLatin1String(kJascMagic) && reader.next(&second)
+        && second == QLatin1String(kJascVersion);
 }
 
 // --- Adobe colour table ---------------------------------------------------
@@ -120,9 +120,8 @@ bool ColorLoader::loadWindowsPalette(const QString& fileName, KorvaColorCollecti
         return false;
     const qint64 size = file.size();
     const qint64 entryBytes = 4 * qint64(header.count);
-    if (size != qint64(header.riffSize) + 8 || size != qint64(header.chunkSize) + 20 ||
-        header.version != kRiffVersion || header.count > kMaxPaletteColors ||
-        kRiffHeaderSize + entryBytes > size)
+    if (size != qint64(header.riffSize) + 8 || size != qint64(header.chunkSize) + 20 || header.version != kRiffVersion
+        || header.count > kMaxPaletteColors || kRiffHeaderSize + entryBytes > size)
         return false;
 
     unsigned char entries[4 * kMaxPaletteColors];
@@ -179,9 +178,9 @@ bool ColorLoader::loadJASCPalette(const QString& fileName, KorvaColorCollection&
     while (colors.size() < int(count) && reader.next(&line)) {
         const QStringList fields = line.split(QLatin1Char(' '));
         int rgb[3];
-        if (fields.size() != 3 || !colorfileio::parseComponent(fields.at(0), &rgb[0]) ||
-            !colorfileio::parseComponent(fields.at(1), &rgb[1]) ||
-            !colorfileio::parseComponent(fields.at(2), &rgb[2]))
+        if (fields.size() != 3 || !colorfileio::parseComponent(fields.at(0), &rgb[0])
+            || !colorfileio::parseComponent(fields.at(1), &rgb[1])
+            || !colorfileio::parseComponent(fields.at(2), &rgb[2]))
             return false;
         colors.append(opaque(rgb[0], rgb[1], rgb[2]));
     }

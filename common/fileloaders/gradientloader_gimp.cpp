@@ -61,8 +61,8 @@ bool readBlock(QTextStream& in, korva::KorvaGradient* gradient)
             stops.append(qMakePair(left, leftColor));
         const double ratio = (middle - left) / (right - left);
         if (ratio < 0.4999 || ratio > 0.5001) {
-            const QColor mid = QColor::fromRgbF((v[3] + v[7]) / 2.0, (v[4] + v[8]) / 2.0, (v[5] + v[9]) / 2.0,
-                                                (v[6] + v[10]) / 2.0);
+            const QColor mid
+                = QColor::fromRgbF((v[3] + v[7]) / 2.0, (v[4] + v[8]) / 2.0, (v[5] + v[9]) / 2.0, (v[6] + v[10]) / 2.0);
             stops.append(qMakePair(middle, mid));
         }
         stops.append(qMakePair(right, rightColor));
@@ -91,7 +91,7 @@ QString gimpGradientText(const korva::KorvaGradient& gradient, const QString& li
     // A gradient without stops is written with no segments, which reads back.
     const int segments = std::max(stops.size() - 1, 0);
     QString text = kHeader + lineEnd + QStringLiteral("Name: ") + oneLine(gradient.name()) + lineEnd
-                   + QString::number(segments) + lineEnd;
+        + QString::number(segments) + lineEnd;
     const auto number = [](double v) { return QString::number(v, 'f', 6) + QLatin1Char(' '); };
     for (int k = 0; k < segments; ++k) {
         const double left = stops.at(k).first;
@@ -99,8 +99,8 @@ QString gimpGradientText(const korva::KorvaGradient& gradient, const QString& li
         const QColor& a = stops.at(k).second;
         const QColor& b = stops.at(k + 1).second;
         text += number(left) + number((left + right) * 0.5) + number(right) + number(a.redF()) + number(a.greenF())
-                + number(a.blueF()) + number(a.alphaF()) + number(b.redF()) + number(b.greenF()) + number(b.blueF())
-                + number(b.alphaF()) + QStringLiteral("0 0") + lineEnd;
+            + number(a.blueF()) + number(a.alphaF()) + number(b.redF()) + number(b.greenF()) + number(b.blueF())
+            + number(b.alphaF()) + QStringLiteral("0 0") + lineEnd;
     }
     return text;
 }

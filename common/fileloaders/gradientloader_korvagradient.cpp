@@ -35,8 +35,7 @@ bool GradientLoader::loadKorvaGradient(const QString& fileName, KorvaGradientCol
         QString gradientDescription;
         qint32 type = 0, spread = 0, stopCount = 0;
         double angle = 0.0, distance = 0.0, focalDistance = 0.0;
-        in >> gradientName >> gradientDescription >> type >> spread >> angle >> distance >> focalDistance
-            >> stopCount;
+        in >> gradientName >> gradientDescription >> type >> spread >> angle >> distance >> focalDistance >> stopCount;
         if (in.status() != QDataStream::Ok || !collectionstream::countFits(in, stopCount, kStopRecordSize))
             return false;
         QVector<QPair<double, QColor>> stops;
@@ -77,8 +76,8 @@ bool GradientLoader::saveKorvaGradient(const QString& fileName, KorvaGradientCol
     for (const korva::KorvaGradient& gradient : gradients) {
         const QVector<QPair<double, QColor>> stops = gradient.stops();
         out << gradient.name() << gradient.description() << qint32(gradient.type())
-            << qint32(gradient.spreadBehaviour()) << gradient.angle() << gradient.distance()
-            << gradient.focalDistance() << qint32(stops.size());
+            << qint32(gradient.spreadBehaviour()) << gradient.angle() << gradient.distance() << gradient.focalDistance()
+            << qint32(stops.size());
         for (const auto& stop : stops) {
             const QColor& c = stop.second;
             out << stop.first << quint8(c.red()) << quint8(c.green()) << quint8(c.blue()) << quint8(c.alpha());

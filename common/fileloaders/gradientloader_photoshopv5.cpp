@@ -32,7 +32,8 @@ bool isDescriptor(const PS_Object_Objc* node, const char* classID)
     return node != nullptr && node->name.isEmpty() && node->classID == QLatin1String(classID);
 }
 
-struct ColorClass {
+struct ColorClass
+{
     const char* classID;
     int items;
 };
@@ -87,9 +88,9 @@ bool readColor(const PS_Object_Objc* clr, PhotoshopColors& colors, QColor* color
         return true;
     }
     const bool lab = id == QLatin1String("LbCl");
-    const PS_Object_doub* v[3] = {item<PS_Object_doub>(clr, lab ? "Lmnc" : "Rd  "),
-                                  item<PS_Object_doub>(clr, lab ? "A   " : "Grn "),
-                                  item<PS_Object_doub>(clr, lab ? "B   " : "Bl  ")};
+    const PS_Object_doub* v[3]
+        = {item<PS_Object_doub>(clr, lab ? "Lmnc" : "Rd  "), item<PS_Object_doub>(clr, lab ? "A   " : "Grn "),
+           item<PS_Object_doub>(clr, lab ? "B   " : "Bl  ")};
     if (v[0] == nullptr || v[1] == nullptr || v[2] == nullptr)
         return false;
     if (lab) {

@@ -21,7 +21,8 @@ constexpr quint64 kLocalHeaderSize = 30;
 constexpr quint64 kCentralHeaderSize = 46;
 constexpr quint64 kEndRecordSize = 22;
 
-struct Entry {
+struct Entry
+{
     QByteArray name;
     QByteArray data;
     QByteArray comment;
@@ -56,7 +57,7 @@ bool writeArchive(const QString& fileName, const QList<korva::KorvaGradient>& gr
         if (entry.name.size() > 0xFFFF || entry.comment.size() > 0xFFFF)
             return false;
         archiveSize += kLocalHeaderSize + kCentralHeaderSize + 2 * quint64(entry.name.size()) + entry.data.size()
-                       + entry.comment.size();
+            + entry.comment.size();
         entries.append(entry);
     }
     if (archiveSize > 0xFFFFFFFFu)
@@ -73,8 +74,8 @@ bool writeArchive(const QString& fileName, const QList<korva::KorvaGradient>& gr
         const quint32 crc = quint32(misc::crc32(entry.data));
         const quint32 size = quint32(entry.data.size());
         const quint16 nameLength = quint16(entry.name.size());
-        out << kLocalHeader << kVersion << quint16(0) << quint16(0) << time << date << crc << size << size
-            << nameLength << quint16(0);
+        out << kLocalHeader << kVersion << quint16(0) << quint16(0) << time << date << crc << size << size << nameLength
+            << quint16(0);
         out.writeRawData(entry.name.constData(), entry.name.size());
         out.writeRawData(entry.data.constData(), entry.data.size());
 
@@ -89,7 +90,7 @@ bool writeArchive(const QString& fileName, const QList<korva::KorvaGradient>& gr
     out << kEndRecord << quint16(0) << quint16(0) << quint16(entries.size()) << quint16(entries.size())
         << quint32(directory.size()) << offset << quint16(0);
     return out.status() == QDataStream::Ok && central.status() == QDataStream::Ok
-           && collectionstream::saveBytes(fileName, bytes);
+        && collectionstream::saveBytes(fileName, bytes);
 }
 
 } // namespace

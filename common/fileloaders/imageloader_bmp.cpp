@@ -15,7 +15,8 @@ constexpr unsigned kBmpFileHeaderSize = 14;
 constexpr unsigned kBmpRleMaxRun = 255;
 constexpr unsigned kBmpRleMaxLiterals = 254;
 
-struct BmpInfo {
+struct BmpInfo
+{
     unsigned headerSize = 0;
     int64_t width = 0;
     int64_t height = 0;
@@ -143,7 +144,8 @@ bool readBmpColorTable(InputFile& file, const BmpInfo& info, unsigned char* pale
 
 // A channel's mask, the shift to its lowest bit and, for a channel wider
 // than 8 bits, the low bits dropped so that its high 8 bits remain.
-struct BitField {
+struct BitField
+{
     uint32_t mask;
     unsigned shift;
     unsigned drop;

@@ -121,11 +121,8 @@ size_t InputFile::readSome(void* data, size_t count)
     return std::fread(data, 1, count, mFile);
 }
 
-ByteStream::ByteStream(InputFile& file, uint64_t limit)
-    : mFile(file)
-    , mLeft(limit)
-{
-}
+ByteStream::ByteStream(InputFile& file, uint64_t limit) : mFile(file), mLeft(limit)
+{}
 
 bool ByteStream::refill()
 {

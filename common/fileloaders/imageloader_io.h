@@ -36,7 +36,8 @@ inline bool decodedSizePlausible(uint64_t decodedBytes, uint64_t fileBytes, uint
     return decodedBytes <= kFreeDecodedBytes || decodedBytes / maxRatio <= fileBytes;
 }
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void* p) const { std::free(p); }
 };
 using CBuffer = std::unique_ptr<unsigned char[], FreeDeleter>;

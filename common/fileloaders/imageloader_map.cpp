@@ -145,7 +145,7 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
         for (unsigned int i = 0; i < count; ++i) {
             const unsigned char* bytes = points.get() + 4 * i;
             const ImageLoader_ControlPoint point{static_cast<int16_t>(get16(bytes)),
-                                                static_cast<int16_t>(get16(bytes + 2))};
+                                                 static_cast<int16_t>(get16(bytes + 2))};
             pairs[i] = point;
         }
     }
@@ -193,9 +193,8 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
     std::memcpy(description, image->description, sizeof(description));
     description[kLongDescription - 1] = 0;
 
-    bool ok = korva::writeKorvaFileMarkers(io) && io.writeItem(magic, sizeof(magic))
-              && io.writeItem(header, 2) && io.writeItem(header + 2, 2) && io.writeItem(header + 4, 4)
-              && io.writeItem(description, sizeof(description));
+    bool ok = korva::writeKorvaFileMarkers(io) && io.writeItem(magic, sizeof(magic)) && io.writeItem(header, 2)
+        && io.writeItem(header + 2, 2) && io.writeItem(header + 4, 4) && io.writeItem(description, sizeof(description));
     if (ok && image->depth == 8) {
         unsigned char stored[korvapalettefile::kPaletteSize];
         unsigned char trailer[korvapalettefile::kTrailerSize];

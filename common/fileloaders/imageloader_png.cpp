@@ -24,10 +24,10 @@ void pngError(png_structp png, png_const_charp)
 }
 
 void pngWarning(png_structp, png_const_charp)
-{
-}
+{}
 
-struct PngRead {
+struct PngRead
+{
     png_structp png = nullptr;
     png_infop info = nullptr;
     RowBuffer rows{0, 0};
@@ -154,7 +154,8 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
     return true;
 }
 
-struct PngWrite {
+struct PngWrite
+{
     png_structp png = nullptr;
     png_infop info = nullptr;
     CBuffer line;

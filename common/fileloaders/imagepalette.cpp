@@ -161,7 +161,8 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+void jpegSilence(j_common_ptr, int)
+{}
 
 // Grey files load as 8-bit images with the grey ramp; the header says so.
 bool jpegPalette(InputFile& file, unsigned char* palette)
@@ -178,7 +179,7 @@ bool jpegPalette(InputFile& file, unsigned char* palette)
         jpeg_stdio_src(&info, file.handle());
         if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
             grey = info.jpeg_color_space == JCS_GRAYSCALE && info.image_width <= kMaxSide
-                   && info.image_height <= kMaxSide;
+                && info.image_height <= kMaxSide;
         }
     }
     jpeg_destroy_decompress(&info);

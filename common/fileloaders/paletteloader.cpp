@@ -92,7 +92,7 @@ bool PaletteLoader::load(const char* path, unsigned char* buffer)
     if (buffer == nullptr || path == nullptr)
         return false;
     return loadKorvaFile(path, buffer) || loadWindowsPal(path, buffer) || loadJASCPal(path, buffer)
-           || loadStandardImage(path, buffer) || loadAdobeColorTable(path, buffer);
+        || loadStandardImage(path, buffer) || loadAdobeColorTable(path, buffer);
 }
 
 bool PaletteLoader::save(const char* path, unsigned char* buffer, PaletteLoader_TypeEnum type)
@@ -213,7 +213,7 @@ bool PaletteLoader::saveJASCPal(const char* path, unsigned char* buffer)
     QByteArray text("JASC-PAL\r\n0100\r\n256\r\n");
     for (int i = 0; i < kEntries; ++i) {
         text += QByteArray::number(buffer[3 * i]) + ' ' + QByteArray::number(buffer[3 * i + 1]) + ' '
-                + QByteArray::number(buffer[3 * i + 2]) + "\r\n";
+            + QByteArray::number(buffer[3 * i + 2]) + "\r\n";
     }
     return writeWhole(path, text.constData(), size_t(text.size()));
 }

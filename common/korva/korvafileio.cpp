@@ -29,13 +29,14 @@ constexpr quint32 packedBlock = 1;
 const char* streamMode(int mode, int type)
 {
     static const char* const text[2][10] = {
-        { nullptr, "r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab" },
-        { nullptr, "rb", "wb", "ab", "r+b", "w+b", "a+b", "rb", "wb", "ab" },
+        {nullptr, "r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab"},
+        {nullptr, "rb", "wb", "ab", "r+b", "w+b", "a+b", "rb", "wb", "ab"},
     };
     return text[type][mode];
 }
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void* p) const { std::free(p); }
 };
 using CBuffer = std::unique_ptr<uchar, FreeDeleter>;
@@ -62,19 +63,12 @@ bool packBlock(const void* data, unsigned int n, uchar* packed, uLongf& packedSi
 
 } // namespace
 
-KorvaFileIO::KorvaFileIO()
-    : KorvaFileIO(QString())
-{
-}
+KorvaFileIO::KorvaFileIO() : KorvaFileIO(QString())
+{}
 
 KorvaFileIO::KorvaFileIO(const QString& fileName)
-    : fileName(fileName)
-    , file(nullptr)
-    , compressed(false)
-    , coderTable()
-    , coderIndex(0)
-{
-}
+    : fileName(fileName), file(nullptr), compressed(false), coderTable(), coderIndex(0)
+{}
 
 KorvaFileIO::~KorvaFileIO()
 {
@@ -108,7 +102,7 @@ int KorvaFileIO::seek(unsigned int offset, int whence)
 {
     if (!file || whence < 0 || whence > 2)
         return -1;
-    static const int origin[3] = { SEEK_SET, SEEK_CUR, SEEK_END };
+    static const int origin[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
     return std::fseek(file, long(qint32(offset)), origin[whence]);
 }
 
@@ -245,7 +239,7 @@ unsigned int KorvaFileIO::writeCall(const void* buffer, unsigned int n, bool enc
     }
 
     if (compressed) {
-        const quint32 header[2] = { storedBlock, n };
+        const quint32 header[2] = {storedBlock, n};
         if (!writeWords(header, 2))
             return 0;
     }
@@ -351,14 +345,15 @@ bool writeKorvaFileMarkers(KorvaFileIO& io)
     if (io.isCompressed() && !io.writeItem(korvaCompressedMarker, korvaMarkerSize))
         return false;
     if (io.hasPassword()) {
-        if (!io.writeItem(korvaCodedMarker, korvaMarkerSize) || !io.writeItem(korvaCodedCheckItem, korvaCheckItemSize, true))
+        if (!io.writeItem(korvaCodedMarker, korvaMarkerSize)
+            || !io.writeItem(korvaCodedCheckItem, korvaCheckItemSize, true))
             return false;
     }
     return true;
 }
 
 KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password, bool verifyPassword,
-    unsigned char magic[korvaMarkerSize], bool* coded)
+                                        unsigned char magic[korvaMarkerSize], bool* coded)
 {
     if (coded)
         *coded = false;
@@ -394,8 +389,7 @@ KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password
     uchar check[korvaCheckItemSize];
     if (!io.readItem(check, korvaCheckItemSize, verifyPassword))
         return fail(KorvaOpenResult::Failed);
-    if (verifyPassword
-        && (password.isEmpty() || std::memcmp(check, korvaCodedCheckItem, korvaCheckItemSize) != 0))
+    if (verifyPassword && (password.isEmpty() || std::memcmp(check, korvaCodedCheckItem, korvaCheckItemSize) != 0))
         return fail(KorvaOpenResult::WrongPassword);
     if (!io.readItem(magic, korvaMarkerSize))
         return fail(KorvaOpenResult::Failed);

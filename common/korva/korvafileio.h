@@ -102,12 +102,10 @@ private:
 // write call, so each is its own block in a compressed file.
 inline constexpr int korvaMarkerSize = 8;
 inline constexpr int korvaCheckItemSize = 16;
-inline constexpr unsigned char korvaCompressedMarker[korvaMarkerSize] =
-    { 'g', 'z', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00 };
-inline constexpr unsigned char korvaCodedMarker[korvaMarkerSize] =
-    { 'g', 'e', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00 };
-inline constexpr unsigned char korvaCodedCheckItem[korvaCheckItemSize] =
-    { 'g', 'e', '!', 'e', 'n', 'c', 'r', 'y', 'p', 't', '7', 0x1A, 0x0D, 0x0A, 0xFF, 0x00 };
+inline constexpr unsigned char korvaCompressedMarker[korvaMarkerSize] = {'g', 'z', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
+inline constexpr unsigned char korvaCodedMarker[korvaMarkerSize] = {'g', 'e', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
+inline constexpr unsigned char korvaCodedCheckItem[korvaCheckItemSize]
+    = {'g', 'e', '!', 'e', 'n', 'c', 'r', 'y', 'p', 't', '7', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
 
 // Writes the markers that an open container's layers call for: the
 // compressed marker in block mode, the coded marker and check item when it
@@ -121,7 +119,7 @@ KORVADESK_COMMON_EXPORT QByteArray packKorvaBlock(const void* data, unsigned int
 
 // What openKorvaFileForReading found.
 enum class KorvaOpenResult {
-    Failed,        // cannot be opened or shorter than its markers
+    Failed, // cannot be opened or shorter than its markers
     WrongPassword, // coded, and the password does not decode the check item
     Opened
 };
@@ -135,7 +133,9 @@ enum class KorvaOpenResult {
 // `coded` tells whether the file carries the coded marker. On failure the
 // container is closed.
 KORVADESK_COMMON_EXPORT KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password,
-    bool verifyPassword, unsigned char magic[korvaMarkerSize], bool* coded = nullptr);
+                                                                bool verifyPassword,
+                                                                unsigned char magic[korvaMarkerSize],
+                                                                bool* coded = nullptr);
 
 } // namespace korva
 

@@ -39,9 +39,7 @@ PresetManager* PresetManager::instance()
     return &manager;
 }
 
-PresetManager::PresetManager()
-    : mGradientModel(nullptr)
-    , mColorModel(nullptr)
+PresetManager::PresetManager() : mGradientModel(nullptr), mColorModel(nullptr)
 {
     mGradients.setName(QStringLiteral("User gradients"));
     loadUserGradients();
@@ -116,16 +114,17 @@ static bool saveUserFile(const QString& path, Collection& collection, CountOf co
 
 void PresetManager::loadUserGradients()
 {
-    loadUserFile(userGradientsPath(), mGradients, mGradientModel.gradientCollection() != nullptr,
-                 [this](const KorvaGradientCollection& loaded) { mGradientModel.appendGradients(loaded); },
-                 mGradientFileUnreadable);
+    loadUserFile(
+        userGradientsPath(), mGradients, mGradientModel.gradientCollection() != nullptr,
+        [this](const KorvaGradientCollection& loaded) { mGradientModel.appendGradients(loaded); },
+        mGradientFileUnreadable);
 }
 
 void PresetManager::loadUserColors()
 {
-    loadUserFile(userColorsPath(), mColors, mColorModel.colorCollection() != nullptr,
-                 [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); },
-                 mColorFileUnreadable);
+    loadUserFile(
+        userColorsPath(), mColors, mColorModel.colorCollection() != nullptr,
+        [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); }, mColorFileUnreadable);
 }
 
 bool PresetManager::saveUserGradients()

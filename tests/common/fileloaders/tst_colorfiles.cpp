@@ -21,9 +21,9 @@
 #include <algorithm>
 
 using namespace korvadesk::common;
+using fileloaders::ColorLoader;
 using korva::KorvaColor;
 using korva::KorvaColorCollection;
-using fileloaders::ColorLoader;
 
 namespace {
 
@@ -178,7 +178,7 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::newRow("RIFF 256") << 4 << 256 << QByteArray::fromHex("5249464610040000") << QByteArray() << 1048;
         QTest::newRow("RIFF chunk 256") << 4 << 256
-            << QByteArray::fromHex("524946461004000050414c2064617461040400000003")
+                                        << QByteArray::fromHex("524946461004000050414c2064617461040400000003")
                                         << QByteArray() << 1048;
         QTest::newRow("ACT 5") << 5 << 5 << QByteArray() << QByteArray::fromHex("0005ffff") << 772;
         QTest::newRow("ACT 0") << 5 << 0 << QByteArray() << QByteArray::fromHex("0000ffff") << 772;
@@ -236,67 +236,91 @@ private slots:
         QTest::addColumn<QString>("name");
 
         QTest::newRow("JASC CRLF") << "pal" << QByteArray("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n")
-            << "1,2,3;4,5,6"
+                                   << "1,2,3;4,5,6"
                                    << "";
-        QTest::newRow("JASC short of its count") << "pal" << QByteArray("JASC-PAL\n0100\n4\n1 2 3\n4 5 6\n")
-                                                 << "1,2,3;4,5,6" << "";
-        QTest::newRow("JASC lines past the count") << "pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 3\nrubbish\n")
-                                                   << "1,2,3" << "";
-        QTest::newRow("JASC leading zeros") << "pal" << QByteArray("JASC-PAL\n0100\n1\n001 0255 0\n") << "1,255,0"
+        QTest::newRow("JASC short of its count")
+            << "pal" << QByteArray("JASC-PAL\n0100\n4\n1 2 3\n4 5 6\n") << "1,2,3;4,5,6"
             << "";
-        QTest::newRow("JASC two blanks") << "pal" << QByteArray("JASC-PAL\n0100\n2\n1 2 3\n4  5 6\n") << "fail" << "";
-        QTest::newRow("JASC trailing blank") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 5 6 \n") << "fail" << "";
-        QTest::newRow("JASC 256") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 256 6\n") << "fail" << "";
-        QTest::newRow("JASC sign") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 -5 6\n") << "fail" << "";
-        QTest::newRow("JASC count 0") << "pal" << QByteArray("JASC-PAL\n0100\n0\n") << "fail" << "";
-        QTest::newRow("JASC count 257") << "pal" << QByteArray("JASC-PAL\n0100\n257\n1 2 3\n") << "fail" << "";
-        QTest::newRow("JASC count missing") << "pal" << QByteArray("JASC-PAL\n0100\n") << "fail" << "";
-        QTest::newRow("JASC lower case") << "pal" << QByteArray("jasc-pal\n0100\n1\n1 2 3\n") << "fail" << "";
-        QTest::newRow("JASC endless line") << "pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 ") + QByteArray(70000, '0')
-                                           << "fail" << "";
+        QTest::newRow("JASC lines past the count")
+            << "pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 3\nrubbish\n") << "1,2,3"
+            << "";
+        QTest::newRow("JASC leading zeros") << "pal" << QByteArray("JASC-PAL\n0100\n1\n001 0255 0\n") << "1,255,0"
+                                            << "";
+        QTest::newRow("JASC two blanks") << "pal" << QByteArray("JASC-PAL\n0100\n2\n1 2 3\n4  5 6\n") << "fail"
+                                         << "";
+        QTest::newRow("JASC trailing blank") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 5 6 \n") << "fail"
+                                             << "";
+        QTest::newRow("JASC 256") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 256 6\n") << "fail"
+                                  << "";
+        QTest::newRow("JASC sign") << "pal" << QByteArray("JASC-PAL\n0100\n1\n4 -5 6\n") << "fail"
+                                   << "";
+        QTest::newRow("JASC count 0") << "pal" << QByteArray("JASC-PAL\n0100\n0\n") << "fail"
+                                      << "";
+        QTest::newRow("JASC count 257") << "pal" << QByteArray("JASC-PAL\n0100\n257\n1 2 3\n") << "fail"
+                                        << "";
+        QTest::newRow("JASC count missing") << "pal" << QByteArray("JASC-PAL\n0100\n") << "fail"
+                                            << "";
+        QTest::newRow("JASC lower case") << "pal" << QByteArray("jasc-pal\n0100\n1\n1 2 3\n") << "fail"
+                                         << "";
+        QTest::newRow("JASC endless line")
+            << "pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 ") + QByteArray(70000, '0') << "fail"
+            << "";
 
         QTest::newRow("GIMP names") << "gpl"
                                     << QByteArray("GIMP Palette\nName: Mine\nColumns: 4\n#\n  0 128 255\t#0080ff\n"
                                                   "255 255 255\n1 2 3\t  spaced name \n")
-                                    << "0,128,255,#0080ff;255,255,255,;1,2,3,spaced name" << "Mine";
-        QTest::newRow("GIMP case and CRLF") << "gpl" << QByteArray("gImP pAlEtTe\r\nNAME:  Big  \r\n#\r\n9 8 7\tx\r\n")
-                                            << "9,8,7,x" << "Big";
-        QTest::newRow("GIMP colon in name") << "gpl" << QByteArray("GIMP Palette\nName: a:b\n#\n") << "" << "";
+                                    << "0,128,255,#0080ff;255,255,255,;1,2,3,spaced name"
+                                    << "Mine";
+        QTest::newRow("GIMP case and CRLF")
+            << "gpl" << QByteArray("gImP pAlEtTe\r\nNAME:  Big  \r\n#\r\n9 8 7\tx\r\n") << "9,8,7,x"
+            << "Big";
+        QTest::newRow("GIMP colon in name") << "gpl" << QByteArray("GIMP Palette\nName: a:b\n#\n") << ""
+                                            << "";
         QTest::newRow("GIMP no # line") << "gpl" << QByteArray("GIMP Palette\nName: Header only\nColumns: 3\n") << ""
                                         << "Header only";
         QTest::newRow("GIMP colours without # line") << "gpl"
-            << QByteArray("GIMP Palette\nName: G\n  0   0   0\tgray0\n"
-                                                                            "  7   7   7\tgray3\n")
-                                                     << "0,0,0,gray0;7,7,7,gray3" << "G";
-        QTest::newRow("GIMP comments and blank lines") << "gpl" << QByteArray("GIMP Palette\nName: C\n#\n# about\n"
-                                                                              "#\n1 2 3\n\n  \n4 5 6\tn\n")
-                                                       << "1,2,3,;4,5,6,n" << "C";
+                                                     << QByteArray("GIMP Palette\nName: G\n  0   0   0\tgray0\n"
+                                                                   "  7   7   7\tgray3\n")
+                                                     << "0,0,0,gray0;7,7,7,gray3"
+                                                     << "G";
+        QTest::newRow("GIMP comments and blank lines") << "gpl"
+                                                       << QByteArray("GIMP Palette\nName: C\n#\n# about\n"
+                                                                     "#\n1 2 3\n\n  \n4 5 6\tn\n")
+                                                       << "1,2,3,;4,5,6,n"
+                                                       << "C";
         // As GIMP reads them: numbers between any blanks and tabs, the rest
         // of the line, trimmed, is the name.
-        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n")
-                                               << "1,2,3,a\tb" << "";
+        QTest::newRow("GIMP extra tab fields") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\ta\tb\n") << "1,2,3,a\tb"
+                                               << "";
         QTest::newRow("GIMP name after blank") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3 Red\n") << "1,2,3,Red"
                                                << "";
-        QTest::newRow("GIMP name after blanks") << "gpl" << QByteArray("GIMP Palette\n#\n  0   0   0  00 hex (0)\n")
-                                                << "0,0,0,00 hex (0)" << "";
-        QTest::newRow("GIMP name after several tabs") << "gpl"
-                                                      << QByteArray("GIMP Palette\n#\n252 252 252\t \t\tgrey99\n")
-                                                      << "252,252,252,grey99" << "";
-        QTest::newRow("GIMP tabs between numbers") << "gpl" << QByteArray("GIMP Palette\n#\n0\t10\t20\tBlack\n")
-                                                   << "0,10,20,Black" << "";
-        QTest::newRow("GIMP magic with trailing blanks") << "gpl" << QByteArray("GIMP Palette \t\n#\n1 2 3\n")
-                                                         << "1,2,3," << "";
-        QTest::newRow("GIMP # line with blanks") << "gpl"
-                                                 << QByteArray("GIMP Palette\nName: B\n#  \n# about\n1 2 3\tx\n")
-                                                 << "1,2,3,x" << "B";
+        QTest::newRow("GIMP name after blanks")
+            << "gpl" << QByteArray("GIMP Palette\n#\n  0   0   0  00 hex (0)\n") << "0,0,0,00 hex (0)"
+            << "";
+        QTest::newRow("GIMP name after several tabs")
+            << "gpl" << QByteArray("GIMP Palette\n#\n252 252 252\t \t\tgrey99\n") << "252,252,252,grey99"
+            << "";
+        QTest::newRow("GIMP tabs between numbers")
+            << "gpl" << QByteArray("GIMP Palette\n#\n0\t10\t20\tBlack\n") << "0,10,20,Black"
+            << "";
+        QTest::newRow("GIMP magic with trailing blanks")
+            << "gpl" << QByteArray("GIMP Palette \t\n#\n1 2 3\n") << "1,2,3,"
+            << "";
+        QTest::newRow("GIMP # line with blanks")
+            << "gpl" << QByteArray("GIMP Palette\nName: B\n#  \n# about\n1 2 3\tx\n") << "1,2,3,x"
+            << "B";
         QTest::newRow("GIMP number glued to a word") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3x\n") << "fail"
                                                      << "";
-        QTest::newRow("GIMP two numbers") << "gpl" << QByteArray("GIMP Palette\n#\n1 2\tx\n") << "fail" << "";
-        QTest::newRow("GIMP 300") << "gpl" << QByteArray("GIMP Palette\n#\n1 300 2\n") << "fail" << "";
+        QTest::newRow("GIMP two numbers") << "gpl" << QByteArray("GIMP Palette\n#\n1 2\tx\n") << "fail"
+                                          << "";
+        QTest::newRow("GIMP 300") << "gpl" << QByteArray("GIMP Palette\n#\n1 300 2\n") << "fail"
+                                  << "";
         QTest::newRow("GIMP bad line after good") << "gpl" << QByteArray("GIMP Palette\n#\n1 2 3\nx y z\n") << "fail"
                                                   << "";
-        QTest::newRow("GIMP BOM") << "gpl" << QByteArray("\xEF\xBB\xBFGIMP Palette\n#\n1 2 3\n") << "1,2,3," << "";
-        QTest::newRow("GIMP blank before magic") << "gpl" << QByteArray(" GIMP Palette\n#\n1 2 3\n") << "fail" << "";
+        QTest::newRow("GIMP BOM") << "gpl" << QByteArray("\xEF\xBB\xBFGIMP Palette\n#\n1 2 3\n") << "1,2,3,"
+                                  << "";
+        QTest::newRow("GIMP blank before magic") << "gpl" << QByteArray(" GIMP Palette\n#\n1 2 3\n") << "fail"
+                                                 << "";
     }
 
     void textFiles()
@@ -357,55 +381,69 @@ private slots:
         QTest::newRow("ACT counted, transparent index past the count")
             << "cm.act" << table + QByteArray::fromHex("0003fffe") << 0 << -1 << QColor();
         // What image programs write: the count and the transparent entry.
-        QTest::newRow("ACT counted 3, third transparent") << "ct.act" << table + QByteArray::fromHex("00030002") << 5
-                                                         << 3 << QColor(64, 64, 64, 0);
-        QTest::newRow("ACT counted 3, first transparent") << "cf.act" << table + QByteArray::fromHex("00030000") << 5
-                                                         << 3 << QColor(64, 64, 64);
+        QTest::newRow("ACT counted 3, third transparent")
+            << "ct.act" << table + QByteArray::fromHex("00030002") << 5 << 3 << QColor(64, 64, 64, 0);
+        QTest::newRow("ACT counted 3, first transparent")
+            << "cf.act" << table + QByteArray::fromHex("00030000") << 5 << 3 << QColor(64, 64, 64);
         QTest::newRow("ACT count 257") << "cb.act" << table + QByteArray::fromHex("0101ffff") << 0 << -1 << QColor();
 
-        const QByteArray rgb = QByteArray::fromHex("0000ffff80800000" "0000");
-        const QByteArray named = rgb + QByteArray::fromHex("00000002" "00410000");
+        const QByteArray rgb = QByteArray::fromHex("0000ffff80800000"
+                                                   "0000");
+        const QByteArray named = rgb
+            + QByteArray::fromHex("00000002"
+                                  "00410000");
         const QByteArray v1One = QByteArray::fromHex("00010001") + rgb;
         QTest::newRow("ACO v1") << "a.aco" << QByteArray::fromHex("00010002") + rgb + rgb << 6 << 2
                                 << QColor(255, 128, 0);
-        QTest::newRow("ACO v1 count past the data") << "b.aco" << QByteArray::fromHex("00010003") + rgb + rgb << 6
-                                                    << -1 << QColor();
-        QTest::newRow("ACO v2 count past the data") << "c.aco" << QByteArray::fromHex("0002ffff") + named << 6 << -1
-                                                    << QColor();
+        QTest::newRow("ACO v1 count past the data")
+            << "b.aco" << QByteArray::fromHex("00010003") + rgb + rgb << 6 << -1 << QColor();
+        QTest::newRow("ACO v2 count past the data")
+            << "c.aco" << QByteArray::fromHex("0002ffff") + named << 6 << -1 << QColor();
         QTest::newRow("ACO v2 name past the data")
             << "d.aco" << QByteArray::fromHex("00020001") + rgb + QByteArray::fromHex("7fffffff00410042") << 6 << -1
             << QColor();
-        QTest::newRow("ACO v1 then a broken v2") << "e.aco" << v1One + QByteArray::fromHex("00020005") + named << 6
-                                                 << -1 << QColor();
-        QTest::newRow("ACO v1 then other bytes") << "f.aco" << v1One + QByteArray::fromHex("00030005") << 6 << 1
-                                                 << QColor(255, 128, 0);
+        QTest::newRow("ACO v1 then a broken v2")
+            << "e.aco" << v1One + QByteArray::fromHex("00020005") + named << 6 << -1 << QColor();
+        QTest::newRow("ACO v1 then other bytes")
+            << "f.aco" << v1One + QByteArray::fromHex("00030005") << 6 << 1 << QColor(255, 128, 0);
         QTest::newRow("ACO version 3") << "g.aco" << QByteArray::fromHex("00030001") + rgb << 0 << -1 << QColor();
         QTest::newRow("ACO wrong suffix") << "h.swatch" << v1One << 0 << -1 << QColor();
         QTest::newRow("ACO empty") << "i.aco" << QByteArray::fromHex("00020000") << 6 << 0 << QColor();
 
         const QByteArray head = QByteArray::fromHex("4153454600010000");
-        const QByteArray gray = QByteArray::fromHex("0001" "00000010" "000241000000" "47726179" "3f000000" "0002");
+        const QByteArray gray = QByteArray::fromHex("0001"
+                                                    "00000010"
+                                                    "000241000000"
+                                                    "47726179"
+                                                    "3f000000"
+                                                    "0002");
         QByteArray shortBody = gray;
         shortBody[5] = 0x08; // the name and model no longer fit the stated length
         QByteArray longName = gray;
         longName[7] = char(0x7F); // a name count far past the block
-        const QByteArray oddFloats = QByteArray::fromHex("0001" "00000018" "000241000000" "52474220"
-                                                         "7fc00000" "7f7fffff" "ff7fffff" "0002");
+        const QByteArray oddFloats = QByteArray::fromHex("0001"
+                                                         "00000018"
+                                                         "000241000000"
+                                                         "52474220"
+                                                         "7fc00000"
+                                                         "7f7fffff"
+                                                         "ff7fffff"
+                                                         "0002");
         QTest::newRow("ASE one grey") << "j.ase" << head + QByteArray::fromHex("00000001") + gray << 7 << 1
                                       << QColor(127, 127, 127);
-        QTest::newRow("ASE count past the blocks") << "k.ase" << head + QByteArray::fromHex("7fffffff") + gray + gray
-                                                   << 7 << 2 << QColor(127, 127, 127);
+        QTest::newRow("ASE count past the blocks")
+            << "k.ase" << head + QByteArray::fromHex("7fffffff") + gray + gray << 7 << 2 << QColor(127, 127, 127);
         QTest::newRow("ASE block past the data")
             << "l.ase" << head + QByteArray::fromHex("00000002") + gray + gray.left(10) << 7 << -1 << QColor();
         QTest::newRow("ASE content past its length")
             << "m.ase" << head + QByteArray::fromHex("00000002") + shortBody + gray << 7 << -1 << QColor();
-        QTest::newRow("ASE name past its block") << "n.ase" << head + QByteArray::fromHex("00000001") + longName << 7
-                                                 << -1 << QColor();
+        QTest::newRow("ASE name past its block")
+            << "n.ase" << head + QByteArray::fromHex("00000001") + longName << 7 << -1 << QColor();
         QTest::newRow("ASE truncated head") << "o.ase" << head + QByteArray::fromHex("0000") << 7 << -1 << QColor();
         QTest::newRow("ASE version 2") << "p.ase" << QByteArray::fromHex("415345460002000000000000") << 0 << -1
                                        << QColor();
-        QTest::newRow("ASE NaN and huge floats") << "q.ase" << head + QByteArray::fromHex("00000001") + oddFloats << 7
-                                                 << 1 << QColor(0, 255, 0);
+        QTest::newRow("ASE NaN and huge floats")
+            << "q.ase" << head + QByteArray::fromHex("00000001") + oddFloats << 7 << 1 << QColor(0, 255, 0);
     }
 
     // Reader against header check: a check may accept what its reader then
@@ -439,13 +477,28 @@ private slots:
         collection.colors() << makeColor(255, 128, 0, 255, QStringLiteral("Orange"));
         QVERIFY(ColorLoader::saveAdobeColorSwatches(path("orange.aco"), collection));
         QCOMPARE(korvatest::readFile(path("orange.aco")).toHex(),
-                 QByteArray("00020001" "0000ffff80800000" "0000" "00000007" "004f00720061006e00670065" "0000"));
+                 QByteArray("00020001"
+                            "0000ffff80800000"
+                            "0000"
+                            "00000007"
+                            "004f00720061006e00670065"
+                            "0000"));
 
         collection.colors().first().setName(QStringLiteral("abc"));
         QVERIFY(ColorLoader::saveAdobeSwatchExchange(path("abc.ase"), collection));
         QCOMPARE(korvatest::readFile(path("abc.ase")).toHex(),
-                 QByteArray("41534546" "00010000" "00000001" "0001" "0000001c" "0004006100620063" "0000" "52474220"
-                            "3f800000" "3f008081" "00000000" "0000"));
+                 QByteArray("41534546"
+                            "00010000"
+                            "00000001"
+                            "0001"
+                            "0000001c"
+                            "0004006100620063"
+                            "0000"
+                            "52474220"
+                            "3f800000"
+                            "3f008081"
+                            "00000000"
+                            "0000"));
     }
 
     void swatchWritersRefuseWhatTheyCannotHold()
@@ -486,8 +539,8 @@ private slots:
         QTemporaryDir dir;
         if (!runPython({QStringLiteral("write"), dir.path()}))
             QFAIL("python3 could not write the palette fixtures");
-        const QJsonArray cases =
-            QJsonDocument::fromJson(korvatest::readFile(dir.filePath(QStringLiteral("manifest.json")))).array();
+        const QJsonArray cases
+            = QJsonDocument::fromJson(korvatest::readFile(dir.filePath(QStringLiteral("manifest.json")))).array();
         QVERIFY(cases.size() >= 11);
         for (const QJsonValue& value : cases) {
             const QJsonObject entry = value.toObject();
@@ -512,9 +565,9 @@ private slots:
                                           .arg(c.at(0).toInt())
                                           .arg(c.at(1).toInt())
                                           .arg(c.at(2).toInt());
-                QVERIFY2(color.alpha() == 255 && qAbs(color.red() - c.at(0).toInt()) <= tolerance &&
-                             qAbs(color.green() - c.at(1).toInt()) <= tolerance &&
-                             qAbs(color.blue() - c.at(2).toInt()) <= tolerance,
+                QVERIFY2(color.alpha() == 255 && qAbs(color.red() - c.at(0).toInt()) <= tolerance
+                             && qAbs(color.green() - c.at(1).toInt()) <= tolerance
+                             && qAbs(color.blue() - c.at(2).toInt()) <= tolerance,
                          qPrintable(where));
                 QCOMPARE(collection.colors().at(i).name(), names.at(i).toString());
                 QCOMPARE(collection.colors().at(i).description(), descriptions.at(i).toString());
@@ -558,8 +611,7 @@ private slots:
         const QStringList files = dir.entryList({QStringLiteral("*.gpl")}, QDir::Files);
         if (files.isEmpty())
             QSKIP("GIMP's palettes (package gimp-data) are not installed");
-        const QRegularExpression colorLine(
-            QStringLiteral("^[ \\t]*(\\d+)[ \\t]+(\\d+)[ \\t]+(\\d+)(?:[ \\t]+(.*))?$"));
+        const QRegularExpression colorLine(QStringLiteral("^[ \\t]*(\\d+)[ \\t]+(\\d+)[ \\t]+(\\d+)(?:[ \\t]+(.*))?$"));
         for (const QString& name : files) {
             const QString file = dir.filePath(name);
             QCOMPARE(ColorLoader::checkHeader(file), ColorLoader::FormatGimpPalette);
@@ -598,10 +650,10 @@ private slots:
                                       << QColor(255, 0, 0) << "Red";
         QTest::newRow("GIMP Blues, three tabs") << QString::fromLatin1(kGimpPalettes) + QStringLiteral("/Blues.gpl")
                                                 << -1 << QColor(252, 252, 252) << "grey99";
-        QTest::newRow("Inkscape Ubuntu, tabs") << korvatest::dataPath(QStringLiteral("palettes/inkscape/Ubuntu.gpl"))
-                                               << 0 << QColor(0, 0, 0) << "Black";
-        QTest::newRow("Inkscape Gray, blanks") << korvatest::dataPath(QStringLiteral("palettes/inkscape/Gray.gpl"))
-                                               << 2 << QColor(2, 2, 2) << "02 hex (2)";
+        QTest::newRow("Inkscape Ubuntu, tabs")
+            << korvatest::dataPath(QStringLiteral("palettes/inkscape/Ubuntu.gpl")) << 0 << QColor(0, 0, 0) << "Black";
+        QTest::newRow("Inkscape Gray, blanks") << korvatest::dataPath(QStringLiteral("palettes/inkscape/Gray.gpl")) << 2
+                                               << QColor(2, 2, 2) << "02 hex (2)";
     }
     void knownColoursOfOtherProgramsPalettes()
     {

@@ -40,9 +40,10 @@ KorvaGradient gradient(const QString& name, const Stops& stops, const QString& d
 KorvaGradientCollection writerCollection()
 {
     KorvaGradientCollection c;
-    c.gradients() << gradient(QStringLiteral("Dawn \u00e9"), {{0.0, QColor(10, 20, 30, 255)},
-                                                              {0.5, QColor(200, 100, 50, 128)},
-                                                              {1.0, QColor(255, 255, 255, 0)}})
+    c.gradients() << gradient(QStringLiteral("Dawn \u00e9"),
+                              {{0.0, QColor(10, 20, 30, 255)},
+                               {0.5, QColor(200, 100, 50, 128)},
+                               {1.0, QColor(255, 255, 255, 0)}})
                   << gradient(QString(), getDefaultGradientStops());
     return c;
 }
@@ -61,7 +62,8 @@ QString describe(const Stops& stops)
 }
 
 // Version-3 records packed by hand.
-struct V3Stop {
+struct V3Stop
+{
     qint32 location;
     qint32 midpoint;
     quint16 model;
@@ -69,8 +71,8 @@ struct V3Stop {
     quint16 type;
 };
 
-QByteArray v3File(const QByteArray& name, const QVector<V3Stop>& colors, const QVector<QPair<qint32, quint16>>& opacities,
-                  int records = 1)
+QByteArray v3File(const QByteArray& name, const QVector<V3Stop>& colors,
+                  const QVector<QPair<qint32, quint16>>& opacities, int records = 1)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -129,7 +131,7 @@ class GradientFilesTest : public QObject
     {
         const QString program = imagetest::python();
         return QFileInfo(program).isAbsolute() || !QStandardPaths::findExecutable(program).isEmpty() ? program
-                                                                                                    : QString();
+                                                                                                     : QString();
     }
 
 private slots:
@@ -139,9 +141,10 @@ private slots:
         mFixtures = path(QStringLiteral("fixtures"));
         if (python().isEmpty())
             return;
-        QVERIFY(imagetest::runTool(python(), {QStringLiteral(KORVA_SOURCE_DIR "/tests/common/fileloaders/gradients/"
-                                                             "make_photoshop_gradients.py"),
-                                              mFixtures}));
+        QVERIFY(imagetest::runTool(python(),
+                                   {QStringLiteral(KORVA_SOURCE_DIR "/tests/common/fileloaders/gradients/"
+                                                                    "make_photoshop_gradients.py"),
+                                    mFixtures}));
     }
 
     // ---- format detection and dispatch ----------------------------------
@@ -216,21 +219,25 @@ private slots:
         QTest::newRow("halfway") << "GIMP Gradient\nName: Plain\n1\n" + segment << "Plain" << blackWhite;
         QTest::newRow("lower-case header") << "gimp gradient\nName: Plain\n1\n" + segment << "Plain" << blackWhite;
         QTest::newRow("no space after colon") << "GIMP Gradient\nName:Tight\n1\n" + segment << "Tight" << blackWhite;
-        QTest::newRow("upper case, spaced") << "GIMP Gradient\nNAME  :   Wide  \n1\n" + segment << "Wide  "
-                                            << blackWhite;
+        QTest::newRow("upper case, spaced")
+            << "GIMP Gradient\nNAME  :   Wide  \n1\n" + segment << "Wide  " << blackWhite;
         QTest::newRow("empty name") << "GIMP Gradient\nName: \n1\n" + segment << "" << blackWhite;
-        QTest::newRow("13 fields, CR LF") << QByteArray("GIMP Gradient\r\nName: G\r\n1\r\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\r\n")
-                                          << "G" << blackWhite;
+        QTest::newRow("13 fields, CR LF")
+            << QByteArray("GIMP Gradient\r\nName: G\r\n1\r\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\r\n") << "G" << blackWhite;
         QTest::newRow("middle off centre")
             << QByteArray("GIMP Gradient\nName: M\n1\n0 0.25 1 0 0 0 1 1 1 1 1 0 0\n") << "M"
-            << Stops{{0.0, QColor(0, 0, 0)}, {0.25, QColor::fromRgbF(0.5, 0.5, 0.5, 1.0)}, {1.0, QColor(255, 255, 255)}};
+            << Stops{{0.0, QColor(0, 0, 0)},
+                     {0.25, QColor::fromRgbF(0.5, 0.5, 0.5, 1.0)},
+                     {1.0, QColor(255, 255, 255)}};
         QTest::newRow("no segments") << QByteArray("GIMP Gradient\nName: None\n0\n") << "None" << Stops{};
         QTest::newRow("two segments, extra lines ignored")
             << QByteArray("GIMP Gradient\nName: Two\n2\n0 0.1 0.5 1 0 0 1 0 1 0 0.5 0\n"
                           "0.5 0.75 1 0 1 0 0.5 0 0 1 1 0 0\nrubbish\n")
             << "Two"
-            << Stops{{0.0, QColor(255, 0, 0)}, {0.1, QColor::fromRgbF(0.5, 0.5, 0, 0.75)},
-                     {0.5, QColor::fromRgbF(0, 1, 0, 0.5)}, {1.0, QColor(0, 0, 255)}};
+            << Stops{{0.0, QColor(255, 0, 0)},
+                     {0.1, QColor::fromRgbF(0.5, 0.5, 0, 0.75)},
+                     {0.5, QColor::fromRgbF(0, 1, 0, 0.5)},
+                     {1.0, QColor(0, 0, 255)}};
     }
 
     void gimpRead()
@@ -339,7 +346,8 @@ private slots:
             for (const auto& stop : a) {
                 bool found = false;
                 for (const auto& other : b)
-                    found = found || (std::abs(stop.first - other.first) < 1e-6 && stop.second.rgba() == other.second.rgba());
+                    found = found
+                        || (std::abs(stop.first - other.first) < 1e-6 && stop.second.rgba() == other.second.rgba());
                 QVERIFY2(found, qPrintable(name + QLatin1Char(' ') + QString::number(stop.first)));
             }
         }
@@ -384,6 +392,18 @@ private slots:
         }
         QVERIFY(back.gradients().at(1).name().isEmpty());
         QCOMPARE(describe(back.gradients().at(1).stops()), describe(getDefaultGradientStops()));
+    }
+
+    // Positions come out within 0..1 on the translucent path too.
+    void v5EndStops()
+    {
+        if (python().isEmpty())
+            QSKIP("python3 is not available");
+        KorvaGradientCollection c;
+        QVERIFY(GradientLoader::loadPhotoshopGradientV5(fixture(QStringLiteral("end-stops.grd")), c));
+        QCOMPARE(describe(c.gradients().first().stops()),
+                 describe(
+                     {{0.0, QColor(0, 0, 0, 255)}, {1.0, QColor(255, 0, 0, 127)}, {1.0, QColor(255, 255, 255, 127)}}));
     }
 
     void v5Sample()
@@ -510,13 +530,16 @@ private slots:
         V3Stop quarter = white;
         quarter.midpoint = 25;
         QTest::newRow("midpoint 25") << QVector<V3Stop>{black, quarter}
-                                     << Stops{{0.0, QColor(0, 0, 0)}, {0.25005, QColor(127, 127, 127)},
+                                     << Stops{{0.0, QColor(0, 0, 0)},
+                                              {0.25005, QColor(127, 127, 127)},
                                               {1.0, QColor(255, 255, 255)}};
         V3Stop half = black;
         half.location = 2048;
-        QTest::newRow("equal locations nudged")
-            << QVector<V3Stop>{black, half, half, white}
-            << Stops{{0.0, QColor(0, 0, 0)}, {0.5, QColor(0, 0, 0)}, {0.5001, QColor(0, 0, 0)}, {1.0, QColor(255, 255, 255)}};
+        QTest::newRow("equal locations nudged") << QVector<V3Stop>{black, half, half, white}
+                                                << Stops{{0.0, QColor(0, 0, 0)},
+                                                         {0.5, QColor(0, 0, 0)},
+                                                         {0.5001, QColor(0, 0, 0)},
+                                                         {1.0, QColor(255, 255, 255)}};
         V3Stop late = black;
         late.location = 100;
         V3Stop early = white;
@@ -538,8 +561,8 @@ private slots:
             << QVector<V3Stop>{before, after} << Stops{{0.0, QColor(0, 0, 0)}, {1.0, QColor(255, 255, 255)}};
         V3Stop grey = {0, 50, 4, {10000, 0, 0, 0}, 0};
         V3Stop unknownModel = {4096, 50, 9, {1, 2, 3, 4}, 0};
-        QTest::newRow("grey 10000, repeated") << QVector<V3Stop>{grey, unknownModel}
-                                              << Stops{{0.0, QColor(254, 254, 254)}, {1.0, QColor(254, 254, 254)}};
+        QTest::newRow("grey 10000, repeated")
+            << QVector<V3Stop>{grey, unknownModel} << Stops{{0.0, QColor(254, 254, 254)}, {1.0, QColor(254, 254, 254)}};
     }
 
     void v3Assembly()
@@ -547,7 +570,8 @@ private slots:
         QFETCH(QVector<V3Stop>, colors);
         QFETCH(Stops, stops);
         KorvaGradientCollection c;
-        QVERIFY(GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("assembly"), v3File("a", colors, kOpaque)), c));
+        QVERIFY(GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("assembly"), v3File("a", colors, kOpaque)),
+                                                        c));
         QCOMPARE(describe(c.gradients().first().stops()), describe(stops));
     }
 
@@ -558,7 +582,9 @@ private slots:
         const V3Stop labWhite = {2048, 50, 3, {10000, 0, 0, 0}, 0};
         const V3Stop labGreen = {4096, 50, 3, {5000, 0xCE00, 0x3200, 0}, 0};
         KorvaGradientCollection c;
-        QVERIFY(GradientLoader::load(write(QStringLiteral("profile"), v3File("p", {paper, cyan, labWhite, labGreen}, kOpaque)), c));
+        QVERIFY(GradientLoader::load(write(QStringLiteral("profile"),
+                                           v3File("p", {paper, cyan, labWhite, labGreen}, kOpaque)),
+                                     c));
         const Stops s = c.gradients().first().stops();
         QVERIFY2(s.at(0).second.red() > 235 && s.at(0).second.green() > 235 && s.at(0).second.blue() > 235,
                  qPrintable(describe(s)));
@@ -574,10 +600,12 @@ private slots:
         const V3Stop white = {4096, 50, 0, {65535, 65535, 65535, 0}, 0};
         KorvaGradientCollection c = writerCollection();
         // No gradients: read, nothing appended.
-        QVERIFY(GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("none"), QByteArray("8BGR\0\x03\0\0", 8)), c));
+        QVERIFY(
+            GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("none"), QByteArray("8BGR\0\x03\0\0", 8)), c));
         QCOMPARE(c.gradients().size(), 2);
         // A version-5 header is not this format; nor is a cut record.
-        QVERIFY(!GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("v5"), QByteArray("8BGR\0\x05\0\0", 8)), c));
+        QVERIFY(
+            !GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("v5"), QByteArray("8BGR\0\x05\0\0", 8)), c));
         const QByteArray two = v3File("two", {black, white}, kOpaque, 2);
         for (int size = 8; size < two.size() - 6; size += 3)
             QVERIFY(!GradientLoader::loadPhotoshopGradientV3(write(QStringLiteral("cut"), two.left(size)), c));
@@ -709,13 +737,15 @@ print(z.read('sunset1-Dusk.ggr').decode('latin-1'), end='')
         const QString file = path(QStringLiteral("psp.PspGradient.zip"));
         QVERIFY(GradientLoader::savePhotoshopGradientV3Zipped(file, c));
         const QString out = path(QStringLiteral("unpacked"));
-        QVERIFY(imagetest::runTool(
-            python(), {QStringLiteral("-c"),
-                       QStringLiteral("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"), file,
-                       out}));
+        QVERIFY(imagetest::runTool(python(),
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral(
+                                        "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"),
+                                    file, out}));
         const QStringList entries = QDir(out).entryList(QDir::Files, QDir::Name);
         // Entry names are Latin-1, which unpackers read as code page 437.
-        QCOMPARE(entries, (QStringList{QStringLiteral("psp0-Dawn \u0398.PspGradient"), QStringLiteral("psp1-.PspGradient")}));
+        QCOMPARE(entries,
+                 (QStringList{QStringLiteral("psp0-Dawn \u0398.PspGradient"), QStringLiteral("psp1-.PspGradient")}));
         for (int i = 0; i < entries.size(); ++i) {
             const QString entry = QDir(out).filePath(entries.at(i));
             QVERIFY(korvatest::readFile(entry).startsWith(QByteArray("8BGR\0\x03\0\x01", 8)));

@@ -152,7 +152,7 @@ private:
 };
 
 QByteArray TestImageFilesHostile::savedSmall(const char* suffix, bool (*save)(const char*, ImageLoader_Image*, int),
-                                            int depth, int option)
+                                             int depth, int option)
 {
     Record record;
     fillPattern(record.get(), 16, 16, depth, false);
@@ -174,8 +174,7 @@ void TestImageFilesHostile::hugeClaimFailsFast_data()
         << bmp(40, 32768, -32768, 8, 1, QByteArray(1024, 0), QByteArray::fromHex("0001")) << "bmp";
     QTest::newRow("pcx 3 planes") << (pcxHeader(32768, 32768, 3, 32768) + filler).left(300) << "pcx";
     QTest::newRow("pcx 1 plane") << pcxHeader(32768, 32768, 1, 32768) + QByteArray(1, char(0xC1)) + '\x0c'
-                                           + grayPalette()
-                                 << "pcx";
+            + grayPalette() << "pcx";
 
     // Real small files with their header patched to claim 32768 x 32768.
     QByteArray png = savedSmall("png", ImageLoader::savePng, 32, 9);
@@ -242,8 +241,7 @@ void TestImageFilesHostile::truncated()
     // PCX, the first ones for bottom-up TGA and BMP.
     const int rowBytes = record->width * record->depth / 8;
     const int row = suffix == QLatin1String("pcx") ? record->height - 1 : 0;
-    QCOMPARE(QByteArray(reinterpret_cast<char*>(record->pixels) + row * rowBytes, rowBytes),
-             QByteArray(rowBytes, 0));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(record->pixels) + row * rowBytes, rowBytes), QByteArray(rowBytes, 0));
 }
 
 void TestImageFilesHostile::runsLeavingTheImageAreClipped_data()
@@ -263,18 +261,24 @@ void TestImageFilesHostile::runsLeavingTheImageAreClipped_data()
     const QByteArray table = QByteArray(1024, 0);
     // 4 x 3 RLE8, bottom-up: a run of 9 in row 0 is cut at the row end, a
     // delta jumps out of the image, and nothing after it is drawn.
-    QTest::newRow("bmp run and delta") << bmp(40, 4, 3, 8, 1, table, QByteArray::fromHex("0905" "0000" "0203" "0002" "09ff" "0205" "0001"))
+    QTest::newRow("bmp run and delta") << bmp(40, 4, 3, 8, 1, table,
+                                              QByteArray::fromHex("0905"
+                                                                  "0000"
+                                                                  "0203"
+                                                                  "0002"
+                                                                  "09ff"
+                                                                  "0205"
+                                                                  "0001"))
                                        << "bmp" << QByteArray::fromHex("000000000303000005050505");
     // An absolute run longer than the row, then the end of the data.
     QTest::newRow("bmp absolute past row") << bmp(40, 4, 1, 8, 1, table, QByteArray::fromHex("0006010203040506"))
                                            << "bmp" << QByteArray::fromHex("01020304");
     // RLE4: a run alternates the two nibbles.
-    QTest::newRow("bmp rle4") << bmp(40, 5, 1, 4, 2, QByteArray(64, 0), QByteArray::fromHex("05120001"))
-                              << "bmp" << QByteArray::fromHex("0102010201");
+    QTest::newRow("bmp rle4") << bmp(40, 5, 1, 4, 2, QByteArray(64, 0), QByteArray::fromHex("05120001")) << "bmp"
+                              << QByteArray::fromHex("0102010201");
     // PCX, 3 x 2 in one plane (bytes per line 4): a run of 6 crosses the row.
-    QTest::newRow("pcx run across rows")
-        << pcxHeader(3, 2, 1, 4) + QByteArray::fromHex("c608c20b") + '\x0c' + grayPalette() << "pcx"
-        << QByteArray::fromHex("0808080808 0b").replace(' ', "");
+    QTest::newRow("pcx run across rows") << pcxHeader(3, 2, 1, 4) + QByteArray::fromHex("c608c20b") + '\x0c'
+            + grayPalette() << "pcx" << QByteArray::fromHex("0808080808 0b").replace(' ', "");
 }
 
 void TestImageFilesHostile::runsLeavingTheImageAreClipped()
@@ -304,8 +308,8 @@ void TestImageFilesHostile::bmpHeaderVariants_data()
                                   << QByteArray::fromHex("10203000");
     QTest::newRow("offset beyond a gap") << bmp(40, 1, 1, 24, 0, QByteArray(), pixel24, 14 + 40 + 20) << true
                                          << QByteArray::fromHex("10203000");
-    QTest::newRow("offset inside the header") << bmp(40, 1, 1, 24, 0, QByteArray(), pixel24, 20) << false
-                                              << QByteArray();
+    QTest::newRow("offset inside the header")
+        << bmp(40, 1, 1, 24, 0, QByteArray(), pixel24, 20) << false << QByteArray();
     // The headers current image programs write; their colour-space data
     // is not needed.
     QTest::newRow("header 108") << bmp(108, 1, 1, 24, 0, QByteArray(), pixel24) << true
@@ -321,8 +325,7 @@ void TestImageFilesHostile::bmpHeaderVariants_data()
 
     // 32-bit bit fields 0xFF000000 red, 0xFF0000 green, 0xFF00 blue: the
     // stored word 0x11223344 is red 0x11, green 0x22, blue 0x33.
-    QByteArray fields = bmp(40, 1, 1, 32, 3, le32(0xFF000000) + le32(0x00FF0000) + le32(0x0000FF00),
-                            le32(0x11223344));
+    QByteArray fields = bmp(40, 1, 1, 32, 3, le32(0xFF000000) + le32(0x00FF0000) + le32(0x0000FF00), le32(0x11223344));
     QTest::newRow("bit fields 32") << fields << true << QByteArray::fromHex("33221100");
     // A mask wider than 8 bits must not spill into the next channel.
     QTest::newRow("wide mask") << bmp(40, 1, 1, 32, 3, le32(0x3FF00000) + le32(0x000FFC00) + le32(0x000003FF),

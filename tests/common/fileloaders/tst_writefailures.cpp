@@ -35,7 +35,8 @@ constexpr qint64 kLimit = 40;
 
 const QByteArray kPrevious = QByteArray("the previous version of the file, kept on failure\n").repeated(8);
 
-struct Writer {
+struct Writer
+{
     const char* name;
     std::function<bool(const QString&)> write;
 };
@@ -86,9 +87,8 @@ QImage pattern(QImage::Format format)
 QList<Writer> writers()
 {
     QList<Writer> list;
-    list << Writer{"bytes, all at once", [](const QString& p) {
-                       return misc::saveFileAtomically(p, QByteArray(4096, 'x'));
-                   }};
+    list << Writer{"bytes, all at once",
+                   [](const QString& p) { return misc::saveFileAtomically(p, QByteArray(4096, 'x')); }};
     list << Writer{"streamed in pieces", [](const QString& p) {
                        misc::AtomicFile file(p);
                        for (int i = 0; i < 64; ++i) {
@@ -97,7 +97,8 @@ QList<Writer> writers()
                        }
                        return file.commit();
                    }};
-    static const struct {
+    static const struct
+    {
         const char* name;
         ColorLoader::ColorFormat format;
     } colourFormats[] = {
@@ -117,7 +118,8 @@ QList<Writer> writers()
                            return ColorLoader::save(p, collection, format);
                        }};
     }
-    static const struct {
+    static const struct
+    {
         const char* name;
         GradientLoader::GradientFormat format;
     } gradientFormats[] = {
@@ -135,7 +137,8 @@ QList<Writer> writers()
                            return GradientLoader::save(p, collection, format);
                        }};
     }
-    static const struct {
+    static const struct
+    {
         const char* name;
         KorvaPalette::KorvaPalette_FileTypeEnum type;
     } paletteTypes[] = {
@@ -150,7 +153,8 @@ QList<Writer> writers()
                            return KorvaPalette(KorvaPalette::KorvaPalette_PresetDefault).save(p, QString(), type);
                        }};
     }
-    static const struct {
+    static const struct
+    {
         const char* name;
         QImage::Format format;
         int option;
@@ -268,7 +272,7 @@ private slots:
         settings->setValue(QStringLiteral("group/kept"), QStringLiteral("old value"));
         QVERIFY(settings->sync());
         const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-                             + QCoreApplication::applicationName() + QLatin1String(".ini");
+            + QCoreApplication::applicationName() + QLatin1String(".ini");
         const QByteArray before = korvatest::readFile(file);
         QVERIFY(before.contains("old value"));
         const QStringList folder = entries(QFileInfo(file).absolutePath());
@@ -302,7 +306,7 @@ private slots:
             presets->colorPresetModel()->appendColors(colours());
             presets->gradientPresetModel()->appendGradients(gradients());
             return presets->finalize()
-                   == QStringList{PresetManager::userGradientsPath(), PresetManager::userColorsPath()};
+                == QStringList{PresetManager::userGradientsPath(), PresetManager::userColorsPath()};
         });
         QCOMPARE(result, 1);
         QCOMPARE(korvatest::readFile(PresetManager::userColorsPath()), colourFile);

@@ -20,8 +20,14 @@ using korva::KorvaPalette;
 
 namespace {
 
-QByteArray le16(int v) { return QByteArray::fromRawData("", 0) + char(v & 0xFF) + char((v >> 8) & 0xFF); }
-QByteArray le32(quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
+QByteArray le16(int v)
+{
+    return QByteArray::fromRawData("", 0) + char(v & 0xFF) + char((v >> 8) & 0xFF);
+}
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xFFFF)) + le16(int(v >> 16));
+}
 
 // A header of a plain MAP file up to and including the control-point word.
 QByteArray mapHeader(char depthByte, int width, int height, quint32 code, quint16 controlWord, bool palette)
@@ -55,8 +61,8 @@ QImage sampleImage(QImage::Format format, int width, int height)
 }
 
 // The items of an 8-bit MAP file that come before (or are) its palette.
-const char* const kItemsBeforePalette[] = {"map8-width-", "map8-height-", "map8-code-", "map8-description-",
-                                           "map8-palette-"};
+const char* const kItemsBeforePalette[]
+    = {"map8-width-", "map8-height-", "map8-code-", "map8-description-", "map8-palette-"};
 
 bool sameImage(const QImage& a, const QImage& b)
 {
@@ -96,7 +102,8 @@ private slots:
         QByteArray expected = QByteArray("map\x1A\x0D\x32\x00\x00", 8) + le16(2) + le16(1) + le32(7);
         expected += QByteArray("Hi") + QByteArray(254, '\0');
         expected += le16(0x1001) + le16(-3) + le16(4);
-        expected += QByteArray::fromHex("33221180" "665544ff");
+        expected += QByteArray::fromHex("33221180"
+                                        "665544ff");
         QCOMPARE(korvatest::readFile(path("exact.map")), expected);
     }
 
@@ -113,7 +120,8 @@ private slots:
             QTest::addRow("%s plain", format.first) << int(format.second) << 0 << QString();
             QTest::addRow("%s compressed", format.first) << int(format.second) << 1 << QString();
             QTest::addRow("%s coded", format.first) << int(format.second) << 0 << QStringLiteral("pass");
-            QTest::addRow("%s compressed coded", format.first) << int(format.second) << 2 << QStringLiteral("p\u00e4ss");
+            QTest::addRow("%s compressed coded", format.first)
+                << int(format.second) << 2 << QStringLiteral("p\u00e4ss");
         }
     }
     void mapRoundTrips()
@@ -285,8 +293,8 @@ private slots:
         QByteArray hugeBlock = stored(QByteArray("gz!\x1A\x0D\x0A\xFF\x00", 8));
         hugeBlock += stored(QByteArray("map\x1A\x0D\x16\x00\x00", 8)) + stored(le16(32768)) + stored(le16(32768));
         hugeBlock += stored(le32(0)) + stored(QByteArray(256, '\0')) + stored(le16(0));
-        QTest::newRow("compressed, 2 GiB claimed") << hugeBlock + le32(1) + le32(0x80000000u) + le32(16)
-                                                          + QByteArray(16, '\0');
+        QTest::newRow("compressed, 2 GiB claimed")
+            << hugeBlock + le32(1) + le32(0x80000000u) + le32(16) + QByteArray(16, '\0');
     }
     void hostileMapsRefused()
     {
@@ -334,8 +342,7 @@ private slots:
         // The palette readers stop at the palette: a short item before it
         // fails them too, with the palette as it was.
         const QString name = QFileInfo(file).fileName();
-        const bool shortBeforePalette =
-            name.contains(QLatin1String("check-item"))
+        const bool shortBeforePalette = name.contains(QLatin1String("check-item"))
             || std::any_of(std::begin(kItemsBeforePalette), std::end(kItemsBeforePalette),
                            [&](const char* item) { return name.contains(QLatin1String(item)); });
         KorvaPalette palette(KorvaPalette::KorvaPalette_PresetGrey);
@@ -363,7 +370,7 @@ private slots:
         for (int i = 0; i < 256; ++i) {
             QCOMPARE(image.image()->pixelIndex(i % 16, i / 16), (i * 13 + 5) & 255);
             const int c = (i * 3) * 7;
-            QCOMPARE(image.image()->color(i), qRgb(((c) & 63) * 4, ((c + 7) & 63) * 4, ((c + 14) & 63) * 4));
+            QCOMPARE(image.image()->color(i), qRgb(((c)&63) * 4, ((c + 7) & 63) * 4, ((c + 14) & 63) * 4));
         }
     }
 

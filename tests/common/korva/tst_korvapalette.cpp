@@ -43,7 +43,10 @@ const char* const kDefaultRamps[16] = {
     "000000 000058 000080 0000A8 0000D0 0000F8 2800F8 5400F8 7C00F8 A800F8 D000F8 FC00FC FC34FC FC6CFC FCA4FC FCDCFC",
 };
 
-QByteArray path8(const QString& path) { return path.toLatin1(); }
+QByteArray path8(const QString& path)
+{
+    return path.toLatin1();
+}
 
 // A palette whose components use all eight bits.
 KorvaPalette testPalette()
@@ -61,8 +64,7 @@ QString pythonWithPillow()
     for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess process;
         process.start(candidate, {QStringLiteral("-c"), QStringLiteral("import PIL")});
-        if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0)
+        if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             return candidate;
     }
     return QString();
@@ -268,8 +270,13 @@ private slots:
         KorvaPalette source = testPalette();
         QVERIFY(source.save(path("riff.pal"), QString(), KorvaPalette::KorvaPalette_FileWindowsPal));
         QByteArray bytes = korvatest::readFile(path("riff.pal"));
-        QCOMPARE(bytes.left(24), QByteArray::fromHex("52494646" "10040000" "50414c2064617461" "04040000"
-                                                     "0003" "0001"));
+        QCOMPARE(bytes.left(24),
+                 QByteArray::fromHex("52494646"
+                                     "10040000"
+                                     "50414c2064617461"
+                                     "04040000"
+                                     "0003"
+                                     "0001"));
 
         // Fewer entries than 256, sizes stated to match: the data present loads.
         QByteArray shortFile = bytes.left(24 + 4 * 10);
@@ -399,8 +406,7 @@ open(out, 'wb').write(body)
                 KorvaPalette palette(file, QString());
                 QVERIFY2(!palette.isNull(), qPrintable(file));
                 for (unsigned int i = 0; i < 256; ++i) {
-                    const unsigned int r = ((i * 5) % 64) * 4, g = ((i * 5 + 1) % 64) * 4,
-                                       b = ((i * 5 + 2) % 64) * 4;
+                    const unsigned int r = ((i * 5) % 64) * 4, g = ((i * 5 + 1) % 64) * 4, b = ((i * 5 + 2) % 64) * 4;
                     QCOMPARE(palette.entrie(i), 0xFF000000u | (r << 16) | (g << 8) | b);
                 }
             }
@@ -413,11 +419,11 @@ open(out, 'wb').write(body)
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("hasPalette");
         QTest::addColumn<bool>("greyRamp");
-        const QString paletteImage = QStringLiteral(
-            "from PIL import Image\n"
-            "import sys\n"
-            "im = Image.new('P', (300, 200), 7)\n"
-            "im.putpalette([(i * 3 + c * 50) % 256 for i in range(256) for c in range(3)])\n");
+        const QString paletteImage
+            = QStringLiteral("from PIL import Image\n"
+                             "import sys\n"
+                             "im = Image.new('P', (300, 200), 7)\n"
+                             "im.putpalette([(i * 3 + c * 50) % 256 for i in range(256) for c in range(3)])\n");
         QTest::newRow("palette PNG") << paletteImage + "im.save(sys.argv[1], 'PNG')\n" << true << false;
         QTest::newRow("8-bit BMP") << paletteImage + "im.save(sys.argv[1], 'BMP')\n" << true << false;
         QTest::newRow("8-bit PCX") << paletteImage + "im.save(sys.argv[1], 'PCX')\n" << true << false;
@@ -477,9 +483,9 @@ open(out, 'wb').write(body)
             QSKIP("ImageMagick is not available");
         const QString file = path("magick.bmp");
         QProcess process;
-        process.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("4x4"),
-                                                  QStringLiteral("xc:#FF0000"), QStringLiteral("-type"),
-                                                  QStringLiteral("Palette"), QStringLiteral("BMP3:") + file});
+        process.start(QStringLiteral("convert"),
+                      {QStringLiteral("-size"), QStringLiteral("4x4"), QStringLiteral("xc:#FF0000"),
+                       QStringLiteral("-type"), QStringLiteral("Palette"), QStringLiteral("BMP3:") + file});
         QVERIFY(process.waitForFinished(30000) && process.exitCode() == 0);
         KorvaPalette palette(file, QString());
         QVERIFY(!palette.isNull());
@@ -562,7 +568,8 @@ open(out, 'wb').write(body)
         QVERIFY(whole.load(korvatest::dataPath(QStringLiteral("korva/short-items/valid-pal.pal")), QString()));
         for (unsigned int i = 0; i < 256; ++i) {
             const unsigned int c = i * 3 * 5;
-            QCOMPARE(whole.entrie(i), 0xFF000000u | ((c & 63) * 4) << 16 | (((c + 5) & 63) * 4) << 8 | ((c + 10) & 63) * 4);
+            QCOMPARE(whole.entrie(i),
+                     0xFF000000u | ((c & 63) * 4) << 16 | (((c + 5) & 63) * 4) << 8 | ((c + 10) & 63) * 4);
         }
     }
 };

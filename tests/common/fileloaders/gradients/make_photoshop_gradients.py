@@ -172,6 +172,10 @@ def main():
         "form.grd": v5_file([gradient("A", black_white, opaque_pair, form="ClNs")]),
         "hue-percent.grd": v5_file([gradient("A", [color_stop(0, 50, objc("", "HSBC", [
             ("H   ", untf("#Prc", 10.0)), ("Strt", doub(1.0)), ("Brgh", doub(1.0))])), black_white[1]], opaque_pair)]),
+        # A second colour stop at the end, over translucent opacity stops.
+        "end-stops.grd": v5_file([gradient("End", [color_stop(0, 50, rgb(0, 0, 0)), color_stop(4096, 50, rgb(255, 0, 0)),
+                                                   color_stop(4096, 50, rgb(255, 255, 255))],
+                                           [opacity_stop(0, 50, 100.0), opacity_stop(4096, 50, 50.0)])]),
         "late-failure.grd": v5_file([gradient("Good", black_white, opaque_pair),
                                      gradient("Bad", [color_stop(0, 50, rgb(0, 0, 0), "Nope"), black_white[1]],
                                               opaque_pair)]),
