@@ -96,6 +96,26 @@ GlowFields otherGlowFields()
     return fields;
 }
 
+namespace {
+// Red, green, blue and a fourth byte as one little-endian word.
+quint32 colourBytes(QRgb colour, int fourth)
+{
+    return quint32(qRed(colour)) | quint32(qGreen(colour)) << 8 | quint32(qBlue(colour)) << 16 | quint32(fourth) << 24;
+}
+} // namespace
+
+QByteArray shadowBlock(QRgb colour, int opacity, float angle, int distance, int spread, int size)
+{
+    return words(
+        {28, 1, colourBytes(colour, opacity), floatBits(angle), quint32(distance), quint32(spread), quint32(size)});
+}
+
+QByteArray satinBlock(int blendMode, QRgb colour, int opacity, float angle, int distance, int size, int invert)
+{
+    return words({32, 1, quint32(blendMode), colourBytes(colour, opacity), floatBits(angle), quint32(distance),
+                  quint32(size), quint32(invert)});
+}
+
 QByteArray savedBlock(ITransformation* transformation)
 {
     QByteArray bytes;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPair>
 #include <QPointF>
+#include <QRgb>
 #include <QString>
 #include <QVector>
 
@@ -57,6 +58,10 @@ QByteArray glowBlock(const GlowFields& fields, bool inner);
 // Every glow field away from its default: gradient fill, three stops,
 // precise, from the centre, spread 35, size 12.
 GlowFields otherGlowFields();
+// The 28-byte block of the inner and the drop shadow.
+QByteArray shadowBlock(QRgb colour, int opacity, float angle, int distance, int spread, int size);
+// The 32-byte block of the satin.
+QByteArray satinBlock(int blendMode, QRgb colour, int opacity, float angle, int distance, int size, int invert);
 
 // The block that save() writes into a fresh ReadWrite buffer.
 QByteArray savedBlock(ITransformation* transformation);

@@ -1,4 +1,4 @@
-#include "filterplugintest.h"
+#include "editorfixture.h"
 
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
@@ -21,37 +21,6 @@ using korvadesk::common::widgets::ColorButton;
 using korvadesk::common::widgets::GradientButton;
 
 namespace {
-
-// An editor of a plug-in with a transformation of the same plug-in; the
-// editor is deleted first, as the host's scroll area does.
-struct EditorFixture
-{
-    explicit EditorFixture(const QString& suffix)
-        : transformation(createTransformation(suffix)), editor(createEditor(suffix)),
-          widget(editor ? editor->widget() : nullptr), spy(widget, SIGNAL(parametersChanged()))
-    {
-    }
-    ~EditorFixture() { delete widget; }
-
-    template <class T>
-    T* child(const char* name) const
-    {
-        return widget->findChild<T*>(QLatin1String(name));
-    }
-    QByteArray block() const { return savedBlock(transformation.get()); }
-
-    std::unique_ptr<ITransformation> transformation;
-    ITransformationWidget* editor;
-    QWidget* widget;
-    QSignalSpy spy;
-};
-
-void typeInto(QAbstractSpinBox* spin, const QString& text)
-{
-    spin->selectAll();
-    QTest::keyClicks(spin, text);
-    QTest::keyClick(spin, Qt::Key_Enter);
-}
 
 // Clicks a radio button where its indicator is: a button that its layout
 // stretches wide takes no click in the empty part.
@@ -91,6 +60,9 @@ private slots:
                                    << "Structure";
         QTest::newRow("outerglow") << "outerglow" << 380 << "groupStructure"
                                    << "Structure";
+        QTest::newRow("innershadow") << "innershadow" << 349 << "groupStructure" << "Structure";
+        QTest::newRow("dropshadow") << "dropshadow" << 378 << "groupStructure" << "Structure";
+        QTest::newRow("satin") << "satin" << 378 << "groupBox" << "Fill Options";
     }
     void formsHaveTheirSizeAndGroup()
     {

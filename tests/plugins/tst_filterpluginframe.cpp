@@ -25,7 +25,8 @@ const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("th
                                  QStringLiteral("gradientoverlay"), QStringLiteral("patternoverlay"),
                                  QStringLiteral("gradientmap"), QStringLiteral("innerglow"),
                                  QStringLiteral("outerglow"), QStringLiteral("curves"),
-                                 QStringLiteral("alphacurves")};
+                                 QStringLiteral("alphacurves"), QStringLiteral("innershadow"),
+                                 QStringLiteral("dropshadow"), QStringLiteral("satin")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -155,6 +156,17 @@ private:
                                 << true << false;
         QTest::newRow("alphacurves") << "alphacurves" << "AlphaCurves" << opacity << words({32, 1}) + smoothIdentity
                                      << words({40, 1, 1}) + threeKnots << true << false;
+        const QByteArray shadowDefaults = QByteArray::fromHex("1C000000" "01000000" "000000C0" "00000743"
+                                                              "02000000" "00000000" "02000000");
+        QTest::newRow("innershadow") << "innershadow" << "Inner Shadow" << compositing << shadowDefaults
+                                     << shadowBlock(0xFF102030u, 128, 30.5f, 7, 40, 5) << true << true;
+        // Distance 0 keeps the drop shadow's growth the same on every side.
+        QTest::newRow("dropshadow") << "dropshadow" << "Drop Shadow" << compositing << shadowDefaults
+                                    << shadowBlock(0xFF102030u, 128, 30.5f, 0, 40, 5) << true << true;
+        QTest::newRow("satin") << "satin" << "Satin" << compositing
+                               << QByteArray::fromHex("20000000" "01000000" "00000000" "000000C0"
+                                                      "00000743" "02000000" "02000000" "00000000")
+                               << satinBlock(7, 0xFFA0B0C0u, 33, 300.0f, 12, 6, 1) << true << true;
     }
 
 private slots:
@@ -356,8 +368,9 @@ private slots:
         QCOMPARE(result->size(), original.size() + QSize(2 * border, 2 * border));
     }
 
-    // The preview and an output generator may run one plug-in at once, even
-    // one object: apply() keeps nothing between calls.
+    // The preview and an output generator run a transformation and its
+    // clone at once: apply() keeps nothing between calls and clones share
+    // nothing they change.
     void applyRunsOnSeveralThreadsAtOnce_data() { pluginTable(); }
     void applyRunsOnSeveralThreadsAtOnce()
     {
@@ -365,6 +378,8 @@ private slots:
         QFETCH(QByteArray, otherBlock);
         auto transformation = createTransformation(suffix);
         loadBlock(transformation.get(), otherBlock);
+        const std::unique_ptr<ITransformation> clone(transformation->clone());
+        ITransformation* const applied[2] = {transformation.get(), clone.get()};
         QImage input(40, 30, QImage::Format_ARGB32);
         for (int y = 0; y < input.height(); ++y)
             for (int x = 0; x < input.width(); ++x)
@@ -375,7 +390,7 @@ private slots:
         int mismatches[2] = {0, 0};
         auto work = [&](int index) {
             for (int i = 0; i < 40; ++i) {
-                const std::unique_ptr<QImage> result = applyTo(transformation.get(), input);
+                const std::unique_ptr<QImage> result = applyTo(applied[index], input);
                 if (!result || *result != *expected)
                     ++mismatches[index];
             }
@@ -419,6 +434,26 @@ private slots:
         QTest::newRow("opacity 0 kept") << "opacity" << words({12, 1, 0}) << words({12, 1, 0});
         QTest::newRow("invert keeps the colour bits") << "invert" << words({12, 1, 99}) << words({12, 1, 3});
         QTest::newRow("histogram any version") << "histogramequalization" << words({8, 7}) << words({8, 1});
+        QTest::newRow("satin out of range") << "satin" << satinBlock(30, 0xFF010203u, 9, -90.0f, -5, 400, 2)
+                                            << satinBlock(0, 0xFF010203u, 9, 270.0f, 0, 250, 0);
+        QTest::newRow("satin mode -1") << "satin" << satinBlock(-1, 0xFF010203u, 9, 720.5f, 30000, 0, 1)
+                                       << satinBlock(0, 0xFF010203u, 9, 0.5f, 500, 0, 1);
+        QTest::newRow("satin NaN angle") << "satin" << satinBlock(23, 0xFF010203u, 255, qQNaN(), 500, 250, 0)
+                                         << satinBlock(23, 0xFF010203u, 255, 135.0f, 500, 250, 0);
+        QTest::newRow("inner shadow -90") << "innershadow" << shadowBlock(0xFF0A0B0Cu, 1, -90.0f, 3, 4, 5)
+                                          << shadowBlock(0xFF0A0B0Cu, 1, 270.0f, 3, 4, 5);
+        QTest::newRow("inner shadow 720") << "innershadow" << shadowBlock(0xFF0A0B0Cu, 1, 720.0f, 3, 4, 5)
+                                          << shadowBlock(0xFF0A0B0Cu, 1, 0.0f, 3, 4, 5);
+        QTest::newRow("inner shadow ranges") << "innershadow" << shadowBlock(0xFF0A0B0Cu, 255, 359.5f, 30000, -5, 300)
+                                             << shadowBlock(0xFF0A0B0Cu, 255, 359.5f, 500, 0, 250);
+        QTest::newRow("drop shadow ranges") << "dropshadow" << shadowBlock(0xFF0A0B0Cu, 0, -720.25f, -1, 101, -1)
+                                            << shadowBlock(0xFF0A0B0Cu, 0, 359.75f, 0, 100, 0);
+        QTest::newRow("drop shadow infinite angle") << "dropshadow" << shadowBlock(0xFF0A0B0Cu, 0, qInf(), 500, 100, 250)
+                                                    << shadowBlock(0xFF0A0B0Cu, 0, 135.0f, 500, 100, 250);
+        // -1e-6 + 360 rounds to 360 in single precision; the angle stays
+        // below 360.
+        QTest::newRow("drop shadow angle just below 0") << "dropshadow" << shadowBlock(0xFF0A0B0Cu, 0, -1e-6f, 1, 1, 1)
+                                                        << shadowBlock(0xFF0A0B0Cu, 0, 0.0f, 1, 1, 1);
         QTest::newRow("size field ignored") << "boxblur" << words({0x7FFFFFFF, 1, 9}) << words({12, 1, 9});
         QTest::newRow("colour overlay mode 24") << "coloroverlay" << words({16, 2, 0x01020304u, 24})
                                                 << words({16, 2, 0x01020304u, 0});
