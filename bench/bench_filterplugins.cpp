@@ -131,9 +131,32 @@ QByteArray glowBlock(bool inner, quint32 technique, quint32 size)
     return block + body;
 }
 
+bool loadBlock(ITransformation& transformation, QByteArray block)
+{
+    QBuffer buffer(&block);
+    buffer.open(QIODevice::ReadOnly);
+    return transformation.load(&buffer) == block.size();
+}
+
+// Times apply() over the glyph of the point size. OpenCV keeps to the
+// calling thread, so the figures are those of one core.
+void applyOnOneCore(benchmark::State& state, ITransformation& transformation, int pointSize)
+{
+    QImage image = glyphImage(pointSize);
+    const QRect rect = image.rect();
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    for (auto _ : state) {
+        QPointF offset;
+        std::unique_ptr<QImage> result(transformation.apply(&image, &rect, &offset));
+        benchmark::DoNotOptimize(result.get());
+    }
+    cv::setNumThreads(threads);
+    state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
+}
+
 // Arguments: technique (0 softer, 1 precise); 0 for the defaults on a 32 pt
-// glyph, 1 for size 250 on a 200 pt glyph. OpenCV keeps to the calling
-// thread, so the figures are those of one core.
+// glyph, 1 for size 250 on a 200 pt glyph.
 void applyGlow(benchmark::State& state, const char* suffix)
 {
     PluginEntry* entry
@@ -144,24 +167,37 @@ void applyGlow(benchmark::State& state, const char* suffix)
     }
     std::unique_ptr<ITransformation> transformation(entry->createTransformation());
     const bool large = state.range(1) != 0;
-    QByteArray block = glowBlock(std::strcmp(suffix, "innerglow") == 0, quint32(state.range(0)), large ? 250 : 2);
-    QBuffer buffer(&block);
-    buffer.open(QIODevice::ReadOnly);
-    if (transformation->load(&buffer) != block.size()) {
+    if (!loadBlock(*transformation,
+                   glowBlock(std::strcmp(suffix, "innerglow") == 0, quint32(state.range(0)), large ? 250 : 2))) {
         state.SkipWithError("block refused");
         return;
     }
-    QImage image = glyphImage(large ? 200 : 32);
-    const QRect rect = image.rect();
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(1);
-    for (auto _ : state) {
-        QPointF offset;
-        std::unique_ptr<QImage> result(transformation->apply(&image, &rect, &offset));
-        benchmark::DoNotOptimize(result.get());
+    applyOnOneCore(state, *transformation, large ? 200 : 32);
+}
+
+// The shadows and the satin. Argument 0: the defaults on a 32 pt glyph; 1:
+// size 250 (the int32 at byte 24 of all three blocks) on a 200 pt glyph.
+void applyLightStyle(benchmark::State& state, const char* suffix)
+{
+    PluginEntry* entry
+        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
+    if (!entry) {
+        state.SkipWithError("plug-in not built");
+        return;
     }
-    cv::setNumThreads(threads);
-    state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
+    std::unique_ptr<ITransformation> transformation(entry->createTransformation());
+    const bool large = state.range(0) != 0;
+    if (large) {
+        QByteArray block;
+        QBuffer buffer(&block);
+        buffer.open(QIODevice::WriteOnly);
+        transformation->save(&buffer);
+        if (block.size() < 28 || !loadBlock(*transformation, block.replace(24, 4, QByteArray::fromHex("FA000000")))) {
+            state.SkipWithError("block refused");
+            return;
+        }
+    }
+    applyOnOneCore(state, *transformation, large ? 200 : 32);
 }
 
 } // namespace
@@ -194,6 +230,13 @@ FILTER_BENCHMARK(alphacurves);
 
 GLOW_BENCHMARK(innerglow);
 GLOW_BENCHMARK(outerglow);
+
+#define LIGHT_STYLE_BENCHMARK(suffix)                                                                                  \
+    BENCHMARK_CAPTURE(applyLightStyle, suffix, #suffix)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+
+LIGHT_STYLE_BENCHMARK(innershadow);
+LIGHT_STYLE_BENCHMARK(dropshadow);
+LIGHT_STYLE_BENCHMARK(satin);
 
 int main(int argc, char** argv)
 {
