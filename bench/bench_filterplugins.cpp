@@ -131,6 +131,16 @@ QByteArray glowBlock(bool inner, quint32 technique, quint32 size)
     return block + body;
 }
 
+// A new transformation of the plug-in, or null with the benchmark skipped.
+std::unique_ptr<ITransformation> createOrSkip(benchmark::State& state, const char* suffix)
+{
+    PluginEntry* entry
+        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
+    if (!entry)
+        state.SkipWithError("plug-in not built");
+    return std::unique_ptr<ITransformation>(entry ? entry->createTransformation() : nullptr);
+}
+
 bool loadBlock(ITransformation& transformation, QByteArray block)
 {
     QBuffer buffer(&block);
@@ -159,13 +169,9 @@ void applyOnOneCore(benchmark::State& state, ITransformation& transformation, in
 // glyph, 1 for size 250 on a 200 pt glyph.
 void applyGlow(benchmark::State& state, const char* suffix)
 {
-    PluginEntry* entry
-        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
-    if (!entry) {
-        state.SkipWithError("plug-in not built");
+    std::unique_ptr<ITransformation> transformation = createOrSkip(state, suffix);
+    if (!transformation)
         return;
-    }
-    std::unique_ptr<ITransformation> transformation(entry->createTransformation());
     const bool large = state.range(1) != 0;
     if (!loadBlock(*transformation,
                    glowBlock(std::strcmp(suffix, "innerglow") == 0, quint32(state.range(0)), large ? 250 : 2))) {
@@ -179,13 +185,9 @@ void applyGlow(benchmark::State& state, const char* suffix)
 // size 250 (the int32 at byte 24 of all three blocks) on a 200 pt glyph.
 void applyLightStyle(benchmark::State& state, const char* suffix)
 {
-    PluginEntry* entry
-        = pluginRegistry.value(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(suffix));
-    if (!entry) {
-        state.SkipWithError("plug-in not built");
+    std::unique_ptr<ITransformation> transformation = createOrSkip(state, suffix);
+    if (!transformation)
         return;
-    }
-    std::unique_ptr<ITransformation> transformation(entry->createTransformation());
     const bool large = state.range(0) != 0;
     if (large) {
         QByteArray block;

@@ -83,14 +83,21 @@ int loaded(ITransformation* transformation, const QByteArray& block)
     return consumed;
 }
 
-// A wide gaussian or stroke over the grown image, or a glow of a large size
-// (its blur and canvas grow with it), takes long enough to stall the fuzzer
-// without testing anything new; small radii, widths and sizes run.
+// A wide gaussian or stroke over the grown image, or a glow, shadow or satin
+// of a large size (its blur and canvas grow with it), takes long enough to
+// stall the fuzzer without testing anything new; small radii, widths and
+// sizes run.
 bool cheapToApply(const PluginEntry* entry, const QByteArray& block)
 {
     if (entry->id.endsWith(QLatin1String("glow")) && block.size() >= 12) {
         qint32 size;
         std::memcpy(&size, block.constData() + block.size() - 4, 4); // the last field
+        return size <= 16;
+    }
+    const bool lit = entry->id.endsWith(QLatin1String("shadow")) || entry->id.endsWith(QLatin1String(".satin"));
+    if (lit && block.size() >= 28) {
+        qint32 size;
+        std::memcpy(&size, block.constData() + 24, 4); // in all three blocks
         return size <= 16;
     }
     const bool widening
