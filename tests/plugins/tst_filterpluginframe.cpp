@@ -26,7 +26,9 @@ const QStringList allSuffixes = {QStringLiteral("posterize"), QStringLiteral("th
                                  QStringLiteral("gradientmap"), QStringLiteral("innerglow"),
                                  QStringLiteral("outerglow"), QStringLiteral("curves"),
                                  QStringLiteral("alphacurves"), QStringLiteral("innershadow"),
-                                 QStringLiteral("dropshadow"), QStringLiteral("satin")};
+                                 QStringLiteral("dropshadow"), QStringLiteral("satin"), QStringLiteral("levels"),
+                                 QStringLiteral("alphalevels"), QStringLiteral("brightnesscontrast"),
+                                 QStringLiteral("huesaturation")};
 
 QStringList toolOutputLines(const QString& program, const QStringList& arguments)
 {
@@ -167,6 +169,21 @@ private:
                                << QByteArray::fromHex("20000000" "01000000" "00000000" "000000C0"
                                                       "00000743" "02000000" "02000000" "00000000")
                                << satinBlock(7, 0xFFA0B0C0u, 33, 300.0f, 12, 6, 1) << true << true;
+
+        const QByteArray identityLevels = words({0, floatBits(1.0f), floatBits(1.0f), 0, floatBits(1.0f)});
+        const QByteArray otherLevels = words({floatBits(0.25f), floatBits(0.75f), floatBits(2.5f), floatBits(1.0f), 0});
+        QTest::newRow("levels") << "levels" << "Levels" << levels
+                                << words({88, 1}) + identityLevels + identityLevels + identityLevels + identityLevels
+                                << words({88, 1}) + identityLevels + otherLevels + identityLevels + otherLevels << true
+                                << false;
+        QTest::newRow("alphalevels") << "alphalevels" << "Alpha Levels" << opacity << words({28, 1}) + identityLevels
+                                     << words({28, 1}) + otherLevels << true << false;
+        QTest::newRow("brightnesscontrast") << "brightnesscontrast" << "Brightness/Contrast" << levels
+                                            << words({16, 1, 0, 0}) << words({16, 1, 20, quint32(-50)}) << true
+                                            << false;
+        QTest::newRow("huesaturation") << "huesaturation" << "Hue/Saturation" << QStringLiteral("Pixel Transformations||Color")
+                                       << words({32, 1, 0, 0, 0, 0, 30, 25})
+                                       << words({32, 1, 1, quint32(-90), 40, quint32(-20), 300, 80}) << true << false;
     }
 
 private slots:
