@@ -223,6 +223,10 @@ FILTER_BENCHMARK(patternoverlay);
 FILTER_BENCHMARK(gradientmap);
 FILTER_BENCHMARK(curves);
 FILTER_BENCHMARK(alphacurves);
+FILTER_BENCHMARK(levels);
+FILTER_BENCHMARK(alphalevels);
+FILTER_BENCHMARK(brightnesscontrast);
+FILTER_BENCHMARK(huesaturation);
 
 #define GLOW_BENCHMARK(suffix)                                                                                         \
     BENCHMARK_CAPTURE(applyGlow, suffix, #suffix)                                                                      \
