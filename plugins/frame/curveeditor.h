@@ -10,6 +10,7 @@
 // slots, connected to the curves editor, which call curveEdited() and
 // knotSelected().
 
+#include "presetfiledialogs.h"
 #include "tonecurves.h"
 #include "transformationframe.h"
 
@@ -17,7 +18,6 @@
 #include "widgets/widgetfactory.h"
 
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QLayout>
 #include <QRadioButton>
 
@@ -82,19 +82,19 @@ protected:
 
     void loadCurveFile(const QString& filter)
     {
-        const QString fileName = QFileDialog::getOpenFileName(self(), QString(), QString(), filter);
+        const QString fileName = presetFileToOpen(self(), filter);
         if (fileName.isEmpty() || !this->mTransformation)
             return;
         QVector<Knots> curves;
         switch (readAcvFile(fileName, Transformation::ChannelCount, &curves)) {
         case AcvResult::InvalidFormat:
-            return warnAboutCurveFile(self(), Editor::tr("The file has an invalid format."));
+            return warnAboutPresetFile(self(), Editor::tr("The file has an invalid format."));
         case AcvResult::CannotOpen:
-            return warnAboutCurveFile(self(),
-                                      Editor::tr("An unexpected error has happen while opening the file from disk."));
+            return warnAboutPresetFile(self(),
+                                       Editor::tr("An unexpected error has happen while opening the file from disk."));
         case AcvResult::BadCurveData:
-            return warnAboutCurveFile(self(),
-                                      Editor::tr("An unexpected error has happen while reading the curve data."));
+            return warnAboutPresetFile(self(),
+                                       Editor::tr("An unexpected error has happen while reading the curve data."));
         case AcvResult::Ok:
             break;
         }
@@ -107,14 +107,14 @@ protected:
 
     void saveCurveFile(const QString& filter)
     {
-        const QString fileName = QFileDialog::getSaveFileName(self(), QString(), QString(), filter);
+        const QString fileName = presetFileToSave(self(), filter);
         if (fileName.isEmpty())
             return;
         QVector<Knots> curves;
         for (int c = 0; this->mTransformation && c < Transformation::ChannelCount; ++c)
             curves.append(this->mTransformation->splineInterpolator(c)->knots());
         if (!this->mTransformation || !writeAcvFile(fileName, curves))
-            warnAboutCurveFile(self(), Editor::tr("An unexpected error has happen while saving the file to disk."));
+            warnAboutPresetFile(self(), Editor::tr("An unexpected error has happen while saving the file to disk."));
     }
 
     // A knot moved, added or removed in the curves editor.

@@ -7,7 +7,6 @@
 #include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -157,11 +156,6 @@ bool moveSelectedKnot(widgets::CurvesWidget* editor, const interpolation::Spline
         return false;
     editor->setSelectedKnot(input ? value : knot.x(), input ? knot.y() : value);
     return true;
-}
-
-void warnAboutCurveFile(QWidget* parent, const QString& text)
-{
-    QMessageBox::warning(parent, QString(), text, QMessageBox::Ok);
 }
 
 } // namespace transformationframe

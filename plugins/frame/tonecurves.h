@@ -15,7 +15,6 @@
 #include <array>
 
 class QDoubleSpinBox;
-class QWidget;
 
 namespace korvadesk {
 namespace common {
@@ -79,8 +78,6 @@ void showKnot(const korvadesk::common::interpolation::SplineInterpolator* curve,
 // knot already sits there (or there is none), so nothing changed.
 bool moveSelectedKnot(korvadesk::common::widgets::CurvesWidget* editor,
                       const korvadesk::common::interpolation::SplineInterpolator* curve, bool input, double level);
-// A warning box as the curves editors show them: no title, one Ok button.
-void warnAboutCurveFile(QWidget* parent, const QString& text);
 
 } // namespace transformationframe
 
