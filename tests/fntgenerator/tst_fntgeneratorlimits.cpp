@@ -3,6 +3,7 @@
 // ends as a failed pass instead of hanging.
 
 #include "fntgenerator.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -62,21 +63,6 @@ QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fn
     return outcome;
 }
 
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().simplified().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
-
-bool limitAddressSpace(rlim_t bytes)
-{
-    const rlimit limit{bytes, bytes};
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
 // The child's side: a large preview under an address-space limit of the
 // given kilobytes. With 0 the limit comes after a pass without stroke, 32 MB
 // above what the process then uses: the lanes and font engines are there,
@@ -84,7 +70,7 @@ bool limitAddressSpace(rlim_t bytes)
 int limitedPass(int argc, char** argv)
 {
     const rlim_t kilobytes = argc > 2 ? rlim_t(QByteArray(argv[2]).toULongLong()) : 0;
-    if (kilobytes > 0 && !limitAddressSpace(kilobytes * 1024))
+    if (kilobytes > 0 && !korvatest::limitAddressSpace(qint64(kilobytes) * 1024))
         return 3;
     QApplication app(argc, argv);
     const QString family = loadFamily();
@@ -94,11 +80,8 @@ int limitedPass(int argc, char** argv)
     if (kilobytes == 0) {
         if (runPass(*generator, QStringLiteral("Korva Desk")) != QLatin1String("generated"))
             return 5;
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return 3;
-        const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
-        if (!limitAddressSpace(used + (rlim_t(32) << 20)))
+        const qint64 used = korvatest::addressSpaceBytes();
+        if (used < 0 || !korvatest::limitAddressSpace(used + (qint64(32) << 20)))
             return 3;
     }
     generator->strokeWidth = 100.0;
@@ -131,14 +114,14 @@ private slots:
         // The same glyphs without stroke first, so that lanes, font engines
         // and caches exist before the measure.
         QCOMPARE(runPass(*generator, QStringLiteral("Korva Desk")), QStringLiteral("generated"));
-        const qint64 before = residentBytes();
+        const qint64 before = korvatest::residentBytes();
         QVERIFY(before > 0);
         generator->strokeWidth = 100.0;
         std::unique_ptr<Fnt> fnt;
         QCOMPARE(runPass(*generator, QStringLiteral("Korva Desk"), &fnt), QStringLiteral("generated"));
         QVERIFY(fnt && fnt->glyphs['K'] && fnt->glyphs['K']->image->width() > 200);
         fnt.reset();
-        const qint64 after = residentBytes();
+        const qint64 after = korvatest::residentBytes();
         qInfo("resident before %.1f MB, after %.1f MB", double(before) / 1e6, double(after) / 1e6);
         QVERIFY2(after - before < 10 * 1000 * 1000, qPrintable(QString::number(after - before)));
     }

@@ -1,5 +1,6 @@
 #include "filterplugintest.h"
 #include "strokeblock.h"
+#include "testsupport.h"
 
 #include "imageproc/stroke.h"
 #include "pluginregistry.h"
@@ -163,15 +164,6 @@ QRgb sampleTiled(const QImage& pattern, QPointF q)
         return int(std::lround(top * (1 - fy) + bottom * fy));
     };
     return qRgb(mix(qRed), mix(qGreen), mix(qBlue));
-}
-
-// Address space of this process in bytes.
-qint64 addressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    return status.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 } // namespace
@@ -341,12 +333,11 @@ private slots:
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         // Again in a child whose address space may grow by 50 MB at most.
-        const qint64 limit = addressSpace() + 50 * 1024 * 1024;
-        QVERIFY(limit > 0);
+        const qint64 used = korvatest::addressSpaceBytes();
+        QVERIFY(used > 0);
         const pid_t child = fork();
         if (child == 0) {
-            const rlimit space{rlim_t(limit), rlim_t(limit)};
-            setrlimit(RLIMIT_AS, &space);
+            korvatest::limitAddressSpace(used + 50 * 1024 * 1024);
             auto fresh = createTransformation(Stroke);
             const bool ok = loadBlock(fresh.get(), block) == consumed && savedBlock(fresh.get()).size() == 728;
             _exit(ok ? 0 : 1);

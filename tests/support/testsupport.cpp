@@ -54,6 +54,36 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
     return WEXITSTATUS(status);
 }
 
+namespace {
+
+// Field `index` of /proc/self/statm (in pages) as bytes, or -1.
+qint64 statmBytes(int index)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > index ? fields.at(index).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+} // namespace
+
+qint64 addressSpaceBytes()
+{
+    return statmBytes(0);
+}
+
+qint64 residentBytes()
+{
+    return statmBytes(1);
+}
+
+bool limitAddressSpace(qint64 bytes)
+{
+    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 qint64 threadCpuMilliseconds()
 {
     timespec now{};

@@ -28,6 +28,15 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// This process's address space and its resident memory in bytes, as
+// /proc/self/statm counts them; -1 when that cannot be read.
+qint64 addressSpaceBytes();
+qint64 residentBytes();
+
+// From now on this process's address space cannot grow past `bytes`
+// (RLIMIT_AS). Only for a process started for that purpose.
+bool limitAddressSpace(qint64 bytes);
+
 // CPU time the calling thread has used, in milliseconds: the measure for
 // "fast enough" checks, since a busy machine stretches wall time only.
 qint64 threadCpuMilliseconds();

@@ -1,4 +1,5 @@
 #include "layerstyle.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -212,12 +213,8 @@ int glowsUnderAMemoryLimit()
     const LookUpTable gradient = glowGradient(settings.gradientStops);
     // No worker threads: their stacks would not fit either.
     cv::setNumThreads(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 2;
-    const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
-    const rlimit limit{used + (rlim_t(8) << 20), used + (rlim_t(8) << 20)};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    const qint64 used = korvatest::addressSpaceBytes();
+    if (used < 0 || !korvatest::limitAddressSpace(used + (qint64(8) << 20)))
         return 2;
     for (int technique : {0, 1}) {
         for (GlowDirection direction : {GlowDirection::Inner, GlowDirection::Outer}) {
