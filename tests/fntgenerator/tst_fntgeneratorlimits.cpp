@@ -110,6 +110,8 @@ private slots:
     // stroke of large glyphs goes back when the pass ends.
     void memoryReturnsAfterLargePass()
     {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's allocator keeps freed memory in quarantine");
         std::unique_ptr<FntGenerator> generator = largePreviewGenerator(mFamily, 0.0);
         // The same glyphs without stroke first, so that lanes, font engines
         // and caches exist before the measure.
@@ -137,6 +139,8 @@ private slots:
     // pass either delivers or fails, and does so in bounded time.
     void passUnderMemoryLimitEnds()
     {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
         QFETCH(QString, kilobytes);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

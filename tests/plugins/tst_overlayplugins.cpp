@@ -2,6 +2,7 @@
 
 #include "imageproc/pixelblender.h"
 #include "pluginregistry.h"
+#include "testsupport.h"
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
@@ -9,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 #include <cmath>
 #include <functional>
@@ -39,13 +38,6 @@ QImage opaqueGlyph(int width, int height)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(0xFF406080u);
     return image;
-}
-
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // Where a fill point lands, the operations taken in the order the menu
@@ -277,13 +269,13 @@ private slots:
         QFETCH(int, consumed);
         auto t = createTransformation(suffix);
         const QByteArray before = savedBlock(t.get());
-        const long memoryBefore = peakResidentKilobytes();
+        const qint64 memoryBefore = korvatest::peakResidentBytes();
         QElapsedTimer timer;
         timer.start();
         qint64 position = 0;
         QCOMPARE(loadBlock(t.get(), block, &position), consumed);
-        QVERIFY(timer.nsecsElapsed() < 1000000);
-        QVERIFY(peakResidentKilobytes() - memoryBefore < 50 * 1024);
+        QVERIFY(timer.nsecsElapsed() < 1000000 * korvatest::kSlowdown);
+        QVERIFY(korvatest::peakResidentBytes() - memoryBefore < 50 * 1024 * 1024);
         QCOMPARE(position, qint64(consumed));
         QCOMPARE(savedBlock(t.get()), before);
     }

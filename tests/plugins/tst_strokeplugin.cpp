@@ -327,11 +327,12 @@ private slots:
         timer.start();
         qint64 position = 0;
         QCOMPARE(loadBlock(stroke.get(), block, &position), consumed);
-        QVERIFY2(timer.nsecsElapsed() < 1000000, qPrintable(QString::number(timer.nsecsElapsed())));
+        QVERIFY2(timer.nsecsElapsed() < 1000000 * korvatest::kSlowdown, qPrintable(QString::number(timer.nsecsElapsed())));
         QCOMPARE(position, qint64(consumed));
         QCOMPARE(savedBlock(stroke.get()), everyFieldSet().bytes());
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        if (korvatest::kSanitized)
+            return; // the sanitizer's shadow memory does not fit an address-space limit
         // Again in a child whose address space may grow by 50 MB at most.
         const qint64 used = korvatest::addressSpaceBytes();
         QVERIFY(used > 0);
@@ -346,7 +347,6 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-#endif
     }
 
     void sizeZeroOrNoBandCopies()

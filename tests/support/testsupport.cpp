@@ -78,6 +78,13 @@ qint64 residentBytes()
     return statmBytes(1);
 }
 
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
 bool limitAddressSpace(qint64 bytes)
 {
     const rlimit limit{rlim_t(bytes), rlim_t(bytes)};

@@ -6,7 +6,26 @@
 
 #include <functional>
 
+// Sanitizer builds run our code several times slower, and their allocator
+// keeps freed memory in quarantine and reserves address space for its shadow:
+// "fast enough" bounds stretch there, and memory figures are not measured.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVA_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVA_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace korvatest {
+
+#ifdef KORVA_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+// Factor for time bounds: a bound of `n * kSlowdown` ms holds in every build.
+constexpr qint64 kSlowdown = kSanitized ? 8 : 1;
 
 // Absolute path of a file below tests/data.
 QString dataPath(const QString& relative);
@@ -32,6 +51,9 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 // /proc/self/statm counts them; -1 when that cannot be read.
 qint64 addressSpaceBytes();
 qint64 residentBytes();
+
+// The highest resident memory this process has had, in bytes.
+qint64 peakResidentBytes();
 
 // From now on this process's address space cannot grow past `bytes`
 // (RLIMIT_AS). Only for a process started for that purpose.

@@ -640,7 +640,7 @@ private slots:
         QVERIFY(GradientLoader::load(file, c));
         const qint64 elapsed = korvatest::threadCpuMilliseconds() - start;
         qInfo("10 MB version-3 file: %lld ms of processor time", elapsed);
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 1000 * korvatest::kSlowdown, qPrintable(QString::number(elapsed)));
         QCOMPARE(c.gradients().size(), 170);
         // Every opacity stop falls between two colour stops and adds one.
         const Stops stops = c.gradients().first().stops();

@@ -208,7 +208,7 @@ void TestImageFilesHostile::hugeClaimFailsFast()
     const bool loaded = loaderFor(QString::fromLatin1(file))(file.constData(), record.get());
     const qint64 elapsed = timer.elapsed();
     QVERIFY(!loaded);
-    QVERIFY2(elapsed < 200, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 200 * korvatest::kSlowdown, qPrintable(QString::number(elapsed)));
 }
 
 void TestImageFilesHostile::truncated_data()

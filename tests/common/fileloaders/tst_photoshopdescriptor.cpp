@@ -412,7 +412,7 @@ private slots:
         const QString text = root->toString(0);
         const qint64 elapsed = korvatest::threadCpuMilliseconds() - start;
         qInfo("dump of %d values: %lld ms of processor time", values, elapsed);
-        QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 500 * korvatest::kSlowdown, qPrintable(QString::number(elapsed)));
         QVERIFY(text.size() < (1 << 23) + 16);
         if (complete) {
             QCOMPARE(text.count(QStringLiteral("\"Object Type\" : \"bool\"")), values);

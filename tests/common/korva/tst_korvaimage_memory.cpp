@@ -8,20 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVA_MEMORY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KORVA_MEMORY_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define KORVA_MEMORY_SANITIZER 1
-#endif
 
 using namespace korvadesk::common;
 using fileloaders::ImageLoader;
@@ -38,13 +26,6 @@ struct LoadCost
     qint64 peakGrowth = -1; // bytes the peak resident size grew by
 };
 
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
 // Loads the file through KorvaImage in a child process, so the peak belongs
 // to this one load alone.
 LoadCost loadInChild(const QString& path)
@@ -56,12 +37,12 @@ LoadCost loadInChild(const QString& path)
     if (pid == 0) {
         close(fds[0]);
         LoadCost cost;
-        const qint64 before = peakResident();
+        const qint64 before = korvatest::peakResidentBytes();
         {
             KorvaImage image;
             cost.loaded = image.load(path, QString());
         }
-        cost.peakGrowth = peakResident() - before;
+        cost.peakGrowth = korvatest::peakResidentBytes() - before;
         const bool sent = write(fds[1], &cost, sizeof(cost)) == ssize_t(sizeof(cost));
         _exit(sent ? 0 : 1);
     }
@@ -103,9 +84,8 @@ class KorvaImageMemoryTest : public QObject
 private slots:
     void initTestCase()
     {
-#ifdef KORVA_MEMORY_SANITIZER
-        QSKIP("the sanitizer's allocator and shadow memory hide what the readers allocate");
-#endif
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's allocator and shadow memory hide what the readers allocate");
         QVERIFY(mDir.isValid());
     }
 

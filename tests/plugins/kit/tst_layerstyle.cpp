@@ -609,6 +609,8 @@ private slots:
     // crash leaves apply().
     void glowsUnderAMemoryLimitGiveNoImage()
     {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--glows-under-a-memory-limit")});
         QVERIFY(child.waitForFinished(120000));
