@@ -178,6 +178,9 @@ FntGenerator::FntGenerator(QObject* parent)
     fontPointSize = font.pointSizeF();
     fontWeight = font.weight();
     fontStyle = font.style();
+    // A signal rather than a queued functor: the connection is made here, on
+    // the owner's thread, so the worker only posts Qt's own event.
+    connect(this, &FntGenerator::finishedSetWaiting, this, &FntGenerator::deliverFinished, Qt::QueuedConnection);
 }
 
 FntGenerator::~FntGenerator()
@@ -308,8 +311,7 @@ void FntGenerator::run()
         mFinished.push_back(std::move(output));
         locker.unlock();
         request.reset();
-        QMetaObject::invokeMethod(
-            this, [this] { deliverFinished(); }, Qt::QueuedConnection);
+        emit finishedSetWaiting(QPrivateSignal());
         return;
     }
 }

@@ -69,6 +69,8 @@ signals:
     void fntGenerated(Fnt* fnt);
     void fntGenerationAborted();
     void fntGenerationRestarted();
+    // From the worker: a finished set waits in the generator.
+    void finishedSetWaiting(QPrivateSignal);
 
 protected:
     void run() override;
