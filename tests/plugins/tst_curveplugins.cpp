@@ -124,14 +124,7 @@ struct Editor
     QSignalSpy spy;
 };
 
-// Presses a button while the dialogs that it opens are answered in turn.
-void pressAnswering(QPushButton* button, QList<ModalAnswerer::Handler> answers)
-{
-    ModalAnswerer answerer(answers);
-    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
-}
+constexpr const char* kFullDiskVariable = "KORVA_FULL_DISK_EDITOR";
 
 } // namespace
 
@@ -285,6 +278,38 @@ private slots:
         QCOMPARE(alpha.spy.count(), 1);
         QCOMPARE(savedBlock(alpha.transformation.get()),
                  words({32, 1}) + curveWords(3, {QPointF(0, 1), QPointF(1, 0)}));
+    }
+
+    // A full disk, in a child process whose files cannot grow past 8 bytes:
+    // the message, and the file from before kept.
+    void acvFileOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("curves") << "curves";
+        QTest::newRow("alphacurves") << "alphacurves";
+    }
+    void acvFileOnAFullDisk()
+    {
+        QFETCH(QString, suffix);
+        if (qEnvironmentVariableIsSet(kFullDiskVariable))
+            QSKIP("the parent process of the full-disk saves");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("acvFileSavedOnAFullDisk", kFullDiskVariable, suffix, &output),
+                 output.constData());
+    }
+    void acvFileSavedOnAFullDisk()
+    {
+        const QString suffix = qEnvironmentVariable(kFullDiskVariable);
+        if (suffix.isEmpty())
+            QSKIP("runs in the processes of acvFileOnAFullDisk");
+        QTemporaryDir folder;
+        const QString target = folder.filePath("kept.acv");
+        QVERIFY(korvatest::writeFile(target, acvBytes({{{0, 255}, {255, 0}}})));
+        Editor editor(suffix);
+        editor.editor->setTransformation(editor.transformation.get());
+        QString message;
+        saveOnAFullDisk(editor.child<QPushButton>("mButtonSave"), target, 8, &message);
+        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the file to disk."));
     }
 
     // Files written here byte by byte: how many curves are read and what

@@ -1,5 +1,6 @@
 #include "filterplugintest.h"
 #include "modalanswerer.h"
+#include "testsupport.h"
 
 #include "widgets/hslframe.h"
 #include "widgets/inputlevelswidget.h"
@@ -99,15 +100,8 @@ QList<int> readAlvWithPython(const QString& path)
 }
 
 // Clicks a button and answers the dialogs it opens, in order.
-void clickAnswering(QPushButton* button, QList<ModalAnswerer::Handler> answers)
-{
-    ModalAnswerer answerer(std::move(answers));
-    QTimer::singleShot(0, button, &QPushButton::click);
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
-    QTest::qWait(20);
-}
-
 const QString invalidFormat = QStringLiteral("The file has an invalid format.");
+constexpr const char* kFullDiskVariable = "KORVA_FULL_DISK_EDITOR";
 
 } // namespace
 
@@ -298,7 +292,7 @@ private slots:
         const QByteArray red = levelsFields({0.5f, 0.6f, 0.1f, 1.0f, 0.0f});
         e.load(alpha ? words({28, 1}) + first : words({88, 1}) + first + red + identity + identity);
         e.attach();
-        clickAnswering(e.child<QPushButton>("mButtonSave"), {chooseFile(path)});
+        pressAnswering(e.child<QPushButton>("mButtonSave"), {chooseFile(path)});
         const QList<int> numbers = readAlvWithPython(path);
         QCOMPARE(numbers.size(), 146);
         QCOMPARE(QFile(path).size(), qint64(292));
@@ -315,7 +309,7 @@ private slots:
         // Read back into a default transformation: nearest 1/255 and 1/100.
         Editor back(suffix);
         back.attach();
-        clickAnswering(back.child<QPushButton>("mButtonLoad"), {chooseFile(path)});
+        pressAnswering(back.child<QPushButton>("mButtonLoad"), {chooseFile(path)});
         QCOMPARE(back.spy.count(), 1);
         const QByteArray firstBack = levelsFields({0.992f, 1.0f, 9.99f, 51.0f / 255.0f, 153.0f / 255.0f});
         const QByteArray redBack = levelsFields({128.0f / 255.0f, 153.0f / 255.0f, 0.1f, 1.0f, 0.0f});
@@ -349,26 +343,58 @@ private slots:
         for (const QString& path : {whole, longer}) {
             Editor e("levels");
             e.attach();
-            clickAnswering(e.child<QPushButton>("mButtonLoad"), {chooseFile(path)});
+            pressAnswering(e.child<QPushButton>("mButtonLoad"), {chooseFile(path)});
             QCOMPARE(e.block(), expected);
             QCOMPARE(e.spy.count(), 1);
         }
         // Alpha levels takes record 1 of the same file.
         Editor alpha("alphalevels");
         alpha.attach();
-        clickAnswering(alpha.child<QPushButton>("mButtonLoad"), {chooseFile(whole)});
+        pressAnswering(alpha.child<QPushButton>("mButtonLoad"), {chooseFile(whole)});
         QCOMPARE(alpha.block(), words({28, 1}) + expected.mid(8, 20));
 
         for (const QString& path : {shorter, version3}) {
             Editor e("levels");
             e.attach();
             QString message, title;
-            clickAnswering(e.child<QPushButton>("mButtonLoad"), {chooseFile(path), readMessage(&message, &title)});
+            pressAnswering(e.child<QPushButton>("mButtonLoad"), {chooseFile(path), readMessage(&message, &title)});
             QCOMPARE(message, invalidFormat);
             QVERIFY(title.isEmpty());
             QCOMPARE(e.block(), words({88, 1}) + identity + identity + identity + identity);
             QCOMPARE(e.spy.count(), 0);
         }
+    }
+
+    // A full disk, in a child process whose files cannot grow past 100
+    // bytes: the message, and the file from before kept.
+    void levelsFileOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("levels") << "levels";
+        QTest::newRow("alphalevels") << "alphalevels";
+    }
+    void levelsFileOnAFullDisk()
+    {
+        QFETCH(QString, suffix);
+        if (qEnvironmentVariableIsSet(kFullDiskVariable))
+            QSKIP("the parent process of the full-disk saves");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("levelsFileSavedOnAFullDisk", kFullDiskVariable, suffix, &output),
+                 output.constData());
+    }
+    void levelsFileSavedOnAFullDisk()
+    {
+        const QString suffix = qEnvironmentVariable(kFullDiskVariable);
+        if (suffix.isEmpty())
+            QSKIP("runs in the processes of levelsFileOnAFullDisk");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kept.alv");
+        QVERIFY(writeAlvWithPython(target, 2, {{10, 200, 30, 220, 150}}));
+        Editor e(suffix);
+        e.attach();
+        QString message;
+        saveOnAFullDisk(e.child<QPushButton>("mButtonSave"), target, 100, &message);
+        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the file to disk."));
     }
 
     void levelsFileButtonsNeedATransformation()

@@ -1,13 +1,18 @@
 #ifndef KORVA_MODALANSWERER_H
 #define KORVA_MODALANSWERER_H
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
+
+#include "testsupport.h"
 
 #include <functional>
 
@@ -57,6 +62,15 @@ inline ModalAnswerer::Handler chooseFile(const QString& path)
     };
 }
 
+// Answers a question such as "replace the file?" with Yes.
+inline ModalAnswerer::Handler answerYes()
+{
+    return [](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            box->button(QMessageBox::Yes)->click();
+    };
+}
+
 // Takes note of a message box's text and closes it.
 inline ModalAnswerer::Handler readMessage(QString* text, QString* title = nullptr)
 {
@@ -67,6 +81,30 @@ inline ModalAnswerer::Handler readMessage(QString* text, QString* title = nullpt
             *title = dialog->windowTitle();
         dialog->accept();
     };
+}
+
+// Presses the button, whose handler opens modal dialogs, and answers them:
+// the press is queued so that its dialogs run in this event loop.
+inline void pressAnswering(QAbstractButton* button, QList<ModalAnswerer::Handler> answers)
+{
+    ModalAnswerer answerer(std::move(answers));
+    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+}
+
+// In a process started for it: the button saves over `target`, which is
+// there already, on a disk where no file may grow past `limit` bytes. The
+// message shown goes to `message`; the target and its folder stay as they were.
+inline void saveOnAFullDisk(QAbstractButton* save, const QString& target, qint64 limit, QString* message)
+{
+    const QByteArray before = korvatest::readFile(target);
+    const QStringList folder = QFileInfo(target).dir().entryList(QDir::AllEntries | QDir::Hidden);
+    QVERIFY(!before.isEmpty() && before.size() > limit);
+    QVERIFY(korvatest::limitFileSize(limit));
+    pressAnswering(save, {chooseFile(target), answerYes(), readMessage(message)});
+    QCOMPARE(korvatest::readFile(target), before);
+    QCOMPARE(QFileInfo(target).dir().entryList(QDir::AllEntries | QDir::Hidden), folder);
 }
 
 } // namespace modalanswers

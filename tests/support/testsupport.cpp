@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include <csignal>
 #include <ctime>
@@ -67,6 +69,23 @@ qint64 statmBytes(int index)
 }
 
 } // namespace
+
+bool runInChildProcess(const char* function, const char* variable, const QString& value, QByteArray* output)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(variable), value);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
+    const bool finished = process.waitForFinished(120000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    *output = process.readAll();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
 
 qint64 addressSpaceBytes()
 {

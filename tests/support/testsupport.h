@@ -47,6 +47,13 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// Runs one test function of this test program in a process of its own (same
+// HOME and XDG folders) with `variable` set to `value`: for a phase that
+// needs a file-size limit or a fresh start. True when it passed; its output
+// in `output`. The function skips unless the variable is set, and the test
+// that starts it skips when it is.
+bool runInChildProcess(const char* function, const char* variable, const QString& value, QByteArray* output);
+
 // This process's address space and its resident memory in bytes, as
 // /proc/self/statm counts them; -1 when that cannot be read.
 qint64 addressSpaceBytes();

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -42,26 +41,10 @@ T* child(QWidget* window, const char* name)
     return window->findChild<T*>(QLatin1String(name));
 }
 
+using modalanswers::answerYes;
 using modalanswers::chooseFile;
 using modalanswers::ModalAnswerer;
 using modalanswers::readMessage;
-
-// Runs one function of this test program in a process of its own (same HOME
-// and XDG folders) with `variable` set to `value`; true when it passed. The
-// function skips unless the variable is set, and tests that start it skip
-// when it is.
-inline bool runInChildProcess(const char* function, const char* variable, const QString& value, QByteArray* output)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(variable), value);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
-    const bool finished = process.waitForFinished(120000);
-    *output = process.readAll();
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // Every action of the menu and its sub-menus, depth first.
 inline QList<QAction*> allActions(QMenu* menu)

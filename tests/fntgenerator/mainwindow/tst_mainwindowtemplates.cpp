@@ -386,7 +386,7 @@ private slots:
         if (qEnvironmentVariableIsSet("KORVA_FULL_DISK_PHASE"))
             QSKIP("the parent process of the full-disk phases");
         QByteArray output;
-        QVERIFY2(runInChildProcess("fullDiskPhase", "KORVA_FULL_DISK_PHASE", phase, &output), output.constData());
+        QVERIFY2(korvatest::runInChildProcess("fullDiskPhase", "KORVA_FULL_DISK_PHASE", phase, &output), output.constData());
     }
 
     void fullDiskPhase()
@@ -405,13 +405,9 @@ private slots:
             QVERIFY(before.size() > 900);
             child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
             QVERIFY(korvatest::limitFileSize(256));
-            const auto replace = [](QDialog* dialog) {
-                if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                    box->button(QMessageBox::Yes)->click();
-            };
             QString replaced;
             QString created;
-            ModalAnswerer answerer({chooseFile(target), replace, readMessage(&replaced),
+            ModalAnswerer answerer({chooseFile(target), answerYes(), readMessage(&replaced),
                                     chooseFile(path("new.krxfnt.template")), readMessage(&created)});
             for (int i = 0; i < 2; ++i)
                 QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
