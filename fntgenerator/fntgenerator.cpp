@@ -4,6 +4,7 @@
 #include "glyphrenderer.h"
 #include "imageproc/stroke.h"
 #include "lanepool.h"
+#include "platform/largeblocks.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
 #include "windows1252.h"
@@ -173,6 +174,7 @@ FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
 {
     qRegisterMetaType<Fnt*>("Fnt*");
+    keepLargeBlocksMapped();
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
