@@ -15,8 +15,19 @@
 #include <QPointF>
 
 #include <array>
+#include <cmath>
 
 namespace transformationframe {
+
+// A value on the 0..255 scale as a level: rounded with halves away from zero
+// and clamped before the conversion, so that curves and gammas far outside
+// the scale never overflow an int. NaN gives 0.
+inline int levelOf(double value)
+{
+    if (!(value >= 0.0))
+        return 0;
+    return value >= 255.0 ? 255 : int(std::round(value));
+}
 
 // Entry i holds, in each component, the new value of input value i.
 using LookUpTable = std::array<quint32, 256>;

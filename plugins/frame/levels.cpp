@@ -1,5 +1,7 @@
 #include "levels.h"
 
+#include "compositing.h"
+
 #include "misc/atomicfile.h"
 #include "misc/misc.h"
 
@@ -15,15 +17,6 @@ using namespace korvadesk::common;
 namespace transformationframe {
 
 namespace {
-
-// A real value as a level: rounded with halves away from zero and clamped to
-// 0..255. A NaN (white point on black point through a setter) gives 0.
-int levelOf(double value)
-{
-    if (!(value >= 0.0))
-        return 0;
-    return value >= 255.0 ? 255 : int(std::round(value));
-}
 
 // A level or gamma x 100 as the int16 the file holds: rounded with halves
 // away from zero, kept inside int16 first so that no value overflows.

@@ -1,5 +1,7 @@
 #include "tonecurves.h"
 
+#include "compositing.h"
+
 #include "misc/atomicfile.h"
 #include "misc/misc.h"
 #include "widgets/curveswidget.h"
@@ -13,15 +15,6 @@
 using namespace korvadesk::common;
 
 namespace transformationframe {
-
-namespace {
-
-int roundedLevel(double value)
-{
-    return misc::clampI(int(std::round(value * 255.0)), 0, 255);
-}
-
-} // namespace
 
 interpolation::SplineInterpolator* createCurve(int mode, const Knots& knots)
 {
@@ -48,7 +41,7 @@ CurveTable sampleCurve(interpolation::SplineInterpolator& curve)
     double x = 0.0;
     for (int sample = 0; sample < 256; ++sample) {
         const double y = curve.f(x);
-        table[size_t(roundedLevel(x))] = quint8(misc::clampI(int(std::round(255.0 * y)), 0, 255));
+        table[size_t(levelOf(255.0 * x))] = quint8(levelOf(255.0 * y));
         x += 1.0 / 255.0;
     }
     return table;
@@ -130,7 +123,7 @@ bool writeAcvFile(const QString& path, const QVector<Knots>& curves)
     for (const Knots& knots : curves) {
         out << qint16(knots.size());
         for (const QPointF& knot : knots)
-            out << qint16(roundedLevel(knot.y())) << qint16(roundedLevel(knot.x()));
+            out << qint16(levelOf(255.0 * knot.y())) << qint16(levelOf(255.0 * knot.x()));
     }
     return misc::saveFileAtomically(path, bytes);
 }

@@ -68,7 +68,9 @@ std::array<int, 256> sampledTable(int mode, const Knots& knots)
     double x = 0.0;
     for (int i = 0; i < 256; ++i) {
         const double y = curveValue(mode, knots, x);
-        table[size_t(std::clamp(int(std::round(x * 255)), 0, 255))] = std::clamp(int(std::round(255 * y)), 0, 255);
+        // Clamped before the conversion: knots far outside 0..1 give values
+        // no int holds.
+        table[size_t(std::clamp(std::round(x * 255), 0.0, 255.0))] = int(std::clamp(std::round(255 * y), 0.0, 255.0));
         x += 1.0 / 255.0;
     }
     return table;
@@ -159,6 +161,8 @@ private slots:
         QTest::newRow("linear three") << 1 << Knots{QPointF(0.1, 0.05), QPointF(0.4, 0.93), QPointF(0.8, 0.3)};
         QTest::newRow("smooth two knots are a line") << 3 << Knots{QPointF(0.2, 0), QPointF(0.6, 1)};
         QTest::newRow("mode 2 as smooth") << 2 << Knots{QPointF(0, 0.5), QPointF(1, 0.25)};
+        QTest::newRow("linear far outside the scale") << 1 << Knots{QPointF(0, 1e7), QPointF(1, -1e7)};
+        QTest::newRow("flat far outside the scale") << 0 << Knots{QPointF(0, -3e9), QPointF(0.5, 3e9)};
     }
     void tablesFollowTheSampling()
     {
