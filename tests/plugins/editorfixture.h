@@ -26,12 +26,15 @@ struct EditorFixture
     {}
     ~EditorFixture() { delete widget; }
 
+    // The child of type T with that name; without a name, the first of its type.
     template <class T>
-    T* child(const QString& name) const
+    T* child(const QString& name = QString()) const
     {
         return widget->findChild<T*>(name);
     }
     QByteArray block() const { return savedBlock(transformation.get()); }
+    void load(const QByteArray& bytes) { QCOMPARE(loadBlock(transformation.get(), bytes), bytes.size()); }
+    void attach() { editor->setTransformation(transformation.get()); }
     // The reports since the last call.
     int emitted()
     {

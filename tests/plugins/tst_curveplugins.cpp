@@ -1,4 +1,4 @@
-#include "filterplugintest.h"
+#include "editorfixture.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 
@@ -105,26 +105,7 @@ QByteArray acvBytes(const QVector<QVector<QPair<int, int>>>& curves, int version
     return bytes;
 }
 
-struct Editor
-{
-    explicit Editor(const QString& suffix)
-        : transformation(createTransformation(suffix)),
-          editor(createEditor(suffix)),
-          widget(editor->widget()),
-          spy(widget, SIGNAL(parametersChanged()))
-    {}
-    ~Editor() { delete widget; }
-    template <class T>
-    T* child(const char* name) const
-    {
-        return widget->findChild<T*>(QLatin1String(name));
-    }
-
-    std::unique_ptr<ITransformation> transformation;
-    ITransformationWidget* editor;
-    QWidget* widget;
-    QSignalSpy spy;
-};
+using Editor = EditorFixture;
 
 constexpr const char* kFullDiskVariable = "KORVA_FULL_DISK_EDITOR";
 

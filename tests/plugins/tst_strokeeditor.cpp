@@ -1,4 +1,4 @@
-#include "filterplugintest.h"
+#include "editorfixture.h"
 #include "strokeblock.h"
 
 #include "korva/korvagradient.h"
@@ -49,33 +49,16 @@ float floatAt(const QByteArray& block, int offset)
     return value;
 }
 
-// A stroke editor with a stroke of its own; the editor goes first.
-struct Fixture
+// A stroke editor with a stroke of its own, attached without the reports
+// that attaching makes.
+struct Fixture : EditorFixture
 {
-    Fixture()
-        : transformation(createTransformation(Stroke)),
-          editor(createEditor(Stroke)),
-          widget(editor->widget()),
-          spy(widget, SIGNAL(parametersChanged()))
-    {}
-    ~Fixture() { delete widget; }
-
-    template <class T>
-    T* child(const char* name = nullptr) const
-    {
-        return name ? widget->findChild<T*>(QLatin1String(name)) : widget->findChild<T*>();
-    }
-    QByteArray block() const { return savedBlock(transformation.get()); }
+    Fixture() : EditorFixture(Stroke) {}
     void attach()
     {
-        editor->setTransformation(transformation.get());
+        EditorFixture::attach();
         spy.clear();
     }
-
-    std::unique_ptr<ITransformation> transformation;
-    ITransformationWidget* editor;
-    QWidget* widget;
-    QSignalSpy spy;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "filterplugintest.h"
+#include "editorfixture.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 
@@ -26,30 +26,7 @@ using korvadesk::common::widgets::OutputLevelsWidget;
 
 namespace {
 
-struct Editor
-{
-    explicit Editor(const QString& suffix)
-        : transformation(createTransformation(suffix)),
-          editor(createEditor(suffix)),
-          widget(editor->widget()),
-          spy(widget, SIGNAL(parametersChanged()))
-    {}
-    ~Editor() { delete widget; }
-
-    template <class T>
-    T* child(const char* name) const
-    {
-        return widget->findChild<T*>(QLatin1String(name));
-    }
-    QByteArray block() const { return savedBlock(transformation.get()); }
-    void load(const QByteArray& bytes) { QCOMPARE(loadBlock(transformation.get(), bytes), bytes.size()); }
-    void attach() { editor->setTransformation(transformation.get()); }
-
-    std::unique_ptr<ITransformation> transformation;
-    ITransformationWidget* editor;
-    QWidget* widget;
-    QSignalSpy spy;
-};
+using Editor = EditorFixture;
 
 QByteArray levelsFields(std::initializer_list<float> values)
 {
