@@ -1,11 +1,15 @@
 #include "misc/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +18,9 @@ namespace common {
 namespace misc {
 
 namespace {
+
+constexpr char kTemporaryMark[] = ".korvadesk-";
+constexpr char kTemporarySuffix[] = ".tmp";
 
 // A symbolic link keeps pointing at the file it names: the new version
 // replaces the file the link leads to, not the link.
@@ -32,6 +39,66 @@ bool syncToDisk(int descriptor)
     return fsync(descriptor) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
 
+bool allDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to)
+        return false;
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// The process named in one of our temporary names for this target
+// (`prefix` "<pid>-<n>" suffix), or 0 for any other name.
+pid_t ownerOfTemporary(const std::string& name, const std::string& prefix)
+{
+    const size_t suffix = sizeof(kTemporarySuffix) - 1;
+    if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0
+        || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+        return 0;
+    const size_t end = name.size() - suffix;
+    const size_t dash = name.find('-', prefix.size());
+    // Nine digits hold every pid and fit in a pid_t.
+    if (dash == std::string::npos || dash - prefix.size() > 9 || !allDigits(name, prefix.size(), dash)
+        || !allDigits(name, dash + 1, end))
+        return 0;
+    return pid_t(std::stol(name.substr(prefix.size(), dash - prefix.size())));
+}
+
+// Removes a file of ours that no writer holds any more. The lock, which the
+// system drops with its process, also covers a writer whose pid this
+// process cannot see.
+void removeIfAbandoned(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat opened;
+    struct stat named;
+    if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid()
+        && flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        unlink(path.c_str());
+    ::close(descriptor);
+}
+
+// Temporary files that a killed writer left beside this target: only our
+// exact names for it, of processes that no longer run.
+void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = ownerOfTemporary(entry->d_name, prefix);
+        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            removeIfAbandoned(folder + entry->d_name);
+    }
+    closedir(dir);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString& path)
@@ -46,33 +113,55 @@ AtomicFile::AtomicFile(const char* path)
 
 void AtomicFile::open(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
+        failWith(ENOENT);
         return;
+    }
     mTarget = resolvedTarget(path);
     struct stat existing;
     const bool exists = stat(mTarget.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    if (exists && !S_ISREG(existing.st_mode)) {
+        failWith(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
         return;
+    }
+    const size_t slash = mTarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1);
+    const std::string prefix = "." + mTarget.substr(folder.size()) + kTemporaryMark;
+    removeAbandonedTemporaries(folder, prefix);
+
     static std::atomic<unsigned> counter{0};
     // O_EXCL: never take over a name another writer holds open.
     for (int attempt = 0; attempt < 16 && !mFile; ++attempt) {
-        mTemporary = mTarget + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        mTemporary = folder + prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + kTemporarySuffix;
         const int descriptor = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             if (errno == EEXIST)
                 continue;
+            failWith(errno);
             return;
         }
+        // Held until the descriptor closes: the file is not abandoned.
+        flock(descriptor, LOCK_EX | LOCK_NB);
         // The new version keeps the old one's permissions.
         if (exists)
             fchmod(descriptor, existing.st_mode & 07777);
         mFile = fdopen(descriptor, "wb");
         if (!mFile) {
+            failWith(errno);
             ::close(descriptor);
             std::remove(mTemporary.c_str());
             return;
         }
     }
+    if (!mFile)
+        failWith(EEXIST);
+}
+
+void AtomicFile::failWith(int code)
+{
+    mFailed = true;
+    if (mError == 0)
+        mError = code != 0 ? code : EIO;
 }
 
 AtomicFile::~AtomicFile()
@@ -94,7 +183,7 @@ bool AtomicFile::write(const void* data, size_t count)
     if (mFailed || !mFile)
         return false;
     if (count && std::fwrite(data, 1, count, mFile) != count)
-        mFailed = true;
+        failWith(errno);
     return !mFailed;
 }
 
@@ -105,8 +194,10 @@ bool AtomicFile::ok() const
 
 bool AtomicFile::seek(uint64_t offset)
 {
-    if (!ok() || fseeko(mFile, off_t(offset), SEEK_SET) != 0)
+    if (!ok())
         mFailed = true;
+    else if (fseeko(mFile, off_t(offset), SEEK_SET) != 0)
+        failWith(errno);
     return !mFailed;
 }
 
@@ -118,23 +209,48 @@ uint64_t AtomicFile::position() const
 
 bool AtomicFile::commit()
 {
-    if (!ok() || std::fflush(mFile) != 0 || !syncToDisk(fileno(mFile))) {
+    if (!mFile) {
+        failWith(EBADF);
+        return false;
+    }
+    if (!mFailed && (std::fflush(mFile) != 0 || !syncToDisk(fileno(mFile))))
+        failWith(errno);
+    // An encoder that wrote through handle() may leave only the stream's
+    // error flag; the flush above has then given the reason if it could.
+    if (!mFailed && std::ferror(mFile))
+        failWith(EIO);
+    if (mFailed) {
         cancel();
         return false;
     }
     FILE* file = mFile;
     mFile = nullptr;
     if (std::fclose(file) != 0 || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+        failWith(errno);
         std::remove(mTemporary.c_str());
         return false;
     }
     return true;
 }
 
-bool saveFileAtomically(const QString& path, const QByteArray& bytes)
+bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error)
 {
     AtomicFile file(path);
-    return file.write(bytes) && file.commit();
+    const bool written = file.write(bytes) && file.commit();
+    if (error)
+        *error = written ? 0 : file.error();
+    return written;
+}
+
+QString writeFailureDetails(const QString& path, int error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return error != 0 ? file + QStringLiteral(": ") + qt_error_string(error) : file;
+}
+
+QString writeFailureMessage(const QString& sentence, const QString& path, int error)
+{
+    return sentence + QStringLiteral("\n\n") + writeFailureDetails(path, error);
 }
 
 } // namespace misc

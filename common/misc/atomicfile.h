@@ -17,9 +17,14 @@ namespace misc {
 // A new version of a file, written beside its target and renamed over it
 // only once every byte is written, flushed, synced and the file closed
 // without error. On any failure the target stays exactly as it was and the
-// temporary file is removed; nothing else is ever deleted. The temporary
-// file is written through stdio so that encoders that want a FILE* can use
+// temporary file is removed; error() then tells why. The temporary file is
+// written through stdio so that encoders that want a FILE* can use
 // handle(); every write, the flush and the close are checked.
+//
+// The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp" and
+// kept locked while it is written. One that a killed process left behind
+// is removed by the next write to the same target; nothing else is ever
+// deleted.
 class KORVADESK_COMMON_EXPORT AtomicFile
 {
 public:
@@ -44,6 +49,9 @@ public:
     bool ok() const;
     // Marks the file failed: commit() will then keep the target.
     void fail() { mFailed = true; }
+    // The system's error number (errno) at the step that failed; 0 while
+    // nothing failed, or when the writer gave up for a reason of its own.
+    int error() const { return mError; }
     bool seek(uint64_t offset);
     uint64_t position() const;
     // Puts the file in place; false on any failure.
@@ -53,15 +61,27 @@ public:
 
 private:
     void open(const std::string& path);
+    // Marks the file failed because of the system's error `code`; the first
+    // reason is the one kept.
+    void failWith(int code);
 
     FILE* mFile = nullptr;
     std::string mTarget;
     std::string mTemporary;
     bool mFailed = false;
+    int mError = 0;
 };
 
-// Replaces the file at path with bytes, all or nothing; false on failure.
-KORVADESK_COMMON_EXPORT bool saveFileAtomically(const QString& path, const QByteArray& bytes);
+// Replaces the file at path with bytes, all or nothing; false on failure,
+// with the system's error number in `error` when one is given.
+KORVADESK_COMMON_EXPORT bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error = nullptr);
+
+// The file and the system's reason for `error` (left out when 0), as the
+// user reads them: "<path>: <reason>".
+KORVADESK_COMMON_EXPORT QString writeFailureDetails(const QString& path, int error);
+// What the user is told when a file could not be written: the sentence,
+// then a blank line and the details.
+KORVADESK_COMMON_EXPORT QString writeFailureMessage(const QString& sentence, const QString& path, int error);
 
 } // namespace misc
 } // namespace common

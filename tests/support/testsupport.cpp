@@ -56,6 +56,24 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
     return WEXITSTATUS(status);
 }
 
+bool killedWhileWriting(qint64 limit, const std::function<void()>& write)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 namespace {
 
 // Field `index` of /proc/self/statm (in pages) as bytes, or -1.

@@ -47,6 +47,11 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// Runs `write` in a forked child that is killed with SIGKILL at its first
+// write past `limit` bytes, as a kill -9 ends a write half-way. True when
+// the child died of that signal.
+bool killedWhileWriting(qint64 limit, const std::function<void()>& write);
+
 // Runs one test function of this test program in a process of its own (same
 // HOME and XDG folders) with `variable` set to `value`: for a phase that
 // needs a file-size limit or a fresh start. True when it passed; its output

@@ -11,6 +11,7 @@
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
 #include "testsupport.h"
+#include "widgets/presetfiles.h"
 #include "widgets/presetmanager.h"
 
 #include <QApplication>
@@ -19,8 +20,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace korvadesk::common;
 using fileloaders::ColorLoader;
@@ -188,6 +195,23 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The pid of a process that has ended (and been reaped).
+pid_t endedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// A writer's temporary name for `target`, as a process `pid` would make it.
+QString temporaryName(const QString& target, qint64 pid, const QString& counter = QStringLiteral("0"))
+{
+    return QStringLiteral(".%1.korvadesk-%2-%3.tmp").arg(target).arg(pid).arg(counter);
+}
+
 } // namespace
 
 class WriteFailuresTest : public QObject
@@ -312,6 +336,144 @@ private slots:
         QCOMPARE(korvatest::readFile(PresetManager::userColorsPath()), colourFile);
         QCOMPARE(korvatest::readFile(PresetManager::userGradientsPath()), gradientFile);
         QCOMPARE(entries(folder), before);
+    }
+
+    // What the user is told names the system's reason: the error number
+    // of the step that failed travels to the caller.
+    void failuresCarryTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("file-size limit") << "target" << qint64(kLimit) << int(EFBIG);
+        QTest::newRow("a folder in the way") << "folder" << qint64(-1) << int(EISDIR);
+        QTest::newRow("missing folder") << "missing/target" << qint64(-1) << int(ENOENT);
+    }
+
+    void failuresCarryTheSystemsReason()
+    {
+        QFETCH(QString, target);
+        QFETCH(qint64, limit);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const QString path = dir.filePath(target);
+        const QByteArray bytes(4096, 'x');
+        const QList<QPair<const char*, std::function<int()>>> writers = {
+            {"bytes, all at once",
+             [&] {
+                 int error = 0;
+                 return misc::saveFileAtomically(path, bytes, &error) ? -1 : error;
+             }},
+            {"streamed",
+             [&] {
+                 misc::AtomicFile file(path);
+                 for (int i = 0; i < 64; ++i)
+                     file.write(bytes.left(100));
+                 return file.commit() ? -1 : file.error();
+             }},
+            {"through a writer that takes a path",
+             [&] {
+                 int error = 0;
+                 const bool written = widgets::writeFileAtomically(
+                     path, [&](const QString& scratch) { return korvatest::writeFile(scratch, bytes); }, {}, &error);
+                 return written ? -1 : error;
+             }},
+        };
+        for (const auto& writer : writers) {
+            const auto run = [&] { return writer.second() == expected; };
+            const bool right = limit < 0 ? run() : korvatest::runUnderFileSizeLimit(limit, run) == 1;
+            QVERIFY2(right, writer.first);
+            QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("folder")});
+        }
+    }
+
+    void failureMessageNamesFileAndReason()
+    {
+        const QString sentence = QStringLiteral("An unexpected error has happen while saving the font to disk.");
+        QCOMPARE(misc::writeFailureMessage(sentence, QStringLiteral("/some/where/font.fnt"), ENOSPC),
+                 sentence + QStringLiteral("\n\n/some/where/font.fnt: ") + QString::fromLocal8Bit(strerror(ENOSPC)));
+        QCOMPARE(misc::writeFailureMessage(sentence, QStringLiteral("/f.fnt"), 0),
+                 sentence + QStringLiteral("\n\n/f.fnt"));
+        QCOMPARE(QString::fromLocal8Bit(strerror(EFBIG)), QStringLiteral("File too large"));
+    }
+
+    // Beside the target, only our own names for that target whose process
+    // has ended and that nobody holds are taken away by the next write.
+    void abandonedTemporariesGoWithTheNextWrite()
+    {
+        QTemporaryDir dir;
+        const QString target = QStringLiteral("target.bin");
+        const qint64 ended = endedProcess();
+        const struct
+        {
+            QString name;
+            bool removed;
+        } cases[] = {
+            {temporaryName(target, ended), true},
+            {temporaryName(target, ended, QStringLiteral("17")), true},
+            {temporaryName(target, getpid()), false},
+            {temporaryName(target, getppid()), false},
+            {temporaryName(QStringLiteral("other.bin"), ended), false},
+            {temporaryName(QStringLiteral("target.bi"), ended), false},
+            {temporaryName(target, ended) + QStringLiteral("x"), false},
+            {temporaryName(target, ended, QString()), false},
+            {temporaryName(target, ended, QStringLiteral("1x")), false},
+            {QStringLiteral(".target.bin.korvadesk-%1.tmp").arg(ended), false},
+            {QStringLiteral(".target.bin.korvadesk--%1-0.tmp").arg(ended), false},
+            {QStringLiteral(".target.bin.korvadesk-0x%1-0.tmp").arg(ended), false},
+            {QStringLiteral("target.bin.korvadesk-%1-0.tmp").arg(ended), false},
+            {QStringLiteral(".target.bin.korvadesk-12345678901-0.tmp"), false},
+        };
+        QStringList kept = {target};
+        for (const auto& entry : cases) {
+            QVERIFY(korvatest::writeFile(dir.filePath(entry.name), "left over"));
+            if (!entry.removed)
+                kept << entry.name;
+        }
+        // Our name, but not a plain file of ours: a folder and a link.
+        const QString folder = temporaryName(target, ended, QStringLiteral("2"));
+        const QString link = temporaryName(target, ended, QStringLiteral("3"));
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        QVERIFY(QFile::link(dir.filePath(cases[3].name), dir.filePath(link)));
+        // Our name and an ended pid, but a writer (of another pid
+        // namespace, say) still holds it.
+        const QString held = temporaryName(target, ended, QStringLiteral("4"));
+        QVERIFY(korvatest::writeFile(dir.filePath(held), "being written"));
+        QFile holder(dir.filePath(held));
+        QVERIFY(holder.open(QIODevice::ReadOnly));
+        QCOMPARE(flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+        kept << folder << link << held;
+
+        QVERIFY(misc::saveFileAtomically(dir.filePath(target), "new"));
+        QStringList left = entries(dir.path());
+        left.sort();
+        kept.sort();
+        QCOMPARE(left, kept);
+        QCOMPARE(korvatest::readFile(dir.filePath(target)), QByteArray("new"));
+        QCOMPARE(korvatest::readFile(dir.filePath(cases[3].name)), QByteArray("left over"));
+    }
+
+    // kill -9 half-way through a write keeps the old file and leaves the
+    // temporary one; the next write to that target takes it away.
+    void killedWriteIsClearedByTheNextWrite()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QVERIFY(korvatest::writeFile(target, kPrevious));
+        QVERIFY(korvatest::killedWhileWriting(1000, [&] {
+            misc::AtomicFile file(target);
+            for (int i = 0; i < 100; ++i)
+                file.write(QByteArray(100, 'n'));
+            file.commit();
+        }));
+        QCOMPARE(korvatest::readFile(target), kPrevious);
+        const QStringList left = entries(dir.path());
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left.at(0).startsWith(QStringLiteral(".target.korvadesk-")), qPrintable(left.join(' ')));
+
+        QVERIFY(misc::saveFileAtomically(target, "new"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("target")});
     }
 };
 
