@@ -1,4 +1,5 @@
 #include "fntgeneratortransformationslistmodel.h"
+#include "templatefile.h"
 
 FntGeneratorTransformationsListModel::FntGeneratorTransformationsListModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -115,14 +116,14 @@ bool FntGeneratorTransformationsListModel::moveDown(const QModelIndex& index)
 
 bool FntGeneratorTransformationsListModel::insert(const QString& id)
 {
-    if (!mList)
+    if (!mList || mList->size() >= MaximumChainLength)
         return false;
     return insert(new TransformationEntry(id));
 }
 
 bool FntGeneratorTransformationsListModel::insert(TransformationEntry* entry)
 {
-    if (!mList || !entry)
+    if (!mList || !entry || mList->size() >= MaximumChainLength)
         return false;
     const int row = mList->size();
     beginInsertRows(QModelIndex(), row, row);

@@ -31,9 +31,11 @@ public:
     // Swap the entry with its neighbour; false when there is none.
     bool moveUp(const QModelIndex& index);
     bool moveDown(const QModelIndex& index);
-    // Appends a new entry made from the plug-in id.
+    // Appends a new entry made from the plug-in id; false (nothing made)
+    // once the chain holds as many entries as a template can keep.
     bool insert(const QString& id);
-    // Appends the entry; the chain's owner owns it from now on.
+    // Appends the entry; the chain's owner owns it from now on. False, and
+    // the caller keeps the entry, when the chain is full.
     bool insert(TransformationEntry* entry);
 
 signals:

@@ -1,20 +1,17 @@
 #include "fntwriter.h"
 
 #include "korva/korvafileio.h"
+#include "misc/atomicfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtEndian>
 
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 using korvadesk::common::korva::KorvaFileIO;
+using korvadesk::common::misc::AtomicFile;
 
 namespace {
 
@@ -80,24 +77,6 @@ QByteArray recordTable(const std::vector<GlyphRecord>& records)
     return table;
 }
 
-// Reserves a new, unique file beside the target (same file system, so the
-// final rename is atomic). Created with the usual permissions for new files.
-QString createTemporaryFile(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString stem = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = stem + QString::number(QRandomGenerator::global()->generate(), 36) +
-                                  QLatin1String(".tmp");
-        QFile file(candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return candidate;
-        if (!QFileInfo::exists(candidate))
-            return QString(); // not a name clash: the folder refuses new files
-    }
-    return QString();
-}
-
 quint32 readWord(const uchar* data)
 {
     return qFromLittleEndian<quint32>(data);
@@ -143,9 +122,7 @@ bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<Writt
         if (position > fileSize)
             return false;
     }
-    if (position != fileSize)
-        return false;
-    return ::fsync(file.handle()) == 0;
+    return position == fileSize;
 }
 
 class FntFileWriter
@@ -161,19 +138,19 @@ public:
     {
         if (size <= 0 || quint64(size) > kMaxOffset)
             return false;
+        errno = 0;
         const unsigned int accepted = mIo.write(data, unsigned(size), encode && mCoded);
-        mItems.push_back({quint32(size), accepted});
-        return accepted != 0;
+        return recorded(quint32(size), accepted);
     }
 
     bool write(const QByteArray& data, bool encode, const QByteArray& packed = QByteArray())
     {
         if (data.isEmpty())
             return false;
+        errno = 0;
         const unsigned int accepted
             = mIo.writePacked(data.constData(), unsigned(data.size()), packed, encode && mCoded);
-        mItems.push_back({quint32(data.size()), accepted});
-        return accepted != 0;
+        return recorded(quint32(data.size()), accepted);
     }
 
     // The markers are written by the container's own helper; they are
@@ -189,11 +166,24 @@ public:
     }
 
     const std::vector<WrittenItem>& items() const { return mItems; }
+    // errno of the write that failed; 0 while none did.
+    int error() const { return mError; }
 
 private:
+    // A plain file takes a short write without a word: the system's error
+    // number, cleared before the call, is what tells.
+    bool recorded(quint32 size, unsigned int accepted)
+    {
+        mItems.push_back({size, accepted});
+        if (mError == 0 && (accepted == 0 || errno != 0))
+            mError = errno != 0 ? errno : EIO;
+        return mError == 0;
+    }
+
     KorvaFileIO& mIo;
     bool mCoded;
     std::vector<WrittenItem> mItems;
+    int mError = 0;
 };
 
 bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
@@ -240,8 +230,10 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
 } // namespace
 
 bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password)
+              const uchar* palette, const bool& compress, const QString& password, int* error)
 {
+    if (error)
+        *error = 0;
     if (!glyphs || fileName.isEmpty())
         return false;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
@@ -255,26 +247,36 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
     std::unique_ptr<KorvaFileIO> io(korvadesk::common::createKorvaFileIO());
     if (!io)
         return false;
-    const QString temporary = createTemporaryFile(fileName);
-    if (temporary.isEmpty())
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code != 0 ? code : EIO;
         return false;
+    };
+    // Reserves the temporary file beside the target (same file system, so
+    // the final rename is atomic); the container writes it by name.
+    AtomicFile target(fileName);
+    if (!target.isOpen())
+        return failed(target.error());
+    io->setFileName(target.temporaryPath());
+    errno = 0;
+    if (!io->open(compress ? 8 : 2, 1, password))
+        return failed(errno);
 
-    bool written = false;
-    io->setFileName(temporary);
-    if (io->open(compress ? 8 : 2, 1, password)) {
-        FntFileWriter writer(*io, password);
-        const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records);
-        const bool closed = io->close();
-        written = content && closed && verifyWrittenFile(temporary, compress, writer.items());
+    FntFileWriter writer(*io, password);
+    errno = 0;
+    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records);
+    if (!content || writer.error() != 0) {
+        const int failure = writer.error() != 0 ? writer.error() : errno;
+        io->close();
+        return failed(failure);
     }
-
-    if (written) {
-        // A replaced font keeps the permissions the user gave it.
-        if (QFileInfo::exists(fileName))
-            QFile::setPermissions(temporary, QFile::permissions(fileName));
-        written = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData()) == 0;
-    }
-    if (!written)
-        QFile::remove(temporary);
-    return written;
+    errno = 0;
+    if (!io->close())
+        return failed(errno);
+    // A file that is not what was written is as good as a failed write.
+    if (!verifyWrittenFile(target.temporaryPath(), compress, writer.items()))
+        return failed(EIO);
+    if (!target.commit())
+        return failed(target.error());
+    return true;
 }

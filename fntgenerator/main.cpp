@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "mainwindow.h"
 #include "pluginregistry.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    letWritesFailPastFileSizeLimit();
     QApplication application(argc, argv);
     // Both names decide where the settings live.
     QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));

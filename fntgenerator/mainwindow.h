@@ -50,8 +50,10 @@ public:
     // character group is chosen). Idle until construction has finished.
     void refreshPreview();
 
-    // 1 written; -1 the file could not be written (an existing file is kept).
-    int saveTemplate(const QString& fileName);
+    // 1 written; -1 the file could not be written (an existing file is
+    // kept), with the system's error number in `error` when one is given (0
+    // when a transformation could not store its parameters).
+    int saveTemplate(const QString& fileName, int* error = nullptr);
     // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
     // -2 unknown magic; -3 unknown version; -4 damaged. On a negative result
     // nothing of the window has changed.

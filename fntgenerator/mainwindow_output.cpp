@@ -5,11 +5,14 @@
 #include "ui_mainwindow.h"
 
 #include "fntwriter.h"
+#include "misc/atomicfile.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
 
 #include <memory>
+
+using korvadesk::common::misc::writeFailureMessage;
 
 namespace {
 
@@ -92,10 +95,14 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
     if (fnt) {
         const QString password = outputEncode ? outputPassword : QString();
         const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
-        const bool ok = writeFnt(fnt, outputFileName, outputDepth, groups,
-                                 reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password);
+        int error = 0;
+        const bool ok
+            = writeFnt(fnt, outputFileName, outputDepth, groups,
+                       reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
         delete fnt;
-        failure = ok ? QString() : tr("An unexpected error has happen while saving the font to disk.");
+        failure = ok ? QString()
+                     : writeFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
+                                           outputFileName, error);
     }
     endFontOutput(failure);
 }

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 
 using korvadesk::common::PresetManager;
+using korvadesk::common::misc::writeFailureMessage;
 
 namespace {
 
@@ -31,7 +32,7 @@ QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& c
 {
     QList<TransformationEntry*> entries;
     for (TransformationEntry* entry : chain) {
-        if (entry && entry->transformation && entries.size() < 0xFFFF)
+        if (entry && entry->transformation && entries.size() < MaximumChainLength)
             entries.append(entry);
     }
     return entries;
@@ -39,8 +40,10 @@ QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& c
 
 } // namespace
 
-int MainWindow::saveTemplate(const QString& fileName)
+int MainWindow::saveTemplate(const QString& fileName, int* error)
 {
+    if (error)
+        *error = 0;
     // Made in memory (the plug-ins write to a device opened write-only),
     // then put on disk all or nothing: a full disk leaves the file as it was.
     QBuffer file;
@@ -63,7 +66,7 @@ int MainWindow::saveTemplate(const QString& fileName)
         }
     }
     file.close();
-    return korvadesk::common::misc::saveFileAtomically(fileName, file.data()) ? 1 : TemplateCannotOpen;
+    return korvadesk::common::misc::saveFileAtomically(fileName, file.data(), error) ? 1 : TemplateCannotOpen;
 }
 
 void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records,
@@ -118,8 +121,11 @@ void MainWindow::on_buttonSaveTemplate_clicked()
     const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"));
     if (fileName.isEmpty())
         return;
-    if (saveTemplate(fileName) < 0)
-        informUser(tr("An unexpected error has happen while saving the template to disk."));
+    int error = 0;
+    if (saveTemplate(fileName, &error) < 0) {
+        informUser(writeFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
+                                       fileName, error));
+    }
 }
 
 void MainWindow::on_buttonLoadTemplate_clicked()
@@ -166,9 +172,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Everything is tried; what fails keeps its file from before.
     QStringList unsaved;
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
-    if (saveTemplate(previousRunTemplatePath()) < 0) {
+    int error = 0;
+    if (saveTemplate(previousRunTemplatePath(), &error) < 0) {
         unsaved << tr("the font settings and transformations for the next start (%1)")
-                       .arg(QDir::toNativeSeparators(previousRunTemplatePath()));
+                       .arg(korvadesk::common::misc::writeFailureDetails(previousRunTemplatePath(), error));
     }
     if (!windowSettings().write())
         unsaved << tr("the window settings");

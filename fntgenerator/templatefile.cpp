@@ -149,8 +149,9 @@ int readTemplate(QIODevice* device, TemplateContents* contents)
     }
 
     quint16 fillCount = 0, strokeCount = 0;
-    if (!reader.bigEndian(&fillCount) || !reader.bigEndian(&strokeCount)
-        || !readEntries(reader, fillCount, &read.fillEntries) || !readEntries(reader, strokeCount, &read.strokeEntries))
+    if (!reader.bigEndian(&fillCount) || !reader.bigEndian(&strokeCount) || fillCount > MaximumChainLength
+        || strokeCount > MaximumChainLength || !readEntries(reader, fillCount, &read.fillEntries)
+        || !readEntries(reader, strokeCount, &read.strokeEntries))
         return TemplateCorrupt;
 
     *contents = read;

@@ -88,10 +88,10 @@ void ColorPresetPopUp::clearStaged()
     mStaged = KorvaColorCollection();
 }
 
-bool ColorPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows)
+bool ColorPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows, int* error)
 {
     KorvaColorCollection* user = mModel->colorCollection();
-    return user && savePresetRows(path, format, *user, rows);
+    return user && savePresetRows(path, format, *user, rows, error);
 }
 
 QString ColorPresetPopUp::userFilePath() const

@@ -45,7 +45,7 @@ protected:
     int stagedCount() const override;
     void appendStaged() override;
     void clearStaged() override;
-    bool saveRows(const QString& path, int format, const QList<int>* rows) override;
+    bool saveRows(const QString& path, int format, const QList<int>* rows, int* error) override;
     QString userFilePath() const override;
     QStringList loadFilters() const override;
     QList<QPair<QString, int>> saveFilters() const override;

@@ -100,10 +100,10 @@ void GradientPresetPopUp::clearStaged()
     mStaged = KorvaGradientCollection();
 }
 
-bool GradientPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows)
+bool GradientPresetPopUp::saveRows(const QString& path, int format, const QList<int>* rows, int* error)
 {
     KorvaGradientCollection* user = mModel->gradientCollection();
-    return user && savePresetRows(path, format, *user, rows);
+    return user && savePresetRows(path, format, *user, rows, error);
 }
 
 QString GradientPresetPopUp::userFilePath() const

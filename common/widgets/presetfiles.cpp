@@ -5,31 +5,43 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
 bool writeFileAtomically(const QString& path, const std::function<bool(const QString&)>& write,
-                         const std::function<bool(const QString&)>& verify)
+                         const std::function<bool(const QString&)>& verify, int* error)
 {
+    // The writers report a bool only: the reason is what the system said
+    // last, taken before anything else can change it.
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code != 0 ? code : EIO;
+        return false;
+    };
+    if (error)
+        *error = 0;
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return false;
+        return failed(errno);
     // The scratch file keeps the target's name: some writers look at it.
     const QString scratchPath = scratch.filePath(QFileInfo(path).fileName());
+    errno = 0;
     if (!write(scratchPath))
-        return false;
+        return failed(errno);
     if (verify && !verify(scratchPath))
-        return false;
+        return failed(EIO);
 
     QFile written(scratchPath);
     if (!written.open(QIODevice::ReadOnly))
-        return false;
+        return failed(errno);
     const QByteArray bytes = written.readAll();
     if (written.error() != QFileDevice::NoError)
-        return false;
+        return failed(EIO);
 
-    return misc::saveFileAtomically(path, bytes);
+    return misc::saveFileAtomically(path, bytes, error);
 }
 
 } // namespace widgets

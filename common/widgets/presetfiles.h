@@ -1,6 +1,7 @@
 #ifndef KORVADESK_COMMON_WIDGETS_PRESETFILES_H
 #define KORVADESK_COMMON_WIDGETS_PRESETFILES_H
 
+#include "korvadesk_common_global.h"
 #include "korva/korvacolorcollection.h"
 #include "korva/korvagradientcollection.h"
 
@@ -15,9 +16,11 @@ namespace widgets {
 // Writes a file through a writer that takes a path, without ever leaving a
 // half-written file at `path`: the writer fills a scratch file of the same
 // name, `verify` (when given) checks it, and the bytes then replace `path`
-// in one step. False when any step fails; `path` is then as it was.
-bool writeFileAtomically(const QString& path, const std::function<bool(const QString&)>& write,
-                         const std::function<bool(const QString&)>& verify = {});
+// in one step. False when any step fails; `path` is then as it was, and
+// `error` (when given) holds the system's error number of the failed step.
+KORVADESK_COMMON_EXPORT bool writeFileAtomically(const QString& path, const std::function<bool(const QString&)>& write,
+                                                 const std::function<bool(const QString&)>& verify = {},
+                                                 int* error = nullptr);
 
 // The item list of a collection of either kind.
 inline QList<korva::KorvaGradient>& presetItems(korva::KorvaGradientCollection& collection)
@@ -43,9 +46,9 @@ bool gatherPresetFile(const QString& path, Collection& gathered)
 }
 
 // Writes the given rows of `collection` (all of it, with its name, when
-// `rows` is null) in `format`, atomically.
+// `rows` is null) in `format`, atomically; `error` as writeFileAtomically.
 template <class Collection>
-bool savePresetRows(const QString& path, int format, Collection& collection, const QList<int>* rows)
+bool savePresetRows(const QString& path, int format, Collection& collection, const QList<int>* rows, int* error)
 {
     Collection selected;
     if (rows) {
@@ -55,7 +58,8 @@ bool savePresetRows(const QString& path, int format, Collection& collection, con
         }
     }
     Collection& written = rows ? selected : collection;
-    return writeFileAtomically(path, [&](const QString& scratch) { return written.save(scratch, format); });
+    return writeFileAtomically(
+        path, [&](const QString& scratch) { return written.save(scratch, format); }, {}, error);
 }
 
 } // namespace widgets

@@ -1,5 +1,6 @@
 #include "widgets/presetpopup.h"
 
+#include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
 #include "widgets/presetcollectionmodel.h"
 #include "widgets/presetfolderwatcher.h"
@@ -496,12 +497,13 @@ void PresetPopUp::saveAllPresets()
     if (path.isEmpty())
         return;
     bool written;
+    int error = 0;
     {
         WaitCursor wait(this);
-        written = saveRows(path, format, nullptr);
+        written = saveRows(path, format, nullptr, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), path);
+        showPlainWarning(text(WriteFailedText), misc::writeFailureDetails(path, error));
 }
 
 QList<int> PresetPopUp::selectedRowList() const
@@ -522,12 +524,13 @@ void PresetPopUp::saveSelectedPresets()
         return;
     const QList<int> rows = selectedRowList();
     bool written;
+    int error = 0;
     {
         WaitCursor wait(this);
-        written = saveRows(path, format, &rows);
+        written = saveRows(path, format, &rows, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), path);
+        showPlainWarning(text(WriteFailedText), misc::writeFailureDetails(path, error));
 }
 
 void PresetPopUp::deleteAllPresets()

@@ -109,8 +109,9 @@ protected:
     virtual void appendStaged() = 0;
     virtual void clearStaged() = 0;
     // Writes the given rows of the user's collection (all when `rows` is
-    // null) in the given format.
-    virtual bool saveRows(const QString& path, int format, const QList<int>* rows) = 0;
+    // null) in the given format; on failure `error` holds the system's
+    // error number, or 0.
+    virtual bool saveRows(const QString& path, int format, const QList<int>* rows, int* error) = 0;
     virtual QString userFilePath() const = 0;
     virtual QStringList loadFilters() const = 0;
     // Save filter entries with the format each selects, in dialog order.

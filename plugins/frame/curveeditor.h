@@ -113,8 +113,10 @@ protected:
         QVector<Knots> curves;
         for (int c = 0; this->mTransformation && c < Transformation::ChannelCount; ++c)
             curves.append(this->mTransformation->splineInterpolator(c)->knots());
-        if (!this->mTransformation || !writeAcvFile(fileName, curves))
-            warnAboutPresetFile(self(), Editor::tr("An unexpected error has happen while saving the file to disk."));
+        int error = 0;
+        if (!this->mTransformation || !writeAcvFile(fileName, curves, &error))
+            warnAboutFailedSave(self(), Editor::tr("An unexpected error has happen while saving the file to disk."),
+                                fileName, error);
     }
 
     // A knot moved, added or removed in the curves editor.

@@ -135,7 +135,7 @@ AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels)
     return AlvResult::Read;
 }
 
-bool writeAlvFile(const QString& path, int count, const LevelsChannel* levels)
+bool writeAlvFile(const QString& path, int count, const LevelsChannel* levels, int* error)
 {
     count = std::clamp(count, 0, AlvRecordCount);
     QByteArray bytes;
@@ -143,7 +143,7 @@ bool writeAlvFile(const QString& path, int count, const LevelsChannel* levels)
     out << qint16(2);
     for (int r = 0; r < AlvRecordCount; ++r)
         out << (r < count ? recordOfLevels(levels[r]) : AlvRecord());
-    return misc::saveFileAtomically(path, bytes);
+    return misc::saveFileAtomically(path, bytes, error);
 }
 
 } // namespace transformationframe

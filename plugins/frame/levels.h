@@ -56,8 +56,9 @@ constexpr qint64 AlvFileSize = 2 + 10 * AlvRecordCount;
 // version, is InvalidFormat; `levels` is written only on Read.
 AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels);
 // Writes `count` records followed by filler records up to 29, all or
-// nothing; false when the file could not be written.
-bool writeAlvFile(const QString& path, int count, const LevelsChannel* levels);
+// nothing; false when the file could not be written, with the system's
+// error number in `error` when one is given.
+bool writeAlvFile(const QString& path, int count, const LevelsChannel* levels, int* error = nullptr);
 
 } // namespace transformationframe
 

@@ -125,8 +125,10 @@ protected:
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
         for (int channel = 0; channel < Transformation::ChannelCount; ++channel)
             levels[size_t(channel)] = this->mTransformation->levels(channel);
-        if (!writeAlvFile(path, Transformation::ChannelCount, levels.data()))
-            warnAboutPresetFile(self(), Editor::tr("An unexpected error has happen while saving the file to disk."));
+        int error = 0;
+        if (!writeAlvFile(path, Transformation::ChannelCount, levels.data(), &error))
+            warnAboutFailedSave(self(), Editor::tr("An unexpected error has happen while saving the file to disk."),
+                                path, error);
     }
 
     InputLevelsWidget* mInputLevels = nullptr;

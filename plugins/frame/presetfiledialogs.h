@@ -5,6 +5,8 @@
 // file and report a failure: dialogs with the editor as parent, an empty
 // caption and start folder; warnings with an empty title and one Ok button.
 
+#include "misc/atomicfile.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
@@ -25,6 +27,12 @@ inline QString presetFileToSave(QWidget* parent, const QString& filter)
 inline void warnAboutPresetFile(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, QString(), text, QMessageBox::Ok);
+}
+
+// A file that could not be saved: the sentence, the file and the system's reason.
+inline void warnAboutFailedSave(QWidget* parent, const QString& sentence, const QString& path, int error)
+{
+    warnAboutPresetFile(parent, korvadesk::common::misc::writeFailureMessage(sentence, path, error));
 }
 
 } // namespace transformationframe

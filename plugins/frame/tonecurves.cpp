@@ -115,7 +115,7 @@ AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* cu
     return AcvResult::Ok;
 }
 
-bool writeAcvFile(const QString& path, const QVector<Knots>& curves)
+bool writeAcvFile(const QString& path, const QVector<Knots>& curves, int* error)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -125,7 +125,7 @@ bool writeAcvFile(const QString& path, const QVector<Knots>& curves)
         for (const QPointF& knot : knots)
             out << qint16(levelOf(255.0 * knot.y())) << qint16(levelOf(255.0 * knot.x()));
     }
-    return misc::saveFileAtomically(path, bytes);
+    return misc::saveFileAtomically(path, bytes, error);
 }
 
 void showKnot(const interpolation::SplineInterpolator* curve, int index, QDoubleSpinBox* input, QDoubleSpinBox* output)

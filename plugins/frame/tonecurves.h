@@ -67,8 +67,10 @@ enum class AcvResult { Ok, InvalidFormat, CannotOpen, BadCurveData };
 // are cut short is refused as an invalid format, a record with a point
 // count outside 2..19 as bad curve data. Points are clamped to 0..255.
 AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves);
-// Writes the curves all or nothing; levels clamped to 0..255.
-bool writeAcvFile(const QString& path, const QVector<Knots>& curves);
+// Writes the curves all or nothing; levels clamped to 0..255. False when
+// the file could not be written, with the system's error number in `error`
+// when one is given.
+bool writeAcvFile(const QString& path, const QVector<Knots>& curves, int* error = nullptr);
 
 // The editors' steps. The knot shown is the curves editor's selected knot;
 // an index out of range (a curve without knots) shows nothing.

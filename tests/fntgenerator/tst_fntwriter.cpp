@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -409,6 +410,74 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!written);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+    }
+
+    // A failed write says why, in the system's words; refused arguments
+    // are no system error.
+    void failureReasons_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<uint>("groups");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("file-size limit in the glyph data") << "font.fnt" << qint64(6000) << 1u << int(EFBIG);
+        QTest::newRow("file-size limit in the header") << "font.fnt" << qint64(100) << 1u << int(EFBIG);
+        QTest::newRow("nothing may be written") << "font.fnt" << qint64(0) << 1u << int(EFBIG);
+        QTest::newRow("a folder in the way") << "folder" << qint64(-1) << 1u << int(EISDIR);
+        QTest::newRow("missing folder") << "missing/font.fnt" << qint64(-1) << 1u << int(ENOENT);
+        QTest::newRow("refused groups") << "font.fnt" << qint64(-1) << 0u << 0;
+    }
+
+    void failureReasons()
+    {
+        QFETCH(QString, target);
+        QFETCH(qint64, limit);
+        QFETCH(uint, groups);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        Fnt fnt;
+        // Noise: packed or not, the data pass every limit of the table.
+        QImage big(60, 60, QImage::Format_ARGB32);
+        quint32 noise = 12345;
+        for (int y = 0; y < big.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(big.scanLine(y));
+            for (int x = 0; x < big.width(); ++x)
+                line[x] = noise = noise * 1664525u + 1013904223u;
+        }
+        fnt.glyphs['M'] = makeGlyph(big, 0);
+        for (const bool compress : {false, true}) {
+            const auto write = [&] {
+                int error = -1;
+                return !writeFnt(&fnt, dir.filePath(target), 32, groups, nullptr, compress, QString(), &error)
+                    && error == expected;
+            };
+            const bool right = limit < 0 ? write() : korvatest::runUnderFileSizeLimit(limit, write) == 1;
+            QVERIFY2(right, compress ? "compressed" : "plain");
+            QCOMPARE(filesIn(dir.path()), QStringList());
+        }
+    }
+
+    // kill -9 during a font write keeps the old font; the next write to
+    // the same target leaves only the font.
+    void killedWriteIsClearedByTheNextWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target.fnt"));
+        const QByteArray old(20000, 'o');
+        QVERIFY(korvatest::writeFile(path, old));
+        Fnt fnt;
+        fillSampleFont(fnt);
+        QImage big(80, 80, QImage::Format_ARGB32);
+        big.fill(0xFF102030u);
+        fnt.glyphs['W'] = makeGlyph(big, 0);
+        QVERIFY(korvatest::killedWhileWriting(8000, [&] { writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); }));
+        QCOMPARE(korvatest::readFile(path), old);
+        QCOMPARE(filesIn(dir.path()).size(), 2);
+
+        QVERIFY(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
+        QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
     }
 
     // Glyph data that 32-bit offsets cannot address is refused before any

@@ -294,7 +294,9 @@ private slots:
         editor.editor->setTransformation(editor.transformation.get());
         QString message;
         saveOnAFullDisk(editor.child<QPushButton>("mButtonSave"), target, 8, &message);
-        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the file to disk."));
+        QCOMPARE(message,
+                 QStringLiteral("An unexpected error has happen while saving the file to disk.\n\n") + target
+                     + QStringLiteral(": File too large"));
     }
 
     // Files written here byte by byte: how many curves are read and what

@@ -371,7 +371,9 @@ private slots:
         e.attach();
         QString message;
         saveOnAFullDisk(e.child<QPushButton>("mButtonSave"), target, 100, &message);
-        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the file to disk."));
+        QCOMPARE(message,
+                 QStringLiteral("An unexpected error has happen while saving the file to disk.\n\n") + target
+                     + QStringLiteral(": File too large"));
     }
 
     void levelsFileButtonsNeedATransformation()

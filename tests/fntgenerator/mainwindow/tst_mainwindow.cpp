@@ -750,7 +750,9 @@ private slots:
         window->setBusy(true);
         window->startFontOutput();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
-        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the font to disk."));
+        QCOMPARE(message,
+                 QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
+                     + QStringLiteral(": Is a directory"));
         QTRY_VERIFY(!window->busyIndicator->isVisible());
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     }

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "mainwindowtesting.h"
 #include "testsupport.h"
 
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -20,7 +22,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace mainwindowtesting;
 
@@ -412,9 +416,10 @@ private slots:
             for (int i = 0; i < 2; ++i)
                 QTest::mouseClick(child<QToolButton>(window.get(), "buttonSaveTemplate"), Qt::LeftButton);
             QVERIFY(answerer.done());
-            const QString failed = QStringLiteral("An unexpected error has happen while saving the template to disk.");
-            QCOMPARE(replaced, failed);
-            QCOMPARE(created, failed);
+            const QString failed
+                = QStringLiteral("An unexpected error has happen while saving the template to disk.\n\n");
+            QCOMPARE(replaced, failed + target + QStringLiteral(": File too large"));
+            QCOMPARE(created, failed + path("new.krxfnt.template") + QStringLiteral(": File too large"));
             QCOMPARE(readAll(target), before);
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                      QStringList({QStringLiteral("full.krxfnt.template")}));
@@ -438,11 +443,117 @@ private slots:
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
         QVERIFY(window->close());
-        QVERIFY2(message.contains(QLatin1String("the font settings and transformations for the next start")),
+        QVERIFY2(message.contains(
+                     QStringLiteral("the font settings and transformations for the next start (%1: File too large)")
+                         .arg(MainWindow::previousRunTemplatePath())),
                  qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("the window settings")), qPrintable(message));
         QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), templateBefore);
         QCOMPARE(readAll(settingsFile), settingsBefore);
+    }
+
+    // "ulimit -f 0" with SIGXFSZ at its default, as a shell leaves it:
+    // closing reports what could not be saved instead of the program being
+    // killed by the signal, and leaves no file anywhere.
+    void closeWhenNothingMayBeWritten()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_NO_WRITES_PHASE"))
+            QSKIP("the parent process of the phase");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("closeWhenNothingMayBeWrittenPhase", "KORVA_NO_WRITES_PHASE", "1",
+                                              &output),
+                 output.constData());
+    }
+
+    void closeWhenNothingMayBeWrittenPhase()
+    {
+        if (!qEnvironmentVariableIsSet("KORVA_NO_WRITES_PHASE"))
+            QSKIP("runs in the process of closeWhenNothingMayBeWritten");
+        std::signal(SIGXFSZ, SIG_DFL);
+        letWritesFailPastFileSizeLimit(); // as main() does
+        setUpEverything();
+        window->show();
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation)));
+        // TMPDIR holds this test's HOME and XDG folders too.
+        const auto everything = [] {
+            QStringList paths;
+            QDirIterator it(QDir::tempPath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+            paths.sort();
+            return paths;
+        };
+        const QStringList before = everything();
+        const rlimit nothing{0, 0};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &nothing), 0);
+        QString message;
+        ModalAnswerer answerer({readMessage(&message)});
+        QVERIFY(window->close());
+        QVERIFY2(message.startsWith(
+                     QLatin1String("Not everything could be saved to disk; the files from before are kept:")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("(%1: File too large)").arg(MainWindow::previousRunTemplatePath())),
+                 qPrintable(message));
+        QCOMPARE(everything(), before);
+    }
+
+    // A chain holds at most 256 entries: the model takes no more, a
+    // template of 256 comes back whole and one that claims more is damaged.
+    void chainsAreBounded()
+    {
+        for (int i = 0; i < 256; ++i)
+            append(window->fillTransformationsModel, Alpha, 20 + i % 80);
+        QVERIFY(!window->fillTransformationsModel.insert(Alpha));
+        auto* spare = new TransformationEntry(Alpha);
+        QVERIFY(!window->fillTransformationsModel.insert(spare));
+        delete spare;
+        QCOMPARE(preview().fillTransformations.size(), 256);
+        QCOMPARE(window->saveTemplate(path("long.krxfnt.template")), 1);
+        window.reset(new MainWindow(nullptr));
+        QVERIFY(window->loadTemplate(path("long.krxfnt.template")) > 0);
+        QCOMPARE(preview().fillTransformations.size(), 256);
+        for (int i : {0, 79, 80, 255})
+            QCOMPARE(transformationAt(preview().fillTransformations, i)->level, 20 + i % 80);
+
+        for (const bool fill : {true, false}) {
+            HandMadeTemplate over;
+            QList<QPair<QString, QByteArray>>& chain = fill ? over.fill : over.stroke;
+            for (int i = 0; i < 257; ++i)
+                chain.append({Alpha, parameterBlock(16, 1, i, 1)});
+            QVERIFY(writeAll(path("over.krxfnt.template"), over.bytes()));
+            QCOMPARE(window->loadTemplate(path("over.krxfnt.template")), -4);
+            QCOMPARE(preview().fillTransformations.size(), 256);
+        }
+    }
+
+    // 65,535 default gaussian blurs in each chain (12 MB): each blur
+    // enlarges the glyph, so such a pass would never end. The file is
+    // refused as damaged, at once, with the message damaged files get.
+    void endlessChainsAreRefusedQuickly()
+    {
+        HandMadeTemplate blurs;
+        QByteArray block(12, '\0');
+        qToLittleEndian<qint32>(12, block.data());
+        qToLittleEndian<qint32>(1, block.data() + 4);
+        qToLittleEndian<float>(3.0f, block.data() + 8);
+        const QPair<QString, QByteArray> blur{QStringLiteral("korvadesk.graphics.transformations.gaussianblur"), block};
+        for (int i = 0; i < 65535; ++i) {
+            blurs.fill.append(blur);
+            blurs.stroke.append(blur);
+        }
+        const QString file = path("blurs.krxfnt.template");
+        QVERIFY(writeAll(file, blurs.bytes()));
+        QVERIFY(QFileInfo(file).size() > 12000000);
+
+        QString shown;
+        ModalAnswerer answerer({chooseFile(file), readMessage(&shown)});
+        window->show();
+        const qint64 start = korvatest::threadCpuMilliseconds();
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format."));
+        QVERIFY(korvatest::threadCpuMilliseconds() - start < 1000 * korvatest::kSlowdown);
+        QVERIFY(preview().fillTransformations.isEmpty());
     }
 
     void loadButtonReportsUnknownFormats_data()
