@@ -1,4 +1,5 @@
 #include "misc/atomicfile.h"
+#include "misc/leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,34 +38,6 @@ bool syncToDisk(int descriptor)
     return fsync(descriptor) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
 
-bool allDigits(const std::string& text, size_t from, size_t to)
-{
-    if (from >= to)
-        return false;
-    for (size_t i = from; i < to; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    return true;
-}
-
-// The process named in one of our temporary names for this target
-// (`prefix` "<pid>-<n>" suffix), or 0 for any other name.
-pid_t ownerOfTemporary(const std::string& name, const std::string& prefix)
-{
-    const size_t suffix = sizeof(kTemporarySuffix) - 1;
-    if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0
-        || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
-        return 0;
-    const size_t end = name.size() - suffix;
-    const size_t dash = name.find('-', prefix.size());
-    // Nine digits hold every pid and fit in a pid_t.
-    if (dash == std::string::npos || dash - prefix.size() > 9 || !allDigits(name, prefix.size(), dash)
-        || !allDigits(name, dash + 1, end))
-        return 0;
-    return pid_t(std::stol(name.substr(prefix.size(), dash - prefix.size())));
-}
-
 // Removes a file of ours that no writer holds any more. The lock, which the
 // system drops with its process, also covers a writer whose pid this
 // process cannot see.
@@ -78,8 +49,8 @@ void removeIfAbandoned(const std::string& path)
     struct stat opened;
     struct stat named;
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid()
-        && flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        && lockExclusively(descriptor) && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev
+        && named.st_ino == opened.st_ino)
         unlink(path.c_str());
     ::close(descriptor);
 }
@@ -92,8 +63,7 @@ void removeAbandonedTemporaries(const std::string& folder, const std::string& pr
     if (!dir)
         return;
     while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = ownerOfTemporary(entry->d_name, prefix);
-        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+        if (processHasEnded(ownerInName(entry->d_name, prefix, kTemporarySuffix)))
             removeIfAbandoned(folder + entry->d_name);
     }
     closedir(dir);
@@ -141,7 +111,7 @@ void AtomicFile::open(const std::string& path)
             return;
         }
         // Held until the descriptor closes: the file is not abandoned.
-        flock(descriptor, LOCK_EX | LOCK_NB);
+        lockExclusively(descriptor);
         // The new version keeps the old one's permissions.
         if (exists)
             fchmod(descriptor, existing.st_mode & 07777);

@@ -1,12 +1,12 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
+#include "misc/scratchfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace korvadesk {
 namespace common {
@@ -18,7 +18,7 @@ namespace {
 // file and read back in full before anyone relies on it.
 bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
 {
-    QTemporaryDir scratch;
+    misc::ScratchFolder scratch;
     if (!scratch.isValid())
         return false;
     const QString path = scratch.filePath(QStringLiteral("settings.ini"));

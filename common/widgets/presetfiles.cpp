@@ -1,9 +1,9 @@
 #include "widgets/presetfiles.h"
 #include "misc/atomicfile.h"
+#include "misc/scratchfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -23,7 +23,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const QSt
     };
     if (error)
         *error = 0;
-    QTemporaryDir scratch;
+    misc::ScratchFolder scratch;
     if (!scratch.isValid())
         return failed(errno);
     // The scratch file keeps the target's name: some writers look at it.

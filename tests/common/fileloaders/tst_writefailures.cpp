@@ -10,6 +10,7 @@
 #include "korva/korvapalette.h"
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
+#include "misc/scratchfolder.h"
 #include "testsupport.h"
 #include "widgets/presetfiles.h"
 #include "widgets/presetmanager.h"
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -418,7 +420,7 @@ private slots:
             {temporaryName(QStringLiteral("target.bi"), ended), false},
             {temporaryName(target, ended) + QStringLiteral("x"), false},
             {temporaryName(target, ended, QString()), false},
-            {temporaryName(target, ended, QStringLiteral("1x")), false},
+            {temporaryName(target, ended, QStringLiteral("1_x")), false},
             {QStringLiteral(".target.bin.korvadesk-%1.tmp").arg(ended), false},
             {QStringLiteral(".target.bin.korvadesk--%1-0.tmp").arg(ended), false},
             {QStringLiteral(".target.bin.korvadesk-0x%1-0.tmp").arg(ended), false},
@@ -474,6 +476,63 @@ private slots:
 
         QVERIFY(misc::saveFileAtomically(target, "new"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("target")});
+    }
+
+    // Scratch folders in TMPDIR follow the same rule: only "korvadesk-<pid>-
+    // <letters or digits>" of an ended process, held by nobody and holding
+    // plain files only, is removed when the next one is made.
+    void abandonedScratchFoldersGoWithTheNextOne()
+    {
+        QDir temporary(QDir::tempPath());
+        const qint64 ended = endedProcess();
+        const QString gone = QStringLiteral("korvadesk-%1-aB3xYz").arg(ended);
+        const QStringList kept = {
+            QStringLiteral("korvadesk-%1-aB3xY0").arg(getppid()), // running
+            QStringLiteral("korvadesk-%1-aB3xY1").arg(ended), // holds a folder
+            QStringLiteral("korvadesk-%1-aB3xY2").arg(ended), // held
+            QStringLiteral("korvadesk-%1-").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-%1-aB.xY3").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-%1").arg(ended), // not our pattern
+        };
+        const QStringList all = QStringList(kept) << gone;
+        for (const QString& name : all) {
+            QVERIFY(temporary.mkdir(name));
+            QVERIFY(korvatest::writeFile(temporary.filePath(name + QStringLiteral("/settings.ini.lock")), "1"));
+        }
+        QVERIFY(temporary.mkdir(kept.at(1) + QStringLiteral("/inside")));
+        const int held = open(QFile::encodeName(temporary.filePath(kept.at(2))).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(held >= 0);
+        QCOMPARE(flock(held, LOCK_EX | LOCK_NB), 0);
+
+        {
+            misc::ScratchFolder scratch;
+            QVERIFY(scratch.isValid());
+            QVERIFY(scratch.filePath(QStringLiteral("x")).contains(QStringLiteral("/korvadesk-%1-").arg(getpid())));
+        }
+        close(held);
+        QVERIFY(!temporary.exists(gone));
+        for (const QString& name : kept)
+            QVERIFY2(QFile::exists(temporary.filePath(name + QStringLiteral("/settings.ini.lock"))), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY(QDir(temporary.filePath(name)).removeRecursively());
+        QVERIFY(temporary.entryList({QStringLiteral("korvadesk-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+
+    // The settings file is made through QSettings in a scratch folder: a
+    // process killed in the middle of it leaves the folder, which the next
+    // write takes away.
+    void killedSettingsWriteIsClearedByTheNextOne()
+    {
+        ConfigurationManager* settings = ConfigurationManager::instance();
+        QVERIFY(korvatest::killedWhileWriting(100, [&] {
+            settings->setValue(QStringLiteral("group/long"), QString(4000, QLatin1Char('k')));
+            settings->sync();
+        }));
+        const QStringList left = QDir(QDir::tempPath()).entryList({QStringLiteral("korvadesk-*")}, QDir::Dirs);
+        QCOMPARE(left.size(), 1);
+        settings->setValue(QStringLiteral("group/after"), 1);
+        QVERIFY(settings->sync());
+        QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("korvadesk-*")}, QDir::Dirs).isEmpty());
     }
 };
 
