@@ -819,6 +819,9 @@ private slots:
         QVERIFY(script.done());
         QCOMPARE(script.log.size(), 1);
         QVERIFY(script.log.at(0).startsWith(QStringLiteral("box: The colors could not be written")));
+        // The file and the system's reason follow.
+        QVERIFY2(script.log.at(0).endsWith(QStringLiteral("/colors.pal/x.krxclr: Not a directory")),
+                 qPrintable(script.log.at(0)));
         popUp.close();
     }
 
