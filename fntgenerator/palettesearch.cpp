@@ -41,12 +41,17 @@ int PaletteSearch::scan(const uchar* palette, int red, int green, int blue)
 uchar PaletteSearch::nearest(QRgb colour)
 {
     const quint32 rgb = colour & 0x00FFFFFFu;
+    // Runs of one colour are the rule in glyphs: the last answer first.
+    if (rgb == mLastColour)
+        return mLastEntry;
+    mLastColour = rgb;
     const quint32 slot = (rgb * 2654435761u) >> (32 - 14);
     if (mMemoColours[slot] != rgb) {
         mMemoEntries[slot] = search(rgb);
         mMemoColours[slot] = rgb;
     }
-    return mMemoEntries[slot];
+    mLastEntry = mMemoEntries[slot];
+    return mLastEntry;
 }
 
 uchar PaletteSearch::search(quint32 rgb)

@@ -19,7 +19,8 @@
 // so they can neither win nor tie. Candidates are kept in index order and
 // scanned with the plain rule, which therefore picks the same entry. A
 // cube's candidates are found the first time a colour falls into it, and a
-// direct-mapped memo remembers recent colours. One object per thread.
+// direct-mapped memo remembers recent colours, the last one apart. One
+// object per thread.
 class PaletteSearch
 {
 public:
@@ -52,6 +53,8 @@ private:
     std::vector<uchar> mCandidates;
     std::vector<quint32> mMemoColours;
     std::vector<uchar> mMemoEntries;
+    quint32 mLastColour = NoColour;
+    uchar mLastEntry = 0;
 };
 
 #endif
