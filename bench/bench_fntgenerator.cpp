@@ -5,6 +5,7 @@
 #include "glyphrenderer.h"
 #include "fntwriter.h"
 #include "korva/korvapalette.h"
+#include "layerstylechains.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,8 @@
 
 namespace {
 
+using layerstylechains::runPass;
+
 QString gFamily;
 
 std::unique_ptr<FntGenerator> makeGenerator(double pointSize, double strokeWidth)
@@ -36,21 +39,6 @@ std::unique_ptr<FntGenerator> makeGenerator(double pointSize, double strokeWidth
     generator->strokePosition = 1;
     generator->characterGroups = 0x1F;
     return generator;
-}
-
-// One whole pass, from generate() to the glyph set.
-std::unique_ptr<Fnt> runPass(FntGenerator& generator, const QString& text)
-{
-    std::unique_ptr<Fnt> result;
-    QEventLoop loop;
-    QObject::connect(&generator, &FntGenerator::fntGenerated, &loop, [&](Fnt* fnt) {
-        result.reset(fnt);
-        loop.quit();
-    });
-    QObject::connect(&generator, &FntGenerator::fntGenerationAborted, &loop, &QEventLoop::quit);
-    generator.generate(text);
-    loop.exec();
-    return result;
 }
 
 // CPU time of the whole process (worker and lanes), which unlike wall time
@@ -207,11 +195,7 @@ void BM_WholeFont_32pt_OutputClone8BitCompressed(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.fnt"));
     for (auto _ : state) {
-        std::unique_ptr<FntGenerator> output(preview->clone());
-        // As the main window does: glyphs are converted and packed on the lanes.
-        output->dataFormat = FntDataFormat{8, QByteArray(reinterpret_cast<const char*>(palette), 768), true};
-        std::unique_ptr<Fnt> fnt = runPass(*output, QString());
-        if (!fnt || !writeFnt(fnt.get(), path, 8, 0x1Fu, palette, true, QString()))
+        if (!layerstylechains::generateFont(*preview, path, 8, palette, true))
             state.SkipWithError("pass or write failed");
     }
 }

@@ -1,6 +1,7 @@
 #include "fnt.h"
 
 #include "korva/korvafileio.h"
+#include "palettesearch.h"
 #include "windows1252.h"
 
 #include <QVector>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 FntGlyph::~FntGlyph()
 {
@@ -27,58 +29,15 @@ Fnt::~Fnt()
 
 namespace {
 
-int nearestEntry(const uchar* palette, int red, int green, int blue)
+// One search per thread, kept while the palette stays the same: each lane
+// of a pass keeps what it has found from glyph to glyph.
+PaletteSearch& paletteSearch(const uchar* palette)
 {
-    int best = 2;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 2; i < 256; ++i) {
-        const uchar* entry = palette + 3 * i;
-        const int dr = entry[0] - red;
-        const int dg = entry[1] - green;
-        const int db = entry[2] - blue;
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance == 0)
-            return i;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
+    thread_local std::unique_ptr<PaletteSearch> search;
+    if (!search || !search->isFor(palette))
+        search = std::make_unique<PaletteSearch>(palette);
+    return *search;
 }
-
-// Nearest-entry search with a direct-mapped memo of recent colours: glyph
-// images hold few distinct colours, so most pixels skip the 254-entry scan.
-// A slot remembers its full key, so results are exact whatever collides.
-class PaletteMatcher
-{
-public:
-    explicit PaletteMatcher(const uchar* palette)
-        : mPalette(palette)
-    {
-        std::fill(std::begin(mKeys), std::end(mKeys), kEmpty);
-    }
-
-    uchar index(QRgb pixel)
-    {
-        const quint32 key = pixel & 0x00FFFFFFu;
-        const quint32 slot = ((key * 2654435761u) >> 20) & (kSlots - 1);
-        if (mKeys[slot] != key) {
-            mKeys[slot] = key;
-            mValues[slot] = uchar(nearestEntry(mPalette, qRed(pixel), qGreen(pixel), qBlue(pixel)));
-        }
-        return mValues[slot];
-    }
-
-    const uchar* entry(QRgb pixel) { return mPalette + 3 * index(pixel); }
-
-private:
-    static constexpr quint32 kSlots = 4096;
-    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
-    const uchar* mPalette;
-    quint32 mKeys[kSlots];
-    uchar mValues[kSlots];
-};
 
 bool isOpaque(QRgb pixel)
 {
@@ -135,7 +94,7 @@ void nearestPaletteColor(const uchar* palette, const uchar* red, const uchar* gr
 {
     if (!palette)
         return;
-    const uchar* entry = palette + 3 * nearestEntry(palette, *red, *green, *blue);
+    const uchar* entry = palette + 3 * PaletteSearch::scan(palette, *red, *green, *blue);
     if (outRed)
         *outRed = entry[0];
     if (outGreen)
@@ -146,7 +105,7 @@ void nearestPaletteColor(const uchar* palette, const uchar* red, const uchar* gr
 
 int nearestPaletteIndex(const uchar* palette, const uchar* red, const uchar* green, const uchar* blue)
 {
-    return palette ? nearestEntry(palette, *red, *green, *blue) : 0;
+    return palette ? PaletteSearch::scan(palette, *red, *green, *blue) : 0;
 }
 
 int fntBytesPerPixel(int depth)
@@ -176,11 +135,11 @@ QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palett
     QByteArray data(int(size), Qt::Uninitialized);
     uchar* out = reinterpret_cast<uchar*>(data.data());
     if (depth == 8) {
-        PaletteMatcher matcher(palette);
+        PaletteSearch& search = paletteSearch(palette);
         for (int y = 0; y < height; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
             for (int x = 0; x < width; ++x)
-                *out++ = isOpaque(in[x]) ? matcher.index(in[x]) : 0;
+                *out++ = isOpaque(in[x]) ? search.nearest(in[x]) : 0;
         }
     } else if (depth == 16) {
         for (int y = 0; y < height; ++y) {
@@ -330,7 +289,7 @@ QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& dept
     if (strip.isNull() || (depth != 8 && depth != 16 && depth != 24))
         return strip;
 
-    PaletteMatcher matcher(depth == 8 ? palette : nullptr);
+    PaletteSearch* search = depth == 8 ? &paletteSearch(palette) : nullptr;
     for (int y = 0; y < strip.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
         for (int x = 0; x < strip.width(); ++x) {
@@ -341,7 +300,7 @@ QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& dept
             } else if (depth == 24) {
                 line[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha);
             } else {
-                const uchar* entry = matcher.entry(pixel);
+                const uchar* entry = search->entry(pixel);
                 line[x] = qRgba(entry[0], entry[1], entry[2], alpha);
             }
         }

@@ -2,6 +2,7 @@
 #include "imageproc/pixelcomponents_p.h"
 
 #include <cmath>
+#include <type_traits>
 
 // Every blend mode and operator is written once, as a template over an
 // arithmetic family: IntArith gives the exact integer results on the 0..255
@@ -366,6 +367,23 @@ KORVA_MODE(Luminosity, false)
 template <typename K>
 unsigned int over(unsigned int front, unsigned int back)
 {
+    if constexpr (std::is_same_v<K, IntArith>) {
+        // The general sum below, in integers: an opaque front comes out as
+        // it is (f x 255 / 255 twice), and over an opaque back the result
+        // alpha is 255, whose division changes nothing. Normal blending of
+        // fills over glyphs meets these two cases at almost every pixel.
+        const int fa = int(front >> 24);
+        if (fa == 255)
+            return front;
+        if ((back >> 24) == 255) {
+            const int fr = int(front >> 16 & 0xFF), fg = int(front >> 8 & 0xFF), fb = int(front & 0xFF);
+            const int br = int(back >> 16 & 0xFF), bg = int(back >> 8 & 0xFF), bb = int(back & 0xFF);
+            const int bw = 255 - fa;
+            return 0xFF000000u | unsigned(detail::mul255(fr, fa) + detail::mul255(br, bw)) << 16
+                | unsigned(detail::mul255(fg, fa) + detail::mul255(bg, bw)) << 8
+                | unsigned(detail::mul255(fb, fa) + detail::mul255(bb, bw));
+        }
+    }
     typename K::V f[3], b[3], fa, ba;
     K::split(front, f, fa);
     K::split(back, b, ba);

@@ -6,8 +6,6 @@
 
 #include <QPainter>
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -19,10 +17,7 @@ namespace {
 QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, QPointF* offset)
 {
     const int s = shadow.size;
-    cv::Mat caster = paddedAlpha(glyph, s);
-    if (caster.empty() || !spreadAndBlur(caster, Morphology::Dilate, shadow.spread, cv::BORDER_DEFAULT))
-        return nullptr;
-    const QImage coloured = planeThroughTable(caster, colourRamp(shadow.colour, shadow.opacity));
+    const QImage coloured = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.colour, shadow.opacity);
     if (coloured.isNull())
         return nullptr;
 

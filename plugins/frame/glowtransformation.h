@@ -41,7 +41,7 @@ public:
     {
         if (!isApplicable(image))
             return nullptr;
-        return guarded([&] { return applyGlow(*image, mSettings, mGradientLut, Derived::Direction, offset); });
+        return applyGlow(*image, mSettings, mGradientLut, Derived::Direction, offset);
     }
 
     void readFields(BlockReader& in, qint32)

@@ -1,5 +1,7 @@
 #include "layerstyle.h"
 
+#include "transformationframe.h"
+
 #include "imageproc/ellipticmorphology.h"
 #include "korva/korvagradient.h"
 #include "imageproc/pixelcomponents.h"
@@ -28,24 +30,23 @@ SpreadGeometry spreadGeometry(int size, int spread)
 
 bool spreadAndBlur(cv::Mat& plane, Morphology morphology, int kernel, cv::Size blurKernel, double sigma, int blurBorder)
 {
-    if (plane.empty() || plane.type() != CV_8UC1 || kernel < 1 || kernel % 2 == 0)
+    const bool derivedBlur = blurKernel == cv::Size(0, 0) && sigma > 0.0;
+    const bool oddBlur
+        = blurKernel.width > 0 && blurKernel.height > 0 && blurKernel.width % 2 == 1 && blurKernel.height % 2 == 1;
+    if (plane.empty() || plane.type() != CV_8UC1 || kernel < 1 || kernel % 2 == 0 || !(derivedBlur || oddBlur))
         return false;
-    try {
-        cv::Mat morphed;
-        if (kernel > 1) {
-            const bool done = morphology == Morphology::Dilate ? imageproc::dilateEllipse(plane, morphed, kernel)
-                                                               : imageproc::erodeEllipse(plane, morphed, kernel);
-            if (!done)
-                return false;
-        }
-        // Back into the caller's memory (the plane may be a header over an
-        // image): the destination has the source's size and type, so OpenCV
-        // writes it in place.
-        cv::GaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
-        return true;
-    } catch (...) {
-        return false;
+    cv::Mat morphed;
+    if (kernel > 1) {
+        const bool done = morphology == Morphology::Dilate ? imageproc::dilateEllipse(plane, morphed, kernel)
+                                                           : imageproc::erodeEllipse(plane, morphed, kernel);
+        if (!done)
+            return false;
     }
+    // Back into the caller's memory (the plane may be a header over an
+    // image): the destination has the source's size and type, so OpenCV
+    // writes it in place.
+    cv::GaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
+    return true;
 }
 
 bool spreadAndBlur(cv::Mat& plane, Morphology morphology, const SpreadGeometry& geometry, int blurBorder)
@@ -61,18 +62,27 @@ cv::Mat paddedAlpha(const QImage& image, int border)
         || qint64(width) + 2 * qint64(border) > MaximumCanvasSide
         || qint64(height) + 2 * qint64(border) > MaximumCanvasSide)
         return cv::Mat();
-    try {
-        cv::Mat plane = cv::Mat::zeros(height + 2 * border, width + 2 * border, CV_8UC1);
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(y));
-            uchar* out = plane.ptr<uchar>(y + border) + border;
-            for (int x = 0; x < width; ++x)
-                out[x] = uchar(in[x] >> 24);
-        }
-        return plane;
-    } catch (...) {
-        return cv::Mat();
+    cv::Mat plane = cv::Mat::zeros(height + 2 * border, width + 2 * border, CV_8UC1);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        uchar* out = plane.ptr<uchar>(y + border) + border;
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(in[x] >> 24);
     }
+    return plane;
+}
+
+QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb colour,
+                     int opacity)
+{
+    cv::Mat plane = paddedAlpha(glyph, border);
+    if (plane.empty())
+        return QImage();
+    if (caster == Caster::Outside)
+        cv::bitwise_not(plane, plane);
+    if (!spreadAndBlur(plane, Morphology::Dilate, spread, cv::BORDER_DEFAULT))
+        return QImage();
+    return planeThroughTable(plane, colourRamp(colour, opacity));
 }
 
 LookUpTable colourRamp(QRgb colour, int opacity)
@@ -135,7 +145,6 @@ inline quint8 curveAt(float value)
     return glowCurve[size_t(index)];
 }
 
-// The builders proper; OpenCV and the allocations may throw.
 cv::Mat softerGlowOf(const QImage& image, const GlowShape& shape)
 {
     const bool inner = shape.direction == GlowDirection::Inner;
@@ -196,24 +205,12 @@ cv::Mat preciseGlowOf(const QImage& image, const GlowShape& shape)
 
 cv::Mat softerGlow(const QImage& image, const GlowShape& shape)
 {
-    if (!usableShape(image, shape))
-        return cv::Mat();
-    try {
-        return softerGlowOf(image, shape);
-    } catch (...) {
-        return cv::Mat();
-    }
+    return usableShape(image, shape) ? softerGlowOf(image, shape) : cv::Mat();
 }
 
 cv::Mat preciseGlow(const QImage& image, const GlowShape& shape)
 {
-    if (!usableShape(image, shape))
-        return cv::Mat();
-    try {
-        return preciseGlowOf(image, shape);
-    } catch (...) {
-        return cv::Mat();
-    }
+    return usableShape(image, shape) ? preciseGlowOf(image, shape) : cv::Mat();
 }
 
 float glowFactor(int size, int spread)
@@ -342,15 +339,11 @@ QImage* drawGlow(const QImage& image, const GlowSettings& s, const LookUpTable& 
 } // namespace
 
 QImage* applyGlow(const QImage& image, const GlowSettings& settings, const LookUpTable& gradient,
-                  GlowDirection direction, QPointF* offset)
+                  GlowDirection direction, QPointF* offset) noexcept
 {
     if (image.format() != QImage::Format_ARGB32 || image.isNull())
         return nullptr;
-    try {
-        return drawGlow(image, settings.clamped(), gradient, direction, offset);
-    } catch (...) {
-        return nullptr;
-    }
+    return guarded([&] { return drawGlow(image, settings.clamped(), gradient, direction, offset); });
 }
 
 } // namespace transformationframe

@@ -51,8 +51,8 @@ enum class Morphology { Dilate, Erode };
 // and a dilation is never fed from outside. These are the bytes of cv::erode
 // with BORDER_CONSTANT and value 0, and of cv::dilate with BORDER_CONSTANT
 // and the default morphology border value; the work is O(kernel) per pixel
-// instead of O(kernel^2). False when the plane is refused, OpenCV fails or
-// memory runs out.
+// instead of O(kernel^2). False when the plane, the element or the blur
+// kernel is refused.
 bool spreadAndBlur(cv::Mat& plane, Morphology morphology, int kernel, cv::Size blurKernel, double sigma,
                    int blurBorder);
 // The same with the kernel and sigma of a spread geometry.
@@ -60,9 +60,21 @@ bool spreadAndBlur(cv::Mat& plane, Morphology morphology, const SpreadGeometry& 
 
 // The alpha of an ARGB32 image inside a border of `border` zero bytes on
 // every side: the alpha plane of image.copy(-border, -border, w + 2 border,
-// h + 2 border). Empty when the image is not ARGB32, the border is negative,
-// the canvas would exceed MaximumCanvasSide or memory runs out.
+// h + 2 border). Empty when the image is not ARGB32, the border is negative
+// or the canvas would exceed MaximumCanvasSide.
 cv::Mat paddedAlpha(const QImage& image, int border);
+
+// What casts a shadow: the glyph's shape, or (inner shadow) everything
+// outside it.
+enum class Caster { Shape, Outside };
+
+// The caster in a border of `border` pixels (paddedAlpha), spread by the
+// geometry's elliptic element, blurred with its sigma (BORDER_DEFAULT) and
+// coloured through colourRamp(colour, opacity): the soft shape that the
+// shadows and the satin move along the light. Null when the image or the
+// border is refused.
+QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb colour,
+                     int opacity);
 
 // The pixel words of a colour at every alpha scaled by an opacity: entry a
 // is the colour's red, green and blue with alpha floor(a x opacity / 255)
@@ -108,8 +120,8 @@ struct GlowShape
 // and grown by `size` on every side for an outer one. The softer technique
 // chokes (inner) or spreads (outer) the alpha by the spread radius and blurs
 // the rest; the precise one maps the Euclidean distance to the edge through
-// glowCurve. Empty when the image is not ARGB32, the shape is out of range
-// or memory runs out.
+// glowCurve. Empty when the image is not ARGB32 or the shape is out of
+// range.
 cv::Mat softerGlow(const QImage& image, const GlowShape& shape);
 cv::Mat preciseGlow(const QImage& image, const GlowShape& shape);
 
@@ -159,9 +171,11 @@ struct GlowSettings
 
 // A glow drawn with the glyph: inside it, keeping the glyph's alpha, or
 // around it on a canvas grown by `size`, with the offset moved by the
-// border. Null when the image is not ARGB32 or the work fails.
+// border. Null when the image is not ARGB32, a step refuses its input,
+// OpenCV fails or memory runs out: this is the glows' apply(), and the one
+// place where their steps' exceptions stop.
 QImage* applyGlow(const QImage& image, const GlowSettings& settings, const LookUpTable& gradient,
-                  GlowDirection direction, QPointF* offset);
+                  GlowDirection direction, QPointF* offset) noexcept;
 
 } // namespace transformationframe
 

@@ -6,9 +6,6 @@
 
 #include <QPainter>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include <memory>
 
 using namespace transformationframe;
@@ -20,13 +17,7 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     const int s = shadow.size;
     // The outside of the shape is what casts the shadow: the inverted alpha,
     // whose padding is fully covered.
-    cv::Mat caster = paddedAlpha(glyph, s);
-    if (caster.empty())
-        return nullptr;
-    cv::bitwise_not(caster, caster);
-    if (!spreadAndBlur(caster, Morphology::Dilate, shadow.spread, cv::BORDER_DEFAULT))
-        return nullptr;
-    const QImage coloured = planeThroughTable(caster, colourRamp(shadow.colour, shadow.opacity));
+    const QImage coloured = blurredCaster(glyph, Caster::Outside, s, shadow.spread, shadow.colour, shadow.opacity);
 
     // What the moved caster uncovers keeps the flat colour: it lies outside
     // the shape as well.

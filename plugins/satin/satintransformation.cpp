@@ -9,8 +9,6 @@
 
 #include <QPainter>
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <memory>
 
@@ -24,11 +22,8 @@ namespace {
 // all that is drawn.
 QImage* satinMask(const QImage& glyph, int size, const QPointF& shift)
 {
-    cv::Mat blurred = paddedAlpha(glyph, size);
-    if (blurred.empty() || !spreadAndBlur(blurred, Morphology::Dilate, spreadGeometry(size, 0), cv::BORDER_DEFAULT))
-        return nullptr;
     // The copies' colours never reach the result: an alpha ramp will do.
-    const QImage shape = planeThroughTable(blurred, colourRamp(0, 255));
+    const QImage shape = blurredCaster(glyph, Caster::Shape, size, spreadGeometry(size, 0), 0, 255);
     auto mask = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
     if (shape.isNull() || mask->isNull())
         return nullptr;

@@ -1,0 +1,154 @@
+// The layer-style chain as the user meets it: a 24 pt preview of
+// "Korva Desk" and a whole 32 pt font written 8-bit and compressed, with
+// gradient overlay, drop shadow, outer glow and inner shadow on the fill
+// and a colour overlay on a 2-pixel outside stroke; on every CPU the
+// process may use and on two of them. Compare with OPENCV_FOR_THREADS_NUM=1
+// to see OpenCV's own threads apart from the chain's work.
+
+#include "korva/korvapalette.h"
+#include "layerstylechains.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
+
+using namespace layerstylechains;
+
+namespace {
+
+QString gFamily;
+
+double processCpuMs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Every thread of the process, and the threads they start, on the first
+// `count` CPUs of the mask the process started with (0: all of them), as
+// taskset would; the mask comes back when the object goes.
+class CpuLimit
+{
+public:
+    explicit CpuLimit(int count)
+    {
+        sched_getaffinity(0, sizeof(mAll), &mAll);
+        cpu_set_t limited;
+        CPU_ZERO(&limited);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && (count == 0 || taken < count); ++cpu) {
+            if (CPU_ISSET(cpu, &mAll)) {
+                CPU_SET(cpu, &limited);
+                ++taken;
+            }
+        }
+        mCount = taken;
+        applyToAllThreads(limited);
+    }
+    ~CpuLimit() { applyToAllThreads(mAll); }
+    int count() const { return mCount; }
+
+private:
+    static void applyToAllThreads(const cpu_set_t& mask)
+    {
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& task : tasks)
+            sched_setaffinity(pid_t(task.toInt()), sizeof(mask), &mask);
+    }
+    cpu_set_t mAll;
+    int mCount = 0;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5))];
+}
+
+// Argument: CPUs (0 = all the process may use).
+void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
+{
+    auto generator = makeGenerator(gFamily, 24, Chain::ShadowsAndGlow);
+    if (!generator) {
+        state.SkipWithError("a plug-in of the chain is not built");
+        return;
+    }
+    const CpuLimit limit(int(state.range(0)));
+    runPass(*generator, QStringLiteral("Korva Desk"));
+    std::vector<double> times;
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!runPass(*generator, QStringLiteral("Korva Desk")))
+            state.SkipWithError("pass aborted");
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["cpus"] = limit.count();
+    state.counters["p50_ms"] = percentile(times, 0.5);
+    state.counters["p90_ms"] = percentile(times, 0.9);
+    state.counters["cpuMsPerPass"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+}
+BENCHMARK(BM_LayerStyleChain_Preview24pt)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// What "Generate Font..." does: a clone of the preview generator converts and
+// packs on its lanes, then the file is written. Argument: CPUs.
+void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
+{
+    auto preview = makeGenerator(gFamily, 32, Chain::ShadowsAndGlow);
+    QTemporaryDir dir;
+    if (!preview || !dir.isValid()) {
+        state.SkipWithError("a plug-in of the chain is not built");
+        return;
+    }
+    const CpuLimit limit(int(state.range(0)));
+    runPass(*preview, QStringLiteral("Korva Desk"));
+    const uchar* palette = korvadesk::common::korva::getKorvaDefaultPalette();
+    const QString path = dir.filePath(QStringLiteral("chain.fnt"));
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        if (!generateFont(*preview, path, 8, palette, true))
+            state.SkipWithError("pass or write failed");
+    }
+    state.counters["cpus"] = limit.count();
+    state.counters["cpuMsPerFont"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+}
+BENCHMARK(BM_LayerStyleChain_WholeFont32pt8BitCompressed)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    gFamily = loadFamily();
+    if (gFamily.isEmpty()) {
+        fprintf(stderr, "DejaVu Sans (fonts-dejavu-core) is needed\n");
+        return 1;
+    }
+    loadPluginsFrom(QStringLiteral(KORVA_PLUGIN_BENCH_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    unloadPlugins();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#ifndef KORVA_BENCH_LAYERSTYLECHAINS_H
+#define KORVA_BENCH_LAYERSTYLECHAINS_H
+
+// The layer-style chains that the chain benchmark times and that
+// write_chain_fonts writes, so that two builds can be compared byte for
+// byte and second for second on the same work. Header only: the font
+// writer is also compiled against other build trees (scripts/).
+
+#include "fntgenerator.h"
+#include "fntwriter.h"
+#include "pluginregistry.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QtEndian>
+
+#include <memory>
+
+namespace layerstylechains {
+
+constexpr char DejaVuSansFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// DejaVu Sans loaded from its file, so that every machine renders the same
+// glyphs; empty when the file is missing.
+inline QString loadFamily()
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(DejaVuSansFile));
+    return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+inline TransformationEntry* entry(const char* word)
+{
+    auto* link = new TransformationEntry(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(word));
+    return link;
+}
+
+// A transformation's block with the int32 at `offset` replaced, loaded back.
+inline bool patchInt32(ITransformation* transformation, int offset, qint32 value)
+{
+    QByteArray block;
+    {
+        QBuffer out(&block);
+        out.open(QIODevice::WriteOnly);
+        transformation->save(&out);
+    }
+    if (block.size() < offset + 4)
+        return false;
+    qToLittleEndian(value, block.data() + offset);
+    QBuffer in(&block);
+    in.open(QIODevice::ReadOnly);
+    return transformation->load(&in) == block.size();
+}
+
+enum class Chain {
+    // Fill: gradient overlay, drop shadow, outer glow, inner shadow; stroke
+    // (outside, 2 pixels): colour overlay. All at their defaults.
+    ShadowsAndGlow,
+    // Fill: satin, inner glow (precise technique), drop shadow; no stroke.
+    SatinAndPreciseGlow,
+};
+
+// A generator for DejaVu Sans at the size with the chain, every group of
+// characters; null when a plug-in of the chain is not loaded.
+inline std::unique_ptr<FntGenerator> makeGenerator(const QString& family, double pointSize, Chain chain)
+{
+    auto generator = std::make_unique<FntGenerator>(nullptr);
+    generator->fontFamily = family;
+    generator->fontPointSize = pointSize;
+    generator->fontWeight = QFont::Normal;
+    generator->fontStyle = QFont::StyleNormal;
+    generator->characterGroups = 0x1F;
+    if (chain == Chain::ShadowsAndGlow) {
+        generator->strokeWidth = 2.0;
+        generator->strokePosition = 0;
+        for (const char* word : {"gradientoverlay", "dropshadow", "outerglow", "innershadow"})
+            generator->fillTransformations.append(entry(word));
+        generator->strokeTransformations.append(entry("coloroverlay"));
+    } else {
+        generator->strokeWidth = 0.0;
+        for (const char* word : {"satin", "innerglow", "dropshadow"})
+            generator->fillTransformations.append(entry(word));
+        // The inner glow's block: size, version, fill type, three colour
+        // bytes, the stop count, its stops, the opacity byte, then the
+        // technique.
+        ITransformation* glow = generator->fillTransformations.at(1)->transformation;
+        if (glow && !patchInt32(glow, 8 + 4 + 3 + 4 + 2 * 8 + 1, 1))
+            return nullptr;
+    }
+    for (const QList<TransformationEntry*>* chainList :
+         {&generator->fillTransformations, &generator->strokeTransformations}) {
+        for (const TransformationEntry* link : *chainList) {
+            if (!link->transformation)
+                return nullptr;
+        }
+    }
+    return generator;
+}
+
+// One pass from generate() to the glyph set; null when it was aborted.
+inline std::unique_ptr<Fnt> runPass(FntGenerator& generator, const QString& text)
+{
+    std::unique_ptr<Fnt> result;
+    QEventLoop loop;
+    QObject::connect(&generator, &FntGenerator::fntGenerated, &loop, [&](Fnt* fnt) {
+        result.reset(fnt);
+        loop.quit();
+    });
+    QObject::connect(&generator, &FntGenerator::fntGenerationAborted, &loop, &QEventLoop::quit);
+    generator.generate(text);
+    loop.exec();
+    return result;
+}
+
+// What "Generate Font..." does: a clone of the preview generator renders
+// the whole font, converting and packing on its lanes, and the set is
+// written. The palette (768 bytes) is needed for depth 8 only.
+inline bool generateFont(FntGenerator& preview, const QString& path, int depth, const uchar* palette, bool compress)
+{
+    std::unique_ptr<FntGenerator> output(preview.clone());
+    const QByteArray bytes = depth == 8 ? QByteArray(reinterpret_cast<const char*>(palette), 768) : QByteArray();
+    output->dataFormat = FntDataFormat{depth, bytes, compress};
+    std::unique_ptr<Fnt> fnt = runPass(*output, QString());
+    return fnt && writeFnt(fnt.get(), path, depth, 0x1Fu, depth == 8 ? palette : nullptr, compress, QString());
+}
+
+} // namespace layerstylechains
+
+#endif

@@ -1,0 +1,133 @@
+// Writes the fonts of the layer-style chains and times them, for comparing
+// two builds (scripts/compare-chain-builds.sh compiles it against each).
+//
+//   write_chain_fonts <plugin folder> write <folder>
+//       shadows-8bit-compressed.fnt  32 pt, the shadows-and-glow chain
+//       shadows-32bit-plain.fnt      48 pt, the same chain
+//       satin-16bit-plain.fnt        32 pt, satin + precise inner glow + drop shadow
+//   write_chain_fonts <plugin folder> font <runs>
+//       per run: wall and CPU milliseconds of what "Generate Font..." does
+//       for the first font above (a clone of a preview generator converts
+//       and packs on its lanes, then the file is written)
+//   write_chain_fonts <plugin folder> preview <runs>
+//       per run: wall milliseconds of a 24 pt preview pass of "Korva Desk"
+
+#include "korva/korvapalette.h"
+#include "layerstylechains.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+
+using namespace layerstylechains;
+
+namespace {
+
+double processCpuMs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+const uchar* defaultPalette()
+{
+    return korvadesk::common::korva::getKorvaDefaultPalette();
+}
+
+int writeAll(const QString& family, const QString& folder)
+{
+    struct Font
+    {
+        const char* name;
+        double pointSize;
+        Chain chain;
+        int depth;
+        bool compress;
+    };
+    const Font fonts[] = {
+        {"shadows-8bit-compressed.fnt", 32, Chain::ShadowsAndGlow, 8, true},
+        {"shadows-32bit-plain.fnt", 48, Chain::ShadowsAndGlow, 32, false},
+        {"satin-16bit-plain.fnt", 32, Chain::SatinAndPreciseGlow, 16, false},
+    };
+    QDir().mkpath(folder);
+    for (const Font& font : fonts) {
+        auto generator = makeGenerator(family, font.pointSize, font.chain);
+        const QString path = QDir(folder).filePath(QLatin1String(font.name));
+        if (!generator || !generateFont(*generator, path, font.depth, defaultPalette(), font.compress)) {
+            std::fprintf(stderr, "could not write %s\n", font.name);
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return 0;
+}
+
+int timeFont(const QString& family, int runs)
+{
+    auto preview = makeGenerator(family, 32, Chain::ShadowsAndGlow);
+    QTemporaryDir dir;
+    if (!preview || !dir.isValid())
+        return 1;
+    runPass(*preview, QStringLiteral("Korva Desk"));
+    const QString path = dir.filePath(QStringLiteral("timed.fnt"));
+    for (int run = 0; run < runs; ++run) {
+        const double cpu = processCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        if (!generateFont(*preview, path, 8, defaultPalette(), true))
+            return 1;
+        std::printf("font wall_ms %.3f cpu_ms %.3f\n", double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpu);
+    }
+    return 0;
+}
+
+int timePreview(const QString& family, int runs)
+{
+    auto generator = makeGenerator(family, 24, Chain::ShadowsAndGlow);
+    if (!generator)
+        return 1;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!runPass(*generator, QStringLiteral("Korva Desk")))
+            return 1;
+        std::printf("preview wall_ms %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <plugin folder> write <folder> | font <runs> | preview <runs>\n", argv[0]);
+        return 2;
+    }
+    const QString family = loadFamily();
+    if (family.isEmpty()) {
+        std::fprintf(stderr, "DejaVu Sans (fonts-dejavu-core) is needed\n");
+        return 1;
+    }
+    loadPluginsFrom(QString::fromLocal8Bit(argv[1]));
+    const QByteArray mode = argv[2];
+    int result = 2;
+    if (mode == "write")
+        result = writeAll(family, QString::fromLocal8Bit(argv[3]));
+    else if (mode == "font")
+        result = timeFont(family, std::atoi(argv[3]));
+    else if (mode == "preview")
+        result = timePreview(family, std::atoi(argv[3]));
+    unloadPlugins();
+    return result;
+}

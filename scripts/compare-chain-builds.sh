@@ -1,0 +1,76 @@
+#!/bin/sh
+# Compares two built trees on the layer-style chains: the fonts they write
+# must be byte for byte the same, and the whole-font time is measured
+# alternately, one tree after the other, so that both see the same load.
+#
+#   scripts/compare-chain-builds.sh <before tree> <after tree> [rounds]
+#
+# Each tree must be built (cmake --build <tree>/build). The font writer
+# bench/write_chain_fonts.cpp of this tree is compiled against each tree's
+# engine objects, shared library and plug-ins. Extra environment, such as
+# OPENCV_FOR_THREADS_NUM=1, passes through to the runs.
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+before=$(cd "$1" && pwd)
+after=$(cd "$2" && pwd)
+rounds=${3:-10}
+work=$(mktemp -d)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+trap 'rm -rf "$work"' EXIT
+
+build_writer() { # tree, output
+    objects=$(find "$1/build/fntgenerator/CMakeFiles/korvadesk.fntgenerator.core.dir" -name '*.o' | sort)
+    # shellcheck disable=SC2046,SC2086
+    c++ -std=c++17 -O2 -fPIC -DQT_NO_DEBUG -I"$here/bench" -I"$1/fntgenerator" -I"$1/fntgenerator/plugin" \
+        -I"$1/common" $(pkg-config --cflags Qt5Widgets) -isystem /usr/include/opencv4 \
+        "$here/bench/write_chain_fonts.cpp" $objects -o "$2" -Wl,-rpath,"$1/build/bin" \
+        "$1/build/bin/libkorvadesk.common.so" $(pkg-config --libs Qt5Widgets) -lpthread
+}
+
+for side in before after; do
+    eval tree=\$$side
+    build_writer "$tree" "$work/$side"
+    "$work/$side" "$tree/build/bin/plugins" write "$work/$side-fonts" >/dev/null
+done
+
+status=0
+for font in "$work"/before-fonts/*.fnt; do
+    name=$(basename "$font")
+    if cmp -s "$font" "$work/after-fonts/$name"; then
+        echo "identical  $name ($(stat -c %s "$font") bytes)"
+    else
+        echo "DIFFERENT  $name"
+        status=1
+    fi
+done
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for round in $(seq "$rounds"); do
+    "$work/before" "$before/build/bin/plugins" font 3 | sed 's/^/before /' >>"$work/times"
+    "$work/after" "$after/build/bin/plugins" font 3 | sed 's/^/after /' >>"$work/times"
+done
+for side in before after; do
+    eval tree=\$$side
+    taskset -c 0,1 "$work/$side" "$tree/build/bin/plugins" preview 200 | sed "s/^/$side /" >>"$work/times"
+done
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$work/times" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def values(side, kind, field):
+    return [float(r[r.index(field) + 1]) for r in rows if r[0] == side and r[1] == kind]
+def p90(v):
+    v = sorted(v)
+    return v[min(len(v) - 1, int(0.9 * (len(v) - 1) + 0.5))]
+for field in ("wall_ms", "cpu_ms"):
+    b, a = values("before", "font", field), values("after", "font", field)
+    print(f"whole font {field}: before median {statistics.median(b):.1f}, after median {statistics.median(a):.1f}, "
+          f"ratio {statistics.median(a) / statistics.median(b):.3f} ({len(a)} runs each)")
+for side in ("before", "after"):
+    v = values(side, "preview", "wall_ms")
+    print(f"preview 24 pt on CPUs 0,1, {side}: median {statistics.median(v):.2f} ms, p90 {p90(v):.2f} ms")
+PY
+exit $status
