@@ -15,6 +15,7 @@ class CurvesTransformationWidget
       public transformationframe::CurveEditor<CurvesTransformationWidget, CurvesTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit CurvesTransformationWidget(QWidget* parent = nullptr);

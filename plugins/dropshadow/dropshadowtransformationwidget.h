@@ -11,6 +11,7 @@ class DropShadowTransformationWidget
       public transformationframe::ShadowEditor<DropShadowTransformationWidget, DropShadowTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit DropShadowTransformationWidget(QWidget* parent = nullptr);

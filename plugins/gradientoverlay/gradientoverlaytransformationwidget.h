@@ -25,6 +25,7 @@ class GradientOverlayTransformationWidget
       public transformationframe::OverlayEditor<GradientOverlayTransformationWidget, GradientOverlayTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit GradientOverlayTransformationWidget(QWidget* parent = nullptr);

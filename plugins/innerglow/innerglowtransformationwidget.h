@@ -16,6 +16,7 @@ class InnerGlowTransformationWidget
                                              Ui::InnerGlowTransformationWidget>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit InnerGlowTransformationWidget(QWidget* parent = nullptr);

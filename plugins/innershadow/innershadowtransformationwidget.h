@@ -11,6 +11,7 @@ class InnerShadowTransformationWidget
       public transformationframe::ShadowEditor<InnerShadowTransformationWidget, InnerShadowTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit InnerShadowTransformationWidget(QWidget* parent = nullptr);

@@ -16,6 +16,7 @@ class OuterGlowTransformationWidget
                                              Ui::OuterGlowTransformationWidget>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit OuterGlowTransformationWidget(QWidget* parent = nullptr);

@@ -23,6 +23,7 @@ class PatternOverlayTransformationWidget
       public transformationframe::OverlayEditor<PatternOverlayTransformationWidget, PatternOverlayTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit PatternOverlayTransformationWidget(QWidget* parent = nullptr);

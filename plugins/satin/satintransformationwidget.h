@@ -24,6 +24,7 @@ class SatinTransformationWidget
       public transformationframe::TransformationEditor<SatinTransformationWidget, SatinTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit SatinTransformationWidget(QWidget* parent = nullptr);

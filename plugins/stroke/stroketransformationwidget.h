@@ -16,6 +16,7 @@ class StrokeTransformationWidget
       public transformationframe::TransformationEditor<StrokeTransformationWidget, StrokeTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit StrokeTransformationWidget(QWidget* parent = nullptr);
