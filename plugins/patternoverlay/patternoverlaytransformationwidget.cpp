@@ -21,6 +21,8 @@ PatternOverlayTransformationWidget::PatternOverlayTransformationWidget(QWidget* 
     mButtonPattern->setFixedHeight(50);
     mButtonPattern->setFitIn(true);
     mButtonPattern->setTiled(true);
+    // Only what a parameter block stores and reads back.
+    mButtonPattern->setImageLimits(transformationframe::LargestPatternSide, transformationframe::LargestPatternPixels);
     ui->mLayoutPattern->insertWidget(0, mButtonPattern);
     connect(mButtonPattern, &ImageButton::imageChanged, this, &Editor::On_mButtonPattern_imageChanged);
 

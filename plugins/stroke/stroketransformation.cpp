@@ -15,10 +15,6 @@ using namespace transformationframe;
 
 namespace {
 
-// Stored patterns larger than this on a side are refused, as the editor
-// never makes them.
-constexpr qint32 LargestPatternSide = 32767;
-
 // What replaces a pattern that cannot be held or was refused: one
 // transparent pixel.
 QImage placeholderPattern()

@@ -29,6 +29,8 @@ StrokeTransformationWidget::StrokeTransformationWidget(QWidget* parent)
     mButtonPattern->setFitIn(true);
     mButtonPattern->setTiled(true);
     mButtonPattern->setMinimumHeight(50);
+    // Only what a parameter block stores and reads back.
+    mButtonPattern->setImageLimits(transformationframe::LargestPatternSide, transformationframe::LargestPatternPixels);
     ui->mContainerTransformations->hide();
     mWidgetBlendingOptions->hideBlendModeWidgets();
     mWidgetBlendingOptions->setOpacityUnits(BlendingOptionsWidget::OpacityPercent);
