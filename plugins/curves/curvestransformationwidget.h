@@ -43,7 +43,7 @@ private slots:
     void on_mButtonSave_clicked();
 
 private:
-    void selectChannel(bool checked, int channel);
+    void selectChannel(int channel, bool checked);
 
     Ui::CurvesTransformationWidget* ui;
     int mSelectedChannel = 0;
