@@ -114,8 +114,8 @@ public:
         stops.reserve(count);
         for (qint32 i = 0; i < count && mComplete; ++i) {
             const float position = readFiniteFloat32(0.0f);
-            const QColor colour = readRgba();
-            stops.append(QGradientStop(double(position), colour));
+            const QColor color = readRgba();
+            stops.append(QGradientStop(double(position), color));
         }
         return stops;
     }
@@ -213,13 +213,13 @@ public:
         writeFloat32(float(point.x()));
         writeFloat32(float(point.y()));
     }
-    void writeRgbBytes(const QColor& colour)
+    void writeRgbBytes(const QColor& color)
     {
-        writeUInt8(quint8(colour.red()));
-        writeUInt8(quint8(colour.green()));
-        writeUInt8(quint8(colour.blue()));
+        writeUInt8(quint8(color.red()));
+        writeUInt8(quint8(color.green()));
+        writeUInt8(quint8(color.blue()));
     }
-    void writeRgba(const QColor& colour) { writeUInt32(colour.rgba()); }
+    void writeRgba(const QColor& color) { writeUInt32(color.rgba()); }
     void writeStops(const QGradientStops& stops)
     {
         writeInt32(stops.size());

@@ -67,7 +67,7 @@ cv::Mat paddedAlpha(const QImage& image, int border);
 // The pixel words of a colour at every alpha scaled by an opacity: entry a
 // is the colour's red, green and blue with alpha floor(a x opacity / 255)
 // (opacity clamped to 0..255).
-LookUpTable colourRamp(QRgb colour, int opacity);
+LookUpTable colorRamp(QRgb color, int opacity);
 
 // A new ARGB32 image of an 8-bit plane's size whose every pixel is
 // table[the plane's byte]. Null when the plane is not 8-bit single-channel or
@@ -126,11 +126,11 @@ LookUpTable glowGradient(const QGradientStops& stops);
 // The pixel word for every glow alpha: the colour (fill type 0) or the
 // gradient's entry (fill type 1, its alpha fading out below glow alpha 32),
 // at the glow alpha scaled by the opacity.
-LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, int opacity);
+LookUpTable glowColors(int fillType, QRgb color, const LookUpTable& gradient, int opacity);
 
 // The glow plane coloured into a new ARGB32 image; null when it cannot be
 // made.
-QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colours);
+QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colors);
 
 // The parameters of both glow plug-ins and their block fields (the outer
 // glow has no source field).

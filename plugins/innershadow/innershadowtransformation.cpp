@@ -26,21 +26,21 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     cv::bitwise_not(caster, caster);
     if (!spreadAndBlur(caster, Morphology::Dilate, shadow.spread, cv::BORDER_DEFAULT))
         return nullptr;
-    const QImage coloured = planeThroughTable(caster, colourRamp(shadow.colour, shadow.opacity));
+    const QImage colored = planeThroughTable(caster, colorRamp(shadow.color, shadow.opacity));
 
     // What the moved caster uncovers keeps the flat colour: it lies outside
     // the shape as well.
     QImage layer(glyph.size(), QImage::Format_ARGB32);
     auto result = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
-    if (coloured.isNull() || layer.isNull() || result->isNull())
+    if (colored.isNull() || layer.isNull() || result->isNull())
         return nullptr;
-    layer.fill(quint32(shadow.opacity) << 24 | shadow.colour);
+    layer.fill(quint32(shadow.opacity) << 24 | shadow.color);
     {
         QPainter painter(&layer);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setWorldTransform(subPixelTranslation(shadow.shift.x() - s, shadow.shift.y() - s));
-        painter.drawImage(0, 0, coloured);
+        painter.drawImage(0, 0, colored);
     }
     QPainter painter(result.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -28,7 +28,7 @@ QImage* satinMask(const QImage& glyph, int size, const QPointF& shift)
     if (blurred.empty() || !spreadAndBlur(blurred, Morphology::Dilate, spreadGeometry(size, 0), cv::BORDER_DEFAULT))
         return nullptr;
     // The copies' colours never reach the result: an alpha ramp will do.
-    const QImage shape = planeThroughTable(blurred, colourRamp(0, 255));
+    const QImage shape = planeThroughTable(blurred, colorRamp(0, 255));
     auto mask = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
     if (shape.isNull() || mask->isNull())
         return nullptr;
