@@ -47,6 +47,20 @@ QColor ImageButton::backgroundColor2() const { return mBackgroundColor2; }
 QImage ImageButton::image() const { return mImage; }
 bool ImageButton::fitIn() const { return mFitIn; }
 bool ImageButton::isTiled() const { return mTiled; }
+int ImageButton::largestImageSide() const
+{
+    return mLargestImageSide;
+}
+qint64 ImageButton::largestImagePixelCount() const
+{
+    return mLargestImagePixelCount;
+}
+
+void ImageButton::setImageLimits(int largestSide, qint64 largestPixelCount)
+{
+    mLargestImageSide = qMax(0, largestSide);
+    mLargestImagePixelCount = qMax<qint64>(0, largestPixelCount);
+}
 
 void ImageButton::setBackgroundColor1(const QColor& color)
 {
@@ -115,7 +129,27 @@ void ImageButton::onClicked()
         QMessageBox::information(this, QString(), tr("The selected file has an unsupported format."), QMessageBox::Ok);
         return;
     }
-    mImage = asArgb32(*loaded.image());
+    // Checked before the conversion, which would take four bytes a pixel.
+    const QSize size = loaded.image()->size();
+    QString refusal;
+    if (mLargestImageSide > 0 && qMax(size.width(), size.height()) > mLargestImageSide)
+        refusal = tr("The selected image is too large: %1 x %2 pixels. Its sides may be at most %L3 pixels long.")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(mLargestImageSide);
+    else if (mLargestImagePixelCount > 0 && qint64(size.width()) * size.height() > mLargestImagePixelCount)
+        refusal = tr("The selected image is too large: %1 x %2 pixels. It may have at most %L3 pixels.")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(mLargestImagePixelCount);
+    const QImage converted = refusal.isEmpty() ? asArgb32(*loaded.image()) : QImage();
+    if (refusal.isEmpty() && converted.isNull())
+        refusal = tr("There is not enough memory to use the selected image.");
+    if (!refusal.isEmpty()) {
+        QMessageBox::information(this, QString(), refusal, QMessageBox::Ok);
+        return;
+    }
+    mImage = converted;
     update();
     emit imageChanged(mImage);
 }

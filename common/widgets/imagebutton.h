@@ -27,6 +27,13 @@ public:
     QImage image() const;
     bool fitIn() const;
     bool isTiled() const;
+    int largestImageSide() const;
+    qint64 largestImagePixelCount() const;
+
+    // Pictures chosen with the file dialog that exceed either bound are
+    // refused with a message; 0 leaves a bound to the image loader.
+    // setImage() is not bound.
+    void setImageLimits(int largestSide, qint64 largestPixelCount);
 
 public slots:
     void setBackgroundColor1(const QColor& color);
@@ -49,6 +56,8 @@ private:
     QImage mImage;
     bool mFitIn = false;
     bool mTiled = false;
+    int mLargestImageSide = 0;
+    qint64 mLargestImagePixelCount = 0;
 };
 
 } // namespace widgets

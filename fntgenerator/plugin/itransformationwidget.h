@@ -3,6 +3,8 @@
 
 #include "itransformation.h"
 
+#include <QObject>
+
 class QWidget;
 
 // The editor of one transformation. A plug-in's editor class derives from
@@ -31,5 +33,10 @@ public:
     // The same information hash as the library's getTransformationInfo.
     virtual QHash<QString, QString> info() = 0;
 };
+
+// Lets an editor's meta-object answer qt_metacast("ITransformationWidget"),
+// and qobject_cast reach this base, for editors that declare
+// Q_INTERFACES(ITransformationWidget).
+Q_DECLARE_INTERFACE(ITransformationWidget, "ITransformationWidget")
 
 #endif

@@ -29,18 +29,15 @@ void AlphaCurvesTransformation::setKnots(int channel, const Knots& knots)
 void AlphaCurvesTransformation::updateLookUpTable()
 {
     const CurveTable alpha = sampleCurve(*mCurve);
-    LookUpTable table;
     for (size_t i = 0; i < 256; ++i)
-        table[i] = quint32(alpha[i]) << 24 | quint32(i) * 0x010101u;
-    mLookUp = lookUpImage(table);
+        mLookUp[i] = quint32(alpha[i]) << 24 | quint32(i) * 0x010101u;
 }
 
 QImage* AlphaCurvesTransformation::apply(QImage* image, const QRect*, QPointF*)
 {
     if (!isApplicable(image))
         return nullptr;
-    return korvadesk::common::imageproc::mapImageChannels(image, &mLookUp,
-                                                          korvadesk::common::imageproc::ImageChannelsAlpha);
+    return guarded([&] { return mapThroughTable(*image, mLookUp, korvadesk::common::imageproc::ImageChannelsAlpha); });
 }
 
 void AlphaCurvesTransformation::readFields(BlockReader& in, qint32)

@@ -1,10 +1,9 @@
 #ifndef ALPHACURVESTRANSFORMATION_H
 #define ALPHACURVESTRANSFORMATION_H
 
+#include "compositing.h"
 #include "tonecurves.h"
 #include "transformationframe.h"
-
-#include <QImage>
 
 // Maps the alpha of every pixel through one curve; colours pass unchanged.
 // The channel arguments exist so that the curves editor steps serve both
@@ -38,7 +37,7 @@ public:
 private:
     transformationframe::OwnedCurve mCurve{transformationframe::createCurve(3, transformationframe::identityKnots())};
     int mMode = 3;
-    QImage mLookUp;
+    transformationframe::LookUpTable mLookUp{};
 };
 
 #endif

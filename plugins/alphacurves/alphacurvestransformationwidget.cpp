@@ -23,17 +23,17 @@ AlphaCurvesTransformationWidget::~AlphaCurvesTransformationWidget()
 
 void Editor::on_mRadioFlat_toggled(bool checked)
 {
-    chooseMode(checked, 0);
+    chooseMode(0, checked);
 }
 
 void Editor::on_mRadioLinear_toggled(bool checked)
 {
-    chooseMode(checked, 1);
+    chooseMode(1, checked);
 }
 
 void Editor::on_mRadioSmooth_toggled(bool checked)
 {
-    chooseMode(checked, 3);
+    chooseMode(3, checked);
 }
 
 void Editor::On_mWidgetCurves_splineInterpolatorChanged()

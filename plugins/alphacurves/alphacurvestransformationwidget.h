@@ -15,6 +15,7 @@ class AlphaCurvesTransformationWidget
       public transformationframe::CurveEditor<AlphaCurvesTransformationWidget, AlphaCurvesTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit AlphaCurvesTransformationWidget(QWidget* parent = nullptr);

@@ -15,6 +15,7 @@ class AlphaLevelsTransformationWidget
       public transformationframe::LevelsEditor<AlphaLevelsTransformationWidget, AlphaLevelsTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit AlphaLevelsTransformationWidget(QWidget* parent = nullptr);

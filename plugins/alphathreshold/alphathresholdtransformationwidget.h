@@ -14,6 +14,7 @@ class AlphaThresholdTransformationWidget
       public transformationframe::TransformationEditor<AlphaThresholdTransformationWidget, AlphaThresholdTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit AlphaThresholdTransformationWidget(QWidget* parent = nullptr);

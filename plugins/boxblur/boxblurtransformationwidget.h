@@ -14,6 +14,7 @@ class BoxBlurTransformationWidget
       public transformationframe::TransformationEditor<BoxBlurTransformationWidget, BoxBlurTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit BoxBlurTransformationWidget(QWidget* parent = nullptr);

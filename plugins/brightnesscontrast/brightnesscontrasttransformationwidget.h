@@ -15,6 +15,7 @@ class BrightnessContrastTransformationWidget
                                                        BrightnessContrastTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit BrightnessContrastTransformationWidget(QWidget* parent = nullptr);

@@ -13,9 +13,9 @@ QImage* ColorOverlayTransformation::apply(QImage* image, const QRect*, QPointF*)
     // Only a setter can give a mode outside the table.
     const imageproc::PixelBlendFunction blend
         = imageproc::blendFunctionI[std::clamp(int(mBlendMode), 0, imageproc::BlendModeCount - 1)];
-    const quint32 colour = mColor;
-    return transformationframe::mapPixels(*image, [blend, colour](quint32 s) {
-        return (blend(colour, s) & 0x00FFFFFFu) | (s & 0xFF000000u);
+    const quint32 color = mColor;
+    return transformationframe::mapPixels(*image, [blend, color](quint32 s) {
+        return (blend(color, s) & 0x00FFFFFFu) | (s & 0xFF000000u);
     });
 }
 

@@ -23,6 +23,7 @@ class ColorOverlayTransformationWidget
       public transformationframe::TransformationEditor<ColorOverlayTransformationWidget, ColorOverlayTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit ColorOverlayTransformationWidget(QWidget* parent = nullptr);

@@ -33,20 +33,17 @@ void CurvesTransformation::updateLookUpTable()
     std::array<CurveTable, ChannelCount> tables;
     for (size_t c = 0; c < ChannelCount; ++c)
         tables[c] = sampleCurve(*mCurves[c]);
-    LookUpTable table;
     for (size_t i = 0; i < 256; ++i) {
-        table[i] = 0xFF000000u | quint32(tables[0][tables[1][i]]) << 16 | quint32(tables[0][tables[2][i]]) << 8
+        mLookUp[i] = 0xFF000000u | quint32(tables[0][tables[1][i]]) << 16 | quint32(tables[0][tables[2][i]]) << 8
             | quint32(tables[0][tables[3][i]]);
     }
-    mLookUp = lookUpImage(table);
 }
 
 QImage* CurvesTransformation::apply(QImage* image, const QRect*, QPointF*)
 {
     if (!isApplicable(image))
         return nullptr;
-    return korvadesk::common::imageproc::mapImageChannels(image, &mLookUp,
-                                                          korvadesk::common::imageproc::ImageChannelsRGB);
+    return guarded([&] { return mapThroughTable(*image, mLookUp, korvadesk::common::imageproc::ImageChannelsRGB); });
 }
 
 void CurvesTransformation::readFields(BlockReader& in, qint32)

@@ -1,10 +1,9 @@
 #ifndef CURVESTRANSFORMATION_H
 #define CURVESTRANSFORMATION_H
 
+#include "compositing.h"
 #include "tonecurves.h"
 #include "transformationframe.h"
-
-#include <QImage>
 
 // Maps red, green and blue through a curve of their own and then through
 // the composite RGB curve; alpha passes unchanged. Channels: 0 RGB, 1 red,
@@ -40,7 +39,7 @@ public:
 private:
     std::array<transformationframe::OwnedCurve, ChannelCount> mCurves;
     std::array<int, ChannelCount> mModes{{3, 3, 3, 3}};
-    QImage mLookUp;
+    transformationframe::LookUpTable mLookUp{};
 };
 
 #endif

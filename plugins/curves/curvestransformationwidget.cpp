@@ -22,7 +22,7 @@ CurvesTransformationWidget::~CurvesTransformationWidget()
 }
 
 // Choosing a channel shows its curve; no parameter changes.
-void Editor::selectChannel(bool checked, int channel)
+void Editor::selectChannel(int channel, bool checked)
 {
     if (!checked)
         return;
@@ -33,37 +33,37 @@ void Editor::selectChannel(bool checked, int channel)
 
 void Editor::on_mRadioRGB_toggled(bool checked)
 {
-    selectChannel(checked, 0);
+    selectChannel(0, checked);
 }
 
 void Editor::on_mRadioR_toggled(bool checked)
 {
-    selectChannel(checked, 1);
+    selectChannel(1, checked);
 }
 
 void Editor::on_mRadioG_toggled(bool checked)
 {
-    selectChannel(checked, 2);
+    selectChannel(2, checked);
 }
 
 void Editor::on_mRadioB_toggled(bool checked)
 {
-    selectChannel(checked, 3);
+    selectChannel(3, checked);
 }
 
 void Editor::on_mRadioFlat_toggled(bool checked)
 {
-    chooseMode(checked, 0);
+    chooseMode(0, checked);
 }
 
 void Editor::on_mRadioLinear_toggled(bool checked)
 {
-    chooseMode(checked, 1);
+    chooseMode(1, checked);
 }
 
 void Editor::on_mRadioSmooth_toggled(bool checked)
 {
-    chooseMode(checked, 3);
+    chooseMode(3, checked);
 }
 
 void Editor::On_mWidgetCurves_splineInterpolatorChanged()

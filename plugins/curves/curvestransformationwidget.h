@@ -15,6 +15,7 @@ class CurvesTransformationWidget
       public transformationframe::CurveEditor<CurvesTransformationWidget, CurvesTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit CurvesTransformationWidget(QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ private slots:
     void on_mButtonSave_clicked();
 
 private:
-    void selectChannel(bool checked, int channel);
+    void selectChannel(int channel, bool checked);
 
     Ui::CurvesTransformationWidget* ui;
     int mSelectedChannel = 0;

@@ -17,8 +17,8 @@ namespace {
 QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, QPointF* offset)
 {
     const int s = shadow.size;
-    const QImage coloured = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.colour, shadow.opacity);
-    if (coloured.isNull())
+    const QImage colored = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity);
+    if (colored.isNull())
         return nullptr;
 
     // The canvas reaches from the floor of the left and top edges of glyph
@@ -29,8 +29,8 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     const QPointF at = shadow.shift - QPointF(s, s);
     const double left = std::floor(std::min(0.0, at.x()));
     const double top = std::floor(std::min(0.0, at.y()));
-    const double width = std::ceil(std::max(double(glyph.width()), at.x() + coloured.width())) - left;
-    const double height = std::ceil(std::max(double(glyph.height()), at.y() + coloured.height())) - top;
+    const double width = std::ceil(std::max(double(glyph.width()), at.x() + colored.width())) - left;
+    const double height = std::ceil(std::max(double(glyph.height()), at.y() + colored.height())) - top;
     if (width > MaximumCanvasSide || height > MaximumCanvasSide)
         return nullptr;
     auto result = std::make_unique<QImage>(int(width), int(height), QImage::Format_ARGB32);
@@ -40,7 +40,7 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     QPainter painter(result.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
-    painter.drawImage(at, coloured);
+    painter.drawImage(at, colored);
     painter.drawImage(QPointF(0.0, 0.0), glyph);
     painter.end();
     if (offset)

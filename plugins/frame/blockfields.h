@@ -21,9 +21,22 @@
 
 namespace transformationframe {
 
-// The most pixels a pattern stored in a block may have (a 4096 x 4096 image,
-// 64 MiB): larger ones are refused whatever the block claims to hold.
-constexpr qint64 MaximumBlockImagePixels = qint64(4096) * 4096;
+// The longest side of a stored image: what the image loader reads, and so
+// what a pattern can come from.
+constexpr qint32 LargestBlockImageSide = 32768;
+
+// The longest side of a pattern that every plug-in's block reads back: the
+// stroke's takes sides of 1..32767 (the pattern overlay's up to
+// LargestBlockImageSide).
+constexpr qint32 LargestPatternSide = 32767;
+
+// The most pixels a pattern may have to be used at all. A block states its
+// size as an int32, and the template that holds the blocks of both chains
+// is put together in memory in one array of at most 2 GiB: a pattern of
+// 2^26 pixels (256 MiB of words in its block, 8192 x 8192) still leaves
+// room there for several patterned entries. Reading does not use this
+// bound: a block's pixels are only bounded by the bytes it holds.
+constexpr qint64 LargestPatternPixels = qint64(1) << 26;
 
 class BlockReader
 {
@@ -101,18 +114,19 @@ public:
         stops.reserve(count);
         for (qint32 i = 0; i < count && mComplete; ++i) {
             const float position = readFiniteFloat32(0.0f);
-            const QColor colour = readRgba();
-            stops.append(QGradientStop(double(position), colour));
+            const QColor color = readRgba();
+            stops.append(QGradientStop(double(position), color));
         }
         return stops;
     }
 
     // w x h ARGB32 pixels, row after row. Refused (null image, block short)
-    // when the bytes left cannot hold them, the size exceeds
-    // MaximumBlockImagePixels or memory runs out.
+    // when a side exceeds LargestBlockImageSide, the bytes left cannot hold
+    // the pixels or memory runs out: nothing is allocated that the block
+    // does not hold.
     QImage readPixels(qint32 width, qint32 height)
     {
-        if (!mComplete || width <= 0 || height <= 0 || qint64(width) * height > MaximumBlockImagePixels
+        if (!mComplete || width <= 0 || height <= 0 || width > LargestBlockImageSide || height > LargestBlockImageSide
             || qint64(width) * height * 4 > bytesLeft()) {
             refuse();
             return QImage();
@@ -199,13 +213,13 @@ public:
         writeFloat32(float(point.x()));
         writeFloat32(float(point.y()));
     }
-    void writeRgbBytes(const QColor& colour)
+    void writeRgbBytes(const QColor& color)
     {
-        writeUInt8(quint8(colour.red()));
-        writeUInt8(quint8(colour.green()));
-        writeUInt8(quint8(colour.blue()));
+        writeUInt8(quint8(color.red()));
+        writeUInt8(quint8(color.green()));
+        writeUInt8(quint8(color.blue()));
     }
-    void writeRgba(const QColor& colour) { writeUInt32(colour.rgba()); }
+    void writeRgba(const QColor& color) { writeUInt32(color.rgba()); }
     void writeStops(const QGradientStops& stops)
     {
         writeInt32(stops.size());

@@ -13,14 +13,14 @@ QImage padWithTransparentEdges(const QImage& image, int border)
     QImage padded(width + 2 * border, height + 2 * border, QImage::Format_ARGB32);
     if (padded.isNull())
         return QImage();
-    constexpr quint32 colourBits = 0x00FFFFFFu;
+    constexpr quint32 colorBits = 0x00FFFFFFu;
     for (int y = 0; y < padded.height(); ++y) {
         const bool inside = y >= border && y < height + border;
         const int sourceRow = y < border ? 0 : (y < height + border ? y - border : height - 1);
         const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(sourceRow));
         auto* out = reinterpret_cast<quint32*>(padded.scanLine(y));
-        const quint32 left = in[0] & colourBits;
-        const quint32 right = in[width - 1] & colourBits;
+        const quint32 left = in[0] & colorBits;
+        const quint32 right = in[width - 1] & colorBits;
         for (int x = 0; x < border; ++x)
             out[x] = left;
         quint32* middle = out + border;
@@ -28,7 +28,7 @@ QImage padWithTransparentEdges(const QImage& image, int border)
             std::memcpy(middle, in, size_t(width) * 4);
         } else {
             for (int x = 0; x < width; ++x)
-                middle[x] = in[x] & colourBits;
+                middle[x] = in[x] & colorBits;
         }
         for (int x = width + border; x < width + 2 * border; ++x)
             out[x] = right;

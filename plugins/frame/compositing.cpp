@@ -51,10 +51,10 @@ QImage* mapThroughTable(const QImage& image, const LookUpTable& table, imageproc
     return imageproc::mapImageChannels(&image, &lookUp, channels);
 }
 
-void colorize(QImage& image, QRgb colour, int opacity)
+void colorize(QImage& image, QRgb color, int opacity)
 {
     const quint8* scaled = imageproc::mLUT1.data() + clampedOpacity(opacity);
-    const quint32 rgb = colour & 0x00FFFFFFu;
+    const quint32 rgb = color & 0x00FFFFFFu;
     forEachPixel(image, [scaled, rgb](quint32& pixel) { pixel = quint32(scaled[(pixel >> 24) * 256]) << 24 | rgb; });
 }
 

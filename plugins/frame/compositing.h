@@ -43,7 +43,7 @@ QImage* mapThroughTable(const QImage& image, const LookUpTable& table,
 
 // Every pixel takes the colour's red, green and blue; its alpha becomes
 // floor(alpha x opacity / 255). Opacity is clamped to 0..255.
-void colorize(QImage& image, QRgb colour, int opacity);
+void colorize(QImage& image, QRgb color, int opacity);
 
 // Every pixel's alpha becomes floor(alpha x opacity / 255).
 void scaleAlpha(QImage& image, int opacity);

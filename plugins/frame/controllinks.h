@@ -1,16 +1,11 @@
 #ifndef KORVA_PLUGINS_CONTROLLINKS_H
 #define KORVA_PLUGINS_CONTROLLINKS_H
 
-// Pairs of controls that show one value twice in the layer-style editors.
-// Each side's handler sets its partner and then reports the value, so an
-// edit on one side is reported once by each (the partner's setValue is
-// quiet only when the value is already equal).
+// Controls that show one value twice in the layer-style editors. The
+// handler of either side shows the value on both and then stores it, so an
+// edit on one side is reported once by each (setValue is quiet only when
+// the control already shows the value).
 
-#include <QObject>
-
-#include <functional>
-
-class QDoubleSpinBox;
 class QSlider;
 class QSpinBox;
 
@@ -25,14 +20,13 @@ class RotationWidget;
 namespace transformationframe {
 
 // A slider and a spin box over the same integer range.
-void linkSliderAndSpinBox(QObject* context, QSlider* slider, QSpinBox* spin, const std::function<void(int)>& report);
+void showInPair(QSlider* slider, QSpinBox* spin, int value);
 
-// An angle dial and a spin box in degrees: the dial wraps what the spin
-// box gives into [0, 360), the spin box rounds what the dial gives to its
-// decimals; each reports the value it received. The dial follows the spin
-// box without signalling, so an edit there is reported once.
-void linkAngleControls(QObject* context, korvadesk::common::widgets::RotationWidget* dial, QDoubleSpinBox* spin,
-                       const std::function<void(double)>& report);
+// An angle typed in a spin box, shown on its dial without a signal: the
+// dial's echo would set the spin box again while the user types into it,
+// and reformatting "270." as "270.00" there mangles every decimal typed
+// after it. The dial wraps the angle into [0, 360).
+void showAngleQuietly(korvadesk::common::widgets::RotationWidget* dial, double angle);
 
 } // namespace transformationframe
 

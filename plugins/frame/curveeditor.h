@@ -59,7 +59,7 @@ protected:
         mModeRadiosQuiet = false;
     }
 
-    void chooseMode(bool checked, int mode)
+    void chooseMode(int mode, bool checked)
     {
         if (!checked || mModeRadiosQuiet)
             return;

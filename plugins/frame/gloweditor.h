@@ -6,6 +6,7 @@
 // of the controls both forms have. Each editor keeps its own slots (the form
 // connects them by name) and forwards them here.
 
+#include "controllinks.h"
 #include "transformationframe.h"
 
 #include "korva/korvagradient.h"
@@ -24,7 +25,9 @@
 namespace transformationframe {
 
 // Form is the editor's designer class; both forms name their shared
-// controls alike.
+// controls alike. Editor offers the slots On_mButtonColor_colorChanged,
+// On_mButtonGradient_gradientStopsChanged and
+// On_mWidgetBlendingOptions_opacityChanged for the shared library's widgets.
 template <class Editor, class Transformation, class Form>
 class GlowEditor : public TransformationEditor<Editor, Transformation>
 {
@@ -37,7 +40,7 @@ protected:
 
     // After the form is set up: the fill buttons (black, and the default
     // stops drawn flat, hidden) and the opacity control in per cent, placed
-    // in the form's layouts. The editor connects their signals.
+    // in the form's layouts and connected to the editor's slots.
     void createFillControls(Editor* editor)
     {
         using namespace korvadesk::common;
@@ -56,6 +59,11 @@ protected:
         ui->mLayoutFill->insertWidget(0, mButtonColor);
         ui->mLayoutFill->insertWidget(0, mButtonGradient);
         ui->mLayoutOpacity->insertWidget(0, mWidgetBlendingOptions);
+        QObject::connect(mButtonColor, &ColorButton::colorChanged, editor, &Editor::On_mButtonColor_colorChanged);
+        QObject::connect(mButtonGradient, &GradientButton::gradientStopsChanged, editor,
+                         &Editor::On_mButtonGradient_gradientStopsChanged);
+        QObject::connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, editor,
+                         &Editor::On_mWidgetBlendingOptions_opacityChanged);
     }
 
     // The controls before the inner glow's source: fill type, colour,
@@ -109,14 +117,12 @@ protected:
     // a signal when it already shows the value), then the value is stored.
     void spreadChanged(int spread)
     {
-        ui->mSliderSpread->setValue(spread);
-        ui->mSpinSpread->setValue(spread);
+        showInPair(ui->mSliderSpread, ui->mSpinSpread, spread);
         this->store([spread](Transformation& t) { t.setSpread(spread); });
     }
     void sizeChanged(int size)
     {
-        ui->mSliderSize->setValue(size);
-        ui->mSpinSize->setValue(size);
+        showInPair(ui->mSliderSize, ui->mSpinSize, size);
         this->store([size](Transformation& t) { t.setSize(size); });
     }
 

@@ -72,7 +72,7 @@ cv::Mat paddedAlpha(const QImage& image, int border)
     return plane;
 }
 
-QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb colour,
+QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb color,
                      int opacity)
 {
     cv::Mat plane = paddedAlpha(glyph, border);
@@ -82,13 +82,13 @@ QImage blurredCaster(const QImage& glyph, Caster caster, int border, const Sprea
         cv::bitwise_not(plane, plane);
     if (!spreadAndBlur(plane, Morphology::Dilate, spread, cv::BORDER_DEFAULT))
         return QImage();
-    return planeThroughTable(plane, colourRamp(colour, opacity));
+    return planeThroughTable(plane, colorRamp(color, opacity));
 }
 
-LookUpTable colourRamp(QRgb colour, int opacity)
+LookUpTable colorRamp(QRgb color, int opacity)
 {
     const quint8* scaled = imageproc::mLUT1.data() + std::clamp(opacity, 0, 255);
-    const quint32 rgb = colour & 0x00FFFFFFu;
+    const quint32 rgb = color & 0x00FFFFFFu;
     LookUpTable ramp;
     for (int a = 0; a < 256; ++a)
         ramp[size_t(a)] = quint32(scaled[a * 256]) << 24 | rgb;
@@ -228,10 +228,10 @@ LookUpTable glowGradient(const QGradientStops& stops)
     return table;
 }
 
-LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, int opacity)
+LookUpTable glowColors(int fillType, QRgb color, const LookUpTable& gradient, int opacity)
 {
     if (fillType == 0)
-        return colourRamp(colour, opacity);
+        return colorRamp(color, opacity);
     const quint8* scaled = imageproc::mLUT1.data() + std::clamp(opacity, 0, 255);
     LookUpTable words;
     for (int a = 0; a < 256; ++a) {
@@ -243,9 +243,9 @@ LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, 
     return words;
 }
 
-QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colours)
+QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colors)
 {
-    return planeThroughTable(glow, colours);
+    return planeThroughTable(glow, colors);
 }
 
 QGradientStops GlowSettings::defaultGlowStops()
@@ -312,7 +312,7 @@ QImage* drawGlow(const QImage& image, const GlowSettings& s, const LookUpTable& 
 {
     const GlowShape shape{direction, s.source, s.spread, s.size};
     const cv::Mat plane = s.technique == 1 ? preciseGlow(image, shape) : softerGlow(image, shape);
-    const QImage glow = colorizeGlow(plane, glowColours(s.fillType, s.color.rgb(), gradient, s.opacity));
+    const QImage glow = colorizeGlow(plane, glowColors(s.fillType, s.color.rgb(), gradient, s.opacity));
     if (glow.isNull())
         return nullptr;
     auto result = std::make_unique<QImage>(glow.size(), QImage::Format_ARGB32);

@@ -70,16 +70,16 @@ enum class Caster { Shape, Outside };
 
 // The caster in a border of `border` pixels (paddedAlpha), spread by the
 // geometry's elliptic element, blurred with its sigma (BORDER_DEFAULT) and
-// coloured through colourRamp(colour, opacity): the soft shape that the
+// coloured through colorRamp(color, opacity): the soft shape that the
 // shadows and the satin move along the light. Null when the image or the
 // border is refused.
-QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb colour,
+QImage blurredCaster(const QImage& glyph, Caster caster, int border, const SpreadGeometry& spread, QRgb color,
                      int opacity);
 
 // The pixel words of a colour at every alpha scaled by an opacity: entry a
 // is the colour's red, green and blue with alpha floor(a x opacity / 255)
 // (opacity clamped to 0..255).
-LookUpTable colourRamp(QRgb colour, int opacity);
+LookUpTable colorRamp(QRgb color, int opacity);
 
 // A new ARGB32 image of an 8-bit plane's size whose every pixel is
 // table[the plane's byte]. Null when the plane is not 8-bit single-channel or
@@ -138,11 +138,11 @@ LookUpTable glowGradient(const QGradientStops& stops);
 // The pixel word for every glow alpha: the colour (fill type 0) or the
 // gradient's entry (fill type 1, its alpha fading out below glow alpha 32),
 // at the glow alpha scaled by the opacity.
-LookUpTable glowColours(int fillType, QRgb colour, const LookUpTable& gradient, int opacity);
+LookUpTable glowColors(int fillType, QRgb color, const LookUpTable& gradient, int opacity);
 
 // The glow plane coloured into a new ARGB32 image; null when it cannot be
 // made.
-QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colours);
+QImage colorizeGlow(const cv::Mat& glow, const LookUpTable& colors);
 
 // The parameters of both glow plug-ins and their block fields (the outer
 // glow has no source field).

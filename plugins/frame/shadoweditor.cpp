@@ -14,7 +14,7 @@ using widgets::ColorButton;
 
 namespace transformationframe {
 
-ShadowControls::ShadowControls(QWidget* editor, Edit edit) : mForm(new Ui::ShadowTransformationWidget)
+ShadowControls::ShadowControls(QWidget* editor) : mForm(new Ui::ShadowTransformationWidget)
 {
     mForm->setupUi(editor);
     mButtonColor = createColorButton(editor);
@@ -29,19 +29,6 @@ ShadowControls::ShadowControls(QWidget* editor, Edit edit) : mForm(new Ui::Shado
     mWidgetBlendingOptions->setOpacityUnits(BlendingOptionsWidget::OpacityPercent);
     mWidgetAngle->setAngle(135.0);
     mWidgetAngle->setFocusPolicy(Qt::StrongFocus);
-
-    QObject::connect(mButtonColor, &ColorButton::colorChanged, editor,
-                     [edit](const QColor& color) { edit([color](ShadowParameters& p) { p.setColor(color); }); });
-    QObject::connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, editor,
-                     [edit](int opacity) { edit([opacity](ShadowParameters& p) { p.setOpacity(opacity); }); });
-    linkAngleControls(editor, mWidgetAngle, mForm->mSpinAngle,
-                      [edit](double angle) { edit([angle](ShadowParameters& p) { p.setAngle(float(angle)); }); });
-    linkSliderAndSpinBox(editor, mForm->mSliderDistance, mForm->mSpinDistance,
-                         [edit](int distance) { edit([distance](ShadowParameters& p) { p.setDistance(distance); }); });
-    linkSliderAndSpinBox(editor, mForm->mSliderSpread, mForm->mSpinSpread,
-                         [edit](int spread) { edit([spread](ShadowParameters& p) { p.setSpread(spread); }); });
-    linkSliderAndSpinBox(editor, mForm->mSliderSize, mForm->mSpinSize,
-                         [edit](int size) { edit([size](ShadowParameters& p) { p.setSize(size); }); });
 
     mForm->mLayoutColor->insertWidget(0, mButtonColor);
     mForm->mLayoutOpacity->insertWidget(0, mWidgetBlendingOptions);
@@ -61,6 +48,31 @@ void ShadowControls::show(const ShadowParameters& parameters)
     mForm->mSliderDistance->setValue(parameters.distance());
     mForm->mSliderSpread->setValue(parameters.spread());
     mForm->mSliderSize->setValue(parameters.size());
+}
+
+void ShadowControls::showDistance(int distance)
+{
+    showInPair(mForm->mSliderDistance, mForm->mSpinDistance, distance);
+}
+
+void ShadowControls::showSpread(int spread)
+{
+    showInPair(mForm->mSliderSpread, mForm->mSpinSpread, spread);
+}
+
+void ShadowControls::showSize(int size)
+{
+    showInPair(mForm->mSliderSize, mForm->mSpinSize, size);
+}
+
+void ShadowControls::showDialAngle(double angle)
+{
+    mForm->mSpinAngle->setValue(angle);
+}
+
+void ShadowControls::showTypedAngle(double angle)
+{
+    showAngleQuietly(mWidgetAngle, angle);
 }
 
 } // namespace transformationframe

@@ -4,14 +4,18 @@
 // The editor that the inner and the drop shadow share: one form, the colour
 // button, the opacity and the angle dial, built into each plug-in's own
 // editor class. moc takes no templates, so the shared part is a mixin
-// without QObject; the editor class adds Q_OBJECT and parametersChanged().
+// without QObject; the editor class adds Q_OBJECT, parametersChanged() and
+// its slots.
 
 #include "shadowparameters.h"
 #include "transformationframe.h"
 
+#include "widgets/blendingoptionswidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/rotationwidget.h"
+
 #include <QSize>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -20,36 +24,36 @@ namespace Ui {
 class ShadowTransformationWidget;
 }
 
-namespace korvadesk {
-namespace common {
-namespace widgets {
-class BlendingOptionsWidget;
-class ColorButton;
-class RotationWidget;
-} // namespace widgets
-} // namespace common
-} // namespace korvadesk
-
 namespace transformationframe {
 
-// The form and the shared-library widgets of a shadow editor. Every edit
-// goes through `edit`, which writes it into the attached parameters, if
-// any, and reports it.
+// The form and the shared-library widgets of a shadow editor. Setting up
+// the form connects the editor's on_ slots by name.
 class ShadowControls
 {
 public:
-    using Write = std::function<void(ShadowParameters&)>;
-    using Edit = std::function<void(const Write&)>;
-
-    ShadowControls(QWidget* editor, Edit edit);
+    explicit ShadowControls(QWidget* editor);
     ~ShadowControls();
     ShadowControls(const ShadowControls&) = delete;
     ShadowControls& operator=(const ShadowControls&) = delete;
+
+    korvadesk::common::widgets::ColorButton* colorButton() const { return mButtonColor; }
+    korvadesk::common::widgets::BlendingOptionsWidget* blendingOptions() const { return mWidgetBlendingOptions; }
+    korvadesk::common::widgets::RotationWidget* angleDial() const { return mWidgetAngle; }
 
     // Sets the controls from the parameters: colour, opacity, angle, then
     // the distance, spread and size sliders. The handlers this triggers run
     // as for the user's edits: they write the values back and report them.
     void show(const ShadowParameters& parameters);
+
+    // Both controls of a value shown twice take it; the one that already
+    // shows it does not signal again.
+    void showDistance(int distance);
+    void showSpread(int spread);
+    void showSize(int size);
+    // The angle the dial gave, in the spin box; the angle typed, in the dial
+    // without a signal (showAngleQuietly).
+    void showDialAngle(double angle);
+    void showTypedAngle(double angle);
 
 private:
     Ui::ShadowTransformationWidget* mForm;
@@ -59,7 +63,10 @@ private:
 };
 
 //   class XWidget : public QWidget, public ShadowEditor<XWidget, XTransformation>
-// whose constructor calls buildControls() with the form's size.
+// whose constructor calls buildControls() with the form's size, and whose
+// slots forward to the handlers below: the on_ slots of the form's controls
+// and On_mButtonColor_colorChanged, On_mWidgetBlendingOptions_opacityChanged
+// and On_mWidgetAngle_angleChanged, which buildControls() connects.
 template <class Editor, class Transformation>
 class ShadowEditor : public TransformationEditor<Editor, Transformation>
 {
@@ -67,16 +74,57 @@ public:
     void loadControls() { mControls->show(*this->mTransformation); }
 
 protected:
+    using T = Transformation;
+
     void buildControls(const QSize& size)
     {
         auto* editor = static_cast<Editor*>(this);
-        mControls = std::make_unique<ShadowControls>(editor, [this](const ShadowControls::Write& write) {
-            this->store([&write](Transformation& transformation) { write(transformation); });
-        });
+        mControls = std::make_unique<ShadowControls>(editor);
+        QObject::connect(mControls->colorButton(), &korvadesk::common::widgets::ColorButton::colorChanged, editor,
+                         &Editor::On_mButtonColor_colorChanged);
+        QObject::connect(mControls->blendingOptions(),
+                         &korvadesk::common::widgets::BlendingOptionsWidget::opacityChanged, editor,
+                         &Editor::On_mWidgetBlendingOptions_opacityChanged);
+        QObject::connect(mControls->angleDial(), &korvadesk::common::widgets::RotationWidget::angleChanged, editor,
+                         &Editor::On_mWidgetAngle_angleChanged);
         // The shared form carries its own name and size; each plug-in's
         // editor shows its class name and its form's size.
         editor->setObjectName(QLatin1String(editor->metaObject()->className()));
         editor->resize(size);
+    }
+
+    void colorChanged(const QColor& color)
+    {
+        this->store([color](T& t) { t.setColor(color); });
+    }
+    void opacityChanged(int opacity)
+    {
+        this->store([opacity](T& t) { t.setOpacity(opacity); });
+    }
+    void angleTurned(double angle)
+    {
+        mControls->showDialAngle(angle);
+        this->store([angle](T& t) { t.setAngle(float(angle)); });
+    }
+    void angleTyped(double angle)
+    {
+        mControls->showTypedAngle(angle);
+        this->store([angle](T& t) { t.setAngle(float(angle)); });
+    }
+    void distanceChanged(int distance)
+    {
+        mControls->showDistance(distance);
+        this->store([distance](T& t) { t.setDistance(distance); });
+    }
+    void spreadChanged(int spread)
+    {
+        mControls->showSpread(spread);
+        this->store([spread](T& t) { t.setSpread(spread); });
+    }
+    void sizeChanged(int size)
+    {
+        mControls->showSize(size);
+        this->store([size](T& t) { t.setSize(size); });
     }
 
 private:

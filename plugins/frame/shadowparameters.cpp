@@ -37,7 +37,7 @@ void ShadowParameters::writeFields(BlockWriter& out) const
 ShadowParameters::Shadow ShadowParameters::shadow() const
 {
     Shadow shadow;
-    shadow.colour = mColor.rgb() & 0x00FFFFFFu;
+    shadow.color = mColor.rgb() & 0x00FFFFFFu;
     shadow.opacity = std::clamp(mOpacity, 0, 255);
     shadow.size = std::clamp(mSize, 0, MaximumSize);
     shadow.spread = spreadGeometry(shadow.size, std::clamp(mSpread, 0, MaximumSpread));

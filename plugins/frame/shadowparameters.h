@@ -46,7 +46,7 @@ public:
     struct Shadow
     {
         // The colour's red, green and blue with alpha 0.
-        QRgb colour;
+        QRgb color;
         int opacity;
         int size;
         SpreadGeometry spread;

@@ -14,6 +14,7 @@ class GaussianBlurTransformationWidget
       public transformationframe::TransformationEditor<GaussianBlurTransformationWidget, GaussianBlurTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit GaussianBlurTransformationWidget(QWidget* parent = nullptr);

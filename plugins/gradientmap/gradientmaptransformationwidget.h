@@ -22,6 +22,7 @@ class GradientMapTransformationWidget
       public transformationframe::TransformationEditor<GradientMapTransformationWidget, GradientMapTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit GradientMapTransformationWidget(QWidget* parent = nullptr);

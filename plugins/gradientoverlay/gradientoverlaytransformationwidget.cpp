@@ -2,14 +2,10 @@
 
 #include "ui_gradientoverlaytransformationwidget.h"
 
-#include "overlayeditor.h"
-
 #include "widgets/gradientbutton.h"
 #include "widgets/widgetfactory.h"
 
 using namespace korvadesk::common;
-using widgets::AffineTransformationsWidget;
-using widgets::BlendingOptionsWidget;
 using widgets::GradientButton;
 using Editor = GradientOverlayTransformationWidget;
 using Overlay = GradientOverlayTransformation;
@@ -35,24 +31,9 @@ GradientOverlayTransformationWidget::GradientOverlayTransformationWidget(QWidget
     connect(mGradientButton, &GradientButton::gradientStopsChanged, this,
             &Editor::On_mGradientButton_gradientStopsChanged);
 
-    mTransformationsWidget = createAffineTransformationsWidget(this);
-    ui->mLayoutTransformations->addWidget(mTransformationsWidget);
-    connect(mTransformationsWidget, &AffineTransformationsWidget::translationChanged, this,
-            &Editor::On_Translation_Changed);
-    connect(mTransformationsWidget, &AffineTransformationsWidget::scaleChanged, this, &Editor::On_Scale_Changed);
-    connect(mTransformationsWidget, &AffineTransformationsWidget::shearChanged, this, &Editor::On_Shear_Changed);
-    connect(mTransformationsWidget, &AffineTransformationsWidget::rotationChanged, this, &Editor::On_Rotation_Changed);
-    connect(mTransformationsWidget, &AffineTransformationsWidget::transformationsOrderChanged, this,
-            &Editor::On_TransformationsOrder_Changed);
-
-    mBlendingOptionsWidget = createBlendingOptionsWidget(this);
-    mBlendingOptionsWidget->setObjectName(QStringLiteral("mBlendingOptionsWidget"));
-    mBlendingOptionsWidget->setOpacityUnits(BlendingOptionsWidget::OpacityPercent);
-    ui->mLayoutBlendingOptions->addWidget(mBlendingOptionsWidget);
-    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::blendModeChanged, this,
-            &Editor::On_mBlendingOptionsWidget_blendModeChanged);
-    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::opacityChanged, this,
-            &Editor::On_mBlendingOptionsWidget_opacityChanged);
+    createOverlayControls(ui->mLayoutTransformations, ui->mLayoutBlendingOptions,
+                          &Editor::On_mBlendingOptionsWidget_blendModeChanged,
+                          &Editor::On_mBlendingOptionsWidget_opacityChanged);
 }
 
 GradientOverlayTransformationWidget::~GradientOverlayTransformationWidget()
@@ -69,7 +50,7 @@ void GradientOverlayTransformationWidget::loadControls()
     mGradientButton->setGradientDistance(double(t.gradientDistance()));
     mGradientButton->setGradientFocalDistance(double(t.gradientFocalDistance()));
     mGradientButton->setGradientStops(t.gradientStops());
-    transformationframe::showOverlayParameters(t, mTransformationsWidget, mBlendingOptionsWidget);
+    showOverlayParameters();
 }
 
 void Editor::On_mGradientButton_gradientTypeChanged(int type)
@@ -101,39 +82,4 @@ void Editor::On_mGradientButton_gradientFocalDistanceChanged(double distance)
 void Editor::On_mGradientButton_gradientStopsChanged(const QGradientStops& stops)
 {
     storeIfChanged(stops, std::mem_fn(&Overlay::gradientStops), std::mem_fn(&Overlay::setGradientStops));
-}
-
-void Editor::On_Translation_Changed(const QPointF& translation)
-{
-    storeTranslation(translation);
-}
-
-void Editor::On_Scale_Changed(const QPointF& scale)
-{
-    storeScale(scale);
-}
-
-void Editor::On_Shear_Changed(const QPointF& shear)
-{
-    storeShear(shear);
-}
-
-void Editor::On_Rotation_Changed(double rotation)
-{
-    storeRotation(rotation);
-}
-
-void Editor::On_TransformationsOrder_Changed(int order)
-{
-    storeTransformationsOrder(order);
-}
-
-void Editor::On_mBlendingOptionsWidget_blendModeChanged(imageproc::BlendModeEnum mode)
-{
-    storeBlendMode(mode);
-}
-
-void Editor::On_mBlendingOptionsWidget_opacityChanged(int opacity)
-{
-    storeOpacity(opacity);
 }

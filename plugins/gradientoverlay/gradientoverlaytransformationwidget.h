@@ -13,8 +13,6 @@ class GradientOverlayTransformationWidget;
 namespace korvadesk {
 namespace common {
 namespace widgets {
-class AffineTransformationsWidget;
-class BlendingOptionsWidget;
 class GradientButton;
 } // namespace widgets
 } // namespace common
@@ -25,6 +23,7 @@ class GradientOverlayTransformationWidget
       public transformationframe::OverlayEditor<GradientOverlayTransformationWidget, GradientOverlayTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit GradientOverlayTransformationWidget(QWidget* parent = nullptr);
@@ -35,6 +34,15 @@ public:
 signals:
     void parametersChanged();
 
+public slots:
+    void On_Translation_Changed(const QPointF& translation) { storeTranslation(translation); }
+    void On_Scale_Changed(const QPointF& scale) { storeScale(scale); }
+    void On_Shear_Changed(const QPointF& shear) { storeShear(shear); }
+    void On_Rotation_Changed(double rotation) { storeRotation(rotation); }
+    void On_TransformationsOrder_Changed(int order) { storeTransformationsOrder(order); }
+    void On_mBlendingOptionsWidget_blendModeChanged(BlendModeEnum mode) { storeBlendMode(mode); }
+    void On_mBlendingOptionsWidget_opacityChanged(int opacity) { storeOpacity(opacity); }
+
 private slots:
     void On_mGradientButton_gradientTypeChanged(int type);
     void On_mGradientButton_gradientSpreadChanged(int spread);
@@ -42,19 +50,10 @@ private slots:
     void On_mGradientButton_gradientDistanceChanged(double distance);
     void On_mGradientButton_gradientFocalDistanceChanged(double distance);
     void On_mGradientButton_gradientStopsChanged(const QGradientStops& stops);
-    void On_Translation_Changed(const QPointF& translation);
-    void On_Scale_Changed(const QPointF& scale);
-    void On_Shear_Changed(const QPointF& shear);
-    void On_Rotation_Changed(double rotation);
-    void On_TransformationsOrder_Changed(int order);
-    void On_mBlendingOptionsWidget_blendModeChanged(korvadesk::common::imageproc::BlendModeEnum mode);
-    void On_mBlendingOptionsWidget_opacityChanged(int opacity);
 
 private:
     Ui::GradientOverlayTransformationWidget* ui;
     korvadesk::common::widgets::GradientButton* mGradientButton;
-    korvadesk::common::widgets::AffineTransformationsWidget* mTransformationsWidget;
-    korvadesk::common::widgets::BlendingOptionsWidget* mBlendingOptionsWidget;
 };
 
 #endif

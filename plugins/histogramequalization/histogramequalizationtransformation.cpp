@@ -55,7 +55,8 @@ QImage* HistogramEqualizationTransformation::apply(QImage* image, const QRect*, 
         const quint32 v = total > 0.0 ? quint32(std::round(sum * 255.0 / total)) : 0u;
         table[size_t(i)] = 0xFF000000u | v * 0x010101u;
     }
-    return transformationframe::mapThroughTable(*image, table, imageproc::ImageChannelsRGB);
+    return transformationframe::guarded(
+        [&] { return transformationframe::mapThroughTable(*image, table, imageproc::ImageChannelsRGB); });
 }
 
 KORVA_TRANSFORMATION_PLUGIN(HistogramEqualizationTransformation, HistogramEqualizationTransformationWidget)

@@ -16,6 +16,7 @@ class HistogramEqualizationTransformationWidget
                                                        HistogramEqualizationTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit HistogramEqualizationTransformationWidget(QWidget* parent = nullptr);

@@ -28,20 +28,20 @@ QImage* mapHsl(const QImage& image, Adjust adjust)
     QImage* result = transformationframe::newImageLike(image);
     if (!result)
         return nullptr;
-    quint32 lastColour = 0;
+    quint32 lastColor = 0;
     quint32 lastResult = 0;
     bool haveLast = false;
     for (int y = 0; y < image.height(); ++y) {
         const auto* in = reinterpret_cast<const quint32*>(image.constScanLine(y));
         auto* out = reinterpret_cast<quint32*>(result->scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const quint32 colour = in[x] & 0x00FFFFFFu;
-            if (!haveLast || colour != lastColour) {
+            const quint32 color = in[x] & 0x00FFFFFFu;
+            if (!haveLast || color != lastColor) {
                 int h, s, l, r, g, b;
-                imageproc::RGBToHSLI(int(colour >> 16), int((colour >> 8) & 0xFF), int(colour & 0xFF), h, s, l);
+                imageproc::RGBToHSLI(int(color >> 16), int((color >> 8) & 0xFF), int(color & 0xFF), h, s, l);
                 adjust(h, s, l);
                 imageproc::HSLToRGBI(h, s, l, r, g, b);
-                lastColour = colour;
+                lastColor = color;
                 lastResult = quint32(r) << 16 | quint32(g) << 8 | quint32(b);
                 haveLast = true;
             }

@@ -24,6 +24,7 @@ class HueSaturationTransformationWidget
       public transformationframe::TransformationEditor<HueSaturationTransformationWidget, HueSaturationTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit HueSaturationTransformationWidget(QWidget* parent = nullptr);

@@ -7,12 +7,6 @@ InnerGlowTransformationWidget::InnerGlowTransformationWidget(QWidget* parent) : 
     ui = new Ui::InnerGlowTransformationWidget;
     ui->setupUi(this);
     createFillControls(this);
-    connect(mButtonColor, &ColorButton::colorChanged, this,
-            &InnerGlowTransformationWidget::On_mButtonColor_colorChanged);
-    connect(mButtonGradient, &GradientButton::gradientStopsChanged, this,
-            &InnerGlowTransformationWidget::On_mButtonGradient_gradientStopsChanged);
-    connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, this,
-            &InnerGlowTransformationWidget::On_mWidgetBlendingOptions_opacityChanged);
 }
 
 InnerGlowTransformationWidget::~InnerGlowTransformationWidget() = default;

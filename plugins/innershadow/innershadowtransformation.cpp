@@ -17,21 +17,21 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     const int s = shadow.size;
     // The outside of the shape is what casts the shadow: the inverted alpha,
     // whose padding is fully covered.
-    const QImage coloured = blurredCaster(glyph, Caster::Outside, s, shadow.spread, shadow.colour, shadow.opacity);
+    const QImage colored = blurredCaster(glyph, Caster::Outside, s, shadow.spread, shadow.color, shadow.opacity);
 
     // What the moved caster uncovers keeps the flat colour: it lies outside
     // the shape as well.
     QImage layer(glyph.size(), QImage::Format_ARGB32);
     auto result = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
-    if (coloured.isNull() || layer.isNull() || result->isNull())
+    if (colored.isNull() || layer.isNull() || result->isNull())
         return nullptr;
-    layer.fill(quint32(shadow.opacity) << 24 | shadow.colour);
+    layer.fill(quint32(shadow.opacity) << 24 | shadow.color);
     {
         QPainter painter(&layer);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setWorldTransform(subPixelTranslation(shadow.shift.x() - s, shadow.shift.y() - s));
-        painter.drawImage(0, 0, coloured);
+        painter.drawImage(0, 0, colored);
     }
     QPainter painter(result.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -15,7 +15,8 @@ QImage* InvertTransformation::apply(QImage* image, const QRect*, QPointF*)
             table[i] = 0xFF000000u | (255u - i) * 0x010101u;
         return table;
     }();
-    return transformationframe::mapThroughTable(*image, inverted, imageproc::ImageChannels(mChannels));
+    return transformationframe::guarded(
+        [&] { return transformationframe::mapThroughTable(*image, inverted, imageproc::ImageChannels(mChannels)); });
 }
 
 KORVA_TRANSFORMATION_PLUGIN(InvertTransformation, InvertTransformationWidget)

@@ -14,6 +14,7 @@ class InvertTransformationWidget
       public transformationframe::TransformationEditor<InvertTransformationWidget, InvertTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit InvertTransformationWidget(QWidget* parent = nullptr);

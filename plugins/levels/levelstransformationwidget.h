@@ -15,6 +15,7 @@ class LevelsTransformationWidget
       public transformationframe::LevelsEditor<LevelsTransformationWidget, LevelsTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit LevelsTransformationWidget(QWidget* parent = nullptr);

@@ -22,6 +22,7 @@ class OpacityTransformationWidget
       public transformationframe::TransformationEditor<OpacityTransformationWidget, OpacityTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit OpacityTransformationWidget(QWidget* parent = nullptr);

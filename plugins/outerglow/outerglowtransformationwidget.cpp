@@ -7,12 +7,6 @@ OuterGlowTransformationWidget::OuterGlowTransformationWidget(QWidget* parent) : 
     ui = new Ui::OuterGlowTransformationWidget;
     ui->setupUi(this);
     createFillControls(this);
-    connect(mButtonColor, &ColorButton::colorChanged, this,
-            &OuterGlowTransformationWidget::On_mButtonColor_colorChanged);
-    connect(mButtonGradient, &GradientButton::gradientStopsChanged, this,
-            &OuterGlowTransformationWidget::On_mButtonGradient_gradientStopsChanged);
-    connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, this,
-            &OuterGlowTransformationWidget::On_mWidgetBlendingOptions_opacityChanged);
 }
 
 OuterGlowTransformationWidget::~OuterGlowTransformationWidget() = default;

@@ -16,6 +16,7 @@ class OuterGlowTransformationWidget
                                              Ui::OuterGlowTransformationWidget>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit OuterGlowTransformationWidget(QWidget* parent = nullptr);
@@ -26,12 +27,14 @@ public:
 signals:
     void parametersChanged();
 
-private slots:
-    void on_mRadioFillTypeColor_toggled(bool checked);
-    void on_mRadioFillTypeGradient_toggled(bool checked);
+public slots:
     void On_mButtonColor_colorChanged(QColor color);
     void On_mButtonGradient_gradientStopsChanged(QGradientStops stops);
     void On_mWidgetBlendingOptions_opacityChanged(int opacity);
+
+private slots:
+    void on_mRadioFillTypeColor_toggled(bool checked);
+    void on_mRadioFillTypeGradient_toggled(bool checked);
     void on_mRadioTechniqueSofter_toggled(bool checked);
     void on_mRadioTechniquePrecise_toggled(bool checked);
     void on_mSliderSpread_valueChanged(int value);

@@ -30,10 +30,10 @@ void PatternOverlayTransformation::readFields(BlockReader& in, qint32)
 {
     const qint32 width = in.readInt32();
     const qint32 height = in.readInt32();
-    if (quint32(width) > 32768 || quint32(height) > 32768)
+    if (quint32(width) > quint32(LargestBlockImageSide) || quint32(height) > quint32(LargestBlockImageSide))
         in.refuse();
     // An empty pattern keeps the one held; pixels that the block cannot
-    // hold, or too many of them, refuse the whole block.
+    // hold refuse the whole block.
     const bool empty = width == 0 || height == 0;
     const QImage pattern = empty ? QImage() : in.readPixels(width, height);
     OverlayParameters overlay;

@@ -23,6 +23,7 @@ class PatternOverlayTransformationWidget
       public transformationframe::OverlayEditor<PatternOverlayTransformationWidget, PatternOverlayTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit PatternOverlayTransformationWidget(QWidget* parent = nullptr);
@@ -33,21 +34,21 @@ public:
 signals:
     void parametersChanged();
 
+public slots:
+    void On_Translation_Changed(const QPointF& translation) { storeTranslation(translation); }
+    void On_Scale_Changed(const QPointF& scale) { storeScale(scale); }
+    void On_Shear_Changed(const QPointF& shear) { storeShear(shear); }
+    void On_Rotation_Changed(double rotation) { storeRotation(rotation); }
+    void On_TransformationsOrder_Changed(int order) { storeTransformationsOrder(order); }
+    void On_BlendMode_Changed(BlendModeEnum mode) { storeBlendMode(mode); }
+    void On_Opacity_Changed(int opacity) { storeOpacity(opacity); }
+
 private slots:
     void On_mButtonPattern_imageChanged(const QImage& image);
-    void On_Translation_Changed(const QPointF& translation);
-    void On_Scale_Changed(const QPointF& scale);
-    void On_Shear_Changed(const QPointF& shear);
-    void On_Rotation_Changed(double rotation);
-    void On_TransformationsOrder_Changed(int order);
-    void On_BlendMode_Changed(korvadesk::common::imageproc::BlendModeEnum mode);
-    void On_Opacity_Changed(int opacity);
 
 private:
     Ui::PatternOverlayTransformationWidget* ui;
     korvadesk::common::widgets::ImageButton* mButtonPattern;
-    korvadesk::common::widgets::AffineTransformationsWidget* mTransformationsWidget;
-    korvadesk::common::widgets::BlendingOptionsWidget* mBlendingOptionsWidget;
 };
 
 #endif

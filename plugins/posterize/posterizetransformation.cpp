@@ -34,7 +34,8 @@ QImage* PosterizeTransformation::apply(QImage* image, const QRect*, QPointF*)
     transformationframe::LookUpTable table{};
     for (int i = 0; i < 256; ++i)
         table[size_t(i)] = 0xFF000000u | posterized(i, red) << 16 | posterized(i, green) << 8 | posterized(i, blue);
-    return transformationframe::mapThroughTable(*image, table, imageproc::ImageChannelsRGB);
+    return transformationframe::guarded(
+        [&] { return transformationframe::mapThroughTable(*image, table, imageproc::ImageChannelsRGB); });
 }
 
 void PosterizeTransformation::readFields(transformationframe::BlockReader& in, qint32)

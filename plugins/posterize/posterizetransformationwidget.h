@@ -15,6 +15,7 @@ class PosterizeTransformationWidget
       public transformationframe::ChannelLevelsEditor<PosterizeTransformationWidget, PosterizeTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit PosterizeTransformationWidget(QWidget* parent = nullptr);

@@ -9,9 +9,11 @@
 #include "widgets/widgetfactory.h"
 
 using namespace korvadesk::common;
+using transformationframe::showInPair;
 using widgets::BlendingOptionsWidget;
 using widgets::BlendModeEnum;
 using widgets::ColorButton;
+using widgets::RotationWidget;
 
 SatinTransformationWidget::SatinTransformationWidget(QWidget* parent)
     : QWidget(parent), ui(new Ui::SatinTransformationWidget)
@@ -29,23 +31,13 @@ SatinTransformationWidget::SatinTransformationWidget(QWidget* parent)
     mWidgetAngle->setAngle(135.0);
     mWidgetAngle->setFocusPolicy(Qt::StrongFocus);
 
-    using transformationframe::linkAngleControls;
-    using transformationframe::linkSliderAndSpinBox;
-    connect(mButtonColor, &ColorButton::colorChanged, this,
-            [this](const QColor& color) { store([color](SatinTransformation& t) { t.setColor(color); }); });
+    using Editor = SatinTransformationWidget;
+    connect(mButtonColor, &ColorButton::colorChanged, this, &Editor::On_mButtonColor_colorChanged);
     connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, this,
-            [this](int opacity) { store([opacity](SatinTransformation& t) { t.setOpacity(opacity); }); });
+            &Editor::On_mWidgetBlendingOptions_opacityChanged);
     connect(mWidgetBlendingOptions, &BlendingOptionsWidget::blendModeChanged, this,
-            [this](BlendModeEnum mode) { store([mode](SatinTransformation& t) { t.setBlendMode(mode); }); });
-    linkAngleControls(this, mWidgetAngle, ui->mSpinAngle,
-                      [this](double angle) { store([angle](SatinTransformation& t) { t.setAngle(float(angle)); }); });
-    linkSliderAndSpinBox(this, ui->mSliderDistance, ui->mSpinDistance, [this](int distance) {
-        store([distance](SatinTransformation& t) { t.setDistance(distance); });
-    });
-    linkSliderAndSpinBox(this, ui->mSliderSize, ui->mSpinSize,
-                         [this](int size) { store([size](SatinTransformation& t) { t.setSize(size); }); });
-    connect(ui->mCheckInvert, &QCheckBox::toggled, this,
-            [this](bool checked) { store([checked](SatinTransformation& t) { t.setInvert(checked ? 1 : 0); }); });
+            &Editor::On_mWidgetBlendingOptions_blendModeChanged);
+    connect(mWidgetAngle, &RotationWidget::angleChanged, this, &Editor::On_mWidgetAngle_angleChanged);
 
     ui->mLayoutColor->insertWidget(0, mButtonColor);
     ui->mLayoutOpacity->insertWidget(0, mWidgetBlendingOptions);
@@ -66,4 +58,75 @@ void SatinTransformationWidget::loadControls()
     ui->mSliderDistance->setValue(mTransformation->distance());
     ui->mSliderSize->setValue(mTransformation->size());
     ui->mCheckInvert->setChecked(mTransformation->invert() == 1);
+}
+
+void SatinTransformationWidget::On_mButtonColor_colorChanged(QColor color)
+{
+    store([color](SatinTransformation& t) { t.setColor(color); });
+}
+
+void SatinTransformationWidget::On_mWidgetBlendingOptions_opacityChanged(int opacity)
+{
+    store([opacity](SatinTransformation& t) { t.setOpacity(opacity); });
+}
+
+void SatinTransformationWidget::On_mWidgetBlendingOptions_blendModeChanged(BlendModeEnum mode)
+{
+    store([mode](SatinTransformation& t) { t.setBlendMode(mode); });
+}
+
+void SatinTransformationWidget::On_mWidgetAngle_angleChanged(double angle)
+{
+    ui->mSpinAngle->setValue(angle);
+    storeAngle(angle);
+}
+
+void SatinTransformationWidget::on_mSpinAngle_valueChanged(double angle)
+{
+    transformationframe::showAngleQuietly(mWidgetAngle, angle);
+    storeAngle(angle);
+}
+
+void SatinTransformationWidget::on_mSliderDistance_valueChanged(int value)
+{
+    distanceChanged(value);
+}
+
+void SatinTransformationWidget::on_mSpinDistance_valueChanged(int value)
+{
+    distanceChanged(value);
+}
+
+void SatinTransformationWidget::on_mSliderSize_valueChanged(int value)
+{
+    sizeChanged(value);
+}
+
+void SatinTransformationWidget::on_mSpinSize_valueChanged(int value)
+{
+    sizeChanged(value);
+}
+
+void SatinTransformationWidget::on_mCheckInvert_toggled(bool checked)
+{
+    store([checked](SatinTransformation& t) { t.setInvert(checked ? 1 : 0); });
+}
+
+void SatinTransformationWidget::storeAngle(double angle)
+{
+    store([angle](SatinTransformation& t) { t.setAngle(float(angle)); });
+}
+
+// Distance and size are shown twice: both controls take the value, then it
+// is stored.
+void SatinTransformationWidget::distanceChanged(int distance)
+{
+    showInPair(ui->mSliderDistance, ui->mSpinDistance, distance);
+    store([distance](SatinTransformation& t) { t.setDistance(distance); });
+}
+
+void SatinTransformationWidget::sizeChanged(int size)
+{
+    showInPair(ui->mSliderSize, ui->mSpinSize, size);
+    store([size](SatinTransformation& t) { t.setSize(size); });
 }

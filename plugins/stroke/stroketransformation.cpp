@@ -15,10 +15,6 @@ using namespace transformationframe;
 
 namespace {
 
-// Stored patterns larger than this on a side are refused, as the editor
-// never makes them.
-constexpr qint32 LargestPatternSide = 32767;
-
 // What replaces a pattern that cannot be held or was refused: one
 // transparent pixel.
 QImage placeholderPattern()
@@ -94,7 +90,7 @@ void StrokeTransformation::readFields(BlockReader& in, qint32)
     const float strokeSize = in.readFiniteFloat32(2.0f);
     const quint32 position = in.readUInt32();
     const quint32 fillType = in.readUInt32();
-    const QColor colour = in.readRgbBytes();
+    const QColor color = in.readRgbBytes();
     const qint32 gradientType = in.readInt32();
     const qint32 spread = in.readInt32();
     QGradientStops stops = in.readStops();
@@ -121,7 +117,7 @@ void StrokeTransformation::readFields(BlockReader& in, qint32)
     mStrokeSize = strokeSize >= 0.0f && strokeSize <= 250.0f ? strokeSize : 0.0f;
     mPosition = position <= 2 ? int(position) : Outside;
     mFillType = fillType <= 2 ? int(fillType) : ColorFill;
-    mColor = colour;
+    mColor = color;
     mGradient->setType(korva::KorvaGradient::Type(gradientType));
     mGradient->setSpreadBehaviour(korva::KorvaGradient::SpreadBehaviour(spread));
     mGradient->setStops(stops.size() < 2 ? getDefaultGradientStops() : stops);

@@ -9,8 +9,6 @@
 #include "widgets/imagebutton.h"
 #include "widgets/widgetfactory.h"
 
-#include <functional>
-
 using namespace korvadesk::common;
 using namespace korvadesk::common::widgets;
 
@@ -29,6 +27,8 @@ StrokeTransformationWidget::StrokeTransformationWidget(QWidget* parent)
     mButtonPattern->setFitIn(true);
     mButtonPattern->setTiled(true);
     mButtonPattern->setMinimumHeight(50);
+    // Only what a parameter block stores and reads back.
+    mButtonPattern->setImageLimits(transformationframe::LargestPatternSide, transformationframe::LargestPatternPixels);
     ui->mContainerTransformations->hide();
     mWidgetBlendingOptions->hideBlendModeWidgets();
     mWidgetBlendingOptions->setOpacityUnits(BlendingOptionsWidget::OpacityPercent);
@@ -83,11 +83,7 @@ void StrokeTransformationWidget::loadControls()
     mButtonColor->setColor(t.color());
     mButtonGradient->setGradient(t.gradient());
     mButtonPattern->setImage(t.pattern());
-    mWidgetTransformations->setTranslation(t.translation());
-    mWidgetTransformations->setScale(t.scale());
-    mWidgetTransformations->setShear(t.shear());
-    mWidgetTransformations->setRotation(double(t.rotation()));
-    mWidgetTransformations->setTransformationsOrder(t.transformationsOrder());
+    showPlacement(mWidgetTransformations);
     mWidgetBlendingOptions->setOpacity(t.opacity());
 }
 
@@ -106,7 +102,7 @@ void StrokeTransformationWidget::on_mSpinStrokeSize_valueChanged(double value)
     store([value](StrokeTransformation& t) { t.setStrokeSize(float(value)); });
 }
 
-void StrokeTransformationWidget::choosePosition(bool checked, int position)
+void StrokeTransformationWidget::choosePosition(int position, bool checked)
 {
     if (checked)
         store([position](StrokeTransformation& t) { t.setPosition(position); });
@@ -119,7 +115,7 @@ QString StrokeTransformationWidget::fillLabel(int fillType)
                                                           : tr("Fill Color:");
 }
 
-void StrokeTransformationWidget::chooseFillType(bool checked, int fillType)
+void StrokeTransformationWidget::chooseFillType(int fillType, bool checked)
 {
     if (!checked)
         return;
@@ -145,35 +141,6 @@ void StrokeTransformationWidget::On_mButtonGradient_gradientChanged()
 void StrokeTransformationWidget::On_mButtonPattern_imageChanged(QImage image)
 {
     store([image](StrokeTransformation& t) { t.setPattern(image); });
-}
-
-void StrokeTransformationWidget::On_mWidgetTransformations_translationChanged(QPointF translation)
-{
-    storeIfChanged(translation, std::mem_fn(&StrokeTransformation::translation),
-                   std::mem_fn(&StrokeTransformation::setTranslation));
-}
-
-void StrokeTransformationWidget::On_mWidgetTransformations_scaleChanged(QPointF scale)
-{
-    storeIfChanged(scale, std::mem_fn(&StrokeTransformation::scale), std::mem_fn(&StrokeTransformation::setScale));
-}
-
-void StrokeTransformationWidget::On_mWidgetTransformations_shearChanged(QPointF shear)
-{
-    storeIfChanged(shear, std::mem_fn(&StrokeTransformation::shear), std::mem_fn(&StrokeTransformation::setShear));
-}
-
-void StrokeTransformationWidget::On_mWidgetTransformations_rotationChanged(double rotation)
-{
-    storeIfChanged(
-        rotation, [](const StrokeTransformation& t) { return double(t.rotation()); },
-        [](StrokeTransformation& t, double value) { t.setRotation(float(value)); });
-}
-
-void StrokeTransformationWidget::On_mWidgetTransformations_transformationsOrderChanged(int order)
-{
-    storeIfChanged(order, std::mem_fn(&StrokeTransformation::transformationsOrder),
-                   std::mem_fn(&StrokeTransformation::setTransformationsOrder));
 }
 
 void StrokeTransformationWidget::On_mWidgetBlendingOptions_opacityChanged(int opacity)

@@ -15,6 +15,7 @@ class ThresholdTransformationWidget
       public transformationframe::ChannelLevelsEditor<ThresholdTransformationWidget, ThresholdTransformation>
 {
     Q_OBJECT
+    Q_INTERFACES(ITransformationWidget)
 
 public:
     explicit ThresholdTransformationWidget(QWidget* parent = nullptr);

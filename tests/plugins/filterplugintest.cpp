@@ -1,10 +1,15 @@
 #include "filterplugintest.h"
 
 #include "pluginregistry.h"
+#include "testsupport.h"
+#include "widgets/imagebutton.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QtEndian>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -134,6 +139,56 @@ int loadBlock(ITransformation* transformation, const QByteArray& block, qint64* 
     if (position)
         *position = buffer.pos();
     return consumed;
+}
+
+int loadInLimitedChild(const QString& suffix, const QByteArray& block, qint64 headroom)
+{
+    const qint64 used = korvatest::addressSpaceBytes();
+    if (used <= 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!korvatest::limitAddressSpace(used + headroom))
+            _exit(255);
+        auto transformation = createTransformation(suffix);
+        const int consumed = loadBlock(transformation.get(), block);
+        _exit(consumed >= 0 && consumed < 255 ? consumed : 255);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+qint64 cpuMillisecondsOfLoads(ITransformation* transformation, const QByteArray& block, int count)
+{
+    const qint64 start = korvatest::threadCpuMilliseconds();
+    for (int i = 0; i < count; ++i)
+        loadBlock(transformation, block);
+    return korvatest::threadCpuMilliseconds() - start;
+}
+
+bool patternButtonLimits(const QString& suffix, int* largestSide, qint64* largestPixelCount)
+{
+    ITransformationWidget* editor = createEditor(suffix);
+    const auto* button = editor->widget()->findChild<korvadesk::common::widgets::ImageButton*>();
+    if (button) {
+        *largestSide = button->largestImageSide();
+        *largestPixelCount = button->largestImagePixelCount();
+    }
+    delete editor->widget();
+    return button;
+}
+
+QImage codedPattern(const QSize& size)
+{
+    QImage pattern(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(pattern.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = quint32(x) * 2654435761u ^ quint32(y) * 40503u ^ quint32(x + y) << 24;
+    }
+    return pattern;
 }
 
 std::unique_ptr<QImage> applyTo(ITransformation* transformation, const QImage& image, QPointF* offset)

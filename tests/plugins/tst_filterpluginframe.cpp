@@ -242,6 +242,23 @@ private slots:
         delete editor->widget();
     }
 
+    // The editor's meta-object leads to its interface base, which sits at
+    // another address than the QWidget side: a cast that forgot the offset
+    // would hand back the QWidget itself.
+    void editorMetaObjectAnswersTheInterface_data() { pluginTable(); }
+    void editorMetaObjectAnswersTheInterface()
+    {
+        QFETCH(QString, suffix);
+        ITransformationWidget* editor = createEditor(suffix);
+        QWidget* widget = editor->widget();
+        QVERIFY(static_cast<void*>(widget) != static_cast<void*>(editor));
+        QCOMPARE(widget->qt_metacast("ITransformationWidget"), static_cast<void*>(editor));
+        QCOMPARE(qobject_cast<ITransformationWidget*>(widget), editor);
+        QCOMPARE(widget->qt_metacast(widget->metaObject()->className()), static_cast<void*>(widget));
+        QVERIFY(!widget->qt_metacast("ITransformation"));
+        delete widget;
+    }
+
     void saveWritesTheDefaultBlockAndLoadRestoresAnother_data() { pluginTable(); }
     void saveWritesTheDefaultBlockAndLoadRestoresAnother()
     {

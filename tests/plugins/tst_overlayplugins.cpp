@@ -427,6 +427,47 @@ private slots:
                  placementWords(QPointF(6, -3), 45.0f, QPointF(120, 90), QPointF(10, 0), 4, 7, 200));
         delete widget;
     }
+
+    // What the editor's pattern button lets through, a block stores and
+    // reads back whole: a pattern past a 4096 x 4096 cap and the longest
+    // sides the button takes, byte for byte against the block's layout.
+    void patternsTheButtonTakesComeBackWhole()
+    {
+        int side = 0;
+        qint64 pixels = 0;
+        QVERIFY(patternButtonLimits("patternoverlay", &side, &pixels));
+        QVERIFY(side > 0 && side <= 32768);
+        QVERIFY(pixels >= 4100 * 4100);
+
+        const QByteArray tail = placementWords(QPointF(1.5, -2), 30.0f, QPointF(80, 120), QPointF(5, 0), 3, 2, 77);
+        for (const QSize& size : {QSize(4100, 4100), QSize(side, 1), QSize(1, side)}) {
+            const QImage pattern = codedPattern(size);
+            QByteArray block = words({0, 1, quint32(size.width()), quint32(size.height())});
+            for (int y = 0; y < size.height(); ++y)
+                block.append(reinterpret_cast<const char*>(pattern.constScanLine(y)), size.width() * 4);
+            block = withSize(block + tail);
+            auto t = createTransformation("patternoverlay");
+            QCOMPARE(loadBlock(t.get(), block), block.size());
+            QVERIFY2(savedBlock(t.get()) == block,
+                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        }
+    }
+
+    // A block that claims the largest pattern but holds no pixels loads at
+    // once (processor time), keeps every parameter and allocates nothing
+    // that its bytes do not hold.
+    void patternSizesTheBytesCannotHoldAreRefusedAtOnce()
+    {
+        const QByteArray tail = placementWords(QPointF(0, 0), 0, QPointF(100, 100), QPointF(0, 0), 0, 0, 255);
+        const QByteArray block = words({0, 1, 32767, 32767}) + tail;
+        auto t = createTransformation("patternoverlay");
+        const QByteArray before = savedBlock(t.get());
+        QCOMPARE(loadBlock(t.get(), block), 16);
+        QCOMPARE(savedBlock(t.get()), before);
+        QVERIFY(cpuMillisecondsOfLoads(t.get(), block, 200) < 200 * korvatest::kSlowdown);
+        if (!korvatest::kSanitized)
+            QCOMPARE(loadInLimitedChild("patternoverlay", block, 50 * 1024 * 1024), 16);
+    }
 };
 
 QTEST_MAIN(OverlayPluginsTest)

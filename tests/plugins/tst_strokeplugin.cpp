@@ -536,6 +536,29 @@ private slots:
         second.join();
         QCOMPARE(mismatches[0] + mismatches[1], 0);
     }
+
+    // What the editor's pattern button lets through, a block stores and
+    // reads back whole: a pattern past a 4096 x 4096 cap and the longest
+    // sides the button takes, byte for byte against the block's layout.
+    void patternsTheButtonTakesComeBackWhole()
+    {
+        int side = 0;
+        qint64 pixels = 0;
+        QVERIFY(patternButtonLimits(Stroke, &side, &pixels));
+        QVERIFY(side > 0 && side <= 32767);
+        QVERIFY(pixels >= 4100 * 4100);
+
+        for (const QSize& size : {QSize(4100, 4100), QSize(side, 1), QSize(1, side)}) {
+            StrokeBlock fields = everyFieldSet();
+            fields.fillType = 2;
+            fields.pattern = codedPattern(size);
+            const QByteArray block = fields.bytes();
+            auto stroke = createTransformation(Stroke);
+            QCOMPARE(loadBlock(stroke.get(), block), block.size());
+            QVERIFY2(savedBlock(stroke.get()) == block,
+                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        }
+    }
 };
 
 QTEST_MAIN(StrokePluginTest)

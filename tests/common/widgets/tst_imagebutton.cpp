@@ -364,6 +364,66 @@ private slots:
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
     }
+
+    // Pictures past the limits a user of the button sets are refused when
+    // chosen, before anything is stored or announced; at the limits, or
+    // with no limits, they are taken.
+    void limitsRefuseLargerPictures_data()
+    {
+        QTest::addColumn<int>("largestSide");
+        QTest::addColumn<qint64>("largestPixels");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no limits") << 0 << qint64(0) << QSize(40, 30) << QString();
+        QTest::newRow("at both limits") << 40 << qint64(1200) << QSize(40, 30) << QString();
+        QTest::newRow("one pixel too wide") << 40 << qint64(0) << QSize(41, 2)
+                                            << "The selected image is too large: 41 x 2 pixels. Its sides may be at "
+                                               "most 40 pixels long.";
+        QTest::newRow("one pixel too high") << 40 << qint64(5000) << QSize(2, 41)
+                                            << "The selected image is too large: 2 x 41 pixels. Its sides may be at "
+                                               "most 40 pixels long.";
+        QTest::newRow("one row too many") << 40 << qint64(1199) << QSize(40, 30)
+                                          << "The selected image is too large: 40 x 30 pixels. It may have at most "
+                                             "1,199 pixels.";
+    }
+
+    void limitsRefuseLargerPictures()
+    {
+        SKIP_IF_DIALOGS_ABORT();
+        QFETCH(int, largestSide);
+        QFETCH(qint64, largestPixels);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const auto restoreLocale = qScopeGuard([previous] { QLocale::setDefault(previous); });
+        mButton->setImageLimits(largestSide, largestPixels);
+        QCOMPARE(mButton->largestImageSide(), largestSide);
+        QCOMPARE(mButton->largestImagePixelCount(), largestPixels);
+        const QString path = QDir(QDir::tempPath()).filePath("large.png");
+        QVERIFY(codedImage(size.width(), size.height()).save(path, "PNG"));
+        const QImage before = mButton->image();
+        QString shown;
+        chooseFile(path, [&shown, message]() {
+            if (message.isEmpty())
+                return;
+            onModal([&shown](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+        });
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        if (message.isEmpty()) {
+            QCOMPARE(mReceiver->images.size(), 1);
+            QCOMPARE(mButton->image().size(), size);
+            return;
+        }
+        QTRY_COMPARE(shown, message);
+        QVERIFY(mReceiver->images.isEmpty());
+        QCOMPARE(mButton->image(), before);
+    }
 };
 
 KORVA_TEST_MAIN(ImageButtonTest)

@@ -379,11 +379,11 @@ private slots:
 
     void colouringThroughATable()
     {
-        const LookUpTable ramp = colourRamp(qRgba(10, 20, 30, 77), 192);
+        const LookUpTable ramp = colorRamp(qRgba(10, 20, 30, 77), 192);
         for (int a = 0; a < 256; ++a)
             QCOMPARE(ramp[size_t(a)], quint32(a * 192 / 255) << 24 | 0x000A141Eu);
-        QCOMPARE(colourRamp(0xFF123456u, 999)[255], 0xFF123456u);
-        QCOMPARE(colourRamp(0xFF123456u, -5)[255], 0x00123456u);
+        QCOMPARE(colorRamp(0xFF123456u, 999)[255], 0xFF123456u);
+        QCOMPARE(colorRamp(0xFF123456u, -5)[255], 0x00123456u);
 
         cv::Mat plane(2, 3, CV_8UC1);
         for (int i = 0; i < 6; ++i)
@@ -537,8 +537,8 @@ private slots:
         LookUpTable gradient;
         for (int x = 0; x < 256; ++x)
             gradient[size_t(x)] = quint32((x * 7) & 0xFF) << 24 | quint32(x) << 16 | 0x3344u;
-        QCOMPARE(glowColours(0, 0xFF102030u, gradient, 150), colourRamp(0xFF102030u, 150));
-        const LookUpTable words = glowColours(1, 0xFF102030u, gradient, 150);
+        QCOMPARE(glowColors(0, 0xFF102030u, gradient, 150), colorRamp(0xFF102030u, 150));
+        const LookUpTable words = glowColors(1, 0xFF102030u, gradient, 150);
         for (int a = 0; a < 256; ++a) {
             // Below a glow alpha of 32 the gradient's alpha fades linearly.
             const int faded = qAlpha(gradient[size_t(a)]) * std::min(8 * a, 255) / 255;
