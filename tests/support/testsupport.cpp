@@ -112,9 +112,14 @@ bool limitAddressSpace(qint64 bytes)
 
 qint64 threadCpuMilliseconds()
 {
+    return threadCpuNanoseconds() / 1000000;
+}
+
+qint64 threadCpuNanoseconds()
+{
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace korvatest

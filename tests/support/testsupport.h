@@ -69,6 +69,8 @@ bool limitAddressSpace(qint64 bytes);
 // CPU time the calling thread has used, in milliseconds: the measure for
 // "fast enough" checks, since a busy machine stretches wall time only.
 qint64 threadCpuMilliseconds();
+// The same in nanoseconds, for bounds below a millisecond.
+qint64 threadCpuNanoseconds();
 
 } // namespace korvatest
 
