@@ -47,6 +47,10 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// The same in a child that cannot open any file (RLIMIT_NOFILE of 0), as
+// when the target's folder refuses new files; root is bound by it too.
+int runWithoutNewFiles(const std::function<bool()>& work);
+
 // Runs one test function of this test program in a process of its own (same
 // HOME and XDG folders) with `variable` set to `value`: for a phase that
 // needs a file-size limit or a fresh start. True when it passed; its output
