@@ -69,8 +69,8 @@ void levelsFile(const QString& path, const QString& written)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString base =
-        QDir::tempPath() + QStringLiteral("/fuzz_tonalfiles.%1").arg(QCoreApplication::applicationPid());
+    static const QString base
+        = QDir::tempPath() + QStringLiteral("/fuzz_tonalfiles.%1").arg(QCoreApplication::applicationPid());
     const QString input = base + QStringLiteral(".in");
     if (!writeInput(input, data, size))
         return 0;

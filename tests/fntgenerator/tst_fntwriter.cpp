@@ -401,8 +401,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.fnt"));
         QVERIFY(korvatest::writeFile(path, "old font"));
-        const int written = korvatest::runWithoutNewFiles(
-            [&] { return writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); });
+        const int written
+            = korvatest::runWithoutNewFiles([&] { return writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); });
         QCOMPARE(written, 0);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("locked.fnt")});
