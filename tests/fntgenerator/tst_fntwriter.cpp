@@ -392,24 +392,21 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
     }
 
-    void unwritableFolder()
+    // No temporary file can be made beside the target (a folder that
+    // refuses new files, here a process that may open none): the write
+    // fails and the old font stays, alone.
+    void temporaryCannotBeMade()
     {
         Fnt fnt;
         fillSampleFont(fnt);
-        if (geteuid() == 0) {
-            // Permissions do not stop root; a folder of a pseudo file system does.
-            QVERIFY(!writeFnt(&fnt, QStringLiteral("/proc/korva-test.fnt"), 32, 1u, nullptr, false, QString()));
-            QVERIFY(!writeFnt(&fnt, QStringLiteral("/nonexistent-folder/x.fnt"), 32, 1u, nullptr, false, QString()));
-            return;
-        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.fnt"));
         QVERIFY(korvatest::writeFile(path, "old font"));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const bool written = writeFnt(&fnt, path, 32, 1u, nullptr, false, QString());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!written);
+        const int written
+            = korvatest::runWithoutNewFiles([&] { return writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); });
+        QCOMPARE(written, 0);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("locked.fnt")});
     }
 
     // A failed write says why, in the system's words; refused arguments

@@ -22,7 +22,10 @@ private slots:
         auto* window = new MainWindow(nullptr);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(window->isWindow());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Korva Desk Fnt Generator"));
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
         delete window;
     }
 };

@@ -80,4 +80,26 @@ struct StrokeBlock
     }
 };
 
+// A block that differs from the default in every field.
+inline StrokeBlock everyFieldSet()
+{
+    StrokeBlock b;
+    b.strokeSize = 7.25f;
+    b.position = 2;
+    b.fillType = 1;
+    b.red = 10, b.green = 200, b.blue = 77;
+    b.gradientType = 1;
+    b.spread = 2;
+    b.stops = {{0.0f, 0xFF102030u}, {0.25f, 0x80FF0000u}, {1.0f, 0x00FFFFFFu}};
+    b.angle = 45.0f, b.distance = 12.5f, b.focalDistance = 3.0f;
+    b.pattern = QImage(3, 2, QImage::Format_ARGB32);
+    for (int i = 0; i < 6; ++i)
+        b.pattern.setPixel(i % 3, i / 3, 0x11223344u * quint32(i + 1));
+    b.translationX = 3.5f, b.translationY = -2.25f, b.rotation = 30.0f;
+    b.scaleX = 150.0f, b.scaleY = 80.0f, b.shearX = 20.0f, b.shearY = -10.0f;
+    b.order = 4;
+    b.opacity = 128;
+    return b;
+}
+
 #endif

@@ -5,7 +5,6 @@
 #include "interpolation/splineinterpolator.h"
 
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
@@ -15,7 +14,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <limits>
 
 using namespace filterplugintest;
 using namespace modalanswers;
@@ -191,45 +189,24 @@ private slots:
     }
 
     // Curves nobody could edit (no knots, or two at one x) are the
-    // identity, not a black glyph; counts the block cannot hold, counts
-    // beyond what the editor allows and knots that are not numbers refuse
-    // the block at once.
-    void unusableAndHostileCurves_data()
+    // identity, not a black glyph, and the editor attaches cleanly to them.
+    // Counts that the block cannot hold are among the hostile blocks.
+    void unusableCurves_data()
     {
         QTest::addColumn<QByteArray>("block");
-        QTest::addColumn<int>("consumed");
-        QTest::addColumn<bool>("identity");
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        QTest::newRow("no knots") << words({16, 1, 1, 0}) << 16 << true;
-        QTest::newRow("equal x") << words({32, 1, 1, 2, 0, 0, 0, floatBits(1.0f)}) << 32 << true;
-        QTest::newRow("one knot") << words({24, 1, 3, 1, 0, floatBits(0.5f)}) << 24 << true;
-        QTest::newRow("count 0x7FFFFFFF") << words({16, 1, 3, 0x7FFFFFFF, 0, 0}) << 16 << false;
-        QTest::newRow("count 20") << words({16, 1, 3, 20}) + QByteArray(160, '\0') << 16 << false;
-        QTest::newRow("count -1") << words({16, 1, 3, 0xFFFFFFFFu}) << 16 << false;
-        QTest::newRow("knot NaN") << words({32, 1, 3, 2, 0, 0, floatBits(nan), floatBits(1.0f)}) << 32 << false;
+        QTest::newRow("no knots") << words({16, 1, 1, 0});
+        QTest::newRow("equal x") << words({32, 1, 1, 2, 0, 0, 0, floatBits(1.0f)});
+        QTest::newRow("one knot") << words({24, 1, 3, 1, 0, floatBits(0.5f)});
     }
-    void unusableAndHostileCurves()
+    void unusableCurves()
     {
         QFETCH(QByteArray, block);
-        QFETCH(int, consumed);
-        QFETCH(bool, identity);
         auto alpha = createTransformation("alphacurves");
         loadBlock(alpha.get(), words({32, 1}) + curveWords(1, {QPointF(0, 1), QPointF(1, 0)}));
-        const QByteArray before = savedBlock(alpha.get());
-        QElapsedTimer timer;
-        timer.start();
-        qint64 position = 0;
-        QCOMPARE(loadBlock(alpha.get(), block, &position), consumed);
-        QVERIFY(timer.elapsed() < 50);
-        QCOMPARE(position, qint64(consumed));
+        QCOMPARE(loadBlock(alpha.get(), block), block.size());
         const QImage input = rampImage();
         const std::unique_ptr<QImage> result = applyTo(alpha.get(), input);
-        if (identity) {
-            QCOMPARE(*result, input);
-        } else {
-            QCOMPARE(savedBlock(alpha.get()), before);
-        }
-        // The editor attaches cleanly to whatever the block left.
+        QCOMPARE(*result, input);
         Editor editor("alphacurves");
         editor.editor->setTransformation(alpha.get());
     }

@@ -2,12 +2,10 @@
 
 #include "imageproc/pixelblender.h"
 #include "pluginregistry.h"
-#include "testsupport.h"
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -242,42 +240,6 @@ private slots:
             for (int x = 0; x < 8; ++x)
                 QCOMPARE(pixelAt(*result, x, y), pixelAt(*result, x + 4, y + 4));
         QVERIFY(pixelAt(*result, 0, 0) != pixelAt(*result, 2, 0));
-    }
-
-    // Counts and sizes that the block cannot hold load at once, allocate
-    // nothing and change nothing; load reports what it took.
-    void hostileBlocks_data()
-    {
-        QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QByteArray>("block");
-        QTest::addColumn<int>("consumed");
-        const QByteArray tail = placementWords(QPointF(0, 0), 0, QPointF(100, 100), QPointF(0, 0), 0, 0, 255);
-        QTest::newRow("pattern 32768 square") << "patternoverlay" << words({0, 1, 32768, 32768}) + tail << 16;
-        QTest::newRow("pattern 32769") << "patternoverlay" << words({0, 1, 32769, 1, 0}) + tail << 16;
-        QTest::newRow("pattern height -1") << "patternoverlay" << words({0, 1, 2, 0xFFFFFFFFu}) + tail << 16;
-        QTest::newRow("pattern 4097 square") << "patternoverlay" << words({0, 1, 4097, 4097}) + tail << 16;
-        QTest::newRow("gradient stops 0x7FFFFFFF") << "gradientoverlay" << words({0, 2, 0, 0, 0x7FFFFFFF}) + tail << 20;
-        QTest::newRow("gradient stops INT_MIN") << "gradientoverlay" << words({0, 2, 0, 0, 0x80000000u}) + tail << 20;
-        QTest::newRow("map stops 0x7FFFFFFF") << "gradientmap" << words({0, 1, 0x7FFFFFFF, 0, 0}) << 12;
-        QTest::newRow("map stops -1") << "gradientmap" << words({0, 1, 0xFFFFFFFFu}) << 12;
-        QTest::newRow("gradient cut in the stops") << "gradientoverlay" << words({0, 2, 0, 0, 3, 0, 0}) << 20;
-    }
-    void hostileBlocks()
-    {
-        QFETCH(QString, suffix);
-        QFETCH(QByteArray, block);
-        QFETCH(int, consumed);
-        auto t = createTransformation(suffix);
-        const QByteArray before = savedBlock(t.get());
-        const qint64 memoryBefore = korvatest::peakResidentBytes();
-        QElapsedTimer timer;
-        timer.start();
-        qint64 position = 0;
-        QCOMPARE(loadBlock(t.get(), block, &position), consumed);
-        QVERIFY(timer.nsecsElapsed() < 1000000 * korvatest::kSlowdown);
-        QVERIFY(korvatest::peakResidentBytes() - memoryBefore < 50 * 1024 * 1024);
-        QCOMPARE(position, qint64(consumed));
-        QCOMPARE(savedBlock(t.get()), before);
     }
 
     // Non-finite placement floats take their defaults, and values out of

@@ -1,13 +1,11 @@
 #include "filterplugintest.h"
 #include "strokeblock.h"
-#include "testsupport.h"
 
 #include "imageproc/stroke.h"
 #include "pluginregistry.h"
 
 #include <QBuffer>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
@@ -20,10 +18,6 @@
 #include "widgets/colorbutton.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/imagebutton.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -41,28 +35,6 @@ QImage defaultPattern()
 {
     return QImage(QStringLiteral(KORVA_SOURCE_DIR "/resources/common/misc/default-pattern.png"))
         .convertToFormat(QImage::Format_ARGB32);
-}
-
-// A block that differs from the default in every field.
-StrokeBlock everyFieldSet()
-{
-    StrokeBlock b;
-    b.strokeSize = 7.25f;
-    b.position = 2;
-    b.fillType = 1;
-    b.red = 10, b.green = 200, b.blue = 77;
-    b.gradientType = 1;
-    b.spread = 2;
-    b.stops = {{0.0f, 0xFF102030u}, {0.25f, 0x80FF0000u}, {1.0f, 0x00FFFFFFu}};
-    b.angle = 45.0f, b.distance = 12.5f, b.focalDistance = 3.0f;
-    b.pattern = QImage(3, 2, QImage::Format_ARGB32);
-    for (int i = 0; i < 6; ++i)
-        b.pattern.setPixel(i % 3, i / 3, 0x11223344u * quint32(i + 1));
-    b.translationX = 3.5f, b.translationY = -2.25f, b.rotation = 30.0f;
-    b.scaleX = 150.0f, b.scaleY = 80.0f, b.shearX = 20.0f, b.shearY = -10.0f;
-    b.order = 4;
-    b.opacity = 128;
-    return b;
 }
 
 // An antialiased red disc in a transparent square.
@@ -293,60 +265,6 @@ private slots:
         expected.pattern.fill(0);
         expected.translationX = 6.0f;
         QCOMPARE(savedBlock(stroke.get()), expected.bytes());
-    }
-
-    // Counts and sizes that the bytes left cannot hold: refused before
-    // anything is allocated, in far less than a millisecond, every
-    // parameter kept, only the bytes read reported.
-    void hostileBlocks_data()
-    {
-        QTest::addColumn<QByteArray>("block");
-        QTest::addColumn<int>("consumed");
-        StrokeBlock stops;
-        stops.stopCount = -1; // 0xFFFFFFFF
-        stops.stops.clear();
-        QTest::newRow("n = 0xFFFFFFFF") << stops.bytes() << 35;
-        StrokeBlock huge;
-        huge.width = 32767, huge.height = 32767;
-        QTest::newRow("w = h = 32767") << huge.bytes() << 55 + 16;
-        StrokeBlock negative;
-        negative.width = -1, negative.height = 7;
-        QTest::newRow("w = -1") << negative.bytes() << 55 + 16;
-        StrokeBlock cut = everyFieldSet();
-        // Pixels the bytes left cannot hold are not read at all.
-        QTest::newRow("cut in the pixels") << cut.bytes().left(55 + 24 + 10) << 55 + 24;
-    }
-    void hostileBlocks()
-    {
-        QFETCH(QByteArray, block);
-        QFETCH(int, consumed);
-        auto stroke = createTransformation(Stroke);
-        QCOMPARE(loadBlock(stroke.get(), everyFieldSet().bytes()), everyFieldSet().bytes().size());
-
-        QElapsedTimer timer;
-        timer.start();
-        qint64 position = 0;
-        QCOMPARE(loadBlock(stroke.get(), block, &position), consumed);
-        QVERIFY2(timer.nsecsElapsed() < 1000000 * korvatest::kSlowdown, qPrintable(QString::number(timer.nsecsElapsed())));
-        QCOMPARE(position, qint64(consumed));
-        QCOMPARE(savedBlock(stroke.get()), everyFieldSet().bytes());
-
-        if (korvatest::kSanitized)
-            return; // the sanitizer's shadow memory does not fit an address-space limit
-        // Again in a child whose address space may grow by 50 MB at most.
-        const qint64 used = korvatest::addressSpaceBytes();
-        QVERIFY(used > 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            korvatest::limitAddressSpace(used + 50 * 1024 * 1024);
-            auto fresh = createTransformation(Stroke);
-            const bool ok = loadBlock(fresh.get(), block) == consumed && savedBlock(fresh.get()).size() == 728;
-            _exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void sizeZeroOrNoBandCopies()

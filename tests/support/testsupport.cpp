@@ -40,13 +40,17 @@ bool limitFileSize(qint64 limit)
     return setrlimit(RLIMIT_FSIZE, &rl) == 0;
 }
 
-int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
+namespace {
+
+// `work` in a forked child after `limit` succeeded: 1 when work returned
+// true, 0 when false, -1 otherwise.
+int runInLimitedChild(const std::function<bool()>& limit, const std::function<bool()>& work)
 {
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (!limitFileSize(limit))
+        if (!limit())
             _exit(3);
         _exit(work() ? 1 : 0);
     }
@@ -54,6 +58,23 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
     return WEXITSTATUS(status);
+}
+
+} // namespace
+
+int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
+{
+    return runInLimitedChild([limit] { return limitFileSize(limit); }, work);
+}
+
+int runWithoutNewFiles(const std::function<bool()>& work)
+{
+    return runInLimitedChild(
+        [] {
+            const rlimit none{0, 0};
+            return setrlimit(RLIMIT_NOFILE, &none) == 0;
+        },
+        work);
 }
 
 bool killedWhileWriting(qint64 limit, const std::function<void()>& write)
@@ -130,9 +151,14 @@ bool limitAddressSpace(qint64 bytes)
 
 qint64 threadCpuMilliseconds()
 {
+    return threadCpuNanoseconds() / 1000000;
+}
+
+qint64 threadCpuNanoseconds()
+{
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace korvatest

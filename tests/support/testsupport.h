@@ -47,6 +47,10 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// The same in a child that cannot open any file (RLIMIT_NOFILE of 0), as
+// when the target's folder refuses new files; root is bound by it too.
+int runWithoutNewFiles(const std::function<bool()>& work);
+
 // Runs `write` in a forked child that is killed with SIGKILL at its first
 // write past `limit` bytes, as a kill -9 ends a write half-way. True when
 // the child died of that signal.
@@ -74,6 +78,8 @@ bool limitAddressSpace(qint64 bytes);
 // CPU time the calling thread has used, in milliseconds: the measure for
 // "fast enough" checks, since a busy machine stretches wall time only.
 qint64 threadCpuMilliseconds();
+// The same in nanoseconds, for bounds below a millisecond.
+qint64 threadCpuNanoseconds();
 
 } // namespace korvatest
 

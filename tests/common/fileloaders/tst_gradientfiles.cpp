@@ -754,9 +754,10 @@ print(z.read('sunset1-Dusk.ggr').decode('latin-1'), end='')
             QCOMPARE(one.gradients().size(), 1);
             QCOMPARE(one.gradients().first().name(), c.gradients().at(i).name());
         }
+        // A test package (scripts/setup.sh installs it): its absence fails
+        // the test rather than leaving the archive unchecked.
         const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-        if (unzip.isEmpty())
-            return;
+        QVERIFY2(!unzip.isEmpty(), "unzip is not installed");
         QVERIFY(imagetest::runTool(unzip, {QStringLiteral("-tq"), file}));
     }
 };

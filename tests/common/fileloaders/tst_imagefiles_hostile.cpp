@@ -5,7 +5,6 @@
 #include "imagerecordtools.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -203,10 +202,9 @@ void TestImageFilesHostile::hugeClaimFailsFast()
     QFETCH(QString, suffix);
     const QByteArray file = write(QStringLiteral("huge.") + suffix, bytes);
     Record record;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = korvatest::threadCpuMilliseconds();
     const bool loaded = loaderFor(QString::fromLatin1(file))(file.constData(), record.get());
-    const qint64 elapsed = timer.elapsed();
+    const qint64 elapsed = korvatest::threadCpuMilliseconds() - start;
     QVERIFY(!loaded);
     QVERIFY2(elapsed < 200 * korvatest::kSlowdown, qPrintable(QString::number(elapsed)));
 }

@@ -145,7 +145,13 @@ private slots:
         QVERIFY(!s->addKnot(0.5, -inf, true));
         QVERIFY(!s->setKnot(0, QPointF(inf, 0)));
         QCOMPARE(s->knots(), QVector<QPointF>({{0, 0}, {1, 1}}));
-        QCOMPARE(s->f(0.25), s->f(0.25)); // not NaN
+        // The refused knots left nothing behind in what the curve computes.
+        std::unique_ptr<SplineInterpolator> clean(factory());
+        QVERIFY(clean->setKnots({{0, 0}, {1, 1}}));
+        for (double x : {-0.5, 0.25, 0.5, 1.5}) {
+            QVERIFY(std::isfinite(s->f(x)));
+            QCOMPARE(s->f(x), clean->f(x));
+        }
     }
 
     void twoKnots_data()

@@ -3,7 +3,6 @@
 #include "korva/korvapalette.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -301,10 +300,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QVERIFY(korvatest::writeFile(path("hostile.map"), bytes));
         KorvaImage image(2, 2, 16, false, 0x5555);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = korvatest::threadCpuMilliseconds();
         QVERIFY(!image.load(path("hostile.map"), QString()));
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000);
         // A failed load leaves the image as it was.
         QCOMPARE(image.image()->format(), QImage::Format_RGB16);
         QCOMPARE(image.image()->pixel(1, 1), KorvaImage(2, 2, 16, false, 0x5555).image()->pixel(1, 1));

@@ -274,8 +274,12 @@ private slots:
         mButton->setShowColorPicker(false);
         DialogScript script([](ColorPickerDialog* dialog) { dialog->reject(); });
         QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, mainPart());
-        QTest::qWait(30);
-        QCOMPARE(script.seen, 0);
+        // Switched on, the next click opens the picker: one seen in all means
+        // the first click opened none, at once or from the event loop.
+        mButton->setShowColorPicker(true);
+        QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, mainPart());
+        QCOMPARE(script.seen, 1);
+        mButton->setShowColorPicker(false);
         QSignalSpy clicks(mButton, SIGNAL(clicked()));
         QTest::mousePress(mButton, Qt::LeftButton, Qt::NoModifier, arrowPart());
         QVERIFY(mButton->colorPresetPopUp()->isVisible());

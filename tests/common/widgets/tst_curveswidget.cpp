@@ -5,11 +5,11 @@
 #include "mousedrag.h"
 #include "paintcounter.h"
 
-#include <QElapsedTimer>
 #include <QLibrary>
 #include <QtTest>
 
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <memory>
 
@@ -508,10 +508,9 @@ private slots:
     {
         // The sampling walks only the visible stretch of each piece.
         attach({{-1e12, 0}, {0.5, 0.5}, {1e12, 1}});
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = korvatest::threadCpuMilliseconds();
         grab();
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000);
         QVERIFY(qAbs(grey(grab().pixel(128, kHeight - 5)) - 128) <= 3);
     }
 };

@@ -265,16 +265,28 @@ private slots:
         QCOMPARE(mButton->gradientDistance(), 0.0);
     }
 
+    // Switched off, a click opens nothing. Switched on again, the next click
+    // opens the picker: a picker that the first click opened, at once or
+    // from the event loop, would be counted by then too.
     void noPickerWhenSwitchedOff()
     {
         mButton->setShowGradientPicker(false);
         int opened = 0;
-        whenPickerOpens([](GradientPickerDialog*) {}, false, &opened);
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&opened] {
+            if (auto* dialog = qobject_cast<GradientPickerDialog*>(QApplication::activeModalWidget())) {
+                ++opened;
+                dialog->reject();
+            }
+        });
+        watcher.start(5);
         QSignalSpy clicks(mButton, SIGNAL(clicked()));
         QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QCOMPARE(clicks.count(), 1);
-        QTest::qWait(20);
-        QCOMPARE(opened, 0);
+        mButton->setShowGradientPicker(true);
+        QTest::mouseClick(mButton, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCOMPARE(clicks.count(), 2);
+        QCOMPARE(opened, 1);
     }
 
     void faceFitsTheGeometry()

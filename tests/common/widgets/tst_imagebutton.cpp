@@ -106,15 +106,6 @@ void chooseFile(const QString& path, std::function<void()> afterAccept = nullptr
     });
 }
 
-// Modal dialogs make the offscreen platform warn ("propagateSizeHints"); with
-// QT_FATAL_WARNINGS that would end the run, so the dialog cases are skipped
-// there (they run under xcb).
-#define SKIP_IF_DIALOGS_ABORT()                                                                                        \
-    do {                                                                                                               \
-        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen")       \
-            QSKIP("the offscreen platform warns on modal dialogs");                                                    \
-    } while (false)
-
 } // namespace
 
 class ImageButtonTest : public QObject
@@ -288,7 +279,6 @@ private slots:
 
     void cancellingChangesNothing()
     {
-        SKIP_IF_DIALOGS_ABORT();
         chooseFile(QString());
         QTest::mouseClick(mButton, Qt::LeftButton);
         QVERIFY(mReceiver->images.isEmpty());
@@ -307,7 +297,6 @@ private slots:
 
     void loadsTheChosenFile()
     {
-        SKIP_IF_DIALOGS_ABORT();
         QFETCH(QString, name);
         QFETCH(QByteArray, format);
         const QString path = QDir(QDir::tempPath()).filePath(name);
@@ -336,7 +325,6 @@ private slots:
 
     void failedLoadsTellTheUser()
     {
-        SKIP_IF_DIALOGS_ABORT();
         QFETCH(QByteArray, content);
         QFETCH(bool, removed);
         QFETCH(QString, message);

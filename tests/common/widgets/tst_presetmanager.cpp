@@ -23,12 +23,15 @@ static void setApplicationNames()
 }
 
 // One program start in a child process: `steps` are done in order, and the
-// state of both collections is printed as one line.
+// state of both collections is printed as one line, followed by the number of
+// files finalize could not save when there were any. Step 'x' makes the disk
+// full from then on: files cannot grow (a file-size limit of 0).
 static int runChild(const QString& steps)
 {
     PresetManager* manager = PresetManager::instance();
     if (PresetManager::instance() != manager)
         return 2;
+    int notSaved = 0;
     for (const QChar step : steps) {
         if (step == QLatin1Char('g')) {
             KorvaGradient gradient;
@@ -41,7 +44,10 @@ static int runChild(const QString& steps)
             color.setColor(QColor(1, 2, 3, 4));
             manager->colorPresetModel()->appendColor(color);
         } else if (step == QLatin1Char('f')) {
-            manager->finalize();
+            notSaved += manager->finalize().size();
+        } else if (step == QLatin1Char('x')) {
+            if (!korvatest::limitFileSize(0))
+                return 3;
         }
     }
     KorvaGradientCollection* gradients = manager->gradientPresetModel()->gradientCollection();
@@ -54,6 +60,8 @@ static int runChild(const QString& steps)
     fields << colors->name() << colors->description() << QString::number(manager->colorPresetModel()->rowCount());
     if (!colors->colors().isEmpty())
         fields << colors->colors().last().name() << colors->colors().last().color().name(QColor::HexArgb);
+    if (notSaved > 0)
+        fields << QStringLiteral("not saved: %1").arg(notSaved);
     QTextStream(stdout) << fields.join(QLatin1Char('|')) << '\n';
     return 0;
 }
@@ -159,17 +167,24 @@ private slots:
         QCOMPARE(start(QString()).section(QLatin1Char('|'), 3), QStringLiteral("User colors||1|added color|#04010203"));
     }
 
-    void unwritableFolderLeavesTheOldFile()
+    // A disk that is full at the save: both files stay as they were, nothing
+    // is left beside them, finalize names both, and the next start reads
+    // what was saved before.
+    void fullDiskLeavesTheOldFiles()
     {
-        start(QStringLiteral("cf"));
-        const QByteArray before = readWholeFile(colorFile());
-        QVERIFY(!before.isEmpty());
-        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(dataFolder()).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
-        start(QStringLiteral("ccf"));
-        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(readWholeFile(colorFile()), before);
+        start(QStringLiteral("gcf"));
+        const QByteArray gradients = readWholeFile(gradientFile());
+        const QByteArray colors = readWholeFile(colorFile());
+        QVERIFY(!gradients.isEmpty() && !colors.isEmpty());
+        const QString state = start(QStringLiteral("gcxf"));
+        QVERIFY2(state.endsWith(QLatin1String("|not saved: 2")), qPrintable(state));
+        QCOMPARE(readWholeFile(gradientFile()), gradients);
+        QCOMPARE(readWholeFile(colorFile()), colors);
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("KorvaDesk.Common.Presets.krxclr"),
+                              QStringLiteral("KorvaDesk.Common.Presets.krxgrd")}));
+        QCOMPARE(start(QString()),
+                 QStringLiteral("User gradients||1|added gradient|77|User colors||1|added color|#04010203"));
     }
 
     // The build puts the shipped presets beside the program, and each one

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "testmain.h"
+#include "testsupport.h"
 
 #include "showactive.h"
 
@@ -841,23 +842,24 @@ private slots:
         QVERIFY(popUp.isVisible());
 
         // A file that is created first and written afterwards, as a copy or
-        // download does, is offered once it is complete.
+        // download does, is offered once it is complete. A complete file
+        // that arrives after the empty one shows when the folder has been
+        // read again with the empty one in it.
+        KorvaGradientCollection late;
+        late.gradients() << gradient(QStringLiteral("late"));
+        const QString scratch = file(QStringLiteral("late.krxgrd"));
+        QVERIFY(late.save(scratch, 1));
+        const QByteArray bytes = korvatest::readFile(scratch);
+        QVERIFY(!bytes.isEmpty());
         const QString arriving = mGradientFolder + QStringLiteral("/Arriving.krxgrd");
         QFile empty(arriving);
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
-        QTest::qWait(400);
-        QCOMPARE(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"});
-        KorvaGradientCollection late;
-        late.gradients() << gradient(QStringLiteral("late"));
-        QByteArray bytes;
-        {
-            const QString scratch = file(QStringLiteral("late.krxgrd"));
-            QVERIFY(late.save(scratch, 1));
-            QFile source(scratch);
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            bytes = source.readAll();
-        }
+        const QString complete = mGradientFolder + QStringLiteral("/Complete.krxgrd");
+        QVERIFY(korvatest::writeFile(complete, bytes));
+        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), (QStringList{"Complete", "Warm"}));
+        QVERIFY(QFile::remove(complete));
+        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"});
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.write(bytes);
         empty.close();

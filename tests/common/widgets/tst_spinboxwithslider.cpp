@@ -11,15 +11,6 @@
 using korvadesk::common::widgets::SpinBoxWithSlider;
 using korvadesk::common::widgets::SpinBoxWithSliderPopUp;
 
-// Showing any Qt::Popup window makes Qt raise it, which the offscreen
-// platform answers with a warning; with QT_FATAL_WARNINGS that would end the
-// run, so the cases that open the pop-up are skipped there.
-#define SKIP_IF_POPUPS_ABORT()                                                                                         \
-    do {                                                                                                               \
-        if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") && QGuiApplication::platformName() == "offscreen")       \
-            QSKIP("the offscreen platform warns on raising pop-ups");                                                  \
-    } while (false)
-
 // The offscreen platform gives every window, pop-ups too, a 2-pixel frame
 // of its own that shifts the client area.
 static int fakeFrame()
@@ -54,7 +45,6 @@ private slots:
 
     void narrowBoxOpensARightAlignedSlider()
     {
-        SKIP_IF_POPUPS_ABORT();
         QWidget window;
         window.setGeometry(200, 150, 300, 100);
         auto* box = new SpinBoxWithSlider(&window);
@@ -93,7 +83,6 @@ private slots:
 
     void popUpStaysOnItsScreen()
     {
-        SKIP_IF_POPUPS_ABORT();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         SpinBoxWithSlider box(nullptr);
         box.setGeometry(area.right() - 40, area.bottom() - 30, 60, 24);
@@ -108,7 +97,6 @@ private slots:
 
     void hiddenIsEmittedOnEveryHide()
     {
-        SKIP_IF_POPUPS_ABORT();
         SpinBoxWithSliderPopUp popUp(nullptr);
         QSignalSpy hidden(&popUp, SIGNAL(hidden()));
         popUp.show();

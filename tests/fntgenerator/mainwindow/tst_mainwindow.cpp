@@ -134,8 +134,11 @@ private slots:
         QCOMPARE(window->locale(), QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(previewWindow()->minimumSize(), QSize(500, 100));
         QCOMPARE(previewWindow()->windowTitle(), QStringLiteral("Korva Desk Fnt Generator - Preview"));
+        // A window of its own that belongs to the main window.
+        QCOMPARE(previewWindow()->parentWidget(), window.get());
         QVERIFY(previewWindow()->isWindow());
-        QVERIFY(previewWindow()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        QVERIFY(previewWindow()->windowHandle() != window->windowHandle());
         // Beside the main window on its screen, not hidden behind it.
         QVERIFY(!previewWindow()->frameGeometry().intersects(window->frameGeometry()));
         QVERIFY(window->screen()->availableGeometry().contains(previewWindow()->frameGeometry()));

@@ -2,13 +2,13 @@
 #include "channellevels.h"
 #include "compositing.h"
 #include "fillplacement.h"
+#include "hostileload.h"
 #include "ownedobject.h"
 #include "transformationframe.h"
 
 #include "imageproc/pixelblender.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -175,13 +175,11 @@ private slots:
         QFETCH(int, consumed);
         SampleTransformation t;
         const QByteArray before = saveOf(t);
-        QElapsedTimer timer;
-        timer.start();
-        qint64 position = 0;
-        QCOMPARE(loadFrom(t, block, &position), consumed);
-        QVERIFY(timer.elapsed() < 50);
-        QCOMPARE(position, qint64(consumed));
-        QCOMPARE(saveOf(t), before);
+        const QString fault = korvatest::checkHostileLoad([&] {
+            qint64 position = 0;
+            return loadFrom(t, block, &position) == consumed && position == consumed && saveOf(t) == before;
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void nonFiniteFloatsBecomeDefaults()
