@@ -377,7 +377,6 @@ private slots:
 
     void limitsRefuseLargerPictures()
     {
-        SKIP_IF_DIALOGS_ABORT();
         QFETCH(int, largestSide);
         QFETCH(qint64, largestPixels);
         QFETCH(QSize, size);
