@@ -10,6 +10,7 @@
 
 #include "korva/korvapalette.h"
 #include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
@@ -17,8 +18,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMessageBox>
@@ -328,19 +327,8 @@ void MainWindow::informUser(const QString& text, const QString& title)
     QMessageBox::information(this, title, text, QMessageBox::Ok);
 }
 
-QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix)
+QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
+                                   korvadesk::common::misc::FileKind kind)
 {
-    QFileDialog dialog(this, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without a suffix gets the file type's own; the dialog
-    // then also asks before replacing a file of that name.
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString fileName = dialog.selectedFiles().first();
-    // The dialog looks for a dot in the whole path, so a folder name with a
-    // dot keeps it from adding the suffix.
-    if (!QFileInfo(fileName).fileName().contains(QLatin1Char('.')))
-        fileName += QLatin1Char('.') + suffix;
-    return fileName;
+    return korvadesk::common::widgets::askSaveFileName(this, kind, filter, suffix);
 }

@@ -4,6 +4,7 @@
 #include "fntgenerator.h"
 #include "fntgeneratortransformationslistmodel.h"
 #include "mainwindowsettings.h"
+#include "misc/lastfolders.h"
 #include "templatefile.h"
 
 #include <QColor>
@@ -173,7 +174,8 @@ private:
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
     void writePaletteToView();
-    QString askSaveFileName(const QString& filter, const QString& suffix);
+    QString askSaveFileName(const QString& filter, const QString& suffix,
+                            korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
     void setBusy(bool busy);
     void startFontOutput();
     // Leaves the busy state, tells the user what went wrong, if anything,

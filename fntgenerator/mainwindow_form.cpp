@@ -6,11 +6,11 @@
 #include "ui_mainwindow.h"
 
 #include "korva/korvapalette.h"
+#include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/widgetfactory.h"
 
-#include <QFileDialog>
 
 #include <cstring>
 #include <memory>
@@ -209,11 +209,12 @@ void MainWindow::writePaletteToView()
 
 void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Select Palette File"), QString(),
+    const QString fileName = korvadesk::common::widgets::askOpenFileName(
+        this, korvadesk::common::misc::FileKind::Palettes,
         tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
            "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
-           "Color Tables (*.act);;All files (*)"));
+           "Color Tables (*.act);;All files (*)"),
+        tr("Select Palette File"));
     if (fileName.isEmpty())
         return;
     std::unique_ptr<korvadesk::common::korva::KorvaPalette> palette(korvadesk::common::createKorvaPalette());

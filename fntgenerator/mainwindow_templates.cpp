@@ -7,6 +7,7 @@
 
 #include "misc/atomicfile.h"
 #include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QStandardPaths>
 
@@ -118,7 +118,8 @@ int MainWindow::loadTemplate(const QString& fileName)
 
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
-    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"));
+    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"),
+                                             korvadesk::common::misc::FileKind::Templates);
     if (fileName.isEmpty())
         return;
     int error = 0;
@@ -130,7 +131,8 @@ void MainWindow::on_buttonSaveTemplate_clicked()
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(), tr(TemplateFilter));
+    const QString fileName = korvadesk::common::widgets::askOpenFileName(
+        this, korvadesk::common::misc::FileKind::Templates, tr(TemplateFilter));
     if (fileName.isEmpty())
         return;
     const int result = loadTemplate(fileName);
