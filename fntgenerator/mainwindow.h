@@ -159,6 +159,8 @@ private:
     // The form's font settings, depth and palette; the one mapping each way.
     TemplateSettings formSettings() const;
     void applyFormSettings(const TemplateSettings& settings);
+    // The header and both chains' entries; false at the first failed write.
+    bool writeTemplateChains(QIODevice* file) const;
     QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;
     MainWindowSettings windowSettings() const;
 

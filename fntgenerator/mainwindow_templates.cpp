@@ -6,12 +6,12 @@
 #include "ui_mainwindow.h"
 
 #include "misc/atomicfile.h"
+#include "misc/atomicfiledevice.h"
 #include "widgets/colorbutton.h"
 #include "widgets/filedialogs.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -42,31 +42,44 @@ QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& c
 
 int MainWindow::saveTemplate(const QString& fileName, int* error)
 {
+    using korvadesk::common::misc::AtomicFile;
+    using korvadesk::common::misc::AtomicFileDevice;
     if (error)
         *error = 0;
-    // Made in memory (the plug-ins write to a device opened write-only),
-    // then put on disk all or nothing: a full disk leaves the file as it was.
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
+    // Streamed to the temporary file, then put in place all or nothing: a
+    // full disk leaves the file as it was, and patterns of hundreds of
+    // megabytes need no second copy in memory (nor overflow one).
+    AtomicFile out(fileName);
+    AtomicFileDevice file(&out);
+    if (!writeTemplateChains(&file) || !out.commit()) {
+        out.cancel();
+        if (error)
+            *error = out.error();
+        return TemplateCannotOpen;
+    }
+    return 1;
+}
+
+bool MainWindow::writeTemplateChains(QIODevice* file) const
+{
     const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
-    if (!writeTemplateHeader(&file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
-        return TemplateCannotOpen;
+    if (!file->isOpen() || !writeTemplateHeader(file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
+        return false;
     for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
         for (TransformationEntry* entry : *chain) {
             const QString id = entry->transformation->info().value(QString::fromLatin1(TransformationInfoKey::Id));
-            if (!writeTemplateEntryHead(&file, id, entry->disabled))
-                return TemplateCannotOpen;
+            if (!writeTemplateEntryHead(file, id, entry->disabled))
+                return false;
             // A block that is not what it says it is would make every entry
             // after it unreadable.
-            const qint64 start = file.pos();
-            const int written = entry->transformation->save(&file);
-            if (written < 8 || file.pos() - start != written)
-                return TemplateCannotOpen;
+            const qint64 start = file->pos();
+            const int written = entry->transformation->save(file);
+            if (written < 8 || file->pos() - start != written)
+                return false;
         }
     }
-    file.close();
-    return korvadesk::common::misc::saveFileAtomically(fileName, file.data(), error) ? 1 : TemplateCannotOpen;
+    return true;
 }
 
 void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records,

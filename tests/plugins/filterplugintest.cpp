@@ -1,15 +1,11 @@
 #include "filterplugintest.h"
 
 #include "pluginregistry.h"
-#include "testsupport.h"
 #include "widgets/imagebutton.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QtEndian>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -139,33 +135,6 @@ int loadBlock(ITransformation* transformation, const QByteArray& block, qint64* 
     if (position)
         *position = buffer.pos();
     return consumed;
-}
-
-int loadInLimitedChild(const QString& suffix, const QByteArray& block, qint64 headroom)
-{
-    const qint64 used = korvatest::addressSpaceBytes();
-    if (used <= 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!korvatest::limitAddressSpace(used + headroom))
-            _exit(255);
-        auto transformation = createTransformation(suffix);
-        const int consumed = loadBlock(transformation.get(), block);
-        _exit(consumed >= 0 && consumed < 255 ? consumed : 255);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-qint64 cpuMillisecondsOfLoads(ITransformation* transformation, const QByteArray& block, int count)
-{
-    const qint64 start = korvatest::threadCpuMilliseconds();
-    for (int i = 0; i < count; ++i)
-        loadBlock(transformation, block);
-    return korvatest::threadCpuMilliseconds() - start;
 }
 
 bool patternButtonLimits(const QString& suffix, int* largestSide, qint64* largestPixelCount)

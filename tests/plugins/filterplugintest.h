@@ -69,15 +69,6 @@ QByteArray savedBlock(ITransformation* transformation);
 // `position`, how far it read.
 int loadBlock(ITransformation* transformation, const QByteArray& block, qint64* position = nullptr);
 
-// Loads the bytes into a fresh transformation of the plug-in in a forked
-// child whose address space may grow by `headroom` bytes at most: what
-// load() returned there, or -1 when the child did not end normally. Not in
-// sanitizer builds, whose shadow memory does not fit such a limit.
-int loadInLimitedChild(const QString& suffix, const QByteArray& block, qint64 headroom);
-
-// Processor time, in milliseconds, that `count` loads of the bytes take.
-qint64 cpuMillisecondsOfLoads(ITransformation* transformation, const QByteArray& block, int count);
-
 // The limits that the pattern button of the plug-in's editor puts on the
 // pictures a user chooses; false when the editor has no such button.
 bool patternButtonLimits(const QString& suffix, int* largestSide, qint64* largestPixelCount);

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("pattern 32769") << "patternoverlay" << words({0, 1, 32769, 1, 0}) + tail << 16 << QByteArray();
         QTest::newRow("pattern height -1")
             << "patternoverlay" << words({0, 1, 2, 0xFFFFFFFFu}) + tail << 16 << QByteArray();
+        QTest::newRow("pattern 32767 square")
+            << "patternoverlay" << words({0, 1, 32767, 32767}) + tail << 16 << QByteArray();
         QTest::newRow("pattern 4097 square")
             << "patternoverlay" << words({0, 1, 4097, 4097}) + tail << 16 << QByteArray();
         QTest::newRow("gradient stops 0x7FFFFFFF")

@@ -414,22 +414,6 @@ private slots:
                      qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
         }
     }
-
-    // A block that claims the largest pattern but holds no pixels loads at
-    // once (processor time), keeps every parameter and allocates nothing
-    // that its bytes do not hold.
-    void patternSizesTheBytesCannotHoldAreRefusedAtOnce()
-    {
-        const QByteArray tail = placementWords(QPointF(0, 0), 0, QPointF(100, 100), QPointF(0, 0), 0, 0, 255);
-        const QByteArray block = words({0, 1, 32767, 32767}) + tail;
-        auto t = createTransformation("patternoverlay");
-        const QByteArray before = savedBlock(t.get());
-        QCOMPARE(loadBlock(t.get(), block), 16);
-        QCOMPARE(savedBlock(t.get()), before);
-        QVERIFY(cpuMillisecondsOfLoads(t.get(), block, 200) < 200 * korvatest::kSlowdown);
-        if (!korvatest::kSanitized)
-            QCOMPARE(loadInLimitedChild("patternoverlay", block, 50 * 1024 * 1024), 16);
-    }
 };
 
 QTEST_MAIN(OverlayPluginsTest)
