@@ -57,8 +57,10 @@ public:
     int saveTemplate(const QString& fileName, int* error = nullptr);
     // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
     // -2 unknown magic; -3 unknown version; -4 damaged. On a negative result
-    // nothing of the window has changed.
-    int loadTemplate(const QString& fileName);
+    // nothing of the window has changed. The form then shows, and the
+    // generator and the next template take, the installed family that the
+    // font box shows for the stored one, which goes to `storedFamily`.
+    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr);
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
@@ -159,6 +161,7 @@ private:
     // The form's font settings, depth and palette; the one mapping each way.
     TemplateSettings formSettings() const;
     void applyFormSettings(const TemplateSettings& settings);
+    void takeShownFontFamily();
     // The header and both chains' entries; false at the first failed write.
     bool writeTemplateChains(QIODevice* file) const;
     QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;

@@ -43,6 +43,7 @@ T* child(QWidget* window, const char* name)
 
 using modalanswers::answerYes;
 using modalanswers::chooseFile;
+using modalanswers::pressAnswering;
 using modalanswers::ModalAnswerer;
 using modalanswers::readMessage;
 
