@@ -7,6 +7,7 @@
 
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
+#include "windowplacement.h"
 
 #include "korva/korvapalette.h"
 #include "widgets/colorbutton.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     setUpForm();
     move(settings.mainWindowPosition);
     resize(settings.mainWindowSize);
+    keepOnScreen(this);
     createSharedWidgets(settings);
     setUpBusyIndicator();
     setUpPreviewWindow(settings);
@@ -196,6 +198,7 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
         previewWindow->move(placeBeside(geometry(), previewWindow->size(), available));
     }
+    keepOnScreen(previewWindow);
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
     previewWindow->setMargins(8);
