@@ -666,6 +666,22 @@ private slots:
         QCOMPARE(filters,
                  QStringList({QStringLiteral("Korva Fnt Generator Templates (*.krxfnt.template)"),
                               QStringLiteral("All files (*)")}));
+
+        // Load Template then starts in the folder of the saved template; the
+        // palette dialog, for another kind of file, does not.
+        const auto startFolder = [](QString* folder) {
+            return [folder](QDialog* dialog) {
+                *folder = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                dialog->reject();
+            };
+        };
+        QString templates, palettes;
+        pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"), {startFolder(&templates)});
+        QCOMPARE(templates, QDir(dir.path()).canonicalPath());
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+        pressAnswering(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), {startFolder(&palettes)});
+        QVERIFY(!palettes.isEmpty());
+        QVERIFY(palettes != templates);
     }
 };
 
