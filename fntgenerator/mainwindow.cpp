@@ -331,7 +331,7 @@ void MainWindow::informUser(const QString& text, const QString& title)
 }
 
 QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
-                                   korvadesk::common::misc::FileKind kind)
+                                    korvadesk::common::misc::FileKind kind)
 {
     return korvadesk::common::widgets::askSaveFileName(this, kind, filter, suffix);
 }

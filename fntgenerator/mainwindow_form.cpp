@@ -11,7 +11,6 @@
 #include "widgets/palettewidget.h"
 #include "widgets/widgetfactory.h"
 
-
 #include <cstring>
 #include <memory>
 

@@ -147,8 +147,9 @@ void MainWindow::on_buttonSaveTemplate_clicked()
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
-    const QString fileName = korvadesk::common::widgets::askOpenFileName(
-        this, korvadesk::common::misc::FileKind::Templates, tr(TemplateFilter));
+    const QString fileName
+        = korvadesk::common::widgets::askOpenFileName(this, korvadesk::common::misc::FileKind::Templates,
+                                                      tr(TemplateFilter));
     if (fileName.isEmpty())
         return;
     QString storedFamily;

@@ -63,11 +63,10 @@ void keepOnScreen(QWidget* window)
     // A shown window knows its frame; pos() is the frame's corner either way.
     const QRect client = window->geometry();
     const QRect shownFrame = window->frameGeometry();
-    const QMargins frame = window->isVisible() ? QMargins(client.left() - shownFrame.left(),
-                                                          client.top() - shownFrame.top(),
-                                                          shownFrame.right() - client.right(),
-                                                          shownFrame.bottom() - client.bottom())
-                                               : AssumedFrame;
+    const QMargins frame = window->isVisible()
+        ? QMargins(client.left() - shownFrame.left(), client.top() - shownFrame.top(),
+                   shownFrame.right() - client.right(), shownFrame.bottom() - client.bottom())
+        : AssumedFrame;
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QRect wanted(window->pos(), window->size() + frameExtra);
     const QRect fitted = fitOnScreens(wanted, areas);

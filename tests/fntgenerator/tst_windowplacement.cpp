@@ -25,8 +25,7 @@ private slots:
         QTest::newRow("touching the edges stays") << single << QRect(762, 0, 518, 1024) << QRect(762, 0, 518, 1024);
         QTest::newRow("monitor gone, x 3000")
             << single << QRect(3000, 100, 518, 800) << QRect(1280 - 518, 100, 518, 800);
-        QTest::newRow("above the screen, y -900")
-            << single << QRect(200, -900, 518, 800) << QRect(200, 0, 518, 800);
+        QTest::newRow("above the screen, y -900") << single << QRect(200, -900, 518, 800) << QRect(200, 0, 518, 800);
         QTest::newRow("a sliver showing on the left")
             << single << QRect(-510, 300, 518, 400) << QRect(0, 300, 518, 400);
         QTest::newRow("larger than the screen, far away")
@@ -41,8 +40,7 @@ private slots:
             << three << QRect(800, 100, 600, 400) << QRect(1280 - 600, 100, 600, 400);
         QTest::newRow("beyond the right monitor")
             << three << QRect(5000, 100, 518, 800) << QRect(1280 + 1920 - 518, 100, 518, 800);
-        QTest::newRow("beyond the left monitor")
-            << three << QRect(-3000, 300, 518, 400) << QRect(-1024, 300, 518, 400);
+        QTest::newRow("beyond the left monitor") << three << QRect(-3000, 300, 518, 400) << QRect(-1024, 300, 518, 400);
         // Below both upper monitors: the first is nearer to its centre.
         QTest::newRow("far below") << three << QRect(100, 3000, 518, 400) << QRect(100, 1024 - 400, 518, 400);
         QTest::newRow("no screen") << QVector<QRect>() << QRect(3000, 100, 518, 800) << QRect(3000, 100, 518, 800);

@@ -388,10 +388,14 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("otherKind");
-        QTest::newRow("curves") << "curves" << "mine.acv" << qint64(44) << "levels";
-        QTest::newRow("alphacurves") << "alphacurves" << "mine.acv" << qint64(14) << "alphalevels";
-        QTest::newRow("levels") << "levels" << "mine.alv" << qint64(292) << "curves";
-        QTest::newRow("alphalevels") << "alphalevels" << "mine.alv" << qint64(292) << "alphacurves";
+        QTest::newRow("curves") << "curves"
+                                << "mine.acv" << qint64(44) << "levels";
+        QTest::newRow("alphacurves") << "alphacurves"
+                                     << "mine.acv" << qint64(14) << "alphalevels";
+        QTest::newRow("levels") << "levels"
+                                << "mine.alv" << qint64(292) << "curves";
+        QTest::newRow("alphalevels") << "alphalevels"
+                                     << "mine.alv" << qint64(292) << "alphacurves";
     }
     void suffixlessNamesGetTheFileType()
     {

@@ -899,8 +899,8 @@ private slots:
             QSKIP("the parent process of the round trip");
         window.reset();
         auto* settings = korvadesk::common::ConfigurationManager::instance();
-        const QList<QPair<QString, QRect>> places = {{QStringLiteral("mainWindow/"), main},
-                                                     {QStringLiteral("previewWindow/"), preview}};
+        const QList<QPair<QString, QRect>> places
+            = {{QStringLiteral("mainWindow/"), main}, {QStringLiteral("previewWindow/"), preview}};
         for (const auto& place : places) {
             settings->setValue(place.first + QStringLiteral("x"), place.second.x());
             settings->setValue(place.first + QStringLiteral("y"), place.second.y());

@@ -290,9 +290,10 @@ private slots:
         QCOMPARE(window->saveTemplate(path("shown.krxfnt.template")), 1);
         QCOMPARE(familyOf(readAll(path("shown.krxfnt.template"))), shown);
         if (!family.isEmpty()) {
-            QCOMPARE(message, QStringLiteral("The font family \"%1\" of the template is not installed; \"%2\" is used "
-                                             "in its place.")
-                                  .arg(family, shown));
+            QCOMPARE(message,
+                     QStringLiteral("The font family \"%1\" of the template is not installed; \"%2\" is used "
+                                    "in its place.")
+                         .arg(family, shown));
         }
     }
 
