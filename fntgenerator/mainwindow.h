@@ -179,6 +179,8 @@ private:
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
     void writePaletteToView();
+    // A file to write, asked in the folder last used for its kind; a name
+    // typed without a suffix gets `suffix`.
     QString askSaveFileName(const QString& filter, const QString& suffix,
                             korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
     void setBusy(bool busy);

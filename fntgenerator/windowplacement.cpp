@@ -8,8 +8,9 @@
 
 namespace {
 
-// A frame's usual title bar and border, for a window not shown yet.
-const QMargins AssumedFrame(8, 32, 8, 8);
+// Room for a title bar and border, for a window not shown yet: enough for
+// the usual window managers' frames.
+const QMargins AssumedFrame(8, 40, 8, 8);
 
 qint64 overlapArea(const QRect& a, const QRect& b)
 {
