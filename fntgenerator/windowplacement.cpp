@@ -1,8 +1,10 @@
 #include "windowplacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -56,12 +58,16 @@ QRect fitOnScreens(const QRect& frame, const QVector<QRect>& availableAreas)
     return QRect(x, y, width, height);
 }
 
-void keepOnScreen(QWidget* window)
+namespace {
+
+// Brings a window onto a screen with its frame as it is known now: the
+// real one once the window is shown, else the assumed one.
+void fitWindow(QWidget* window)
 {
     QVector<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    // A shown window knows its frame; pos() is the frame's corner either way.
+    // pos() is the frame's corner, shown or not.
     const QRect client = window->geometry();
     const QRect shownFrame = window->frameGeometry();
     const QMargins frame = window->isVisible()
@@ -75,4 +81,41 @@ void keepOnScreen(QWidget* window)
         return;
     window->resize(fitted.size() - frameExtra);
     window->move(fitted.topLeft());
+}
+
+// Fits the window once more when it is first exposed: by then the window
+// manager has framed it, and a frame larger than assumed is known.
+class FramedWindowCheck : public QObject
+{
+public:
+    explicit FramedWindowCheck(QWidget* window) : QObject(window), mWindow(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The platform window exists from the first show on.
+        if (watched == mWindow && event->type() == QEvent::Show && mWindow->windowHandle()) {
+            mWindow->removeEventFilter(this);
+            mWindow->windowHandle()->installEventFilter(this);
+        } else if (watched != mWindow && event->type() == QEvent::Expose && mWindow->windowHandle()->isExposed()) {
+            mWindow->windowHandle()->removeEventFilter(this);
+            deleteLater();
+            fitWindow(mWindow);
+        }
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+};
+
+} // namespace
+
+void keepOnScreen(QWidget* window)
+{
+    fitWindow(window);
+    if (!window->isVisible())
+        new FramedWindowCheck(window);
 }

@@ -924,6 +924,23 @@ private slots:
         }
     }
 
+    // The places are checked again with the real frames once the windows
+    // are first shown: here moved off the screen after construction.
+    void placesAreCheckedAgainWhenShown()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        window.reset(new MainWindow(nullptr));
+        window->move(3000, 100);
+        previewWindow()->move(100, -900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(window->frameGeometry()));
+        QTRY_VERIFY(screen.contains(previewWindow()->frameGeometry()));
+    }
+
     void failedCloseSavesAreReported()
     {
         if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
