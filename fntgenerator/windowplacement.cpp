@@ -88,10 +88,7 @@ void fitWindow(QWidget* window)
 class FramedWindowCheck : public QObject
 {
 public:
-    explicit FramedWindowCheck(QWidget* window) : QObject(window), mWindow(window)
-    {
-        window->installEventFilter(this);
-    }
+    explicit FramedWindowCheck(QWidget* window) : QObject(window), mWindow(window) { window->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
