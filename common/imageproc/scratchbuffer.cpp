@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
 #if defined(__unix__)
 #include <sys/mman.h>
@@ -16,7 +15,7 @@ namespace {
 
 constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
-// Buffers of this size and more are given back when a thread goes idle;
+// Buffers of this size and more are given back when their owner goes idle;
 // smaller ones cost nothing worth giving back and serve the next batch.
 constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 
@@ -52,25 +51,12 @@ void deallocate(unsigned char* memory, std::size_t bytes)
     delete[] memory;
 }
 
-// The buffers of the calling thread. Made on first use, in the constructor
-// of the thread's first buffer, so it outlives every buffer of its thread.
-std::vector<ScratchBuffer*>& threadBuffers()
-{
-    thread_local std::vector<ScratchBuffer*> buffers;
-    return buffers;
-}
-
 } // namespace
 
-ScratchBuffer::ScratchBuffer()
-{
-    threadBuffers().push_back(this);
-}
+ScratchBuffer::ScratchBuffer() = default;
 
 ScratchBuffer::~ScratchBuffer()
 {
-    std::vector<ScratchBuffer*>& buffers = threadBuffers();
-    buffers.erase(std::remove(buffers.begin(), buffers.end(), this), buffers.end());
     release();
 }
 
@@ -102,12 +88,10 @@ void ScratchBuffer::release()
     mSize = 0;
 }
 
-void ScratchBuffer::releaseThreadBuffers()
+void ScratchBuffer::releaseLarge()
 {
-    for (ScratchBuffer* buffer : threadBuffers()) {
-        if (buffer->mSize >= kLargeBytes)
-            buffer->release();
-    }
+    if (mSize >= kLargeBytes)
+        release();
 }
 
 } // namespace imageproc
