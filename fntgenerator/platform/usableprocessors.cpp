@@ -49,11 +49,14 @@ int smallerQuota(int a, int b)
 
 // The quota of the group at `path` below `mount` and of every group above
 // it. Inside a container the path may name a group the container does not
-// see; its mount's root is then the container's own group, which the walk
-// up reaches.
+// see (a missing folder, or one outside its namespace, shown with "..");
+// its mount's root is then the container's own group, which the walk up
+// reaches.
 template <typename ReadQuota>
 int quotaAlongPath(const QString& mount, QString path, ReadQuota readQuota)
 {
+    if (path.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        path.clear();
     int quota = 0;
     for (;;) {
         quota = smallerQuota(quota, readQuota(QDir::cleanPath(mount + QLatin1Char('/') + path)));
