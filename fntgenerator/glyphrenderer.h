@@ -31,11 +31,11 @@ bool isNoStroke(double width);
 FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
                       korvadesk::common::imageproc::StrokeScratch& scratch);
 
-// The largest side a glyph image may reach along a chain. A glyph of 200
-// points with a centre stroke of 100, an outer glow and a drop shadow of
-// the largest size and distance, and a wide blur, stays below 3000 pixels;
-// a chain that goes beyond this one only enlarges (repeated blurs from a
-// damaged template), and each further step costs more than the last.
+// The largest side a glyph image may reach along a chain. The widest bold
+// glyphs at 200 points with an outside stroke of 100 and an outer glow and
+// a drop shadow of size 250 in both chains measure about 1500 pixels a
+// side; a chain that goes beyond this bound only enlarges (repeated blurs
+// from a damaged template), and each further step costs more than the last.
 constexpr int MaximumGlyphSide = 4096;
 
 enum class ChainOutcome { Finished, Interrupted, GlyphTooLarge };
