@@ -84,7 +84,7 @@ qint64 peakAddressSpaceBytes()
 // and caches made by a pass without stroke). The limit is what the process
 // then uses plus either 32 MB (argument 0: below what the stroke's working
 // memory needs) or the given per cent of what one stroke pass was measured
-// to need here, on this runner's lanes. Prints how the limited pass ended.
+// to need here, on this runner's lanes, at the most over two passes. Prints how the limited pass ended.
 int limitedPass(int argc, char** argv)
 {
     const qint64 percent = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
@@ -99,9 +99,13 @@ int limitedPass(int argc, char** argv)
     generator->strokeWidth = 100.0;
     qint64 allowance = qint64(32) << 20;
     if (percent > 0) {
+        // Two passes: which lane meets which glyph, and so which thread heaps
+        // grow, changes from pass to pass.
         const qint64 before = korvatest::addressSpaceBytes();
-        if (runPass(*generator, text) != QLatin1String("generated"))
-            return 6;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (runPass(*generator, text) != QLatin1String("generated"))
+                return 6;
+        }
         const qint64 need = peakAddressSpaceBytes() - before;
         if (before < 0 || need <= 0)
             return 7;
