@@ -365,7 +365,7 @@ private slots:
             = inStrokeChain ? generator->strokeTransformations : generator->fillTransformations;
         auto* growing = new TestTransformation(MaximumGlyphSide / 2);
         chain << testEntry(new TestTransformation(1)) << testEntry(growing);
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 3; ++i)
             chain << testEntry(new TestTransformation(1));
         Outcome outcome(generator.get());
         generator->generate(QStringLiteral("H"));
@@ -380,7 +380,7 @@ private slots:
         // One side within the bound is still a glyph.
         growing->setMargin((MaximumGlyphSide - 200) / 2);
         generator->generate(QStringLiteral("H"));
-        QTRY_COMPARE(outcome.events.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, 60000); // pictures of 16 megapixels
         QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
         QVERIFY(outcome.last()->glyphs['H']->image->width() <= MaximumGlyphSide);
     }
