@@ -82,14 +82,15 @@ void BM_GlyphStep(benchmark::State& state)
     font.setKerning(false);
     const int ascent = QFontMetrics(font).ascent();
     std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
-    std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 2.0, 1));
+    korvadesk::common::imageproc::StrokeScratch scratch;
+    std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 2.0, 1, scratch));
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
             delete renderGlyph(font, ascent, QLatin1Char('W'), true);
             break;
         case 1:
-            delete strokeGlyph(*fill, 2.0, 1);
+            delete strokeGlyph(*fill, 2.0, 1, scratch);
             break;
         default:
             delete composeGlyphs(*fill, *stroke);
@@ -108,9 +109,10 @@ void BM_ExtremeGlyph(benchmark::State& state)
     font.setPointSizeF(200);
     font.setKerning(false);
     const int ascent = QFontMetrics(font).ascent();
+    korvadesk::common::imageproc::StrokeScratch scratch;
     for (auto _ : state) {
         std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
-        std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 100.0, 1));
+        std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 100.0, 1, scratch));
         delete composeGlyphs(*fill, *stroke);
     }
 }

@@ -29,16 +29,6 @@ Fnt::~Fnt()
 
 namespace {
 
-// One search per thread, kept while the palette stays the same: each lane
-// of a pass keeps what it has found from glyph to glyph.
-PaletteSearch& paletteSearch(const uchar* palette)
-{
-    thread_local std::unique_ptr<PaletteSearch> search;
-    if (!search || !search->isFor(palette))
-        search = std::make_unique<PaletteSearch>(palette);
-    return *search;
-}
-
 bool isOpaque(QRgb pixel)
 {
     return qAlpha(pixel) >= 128;
@@ -122,6 +112,11 @@ int fntBytesPerPixel(int depth)
 
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette)
 {
+    return convertGlyphImage(image, depth, palette, nullptr);
+}
+
+QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search)
+{
     if (!image || image->isNull() || (depth == 8 && !palette))
         return QByteArray();
     const QImage source = asArgb32(*image);
@@ -135,11 +130,15 @@ QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palett
     QByteArray data(int(size), Qt::Uninitialized);
     uchar* out = reinterpret_cast<uchar*>(data.data());
     if (depth == 8) {
-        PaletteSearch& search = paletteSearch(palette);
+        std::unique_ptr<PaletteSearch> own;
+        if (!search || !search->isFor(palette)) {
+            own = std::make_unique<PaletteSearch>(palette);
+            search = own.get();
+        }
         for (int y = 0; y < height; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
             for (int x = 0; x < width; ++x)
-                *out++ = isOpaque(in[x]) ? search.nearest(in[x]) : 0;
+                *out++ = isOpaque(in[x]) ? search->nearest(in[x]) : 0;
         }
     } else if (depth == 16) {
         for (int y = 0; y < height; ++y) {
@@ -190,7 +189,7 @@ QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palett
     return data;
 }
 
-void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format)
+void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearch* search)
 {
     glyph.data.reset();
     if (format.depth == 0 || !hasImage(&glyph))
@@ -200,7 +199,7 @@ void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format)
         return;
     auto data = std::make_unique<FntGlyphData>();
     data->imageKey = glyph.image->cacheKey();
-    data->pixels = convertGlyphImage(glyph.image, format.depth, palette);
+    data->pixels = convertGlyphImage(glyph.image, format.depth, palette, search);
     if (data->pixels.isEmpty())
         return;
     if (format.compressed)
@@ -289,7 +288,7 @@ QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& dept
     if (strip.isNull() || (depth != 8 && depth != 16 && depth != 24))
         return strip;
 
-    PaletteSearch* search = depth == 8 ? &paletteSearch(palette) : nullptr;
+    std::unique_ptr<PaletteSearch> search(depth == 8 ? new PaletteSearch(palette) : nullptr);
     for (int y = 0; y < strip.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
         for (int x = 0; x < strip.width(); ++x) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class PaletteSearch;
+
 // What a ".fnt" file stores of each glyph: the pixel data of one depth (8
 // with its 768-byte palette, 16, 24 or 32) and whether the file is packed
 // in blocks. A depth of 0 asks for nothing.
@@ -71,9 +73,13 @@ int fntBytesPerPixel(int depth);
 // padding. Null for a null image, for depth 8 without a palette, or for an
 // image whose data would not fit in memory.
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette);
+// The same with a search the caller keeps for that palette from glyph to
+// glyph (a lane's, or a writer's for one file); null makes one for the call.
+QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search);
 
-// Makes the glyph's file data for the format (nothing for depth 0).
-void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format);
+// Makes the glyph's file data for the format (nothing for depth 0), with a
+// palette search the caller keeps for the format's palette.
+void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearch* search);
 
 // The glyph's data made ahead for a file of this depth and palette, when
 // they were made for it and its image has not changed since; else null.

@@ -5,8 +5,10 @@
 #include "imageproc/stroke.h"
 #include "lanepool.h"
 #include "platform/largeblocks.h"
+#include "platform/librarythreads.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
+#include "platform/usableprocessors.h"
 #include "windows1252.h"
 
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QMetaMethod>
 
 #include <algorithm>
+#include <mutex>
+#include <system_error>
 #include <vector>
 
 // What one pass renders: the parameters and the enabled transformations of
@@ -32,6 +36,10 @@ struct FntGenerator::PassRequest
     FntDataFormat dataFormat;
     std::vector<std::unique_ptr<ITransformation>> fillChain;
     std::vector<std::unique_ptr<ITransformation>> strokeChain;
+    // Measured on the owner's thread, where the font was chosen: a failure
+    // of the font system there is the owner's, not a lane's in mid-pass.
+    int ascent = 0;
+    int spaceWidth = 0;
 };
 
 namespace {
@@ -47,27 +55,64 @@ QFont makeFont(const FntGenerator::PassRequest& request)
     return font;
 }
 
+QString glyphTooLargeMessage(bool strokeChain)
+{
+    return strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
+                                          "the font cannot be generated. Remove or reduce the transformations "
+                                          "that enlarge it.")
+                             .arg(MaximumGlyphSide)
+                       : FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the fill transformations, so "
+                                          "the font cannot be generated. Remove or reduce the transformations "
+                                          "that enlarge it.")
+                             .arg(MaximumGlyphSide);
+}
+
+QString noMemoryMessage()
+{
+    return FntGenerator::tr("There is not enough memory to generate the font. Reduce the font size or the "
+                            "transformations, or close other programs.");
+}
+
+QString noThreadMessage()
+{
+    return FntGenerator::tr("The system could not start the threads needed to generate the font.");
+}
+
 // One output glyph: rendered, stroked, through both chains and composed.
-// Null when a step fails or a stop is requested part way.
-FntGlyph* makeGlyph(const QFont& font, int ascent, uchar code, const FntGenerator::PassRequest& request,
+// Null when a step fails or a stop is requested part way; `failure` then
+// names a cause the user must hear of, if there is one.
+FntGlyph* makeGlyph(const QFont& font, uchar code, const FntGenerator::PassRequest& request,
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
-                    const std::function<bool()>& stopRequested)
+                    const std::function<bool()>& stopRequested, LaneScratch& scratch, QString& failure)
 {
-    std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, windows1252ToUnicode(code), request.antialias));
+    std::unique_ptr<FntGlyph> fill(renderGlyph(font, request.ascent, windows1252ToUnicode(code), request.antialias));
     if (!fill || stopRequested())
         return nullptr;
 
     std::unique_ptr<FntGlyph> stroke;
     if (!isNoStroke(request.strokeWidth)) {
-        stroke.reset(strokeGlyph(*fill, request.strokeWidth, request.strokePosition));
+        stroke.reset(strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke));
         if (!stroke)
             return nullptr;
     }
 
-    if (!applyTransformations(*fill, fillChain, stopRequested))
+    auto runChain
+        = [&](FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain, bool isStrokeChain) {
+              switch (applyTransformations(glyph, chain, stopRequested)) {
+              case ChainOutcome::Finished:
+                  return true;
+              case ChainOutcome::GlyphTooLarge:
+                  failure = glyphTooLargeMessage(isStrokeChain);
+                  return false;
+              case ChainOutcome::Interrupted:
+                  break;
+              }
+              return false;
+          };
+    if (!runChain(*fill, fillChain, false))
         return nullptr;
-    if (stroke && !applyTransformations(*stroke, strokeChain, stopRequested))
+    if (stroke && !runChain(*stroke, strokeChain, true))
         return nullptr;
 
     if (stroke && fill->image && stroke->image)
@@ -175,6 +220,8 @@ FntGenerator::FntGenerator(QObject* parent)
 {
     qRegisterMetaType<Fnt*>("Fnt*");
     keepLargeBlocksMapped();
+    boundThreadHeaps(usableProcessorCount());
+    keepLibraryWorkOnCallingThread();
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -207,6 +254,9 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     request->dataFormat.palette.detach();
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
+    const QFontMetrics metrics(makeFont(*request));
+    request->ascent = metrics.ascent();
+    request->spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
     return request;
 }
 
@@ -230,12 +280,13 @@ void FntGenerator::generate(const QString& newText)
     mPassActive = true;
     start(QThread::LowPriority);
     if (!isRunning() && !isFinished()) {
-        // The system refused the thread: the pass fails as it would on its
-        // own, with the signal arriving queued as always.
+        // The system refused the thread: the pass fails, with the signal
+        // arriving queued as always.
         abort = true;
         mPassActive = false;
         mPendingRequest.reset();
-        QMetaObject::invokeMethod(this, &FntGenerator::fntGenerationAborted, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit fntGenerationFailed(noThreadMessage()); }, Qt::QueuedConnection);
     }
 }
 
@@ -284,14 +335,31 @@ void FntGenerator::run()
                 request = std::move(mPendingRequest);
         }
         std::unique_ptr<Fnt> output;
+        QString failure;
         try {
             if (request && !interrupted())
-                output.reset(renderPass(*request));
+                output.reset(renderPass(*request, failure));
         } catch (const std::bad_alloc&) {
-            output.reset(); // a pass without memory fails like any other
+            output.reset();
+            failure = noMemoryMessage();
+        } catch (const std::system_error&) {
+            output.reset();
+            failure = noThreadMessage();
         }
 
         GeneratorLocker locker(&mutex);
+        if (!abort && !restart && !failure.isEmpty()) {
+            // Failed for want of memory or threads, or a chain that only
+            // grows: the owner hears why. A restart or abort asked for
+            // meanwhile decides instead, as the pass did not finish anyway.
+            abort = true;
+            mPassActive = false;
+            locker.unlock();
+            output.reset();
+            request.reset();
+            emit fntGenerationFailed(failure);
+            return;
+        }
         if (abort || (!output && !restart)) {
             // A pass that fails on its own input ends like an aborted one.
             abort = true;
@@ -333,7 +401,7 @@ void FntGenerator::deliverFinished()
         emit fntGenerated(fnt.release());
 }
 
-Fnt* FntGenerator::renderPass(const PassRequest& request)
+Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
 {
     const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
     if (selection.isEmpty())
@@ -345,9 +413,11 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
     // so either still takes effect within one glyph. A transformation object
     // is only ever used by one thread: lane 0 applies the request's copies,
     // every other lane copies of those.
+    // As many lanes as processors the process may use: more would only take
+    // turns on them, each with its own memory.
     struct Borrowed
     {
-        std::unique_ptr<LanePool> lanes = borrowLanes(std::max(1, QThread::idealThreadCount()));
+        std::unique_ptr<LanePool> lanes = borrowLanes(usableProcessorCount());
         ~Borrowed() { returnLanes(std::move(lanes)); }
     } borrowed;
     LanePool& lanes = *borrowed.lanes;
@@ -357,51 +427,69 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
 
     std::unique_ptr<Fnt> output(new Fnt);
     output->dataFormat = request.dataFormat;
+    const uchar* palette = request.dataFormat.depth == 8 && request.dataFormat.palette.size() == 768
+        ? reinterpret_cast<const uchar*>(request.dataFormat.palette.constData())
+        : nullptr;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    int spaceWidth = 0;
+    std::mutex failureMutex;
+    auto fail = [&](const QString& cause) {
+        if (!cause.isEmpty()) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (failure.isEmpty())
+                failure = cause;
+        }
+        failed = true;
+    };
     lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
         const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
+        LaneScratch& scratch = lanes.scratch(lane);
         // A wide stroke leaves tens of megabytes of working memory on the
         // lane; an idle lane keeps none.
         struct ReleaseMemory
         {
-            ~ReleaseMemory() { korvadesk::common::imageproc::releaseStrokeMemory(); }
-        } releaseMemory;
+            LaneScratch& scratch;
+            ~ReleaseMemory() { scratch.releaseLarge(); }
+        } releaseMemory{scratch};
+        // Nothing may leave a lane: what the system refuses here fails the
+        // pass with its cause, it does not end the program.
         try {
             const QFont font = makeFont(request);
-            const QFontMetrics metrics(font);
-            if (lane == 0)
-                spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+            PaletteSearch* search = palette ? &scratch.paletteSearch(palette) : nullptr;
             while (!stopRequested()) {
                 const int index = next++;
                 if (index >= selection.size())
                     return;
                 const uchar code = uchar(selection.at(index));
+                QString cause;
                 std::unique_ptr<FntGlyph> glyph(
-                    makeGlyph(font, metrics.ascent(), code, request, fillChain, strokeChain, stopRequested));
+                    makeGlyph(font, code, request, fillChain, strokeChain, stopRequested, scratch, cause));
                 if (!glyph) {
-                    failed = true;
+                    fail(cause);
                     return;
                 }
                 // The file's data are made here too, while the glyph is warm
                 // in this lane's cache, rather than one glyph after another
                 // once the pass is over.
-                prepareGlyphData(*glyph, request.dataFormat);
+                prepareGlyphData(*glyph, request.dataFormat, search);
                 output->glyphs[code] = glyph.release();
             }
         } catch (const std::bad_alloc&) {
-            failed = true; // out of memory: the pass fails, it does not end the program
+            fail(noMemoryMessage());
+        } catch (const std::system_error&) {
+            fail(noThreadMessage());
+        } catch (const std::exception&) {
+            fail(noMemoryMessage()); // a library refusing an allocation its own way
         }
     });
     if (failed || interrupted())
         return nullptr;
 
     delete output->glyphs[' '];
-    output->glyphs[' '] = makeSpaceGlyph(spaceWidth);
+    output->glyphs[' '] = makeSpaceGlyph(request.spaceWidth);
     return output.release();
 }

@@ -69,6 +69,11 @@ signals:
     void fntGenerated(Fnt* fnt);
     void fntGenerationAborted();
     void fntGenerationRestarted();
+    // The pass ended without a result for a cause the user must hear of (no
+    // memory, no thread, a glyph that a chain enlarges beyond any sensible
+    // size), told in a sentence for a message box. Emitted instead of
+    // fntGenerationAborted.
+    void fntGenerationFailed(const QString& cause);
     // From the worker: a finished set waits in the generator.
     void finishedSetWaiting(QPrivateSignal);
 
@@ -77,7 +82,7 @@ protected:
 
 private:
     std::unique_ptr<PassRequest> takeRequestSnapshot() const;
-    Fnt* renderPass(const PassRequest& request);
+    Fnt* renderPass(const PassRequest& request, QString& failure);
     bool interrupted() const { return abort || restart; }
     void waitForWorker();
     // On the owner's thread: hands the oldest finished set to the receiver.

@@ -2,6 +2,7 @@
 
 #include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
+#include "palettesearch.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -212,6 +213,7 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
     if (!writer.write(recordTable(records), false))
         return false;
 
+    std::unique_ptr<PaletteSearch> search;
     for (const FntGlyph* glyph : glyphs.glyphs) {
         if (!hasImage(glyph))
             continue;
@@ -221,7 +223,9 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
                 return false;
             continue;
         }
-        if (!writer.write(convertGlyphImage(glyph->image, depth, palette), true))
+        if (depth == 8 && !search)
+            search = std::make_unique<PaletteSearch>(palette); // one for the whole file
+        if (!writer.write(convertGlyphImage(glyph->image, depth, palette, search.get()), true))
             return false;
     }
     return true;

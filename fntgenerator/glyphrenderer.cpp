@@ -47,11 +47,12 @@ bool isNoStroke(double width)
     return width == 0.0 || (width > 0.0 && std::round(2.0 * double(float(width))) == 0.0);
 }
 
-FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position)
+FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
+                      korvadesk::common::imageproc::StrokeScratch& scratch)
 {
     if (!glyph.image)
         return nullptr;
-    QImage* band = korvadesk::common::imageproc::createStrokeFromImage(glyph.image, float(width), position);
+    QImage* band = korvadesk::common::imageproc::createStrokeFromImage(glyph.image, float(width), position, scratch);
     if (!band)
         return nullptr;
     if (band->isNull() || band->format() != QImage::Format_ARGB32) {
@@ -72,14 +73,14 @@ FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position)
     return stroke;
 }
 
-bool applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
-                          const std::function<bool()>& interrupted)
+ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
+                                  const std::function<bool()>& interrupted)
 {
     for (const std::unique_ptr<ITransformation>& transformation : chain) {
         if (interrupted())
-            return false;
+            return ChainOutcome::Interrupted;
         if (!glyph.image || glyph.image->isNull())
-            return true;
+            return ChainOutcome::Finished;
         const QRect rect = glyph.image->rect();
         QPointF offset(glyph.anchorX, glyph.anchorY);
         QImage* result = transformation->apply(glyph.image, &rect, &offset);
@@ -95,8 +96,10 @@ bool applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITr
         glyph.image = result;
         glyph.anchorX = std::trunc(offset.x());
         glyph.anchorY = std::trunc(offset.y());
+        if (glyph.image->width() > MaximumGlyphSide || glyph.image->height() > MaximumGlyphSide)
+            return ChainOutcome::GlyphTooLarge;
     }
-    return !interrupted();
+    return interrupted() ? ChainOutcome::Interrupted : ChainOutcome::Finished;
 }
 
 FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)

@@ -88,7 +88,10 @@ int LanePool::prepare()
             mWanted = int(mThreads.size()); // run with the lanes there are
         }
     }
-    return std::max(1, int(mThreads.size()));
+    const int lanes = std::max(1, int(mThreads.size()));
+    while (int(mScratch.size()) < lanes)
+        mScratch.push_back(std::make_unique<LaneScratch>());
+    return lanes;
 }
 
 void LanePool::run(const std::function<void(int)>& job)

@@ -1,6 +1,8 @@
 #ifndef LANEPOOL_H
 #define LANEPOOL_H
 
+#include "lanescratch.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,8 @@ class LanePool
 public:
     explicit LanePool(int laneCount);
     int laneCount() const { return mWanted; }
+    // The scratch of lane 0..prepare()-1, kept from run to run.
+    LaneScratch& scratch(int lane) { return *mScratch[size_t(lane)]; }
     // Stops and joins the lanes; no run may be in progress.
     ~LanePool();
     LanePool(const LanePool&) = delete;
@@ -38,6 +42,7 @@ private:
 
     int mWanted;
     std::vector<std::thread> mThreads;
+    std::vector<std::unique_ptr<LaneScratch>> mScratch;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mDone;

@@ -279,6 +279,8 @@ void MainWindow::connectPreviewGenerator()
     connect(&previewGenerator, SIGNAL(fntGenerationRestarted()), this,
             SLOT(On_previewGenerator_fntGenerationRestarted()));
     connect(&previewGenerator, SIGNAL(started()), this, SLOT(On_previewGenerator_started()));
+    connect(&previewGenerator, &FntGenerator::fntGenerationFailed, this,
+            &MainWindow::On_previewGenerator_fntGenerationFailed);
 }
 
 void MainWindow::bindChainModels()

@@ -126,6 +126,8 @@ private slots:
     void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
+    void On_previewGenerator_fntGenerationFailed(const QString& cause);
+    void On_generator_fntGenerationFailed(const QString& cause);
 
 private:
     friend class MainWindowTest;
@@ -205,6 +207,9 @@ private:
     FntGeneratorTransformationsListModel strokeTransformationsModel;
     FntGenerator previewGenerator;
     FntGenerator* generator = nullptr;
+    // The cause of the preview's last failure, told once: restarts that
+    // fail the same way while the user edits do not tell it again.
+    QString previewFailureShown;
     QString outputFileName;
     bool outputCompress = true;
     bool outputEncode = false;

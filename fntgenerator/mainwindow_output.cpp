@@ -65,6 +65,7 @@ void MainWindow::startFontOutput()
     connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
     connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
     connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
+    connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
     // Everything the file is made of is taken now, so that changes to the
     // form during the run do not reach it.
     const TemplateSettings settings = formSettings();
@@ -114,6 +115,13 @@ void MainWindow::On_generator_fntGenerationAborted()
     ui->buttonOutput->setEnabled(true);
     if (outputRunning)
         endFontOutput(fontNotRenderedMessage());
+}
+
+void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
+{
+    ui->buttonOutput->setEnabled(true);
+    if (outputRunning)
+        endFontOutput(cause);
 }
 
 void MainWindow::On_generator_fntGenerationRestarted()

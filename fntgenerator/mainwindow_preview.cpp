@@ -70,8 +70,21 @@ void MainWindow::On_previewGenerator_fntGenerationAborted()
     previewWindow->showLoadingIcon(false);
 }
 
+// The settings are not at fault as they would be for an abort, the chain
+// or the machine is: the last preview stays, and the user hears why once,
+// not at every restart that meets the same cause while the chain is fixed.
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
+{
+    previewWindow->showLoadingIcon(false);
+    if (cause == previewFailureShown)
+        return;
+    previewFailureShown = cause;
+    informUser(cause);
+}
+
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
 {
+    previewFailureShown.clear();
     if (fnt) {
         previewWindow->setImage(buildPreviewImage(fnt, previewText(), selectedDepth(), paletteBuffer));
         delete fnt;

@@ -55,18 +55,19 @@ bool readDiscRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
     return !rows.empty();
 }
 
-// The rows of the last disc asked for on this thread: a glyph's dilation
-// and erosion, and every glyph of a font, use the same one, and building a
-// wide disc costs as much as a stroke's morphology.
-bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
+// The rows of the last disc asked for: a glyph's dilation and erosion, and
+// every glyph of a font, use the same one, and building a wide disc costs as
+// much as a stroke's morphology.
+struct LastDisc
 {
-    thread_local struct
-    {
-        int k = 0;
-        bool usable = false;
-        std::vector<DiscRow> rows;
-        int maxHalf = 0;
-    } last;
+    int k = 0;
+    bool usable = false;
+    std::vector<DiscRow> rows;
+    int maxHalf = 0;
+};
+
+bool discRows(LastDisc& last, int k, std::vector<DiscRow>& rows, int& maxHalf)
+{
     if (last.k != k) {
         last.k = 0;
         last.usable = readDiscRows(k, last.rows, last.maxHalf);
@@ -76,6 +77,17 @@ bool discRows(int k, std::vector<DiscRow>& rows, int& maxHalf)
     maxHalf = last.maxHalf;
     return last.usable;
 }
+
+} // namespace
+
+struct MorphologyScratch::Data
+{
+    LastDisc disc;
+    // One bordered source span and its widened rows.
+    ScratchBuffer levels;
+};
+
+namespace {
 
 template <bool Dilate>
 inline uchar extremum(uchar a, uchar b)
@@ -280,14 +292,14 @@ std::vector<int> sameRowRuns(const cv::Mat& src, int bytes, bool merge)
 // The work goes in vertical strips narrow enough that the widened rows and
 // the output rows they reach stay in the cache together.
 template <bool Dilate>
-bool morph(const cv::Mat& src, cv::Mat& dst, int k)
+bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scratch)
 {
     if (src.empty() || src.depth() != CV_8U || src.dims != 2 || k < 1 || k % 2 == 0)
         return false;
     try {
         std::vector<DiscRow> rows;
         int maxHalf = 0;
-        if (!discRows(k, rows, maxHalf)) {
+        if (!discRows(scratch.disc, k, rows, maxHalf)) {
             const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
             if (Dilate)
                 cv::dilate(src, dst, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar::all(0));
@@ -327,9 +339,7 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
         // Empty rows add nothing to a dilation.
         const std::vector<RowSpan> spans = Dilate ? nonZeroSpans(src, bytes) : std::vector<RowSpan>();
 
-        // One bordered source span and its widened rows, kept per thread for the
-        // next call.
-        thread_local ScratchBuffer levelMemory;
+        ScratchBuffer& levelMemory = scratch.levels;
         const size_t borderedBytes = size_t(stripBytes) + 2 * size_t(reach);
         uchar* source = levelMemory.get(borderedBytes + size_t(maxHalf) * size_t(stripBytes));
         if (!source)
@@ -386,14 +396,41 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k)
 
 } // namespace
 
-bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k)
+MorphologyScratch::MorphologyScratch() : d(std::make_unique<Data>())
+{}
+
+MorphologyScratch::~MorphologyScratch() = default;
+
+void MorphologyScratch::releaseLarge()
 {
-    return morph<true>(src, dst, k);
+    d->levels.releaseLarge();
 }
 
-bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k)
+namespace {
+
+template <bool Dilate>
+bool morphWith(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
 {
-    return morph<false>(src, dst, k);
+    if (scratch)
+        return morph<Dilate>(src, dst, k, scratch->data());
+    try {
+        MorphologyScratch own;
+        return morph<Dilate>(src, dst, k, own.data());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
+{
+    return morphWith<true>(src, dst, k, scratch);
+}
+
+bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
+{
+    return morphWith<false>(src, dst, k, scratch);
 }
 
 } // namespace imageproc

@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <memory>
+
 namespace korvadesk {
 namespace common {
 namespace imageproc {
@@ -18,8 +20,35 @@ namespace imageproc {
 // k * k points of the disc. dst is (re)allocated to src's size and type
 // unless it already has them, and must not share src's pixels. k must be odd
 // and positive. False when the input is refused or memory runs out.
-KORVADESK_COMMON_EXPORT bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k);
-KORVADESK_COMMON_EXPORT bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k);
+//
+// A caller that runs many of them (a generator lane, glyph after glyph)
+// lends its own scratch: the working rows and the last disc's rows then
+// serve the next call. Without one, each call makes its own.
+class MorphologyScratch;
+KORVADESK_COMMON_EXPORT bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k,
+                                           MorphologyScratch* scratch = nullptr);
+KORVADESK_COMMON_EXPORT bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k,
+                                          MorphologyScratch* scratch = nullptr);
+
+// What dilateEllipse and erodeEllipse keep from call to call. Used by one
+// thread at a time.
+class KORVADESK_COMMON_EXPORT MorphologyScratch
+{
+public:
+    MorphologyScratch();
+    ~MorphologyScratch();
+    MorphologyScratch(const MorphologyScratch&) = delete;
+    MorphologyScratch& operator=(const MorphologyScratch&) = delete;
+
+    // Gives back large working memory, for owners that go idle.
+    void releaseLarge();
+
+    struct Data;
+    Data& data() { return *d; }
+
+private:
+    std::unique_ptr<Data> d;
+};
 
 } // namespace imageproc
 } // namespace common

@@ -1,11 +1,14 @@
 #include "imageproc/scratchbuffer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__unix__)
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace korvadesk {
@@ -16,7 +19,7 @@ namespace {
 
 constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
-// Buffers of this size and more are given back when a thread goes idle;
+// Buffers of this size and more are given back when their owner goes idle;
 // smaller ones cost nothing worth giving back and serve the next batch.
 constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 
@@ -27,10 +30,50 @@ constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 // and idle lanes keep tens of megabytes that a pass no longer uses. Small
 // buffers stay with malloc: mapping and unmapping them glyph after glyph on
 // every lane costs more than the strokes.
+#if defined(__unix__)
+// Address space kept free under a limit for everything that cannot report a
+// failed allocation: the font rasteriser, the thread heaps, the libraries'
+// small buffers. A large scratch block that would eat into it is refused,
+// and the glyph fails cleanly instead of a small allocation elsewhere.
+constexpr std::size_t kHeadroomBytes = std::size_t(16) << 20;
+
+// The process's address space in bytes; 0 when it cannot be read.
+std::size_t addressSpaceInUse()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long pages = 0;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    return read ? std::size_t(pages) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool leavesHeadroom(std::size_t bytes)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const std::size_t used = addressSpaceInUse();
+    return used > 0 && used <= limit.rlim_cur && bytes + kHeadroomBytes <= limit.rlim_cur - used;
+}
+
+// Lanes take their large blocks one at a time, so that two of them cannot
+// both find the same headroom free.
+std::mutex& largeBlockMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+#endif
+
 unsigned char* allocate(std::size_t bytes)
 {
 #if defined(__unix__)
     if (bytes >= kLargeBytes) {
+        std::lock_guard<std::mutex> lock(largeBlockMutex());
+        if (!leavesHeadroom(bytes))
+            return nullptr;
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return memory == MAP_FAILED ? nullptr : static_cast<unsigned char*>(memory);
     }
@@ -52,25 +95,12 @@ void deallocate(unsigned char* memory, std::size_t bytes)
     delete[] memory;
 }
 
-// The buffers of the calling thread. Made on first use, in the constructor
-// of the thread's first buffer, so it outlives every buffer of its thread.
-std::vector<ScratchBuffer*>& threadBuffers()
-{
-    thread_local std::vector<ScratchBuffer*> buffers;
-    return buffers;
-}
-
 } // namespace
 
-ScratchBuffer::ScratchBuffer()
-{
-    threadBuffers().push_back(this);
-}
+ScratchBuffer::ScratchBuffer() = default;
 
 ScratchBuffer::~ScratchBuffer()
 {
-    std::vector<ScratchBuffer*>& buffers = threadBuffers();
-    buffers.erase(std::remove(buffers.begin(), buffers.end(), this), buffers.end());
     release();
 }
 
@@ -102,12 +132,10 @@ void ScratchBuffer::release()
     mSize = 0;
 }
 
-void ScratchBuffer::releaseThreadBuffers()
+void ScratchBuffer::releaseLarge()
 {
-    for (ScratchBuffer* buffer : threadBuffers()) {
-        if (buffer->mSize >= kLargeBytes)
-            buffer->release();
-    }
+    if (mSize >= kLargeBytes)
+        release();
 }
 
 } // namespace imageproc

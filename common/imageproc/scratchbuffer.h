@@ -10,8 +10,8 @@ namespace imageproc {
 // Memory for a large intermediate image that one thread reuses from call to
 // call. Fresh memory of several megabytes costs a page fault per page on its
 // first touch; for a stroke of a few pixels that costs many times the
-// morphology itself, once per glyph. Declare instances thread_local: a
-// buffer then serves one call at a time and dies with its thread.
+// morphology itself, once per glyph. A buffer serves one call at a time:
+// it belongs to a scratch set that one thread lends to the calls it makes.
 class ScratchBuffer
 {
 public:
@@ -21,16 +21,16 @@ public:
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
 
     // At least bytes of uninitialised memory, valid until the next call of
-    // get, trim or releaseThreadBuffers; null when it cannot be allocated.
+    // get, trim or releaseLarge; null when it cannot be allocated.
     unsigned char* get(std::size_t bytes);
 
     // Gives the memory back when it has grown beyond what a usual glyph
-    // needs, so that one huge stroke does not pin it for the thread's life.
+    // needs, so that one huge stroke does not pin it for its owner's life.
     void trim();
 
-    // Gives back the memory of every large buffer of the calling thread,
-    // for threads that stay idle after a batch of work.
-    static void releaseThreadBuffers();
+    // Gives the memory back when it is large, for owners that stay idle
+    // after a batch of work; small buffers serve the next batch.
+    void releaseLarge();
 
 private:
     void release();

@@ -17,22 +17,38 @@ namespace korvadesk {
 namespace common {
 namespace imageproc {
 
+// The three large planes of a stroke (the enlarged shape, its dilation and
+// its erosion) and one reduction tile.
+struct StrokeScratch::Data
+{
+    ScratchBuffer shape, dilated, eroded, tile;
+    MorphologyScratch morphology;
+};
+
+StrokeScratch::StrokeScratch() : d(std::make_unique<Data>())
+{}
+
+StrokeScratch::~StrokeScratch() = default;
+
+void StrokeScratch::releaseLarge()
+{
+    for (ScratchBuffer* buffer : {&d->shape, &d->dilated, &d->eroded, &d->tile})
+        buffer->releaseLarge();
+    d->morphology.releaseLarge();
+}
+
 namespace {
 
 enum StrokePosition { Outside = 0, Center = 1, Inside = 2 };
 
-// The three large planes of a stroke (the enlarged shape, its dilation and
-// its erosion) and one reduction tile live in memory that each thread keeps
-// for its next glyph.
-thread_local ScratchBuffer tShape, tDilated, tEroded, tTile;
-
 struct TrimScratch
 {
+    StrokeScratch::Data& scratch;
     ~TrimScratch()
     {
-        tShape.trim();
-        tDilated.trim();
-        tEroded.trim();
+        scratch.shape.trim();
+        scratch.dilated.trim();
+        scratch.eroded.trim();
     }
 };
 
@@ -121,7 +137,7 @@ static_assert(kTileSourceSide * kTileSourceSide < 32768, "tiles must stay below 
 
 // The band reduced by its factor with QImage::scaledToWidth in
 // Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.
-QImage* reduce(const Plane& band)
+QImage* reduce(const Plane& band, ScratchBuffer& tileMemory)
 {
     const int f = band.factor;
     const int width = band.matrix.cols / f, height = band.matrix.rows / f;
@@ -148,7 +164,7 @@ QImage* reduce(const Plane& band)
             } else {
                 // Black with this alpha is the same in straight and
                 // premultiplied form, and the scaling works premultiplied.
-                uchar* memory = tTile.get(size_t(tile.rows) * size_t(tile.cols) * 4);
+                uchar* memory = tileMemory.get(size_t(tile.rows) * size_t(tile.cols) * 4);
                 if (!memory)
                     return nullptr;
                 source = QImage(memory, tile.cols, tile.rows, tile.cols * 4, QImage::Format_ARGB32_Premultiplied);
@@ -184,12 +200,12 @@ bool fitsEnlarged(qint64 width, qint64 height, int factor)
 // width must still be a whole pixel). Inside: the shape less its erosion, at
 // twice; the border counts as empty, so the band also runs along the edges
 // of the image that the shape touches.
-QImage* band(const QImage& image, int position, int pad, int dilateSize, int erodeSize)
+QImage* band(const QImage& image, int position, int pad, int dilateSize, int erodeSize, StrokeScratch::Data& scratch)
 {
     const int factor = position == Center ? 4 : 2;
     const int channels = colourless(image) ? 1 : 4;
     const int rows = (image.height() + 2 * pad) * factor, cols = (image.width() + 2 * pad) * factor;
-    Plane shape{channels, factor, scratchMatrix(tShape, rows, cols, channels)};
+    Plane shape{channels, factor, scratchMatrix(scratch.shape, rows, cols, channels)};
     if (shape.matrix.empty())
         return nullptr;
     if (channels == 1)
@@ -201,30 +217,41 @@ QImage* band(const QImage& image, int position, int pad, int dilateSize, int ero
         result = scratchMatrix(memory, rows, cols, channels);
         if (result.empty())
             return false;
-        return dilate ? dilateEllipse(shape.matrix, result, dilateSize) : erodeEllipse(shape.matrix, result, erodeSize);
+        return dilate ? dilateEllipse(shape.matrix, result, dilateSize, &scratch.morphology)
+                      : erodeEllipse(shape.matrix, result, erodeSize, &scratch.morphology);
     };
     cv::Mat dilated, eroded;
     if (position == Inside) {
-        if (!morphology(tEroded, false, eroded))
+        if (!morphology(scratch.eroded, false, eroded))
             return nullptr;
         cv::subtract(shape.matrix, eroded, shape.matrix, cv::noArray(), -1);
-        return reduce(shape);
+        return reduce(shape, scratch.tile);
     }
-    if (!morphology(tDilated, true, dilated))
+    if (!morphology(scratch.dilated, true, dilated))
         return nullptr;
     if (position == Center) {
-        if (!morphology(tEroded, false, eroded))
+        if (!morphology(scratch.eroded, false, eroded))
             return nullptr;
         cv::subtract(dilated, eroded, dilated, cv::noArray(), -1);
     } else {
         cv::subtract(dilated, shape.matrix, dilated, cv::noArray(), -1);
     }
-    return reduce(Plane{channels, factor, dilated});
+    return reduce(Plane{channels, factor, dilated}, scratch.tile);
 }
 
 } // namespace
 
 QImage* createStrokeFromImage(const QImage* image, float width, int position)
+{
+    try {
+        StrokeScratch scratch;
+        return createStrokeFromImage(image, width, position, scratch);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+QImage* createStrokeFromImage(const QImage* image, float width, int position, StrokeScratch& scratch)
 {
     if (!image || image->format() != QImage::Format_ARGB32 || !std::isfinite(width))
         return nullptr;
@@ -251,19 +278,14 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position)
     const int dilateSize = position == Inside ? 1 : int(disc);
     const int erodeSize = int(std::min(disc, double(widest)));
 
-    const TrimScratch trim;
+    const TrimScratch trim{scratch.data()};
     try {
-        return band(*image, position, pad, dilateSize, erodeSize);
+        return band(*image, position, pad, dilateSize, erodeSize, scratch.data());
     } catch (const cv::Exception&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-}
-
-void releaseStrokeMemory()
-{
-    ScratchBuffer::releaseThreadBuffers();
 }
 
 } // namespace imageproc

@@ -3,6 +3,8 @@
 
 #include "korvadesk_common_global.h"
 
+#include <memory>
+
 class QImage;
 
 namespace korvadesk {
@@ -19,10 +21,32 @@ namespace imageproc {
 // Re-entrant, and done wholly on the calling thread.
 KORVADESK_COMMON_EXPORT QImage* createStrokeFromImage(const QImage* image, float width, int position);
 
-// Gives back the working memory that the calling thread keeps between
-// strokes (tens of megabytes after a wide stroke of a large glyph). For
-// threads that go idle after a batch of glyphs.
-KORVADESK_COMMON_EXPORT void releaseStrokeMemory();
+// What a stroke keeps for the next one: its large planes (tens of
+// megabytes for a wide stroke of a large glyph) and the morphology's
+// working rows. Used by one thread at a time; a generator lane owns one and
+// lends it to every stroke it makes, so glyph after glyph reuses the
+// memory instead of faulting fresh pages in.
+class KORVADESK_COMMON_EXPORT StrokeScratch
+{
+public:
+    StrokeScratch();
+    ~StrokeScratch();
+    StrokeScratch(const StrokeScratch&) = delete;
+    StrokeScratch& operator=(const StrokeScratch&) = delete;
+
+    // Gives back the large memory, for owners that go idle after a batch.
+    void releaseLarge();
+
+    struct Data;
+    Data& data() { return *d; }
+
+private:
+    std::unique_ptr<Data> d;
+};
+
+// createStrokeFromImage with the caller's scratch; the same bytes.
+KORVADESK_COMMON_EXPORT QImage* createStrokeFromImage(const QImage* image, float width, int position,
+                                                      StrokeScratch& scratch);
 
 } // namespace imageproc
 } // namespace common

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <new>
 
 // A transformation made for the engine tests: it adds a transparent margin
 // on every side and paints the glyph's colour channels, the way a layer
@@ -38,6 +39,12 @@ public:
         lastNiceValue = workerNiceValue();
         if (delayMs > 0)
             QThread::msleep(ulong(delayMs.load()));
+        // Holds every lane inside its glyph until the test has issued what it
+        // wants to happen during the pass, however many lanes there are.
+        while (gateClosed)
+            QThread::usleep(200);
+        if (refuseMemory)
+            throw std::bad_alloc(); // as our own code would meet it
         const int margin = mMargin;
         auto* result = new QImage(image->width() + 2 * margin, image->height() + 2 * margin, QImage::Format_ARGB32);
         result->fill(0);
@@ -60,6 +67,8 @@ public:
     static inline std::atomic<int> applyCount{0};
     static inline std::atomic<int> delayMs{0};
     static inline std::atomic<int> lastNiceValue{0};
+    static inline std::atomic<bool> gateClosed{false};
+    static inline std::atomic<bool> refuseMemory{false};
 
 private:
     int mMargin;

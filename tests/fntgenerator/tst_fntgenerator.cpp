@@ -1,6 +1,7 @@
 #include "fntgenerator.h"
 #include "glyphrenderer.h"
 #include "platform/threadpriority.h"
+#include "platform/usableprocessors.h"
 #include "testtransformation.h"
 
 #include <QElapsedTimer>
@@ -36,11 +37,17 @@ struct Outcome
                          [this] { events.append(QStringLiteral("aborted")); });
         QObject::connect(generator, &FntGenerator::fntGenerationRestarted, &receiver,
                          [this] { events.append(QStringLiteral("restarted")); });
+        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver, [this](const QString& cause) {
+            causes.append(cause);
+            events.append(QStringLiteral("failed"));
+        });
     }
 
     bool ended() const
     {
-        return !events.isEmpty() && (events.last() == QLatin1String("generated") || events.last() == QLatin1String("aborted"));
+        return !events.isEmpty()
+            && (events.last() == QLatin1String("generated") || events.last() == QLatin1String("aborted")
+                || events.last() == QLatin1String("failed"));
     }
 
     Fnt* last() const { return glyphSets.empty() ? nullptr : glyphSets.back().get(); }
@@ -48,6 +55,7 @@ struct Outcome
     QObject receiver; // lives on the test's thread: every report arrives queued
     std::vector<std::unique_ptr<Fnt>> glyphSets;
     QStringList events;
+    QStringList causes;
 };
 
 QList<int> codesOf(const Fnt* fnt)
@@ -126,6 +134,14 @@ private slots:
     {
         TestTransformation::applyCount = 0;
         TestTransformation::delayMs = 0;
+        TestTransformation::gateClosed = false;
+        TestTransformation::refuseMemory = false;
+    }
+
+    void cleanup()
+    {
+        TestTransformation::gateClosed = false;
+        TestTransformation::refuseMemory = false;
     }
 
     void selection_data()
@@ -328,16 +344,78 @@ private slots:
         QVERIFY(red && blue);
     }
 
+    void glyphBeyondTheBoundFailsThePass_data()
+    {
+        QTest::addColumn<bool>("inStrokeChain");
+        QTest::addColumn<QString>("chainName");
+        QTest::newRow("fill") << false << QStringLiteral("fill");
+        QTest::newRow("stroke") << true << QStringLiteral("stroke");
+    }
+
+    // A chain that grows a glyph past the bound stops at that step with a
+    // cause naming the bound and the chain; the next pass, with the chain
+    // fixed, renders again.
+    void glyphBeyondTheBoundFailsThePass()
+    {
+        QFETCH(bool, inStrokeChain);
+        QFETCH(QString, chainName);
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->strokeWidth = inStrokeChain ? 1.0 : 0.0;
+        QList<TransformationEntry*>& chain
+            = inStrokeChain ? generator->strokeTransformations : generator->fillTransformations;
+        auto* growing = new TestTransformation(MaximumGlyphSide / 2);
+        chain << testEntry(new TestTransformation(1)) << testEntry(growing);
+        for (int i = 0; i < 3; ++i)
+            chain << testEntry(new TestTransformation(1));
+        Outcome outcome(generator.get());
+        generator->generate(QStringLiteral("H"));
+        QTRY_VERIFY(outcome.ended());
+        QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
+        QCOMPARE(TestTransformation::applyCount.load(), 2); // nothing after the step beyond the bound
+        QVERIFY2(outcome.causes.first().contains(QString::number(MaximumGlyphSide)),
+                 qPrintable(outcome.causes.first()));
+        QVERIFY2(outcome.causes.first().contains(chainName), qPrintable(outcome.causes.first()));
+        QVERIFY(generator->abort);
+
+        // One side within the bound is still a glyph.
+        growing->setMargin((MaximumGlyphSide - 200) / 2);
+        generator->generate(QStringLiteral("H"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, 60000); // pictures of 16 megapixels
+        QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
+        QVERIFY(outcome.last()->glyphs['H']->image->width() <= MaximumGlyphSide);
+    }
+
+    // Memory refused on a lane ends the pass with the cause, never the
+    // program; without the refusal the same generator renders again.
+    void refusedMemoryFailsThePass()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation(1));
+        TestTransformation::refuseMemory = true;
+        Outcome outcome(generator.get());
+        generator->generate(QString());
+        QTRY_VERIFY(outcome.ended());
+        QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
+        QVERIFY2(outcome.causes.first().contains(QLatin1String("memory")), qPrintable(outcome.causes.first()));
+        TestTransformation::refuseMemory = false;
+        generator->generate(QStringLiteral("Ok"));
+        QTRY_COMPARE(outcome.events.size(), 2);
+        QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
+        QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'O', 'k'}));
+    }
+
+    // The first pass is held inside its glyphs until the restart is asked
+    // for, so it cannot end first however many lanes share it out.
     void restartDuringPass()
     {
         std::unique_ptr<FntGenerator> generator(newGenerator());
         generator->fillTransformations << testEntry(new TestTransformation);
-        TestTransformation::delayMs = 30;
+        TestTransformation::gateClosed = true;
         Outcome outcome(generator.get());
         generator->generate(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         QTRY_VERIFY(TestTransformation::applyCount > 0);
-        TestTransformation::delayMs = 0;
         generator->generate(QStringLiteral("xy"));
+        TestTransformation::gateClosed = false;
         QTRY_VERIFY(outcome.ended());
         QCOMPARE(outcome.events, (QStringList{QStringLiteral("restarted"), QStringLiteral("generated")}));
         QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'x', 'y'}));
@@ -414,7 +492,7 @@ private slots:
         timer.start();
         delete generator;
         const qint64 elapsed = timer.elapsed();
-        QVERIFY(TestTransformation::applyCount <= before + QThread::idealThreadCount());
+        QVERIFY(TestTransformation::applyCount <= before + usableProcessorCount());
         QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
         QCoreApplication::processEvents();
         QCOMPARE(generated.count(), 0);

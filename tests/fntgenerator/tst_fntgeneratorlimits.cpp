@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +40,7 @@ std::unique_ptr<FntGenerator> largePreviewGenerator(const QString& family, doubl
     return generator;
 }
 
-// Runs one pass to its end: "generated" or "aborted".
+// Runs one pass to its end: "generated", "aborted" or "failed".
 QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result = nullptr)
 {
     QString outcome;
@@ -58,34 +57,65 @@ QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fn
         outcome = QStringLiteral("aborted");
         loop.quit();
     });
+    QObject::connect(&generator, &FntGenerator::fntGenerationFailed, &loop, [&] {
+        outcome = QStringLiteral("failed");
+        loop.quit();
+    });
     generator.generate(text);
     loop.exec();
     return outcome;
 }
 
-// The child's side: a large preview under an address-space limit of the
-// given kilobytes. With 0 the limit comes after a pass without stroke, 32 MB
-// above what the process then uses: the lanes and font engines are there,
-// the stroke's working memory is not. Prints how the pass ended.
+// The most address space the process has had, from /proc/self/status.
+qint64 peakAddressSpaceBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The child's side: a large preview (200 pt, centre stroke 100) under an
+// address-space limit set once the generator is warm (lanes, font engines
+// and caches made by a pass without stroke). The limit is what the process
+// then uses plus either 32 MB (argument 0: below what the stroke's working
+// memory needs) or the given per cent of what one stroke pass was measured
+// to need here, on this runner's lanes, at the most over two passes. Prints how the limited pass ended.
 int limitedPass(int argc, char** argv)
 {
-    const rlim_t kilobytes = argc > 2 ? rlim_t(QByteArray(argv[2]).toULongLong()) : 0;
-    if (kilobytes > 0 && !korvatest::limitAddressSpace(qint64(kilobytes) * 1024))
-        return 3;
+    const qint64 percent = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
     QApplication app(argc, argv);
     const QString family = loadFamily();
     if (family.isEmpty())
         return 4;
     std::unique_ptr<FntGenerator> generator = largePreviewGenerator(family, 0.0);
-    if (kilobytes == 0) {
-        if (runPass(*generator, QStringLiteral("Korva Desk")) != QLatin1String("generated"))
-            return 5;
-        const qint64 used = korvatest::addressSpaceBytes();
-        if (used < 0 || !korvatest::limitAddressSpace(used + (qint64(32) << 20)))
-            return 3;
-    }
+    const QString text = QStringLiteral("Korva Desk");
+    if (runPass(*generator, text) != QLatin1String("generated"))
+        return 5;
     generator->strokeWidth = 100.0;
-    std::printf("%s\n", qPrintable(runPass(*generator, QStringLiteral("Korva Desk"))));
+    qint64 allowance = qint64(32) << 20;
+    if (percent > 0) {
+        // Two passes: which lane meets which glyph, and so which thread heaps
+        // grow, changes from pass to pass.
+        const qint64 before = korvatest::addressSpaceBytes();
+        for (int pass = 0; pass < 2; ++pass) {
+            if (runPass(*generator, text) != QLatin1String("generated"))
+                return 6;
+        }
+        const qint64 need = peakAddressSpaceBytes() - before;
+        if (before < 0 || need <= 0)
+            return 7;
+        allowance = need * percent / 100;
+        std::fprintf(stderr, "a stroke pass needs %.1f MB of address space\n", double(need) / 1e6);
+    }
+    const qint64 used = korvatest::addressSpaceBytes();
+    if (used < 0 || !korvatest::limitAddressSpace(used + allowance))
+        return 3;
+    std::printf("%s\n", qPrintable(runPass(*generator, text)));
     std::fflush(stdout);
     return 0;
 }
@@ -130,22 +160,26 @@ private slots:
 
     void passUnderMemoryLimitEnds_data()
     {
-        QTest::addColumn<QString>("kilobytes");
-        QTest::newRow("ulimit -v 1000000") << QStringLiteral("1000000");
-        QTest::newRow("32 MB beyond a warm generator") << QStringLiteral("0");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("mustRender");
+        QTest::newRow("32 MB beyond a warm generator") << QStringLiteral("0") << false;
+        QTest::newRow("half of what the pass needs") << QStringLiteral("50") << false;
+        QTest::newRow("twice what the pass needs") << QStringLiteral("200") << true;
     }
 
     // Run in a child process, whose whole address space is limited: the
-    // pass either delivers or fails, and does so in bounded time.
+    // pass either delivers or fails, and does so in bounded time; with room
+    // for what it needs, it delivers.
     void passUnderMemoryLimitEnds()
     {
         if (korvatest::kSanitized)
             QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
-        QFETCH(QString, kilobytes);
+        QFETCH(QString, percent);
+        QFETCH(bool, mustRender);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kLimitedPassArgument), kilobytes, QStringLiteral("-platform"),
+                    {QString::fromLatin1(kLimitedPassArgument), percent, QStringLiteral("-platform"),
                      QStringLiteral("offscreen")});
         QVERIFY(child.waitForStarted());
         const bool ended = child.waitForFinished(180000);
@@ -157,8 +191,13 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         const QString outcome = QString::fromLatin1(child.readAllStandardOutput()).trimmed();
-        qInfo("%s: %s", qPrintable(kilobytes), qPrintable(outcome));
-        QVERIFY2(outcome == QLatin1String("generated") || outcome == QLatin1String("aborted"), qPrintable(outcome));
+        qInfo("%s %%: %s", qPrintable(percent), qPrintable(outcome));
+        if (mustRender)
+            QCOMPARE(outcome, QStringLiteral("generated"));
+        else
+            QVERIFY2(outcome == QLatin1String("generated") || outcome == QLatin1String("aborted")
+                         || outcome == QLatin1String("failed"),
+                     qPrintable(outcome));
     }
 };
 

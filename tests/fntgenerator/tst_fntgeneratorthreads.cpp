@@ -2,10 +2,15 @@
 #include "platform/threadpriority.h"
 #include "testtransformation.h"
 
+#include <QDir>
 #include <QFontDatabase>
+#include <QProcess>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+
+#include <sched.h>
 
 int TestTransformation::workerNiceValue()
 {
@@ -48,6 +53,56 @@ QString firstDifference(const Fnt& a, const Fnt& b)
             return QStringLiteral("image of glyph %1").arg(code);
     }
     return QString();
+}
+
+const char kTwoProcessorsArgument[] = "--two-processors";
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The child's side: pinned to (at most) two of the processors it may use,
+// it holds a whole-font pass inside its first glyphs and prints how many
+// processors it kept and how many threads the pass added to the process.
+int twoProcessorPass(int argc, char** argv)
+{
+    cpu_set_t allowed, two;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&two);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 3;
+    int kept = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    }
+    if (sched_setaffinity(0, sizeof(two), &two) != 0)
+        return 3;
+    QApplication app(argc, argv);
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (id < 0)
+        return 4;
+    const int before = threadCount();
+    FntGenerator generator(nullptr);
+    generator.fontFamily = QFontDatabase::applicationFontFamilies(id).value(0);
+    generator.fontPointSize = 24;
+    generator.strokeWidth = 2;
+    generator.fillTransformations << testEntry(new TestTransformation(1));
+    TestTransformation::gateClosed = true;
+    generator.generate(QString());
+    // Every lane is started before any takes a glyph.
+    if (!QTest::qWaitFor([] { return TestTransformation::applyCount > 0; }, 60000))
+        return 5;
+    const int during = threadCount();
+    TestTransformation::gateClosed = false;
+    if (!QTest::qWaitFor([&] { return generator.isFinished(); }, 60000))
+        return 6;
+    std::printf("%d %d\n", kept, during - before);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -119,7 +174,37 @@ private slots:
         const QString difference = firstDifference(*expected, *outputResult);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+
+    // On two processors a whole-font pass runs two lanes; beside them the
+    // process gains only the worker and at most one thread of a pool.
+    void passKeepsToTheProcessorsItMayUse()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kTwoProcessorsArgument), QStringLiteral("-platform"),
+                     QStringLiteral("offscreen")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+        QCOMPARE(figures.size(), 2);
+        const int processors = figures.at(0).toInt();
+        const int added = figures.at(1).toInt();
+        qInfo("%d processors, %d threads added by the pass", processors, added);
+        QVERIFY(processors >= 1 && processors <= 2);
+        QVERIFY2(added >= processors + 1 && added <= processors + 2, qPrintable(QString::number(added)));
+    }
 };
 
-QTEST_MAIN(FntGeneratorThreadsTest)
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kTwoProcessorsArgument) == 0)
+        return twoProcessorPass(argc, argv);
+    QApplication app(argc, argv);
+    FntGeneratorThreadsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fntgeneratorthreads.moc"

@@ -283,7 +283,7 @@ private slots:
         prepared.dataFormat = FntDataFormat{preparedDepth, mPalette, preparedPacked};
         for (FntGlyph* glyph : prepared.glyphs) {
             if (glyph)
-                prepareGlyphData(*glyph, prepared.dataFormat);
+                prepareGlyphData(*glyph, prepared.dataFormat, nullptr);
         }
         QVERIFY(prepared.glyphs['W']->data);
         QCOMPARE(prepared.glyphs['W']->data->packed.isEmpty(), !preparedPacked);

@@ -2,6 +2,7 @@
 
 #include "imageproc/pixelblender.h"
 #include "pluginregistry.h"
+#include "testsupport.h"
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"

@@ -1,4 +1,6 @@
+#include "glyphrenderer.h"
 #include "mainwindowtesting.h"
+#include "../testtransformation.h"
 
 #include "korva/korvapalette.h"
 #include "misc/configurationmanager.h"
@@ -34,6 +36,11 @@
 
 using namespace mainwindowtesting;
 using korvadesk::common::widgets::KorvaWriteOptionsDialog;
+
+int TestTransformation::workerNiceValue()
+{
+    return 0;
+}
 
 namespace {
 
@@ -338,6 +345,43 @@ private slots:
         QTRY_VERIFY(previewWindow()->getImage().isNull());
         QTest::qWait(50);
         QVERIFY(previewWindow()->getImage().isNull());
+    }
+
+    // A chain that grows a glyph beyond any sensible size fails the pass:
+    // the cause is told once, however often edits restart the same failing
+    // pass, the last good preview stays, and once the chain is fixed the
+    // preview follows it again (and a new failure is told again).
+    void failedPreviewIsToldOnceAndKeepsTheLastPreview()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
+        QCoreApplication::processEvents();
+        const QImage good = previewWindow()->getImage();
+        QStringList told;
+        auto note = [&](QDialog* dialog) {
+            told << qobject_cast<QMessageBox*>(dialog)->text();
+            dialog->accept();
+        };
+        ModalAnswerer answerer({note, note, note});
+        QSignalSpy failed(&preview(), &FntGenerator::fntGenerationFailed);
+        auto* growing = new TestTransformation(MaximumGlyphSide / 2);
+        preview().fillTransformations << testEntry(growing);
+        for (int pass = 1; pass <= 3; ++pass) {
+            window->refreshPreview();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, 10000);
+            QTRY_VERIFY(!previewWindow()->isLoadingIconShown()); // the window has heard of it
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QString::number(MaximumGlyphSide)), qPrintable(told.first()));
+        QCOMPARE(previewWindow()->getImage(), good);
+        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+
+        growing->setMargin(3);
+        window->refreshPreview();
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().height() == good.height() + 6, 10000);
+        growing->setMargin(MaximumGlyphSide);
+        window->refreshPreview();
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 10000);
+        QCOMPARE(failed.count(), 4);
     }
 
     // A pass that gives no glyph ("Korva Desk" has no digit) shows nothing
