@@ -4,6 +4,7 @@
 #include "glyphrenderer.h"
 #include "imageproc/stroke.h"
 #include "lanepool.h"
+#include "passprogress.h"
 #include "platform/largeblocks.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
@@ -359,6 +360,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
     output->dataFormat = request.dataFormat;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
+    PassProgress progress(selection.size(), [this](int done, int total) { emit glyphsDone(done, total); });
     int spaceWidth = 0;
     lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
@@ -393,6 +395,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request)
                 // once the pass is over.
                 prepareGlyphData(*glyph, request.dataFormat);
                 output->glyphs[code] = glyph.release();
+                progress.glyphDone();
             }
         } catch (const std::bad_alloc&) {
             failed = true; // out of memory: the pass fails, it does not end the program

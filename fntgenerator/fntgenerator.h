@@ -69,6 +69,9 @@ signals:
     void fntGenerated(Fnt* fnt);
     void fntGenerationAborted();
     void fntGenerationRestarted();
+    // From the lanes while a pass runs: how many of its glyphs are done.
+    // Rising, at most a few dozen times a second, always for the last glyph.
+    void glyphsDone(int done, int total);
     // From the worker: a finished set waits in the generator.
     void finishedSetWaiting(QPrivateSignal);
 

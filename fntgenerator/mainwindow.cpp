@@ -93,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     resize(settings.mainWindowSize);
     createSharedWidgets(settings);
     setUpBusyIndicator();
+    setUpOutputStatus();
     setUpPreviewWindow(settings);
     restorePreviewOptions(settings);
     addButtonBarShadows();
