@@ -42,9 +42,14 @@ void MainWindow::setUpOutputStatus()
     outputStatus->setSizeGripEnabled(false);
     outputStatusText = new QLabel(outputStatus);
     outputStatusText->setObjectName(QStringLiteral("outputStatusText"));
+    outputStatusText->setWordWrap(true); // a long file name at the window's smallest width
     outputProgress = new QProgressBar(outputStatus);
     outputProgress->setObjectName(QStringLiteral("outputProgress"));
     outputProgress->setFormat(tr("%v of %m glyphs"));
+    // Room for the longest count, which the style would otherwise wrap.
+    const QString longest = outputProgress->format().replace(QLatin1String("%v"), QLatin1String("000"))
+                                .replace(QLatin1String("%m"), QLatin1String("000"));
+    outputProgress->setMinimumWidth(outputProgress->fontMetrics().horizontalAdvance(longest) + 40);
     outputStatus->addWidget(outputStatusText, 1);
     outputStatus->addPermanentWidget(outputProgress);
     ui->mainLayout->addWidget(outputStatus, 0);
