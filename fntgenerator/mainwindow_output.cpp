@@ -47,7 +47,8 @@ void MainWindow::setUpOutputStatus()
     outputProgress->setObjectName(QStringLiteral("outputProgress"));
     outputProgress->setFormat(tr("%v of %m glyphs"));
     // Room for the longest count, which the style would otherwise wrap.
-    const QString longest = outputProgress->format().replace(QLatin1String("%v"), QLatin1String("000"))
+    const QString longest = outputProgress->format()
+                                .replace(QLatin1String("%v"), QLatin1String("000"))
                                 .replace(QLatin1String("%m"), QLatin1String("000"));
     outputProgress->setMinimumWidth(outputProgress->fontMetrics().horizontalAdvance(longest) + 40);
     outputStatus->addWidget(outputStatusText, 1);
