@@ -7,9 +7,11 @@
 
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
+#include "windowplacement.h"
 
 #include "korva/korvapalette.h"
 #include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
@@ -17,8 +19,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMessageBox>
@@ -91,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     setUpForm();
     move(settings.mainWindowPosition);
     resize(settings.mainWindowSize);
+    keepOnScreen(this);
     createSharedWidgets(settings);
     setUpBusyIndicator();
     setUpOutputStatus();
@@ -198,6 +199,7 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
         previewWindow->move(placeBeside(geometry(), previewWindow->size(), available));
     }
+    keepOnScreen(previewWindow);
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
     previewWindow->setMargins(8);
@@ -329,19 +331,8 @@ void MainWindow::informUser(const QString& text, const QString& title)
     QMessageBox::information(this, title, text, QMessageBox::Ok);
 }
 
-QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix)
+QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
+                                    korvadesk::common::misc::FileKind kind)
 {
-    QFileDialog dialog(this, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without a suffix gets the file type's own; the dialog
-    // then also asks before replacing a file of that name.
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString fileName = dialog.selectedFiles().first();
-    // The dialog looks for a dot in the whole path, so a folder name with a
-    // dot keeps it from adding the suffix.
-    if (!QFileInfo(fileName).fileName().contains(QLatin1Char('.')))
-        fileName += QLatin1Char('.') + suffix;
-    return fileName;
+    return korvadesk::common::widgets::askSaveFileName(this, kind, filter, suffix);
 }

@@ -4,6 +4,7 @@
 #include "fntgenerator.h"
 #include "fntgeneratortransformationslistmodel.h"
 #include "mainwindowsettings.h"
+#include "misc/lastfolders.h"
 #include "templatefile.h"
 
 #include <QColor>
@@ -59,8 +60,10 @@ public:
     int saveTemplate(const QString& fileName, int* error = nullptr);
     // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
     // -2 unknown magic; -3 unknown version; -4 damaged. On a negative result
-    // nothing of the window has changed.
-    int loadTemplate(const QString& fileName);
+    // nothing of the window has changed. The form then shows, and the
+    // generator and the next template take, the installed family that the
+    // font box shows for the stored one, which goes to `storedFamily`.
+    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr);
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
@@ -163,6 +166,7 @@ private:
     // The form's font settings, depth and palette; the one mapping each way.
     TemplateSettings formSettings() const;
     void applyFormSettings(const TemplateSettings& settings);
+    void takeShownFontFamily();
     // The header and both chains' entries; false at the first failed write.
     bool writeTemplateChains(QIODevice* file) const;
     QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;
@@ -180,7 +184,10 @@ private:
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
     void writePaletteToView();
-    QString askSaveFileName(const QString& filter, const QString& suffix);
+    // A file to write, asked in the folder last used for its kind; a name
+    // typed without a suffix gets `suffix`.
+    QString askSaveFileName(const QString& filter, const QString& suffix,
+                            korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
     void setBusy(bool busy);
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.

@@ -6,11 +6,10 @@
 #include "ui_mainwindow.h"
 
 #include "korva/korvapalette.h"
+#include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/widgetfactory.h"
-
-#include <QFileDialog>
 
 #include <cstring>
 #include <memory>
@@ -81,6 +80,7 @@ void MainWindow::applyFormSettings(const TemplateSettings& settings)
         writePaletteToView();
     }
     comboFontFamily->setCurrentFont(QFont(settings.fontFamily, -1, -1, false));
+    takeShownFontFamily();
     ui->spinFontSize->setValue(settings.fontPointSize);
     ui->checkStyleBold->setChecked(settings.bold);
     ui->checkStyleItalic->setChecked(settings.italic);
@@ -92,10 +92,25 @@ void MainWindow::applyFormSettings(const TemplateSettings& settings)
     ui->checkOutputQualityAntialias->setChecked(settings.antialias);
 }
 
+// The font box shows the installed family that stands for the one it was
+// given ("Sans Serif" shows as "DejaVu Sans", a missing family as the
+// system's substitute), but keeps the given name in its current font, and
+// choosing the shown item changes nothing. The shown family becomes the
+// current font, and through the box's signal the generator's family, so
+// that what is rendered and stored is what the user sees.
+void MainWindow::takeShownFontFamily()
+{
+    const QString shown = comboFontFamily->currentText();
+    if (!shown.isEmpty() && shown != comboFontFamily->currentFont().family())
+        comboFontFamily->setCurrentFont(QFont(shown, -1, -1, false));
+}
+
 // Construction changes the form before the slots may render; the generator
 // takes the final values at once (its thread has not started yet).
 void MainWindow::copyFormToGenerator()
 {
+    // At a first start no template has given the box a family.
+    takeShownFontFamily();
     const TemplateSettings settings = formSettings();
     previewGenerator.fontFamily = settings.fontFamily;
     previewGenerator.fontPointSize = settings.fontPointSize;
@@ -209,11 +224,12 @@ void MainWindow::writePaletteToView()
 
 void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Select Palette File"), QString(),
+    const QString fileName = korvadesk::common::widgets::askOpenFileName(
+        this, korvadesk::common::misc::FileKind::Palettes,
         tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
            "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
-           "Color Tables (*.act);;All files (*)"));
+           "Color Tables (*.act);;All files (*)"),
+        tr("Select Palette File"));
     if (fileName.isEmpty())
         return;
     std::unique_ptr<korvadesk::common::korva::KorvaPalette> palette(korvadesk::common::createKorvaPalette());

@@ -8,13 +8,14 @@
 #include "misc/atomicfile.h"
 #include "misc/atomicfiledevice.h"
 #include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
+#include "widgets/fontcombobox.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QStandardPaths>
 
@@ -103,7 +104,7 @@ void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntr
         page.list->setCurrentIndex(page.model->index(page.model->rowCount() - 1, 0));
 }
 
-int MainWindow::loadTemplate(const QString& fileName)
+int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -116,6 +117,8 @@ int MainWindow::loadTemplate(const QString& fileName)
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
     const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? 1 : 2;
+    if (storedFamily)
+        *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
 
     const ChainPage fill = fillPage();
@@ -131,7 +134,8 @@ int MainWindow::loadTemplate(const QString& fileName)
 
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
-    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"));
+    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"),
+                                             korvadesk::common::misc::FileKind::Templates);
     if (fileName.isEmpty())
         return;
     int error = 0;
@@ -143,17 +147,29 @@ void MainWindow::on_buttonSaveTemplate_clicked()
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(), tr(TemplateFilter));
+    const QString fileName
+        = korvadesk::common::widgets::askOpenFileName(this, korvadesk::common::misc::FileKind::Templates,
+                                                      tr(TemplateFilter));
     if (fileName.isEmpty())
         return;
-    const int result = loadTemplate(fileName);
+    QString storedFamily;
+    const int result = loadTemplate(fileName, &storedFamily);
     if (result == TemplateCannotOpen) {
         informUser(tr("An unexpected error has happen while opening the template from disk."));
-    } else if (result < 0) {
+        return;
+    }
+    if (result < 0) {
         informUser(tr("The selected file has an unknown format."));
-    } else if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
-               || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
+        return;
+    }
+    if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
+        || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
         refreshPreview();
+    }
+    const QString shownFamily = comboFontFamily->currentFont().family();
+    if (result == 2 && shownFamily != storedFamily) {
+        informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
+                       .arg(storedFamily, shownFamily));
     }
 }
 

@@ -43,7 +43,7 @@ void curvesFile(const QString& path, const QString& written)
     if (four.size() > 4 || !writeAcvFile(written, four))
         std::abort();
     QVector<Knots> back;
-    if (readAcvFile(written, 4, &back) != AcvResult::Ok || back != four)
+    if (readAcvFile(written, four.size(), &back) != AcvResult::Ok || back != four)
         std::abort();
 }
 

@@ -62,6 +62,11 @@ QString ColorPresetPopUp::presetFolderName() const
     return QStringLiteral("/presets/colors");
 }
 
+misc::FileKind ColorPresetPopUp::fileKind() const
+{
+    return misc::FileKind::ColorPresets;
+}
+
 int ColorPresetPopUp::checkPresetHeader(const QString& path) const
 {
     return ColorLoader::checkHeader(path);

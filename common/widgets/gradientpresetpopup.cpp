@@ -74,6 +74,11 @@ QString GradientPresetPopUp::presetFolderName() const
     return QStringLiteral("/presets/gradients");
 }
 
+misc::FileKind GradientPresetPopUp::fileKind() const
+{
+    return misc::FileKind::GradientPresets;
+}
+
 int GradientPresetPopUp::checkPresetHeader(const QString& path) const
 {
     return GradientLoader::checkHeader(path);

@@ -43,6 +43,7 @@ protected:
     QString text(Text id) const override;
     QString settingsGroup() const override;
     QString presetFolderName() const override;
+    misc::FileKind fileKind() const override;
     int checkPresetHeader(const QString& path) const override;
     bool stageFile(const QString& path) override;
     int stagedCount() const override;

@@ -2,10 +2,10 @@
 
 #include "korva/korvaimage.h"
 #include "widgets/checkerboard.h"
+#include "widgets/filedialogs.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -105,11 +105,12 @@ void ImageButton::setTiled(bool tiled)
 
 void ImageButton::onClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Select Image File"), QString(),
+    const QString path = askOpenFileName(
+        this, misc::FileKind::Images,
         tr("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga);;Korva Images (*.map);;Portable Network "
            "Graphics (*.png);;Windows Bitmaps (*.bmp);;Joint Photographic Experts Group (*.jpg);;ZSoft PC "
-           "Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"));
+           "Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"),
+        tr("Select Image File"));
     if (path.isEmpty())
         return;
 

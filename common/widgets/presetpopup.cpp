@@ -2,6 +2,7 @@
 
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
+#include "widgets/filedialogs.h"
 #include "widgets/presetcollectionmodel.h"
 #include "widgets/presetfolderwatcher.h"
 #include "widgets/popupplacement.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -449,8 +449,7 @@ void PresetPopUp::resetPresets()
 void PresetPopUp::loadPresets()
 {
     PresetCommandScope scope(this);
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                            loadFilters().join(QStringLiteral(";;")));
+    const QStringList paths = askOpenFileNames(this, fileKind(), loadFilters().join(QStringLiteral(";;")));
     if (paths.isEmpty())
         return;
     QStringList failed;
@@ -475,8 +474,7 @@ QString PresetPopUp::fileFromSaveDialog(int* format)
     for (const auto& filter : filters)
         entries.append(filter.first);
     QString selected;
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                      entries.join(QStringLiteral(";;")), &selected);
+    const QString path = askSaveFileName(this, fileKind(), entries.join(QStringLiteral(";;")), QString(), &selected);
     // The format follows the chosen entry, not the typed suffix; an entry
     // that names no format of its own writes the Korva one.
     *format = 1;

@@ -2,6 +2,7 @@
 #define KORVADESK_COMMON_WIDGETS_PRESETPOPUP_H
 
 #include "korvadesk_common_global.h"
+#include "misc/lastfolders.h"
 
 #include <QItemSelection>
 #include <QList>
@@ -100,6 +101,8 @@ protected:
     virtual QString settingsGroup() const = 0;
     // The preset folder below the program's folder, e.g. "/presets/colors".
     virtual QString presetFolderName() const = 0;
+    // Whose last folder the load and save dialogs start in.
+    virtual misc::FileKind fileKind() const = 0;
     virtual int checkPresetHeader(const QString& path) const = 0;
     // Reads one file into a collection of its own and, when it loads, adds
     // its items to the staged ones; false when no reader accepts the file.

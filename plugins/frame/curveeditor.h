@@ -82,7 +82,7 @@ protected:
 
     void loadCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToOpen(self(), filter);
+        const QString fileName = presetFileToOpen(self(), FileKind::Curves, filter);
         if (fileName.isEmpty() || !this->mTransformation)
             return;
         QVector<Knots> curves;
@@ -107,7 +107,7 @@ protected:
 
     void saveCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToSave(self(), filter);
+        const QString fileName = presetFileToSave(self(), FileKind::Curves, filter, QStringLiteral("acv"));
         if (fileName.isEmpty())
             return;
         QVector<Knots> curves;

@@ -94,7 +94,7 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToOpen(self(), filter());
+        const QString path = presetFileToOpen(self(), FileKind::Levels, filter());
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
@@ -119,7 +119,7 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToSave(self(), filter());
+        const QString path = presetFileToSave(self(), FileKind::Levels, filter(), QStringLiteral("alv"));
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;

@@ -2,26 +2,30 @@
 #define KORVA_PLUGINS_PRESETFILEDIALOGS_H
 
 // How the editors that load and save preset files (levels, curves) ask for a
-// file and report a failure: dialogs with the editor as parent, an empty
-// caption and start folder; warnings with an empty title and one Ok button.
+// file and report a failure: dialogs with the editor as parent and an empty
+// caption, starting in the folder last used for the kind of file; warnings
+// with an empty title and one Ok button.
 
 #include "misc/atomicfile.h"
+#include "widgets/filedialogs.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
 namespace transformationframe {
 
-inline QString presetFileToOpen(QWidget* parent, const QString& filter)
+using korvadesk::common::misc::FileKind;
+
+inline QString presetFileToOpen(QWidget* parent, FileKind kind, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return korvadesk::common::widgets::askOpenFileName(parent, kind, filter);
 }
 
-inline QString presetFileToSave(QWidget* parent, const QString& filter)
+// A name typed without a suffix gets the file type's `suffix`.
+inline QString presetFileToSave(QWidget* parent, FileKind kind, const QString& filter, const QString& suffix)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    return korvadesk::common::widgets::askSaveFileName(parent, kind, filter, suffix);
 }
 
 inline void warnAboutPresetFile(QWidget* parent, const QString& text)

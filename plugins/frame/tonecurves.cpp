@@ -82,7 +82,7 @@ void StoredCurve::write(BlockWriter& out) const
 AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves)
 {
     QFile file(path);
-    if (file.size() < 14)
+    if (file.size() < minimumAcvFileSize(maximumCurves))
         return AcvResult::InvalidFormat;
     if (!file.open(QIODevice::ReadOnly))
         return AcvResult::CannotOpen;

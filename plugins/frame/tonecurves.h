@@ -63,9 +63,17 @@ struct StoredCurve
 // curve a point count and (output, input) pairs 0..255.
 enum class AcvResult { Ok, InvalidFormat, CannotOpen, BadCurveData };
 
-// Reads up to `maximumCurves` curves, all or nothing: a file whose records
-// are cut short is refused as an invalid format, a record with a point
-// count outside 2..19 as bad curve data. Points are clamped to 0..255.
+// The smallest file a plug-in with `curves` curves takes: its curves with
+// two points each (curves 44 bytes, alpha curves 14).
+constexpr qint64 minimumAcvFileSize(int curves)
+{
+    return 4 + qint64(curves) * (2 + 2 * 4);
+}
+
+// Reads up to `maximumCurves` curves, the plug-in's own count, all or
+// nothing: a file smaller than minimumAcvFileSize(maximumCurves) or whose
+// records are cut short is refused as an invalid format, a record with a
+// point count outside 2..19 as bad curve data. Points are clamped to 0..255.
 AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves);
 // Writes the curves all or nothing; levels clamped to 0..255. False when
 // the file could not be written, with the system's error number in `error`

@@ -285,11 +285,13 @@ private slots:
         const QVector<QPair<int, int>> line = {{0, 0}, {255, 255}};
         const QVector<QPair<int, int>> inverse = {{255, 0}, {0, 255}};
         const Knots inverted = {QPointF(0, 1), QPointF(1, 0)};
-        QTest::newRow("one curve") << acvBytes({inverse})
+        // A file of one curve is at least as long as four two-point curves;
+        // what follows its records is not read.
+        QTest::newRow("one curve") << acvBytes({inverse}) + QByteArray(30, '\x7f')
                                    << curvesBlock({{3, inverted}, {3, identity}, {3, identity}, {3, identity}});
         QTest::newRow("seven curves") << acvBytes({line, inverse, line, inverse, inverse, inverse, inverse})
                                       << curvesBlock({{3, identity}, {3, inverted}, {3, identity}, {3, inverted}});
-        QTest::newRow("clamped point") << acvBytes({{{300, -5}, {0, 255}}})
+        QTest::newRow("clamped point") << acvBytes({{{300, -5}, {0, 255}}}) + QByteArray(30, '\0')
                                        << curvesBlock({{3, inverted}, {3, identity}, {3, identity}, {3, identity}});
     }
     void acvFilesLoadAsWritten()
@@ -315,6 +317,8 @@ private slots:
         QByteArray full = acvBytes({line, line, line, line});
         QTest::newRow("13 bytes") << acvBytes({{{1, 2}, {3, 4}}}).left(13) << invalid;
         QTest::newRow("43 bytes") << full.left(43) << invalid;
+        // An alpha curves file is too short for the four curves.
+        QTest::newRow("14 bytes, one curve") << acvBytes({{{255, 0}, {0, 255}}}) << invalid;
         QTest::newRow("version 1") << acvBytes({line}, 1) << invalid;
         QTest::newRow("count 0") << acvBytes({line}, 4, 0) << invalid;
         QVector<QPair<int, int>> twenty(20, {0, 0});

@@ -7,6 +7,9 @@
 #include "widgets/outputlevelswidget.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QProcess>
@@ -376,6 +379,56 @@ private slots:
                      + QStringLiteral(": File too large"));
     }
 
+    // "mine" typed in the save dialog is written as the file type's own name
+    // and reads back into the same plug-in; the load dialog then starts in
+    // the folder of that file, and the other kind's dialog does not.
+    void suffixlessNamesGetTheFileType_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("otherKind");
+        QTest::newRow("curves") << "curves"
+                                << "mine.acv" << qint64(44) << "levels";
+        QTest::newRow("alphacurves") << "alphacurves"
+                                     << "mine.acv" << qint64(14) << "alphalevels";
+        QTest::newRow("levels") << "levels"
+                                << "mine.alv" << qint64(292) << "curves";
+        QTest::newRow("alphalevels") << "alphalevels"
+                                     << "mine.alv" << qint64(292) << "alphacurves";
+    }
+    void suffixlessNamesGetTheFileType()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, written);
+        QFETCH(qint64, size);
+        QFETCH(QString, otherKind);
+        QTemporaryDir dir;
+        Editor e(suffix);
+        e.attach();
+        pressAnswering(e.child<QPushButton>("mButtonSave"), {chooseFile(dir.filePath("mine"))});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(QFileInfo(dir.filePath(written)).size(), size);
+
+        const auto startFolder = [](QString* folder, const QString& path) -> ModalAnswerer::Handler {
+            return [folder, path](QDialog* dialog) {
+                *folder = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                path.isEmpty() ? dialog->reject() : chooseFile(path)(dialog);
+            };
+        };
+        QString folder;
+        e.spy.clear();
+        pressAnswering(e.child<QPushButton>("mButtonLoad"), {startFolder(&folder, dir.filePath(written))});
+        QCOMPARE(folder, QDir(dir.path()).canonicalPath());
+        QCOMPARE(e.spy.count(), 1);
+
+        Editor other(otherKind);
+        other.attach();
+        pressAnswering(other.child<QPushButton>("mButtonLoad"), {startFolder(&folder, QString())});
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(folder != QDir(dir.path()).canonicalPath());
+    }
+
     void levelsFileButtonsNeedATransformation()
     {
         // Without a transformation the buttons open nothing.
@@ -389,9 +442,10 @@ private slots:
             }
         });
         watch.start(5);
+        // A dialog would be modal: click() returns only once the watch has
+        // closed it, so the count is final when the clicks return.
         detached.child<QPushButton>("mButtonLoad")->click();
         detached.child<QPushButton>("mButtonSave")->click();
-        QTest::qWait(50);
         QCOMPARE(dialogs, 0);
         QCOMPARE(detached.spy.count(), 0);
     }

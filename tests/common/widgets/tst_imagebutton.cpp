@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -283,6 +284,27 @@ private slots:
         QTest::mouseClick(mButton, Qt::LeftButton);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image().size(), QSize(13, 12));
+    }
+
+    // The next dialog starts in the folder of the picture chosen last, and
+    // a cancelled one leaves that folder as it was.
+    void opensInTheLastFolder()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("last.png");
+        QVERIFY(codedImage(5, 4).save(path, "PNG"));
+        chooseFile(path);
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QCOMPARE(mReceiver->images.size(), 1);
+        for (int i = 0; i < 2; ++i) {
+            QString started;
+            onModal([&started](QWidget* modal) {
+                started = qobject_cast<QFileDialog*>(modal)->directory().canonicalPath();
+                qobject_cast<QDialog*>(modal)->reject();
+            });
+            QTest::mouseClick(mButton, Qt::LeftButton);
+            QCOMPARE(started, QDir(folder.path()).canonicalPath());
+        }
     }
 
     void loadsTheChosenFile_data()

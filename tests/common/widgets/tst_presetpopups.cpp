@@ -786,6 +786,40 @@ private slots:
         popUp.close();
     }
 
+    // The load and save commands start where the last file of their kind
+    // was chosen: gradients and colours keep a folder each.
+    void dialogsStartInTheLastFolderOfTheirKind()
+    {
+        setGradients({"p"});
+        QTemporaryDir folder;
+        const QString canonical = QDir(folder.path()).canonicalPath();
+        QWidget owner;
+        GradientPresetPopUp gradients(&owner);
+        QVERIFY(showActive(&gradients));
+        QString started;
+        const auto startFolder = [&started](QWidget* widget) {
+            started = qobject_cast<QFileDialog*>(widget)->directory().canonicalPath();
+            qobject_cast<QDialog*>(widget)->reject();
+        };
+        ModalScript script;
+        script.saveFile(QDir(folder.path()).filePath("kept.krxgrd"), QString());
+        gradients.on_mAction_saveAllGradients_triggered();
+        script.add(startFolder);
+        gradients.on_mAction_loadGradients_triggered();
+        QVERIFY(script.done());
+        QCOMPARE(started, canonical);
+        gradients.close();
+
+        ColorPresetPopUp colors(&owner);
+        QVERIFY(showActive(&colors));
+        script.add(startFolder);
+        colors.on_mAction_loadColors_triggered();
+        QVERIFY(script.done());
+        QVERIFY(!started.isEmpty());
+        QVERIFY(started != canonical);
+        colors.close();
+    }
+
     void colorSaveFilters()
     {
         setColors({"c1", "c2"});

@@ -44,6 +44,7 @@ T* child(QWidget* window, const char* name)
 using modalanswers::answerYes;
 using modalanswers::chooseFile;
 using modalanswers::ModalAnswerer;
+using modalanswers::pressAnswering;
 using modalanswers::readMessage;
 
 // Every action of the menu and its sub-menus, depth first.

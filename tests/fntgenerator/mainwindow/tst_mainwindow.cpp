@@ -1,6 +1,7 @@
 #include "mainwindowtesting.h"
 
 #include "korva/korvapalette.h"
+#include "misc/configurationmanager.h"
 #include "widgets/colorbutton.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/korvawriteoptionsdialog.h"
@@ -889,7 +890,7 @@ private slots:
         if (phase == QLatin1String("write")) {
             window->move(37, 41);
             window->resize(640, 480);
-            previewWindow()->move(300, 200);
+            previewWindow()->move(60, 300);
             previewWindow()->resize(700, 150);
             child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Round trip"));
             window->buttonPreviewBackgroundColor2->setColor(QColor(0x12, 0x34, 0x56));
@@ -907,7 +908,7 @@ private slots:
         }
         QCOMPARE(window->pos(), QPoint(37, 41));
         QCOMPARE(window->size(), QSize(640, 480));
-        QCOMPARE(previewWindow()->pos(), QPoint(300, 200));
+        QCOMPARE(previewWindow()->pos(), QPoint(60, 300));
         QCOMPARE(previewWindow()->size(), QSize(700, 150));
         QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Round trip"));
         QCOMPARE(window->buttonPreviewBackgroundColor2->color(), QColor(0x12, 0x34, 0x56));
@@ -922,6 +923,68 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768), QByteArray(768, 0x5A));
         QCOMPARE(preview().strokeTransformations.size(), 1);
         QCOMPARE(static_cast<ChainTransformation*>(preview().strokeTransformations.first()->transformation)->level, 61);
+    }
+
+    // Places saved on a screen that is gone, or above the screen, or larger
+    // than it: both windows open fully on the screen; a place that fits is
+    // kept as it was.
+    void savedPlacesComeBackOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("preview");
+        QTest::newRow("a second monitor unplugged") << QRect(3000, 100, 518, 450) << QRect(4000, 200, 600, 150);
+        QTest::newRow("above the screen") << QRect(100, -900, 518, 450) << QRect(60, -900, 600, 150);
+        QTest::newRow("larger than the screen") << QRect(4000, 50, 3000, 2000) << QRect(-5000, 3000, 3000, 2000);
+        QTest::newRow("fits") << QRect(20, 30, 518, 450) << QRect(40, 450, 600, 100);
+    }
+    void savedPlacesComeBackOnTheScreen()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QRect, preview);
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        window.reset();
+        auto* settings = korvadesk::common::ConfigurationManager::instance();
+        const QList<QPair<QString, QRect>> places
+            = {{QStringLiteral("mainWindow/"), main}, {QStringLiteral("previewWindow/"), preview}};
+        for (const auto& place : places) {
+            settings->setValue(place.first + QStringLiteral("x"), place.second.x());
+            settings->setValue(place.first + QStringLiteral("y"), place.second.y());
+            settings->setValue(place.first + QStringLiteral("width"), place.second.width());
+            settings->setValue(place.first + QStringLiteral("height"), place.second.height());
+        }
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const QWidget* shown : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(previewWindow())})
+            QVERIFY2(screen.contains(shown->frameGeometry()), qPrintable(shown->windowTitle()));
+        if (QTest::currentDataTag() == QByteArray("fits")) {
+            QCOMPARE(QRect(window->pos(), window->size()), main);
+            QCOMPARE(QRect(previewWindow()->pos(), previewWindow()->size()), preview);
+        }
+        for (const auto& place : places) {
+            for (const char* key : {"x", "y", "width", "height"})
+                settings->setValue(place.first + QLatin1String(key), QVariant());
+        }
+    }
+
+    // The places are checked again with the real frames once the windows
+    // are first shown: here moved off the screen after construction.
+    void placesAreCheckedAgainWhenShown()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        window.reset(new MainWindow(nullptr));
+        window->move(3000, 100);
+        previewWindow()->move(100, -900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(window->frameGeometry()));
+        QTRY_VERIFY(screen.contains(previewWindow()->frameGeometry()));
     }
 
     void failedCloseSavesAreReported()

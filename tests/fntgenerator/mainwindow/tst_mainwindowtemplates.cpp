@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,16 @@ struct HandMadeTemplate
         return data;
     }
 };
+
+// The font family a template names.
+QString familyOf(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.skipRawData(15 + 4);
+    QString family;
+    in >> family;
+    return family;
+}
 
 // Offset of the two chain counts in a template of the given family.
 int countsOffset(const QString& family, bool palette)
@@ -247,13 +258,71 @@ private slots:
         QCOMPARE(preview().fontPointSize, 21.5);
     }
 
-    void missingFamilyIsReported()
+    // The family a template keeps is the one the form shows, not the name
+    // the font box was given: at a first start, and after loading a
+    // template that names an alias ("Sans Serif") or a family that is not
+    // installed, with Load Template saying which family replaced which.
+    void storedFamilyIsTheShownOne_data()
     {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("first start") << QString();
+        QTest::newRow("alias") << QStringLiteral("Sans Serif");
+        QTest::newRow("not installed") << QStringLiteral("Korva No Such Family");
+    }
+    void storedFamilyIsTheShownOne()
+    {
+        QFETCH(QString, family);
+        QString message;
+        if (!family.isEmpty()) {
+            HandMadeTemplate missing;
+            missing.family = family;
+            QVERIFY(writeAll(path("family.krxfnt.template"), missing.bytes()));
+            QCOMPARE(window->loadTemplate(path("family.krxfnt.template")), 2);
+            QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
+            window->show();
+            pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
+                           {chooseFile(path("family.krxfnt.template")), readMessage(&message)});
+        }
+        const QString shown = window->comboFontFamily->currentText();
+        QVERIFY(QFontDatabase().hasFamily(shown));
+        QCOMPARE(window->comboFontFamily->currentFont().family(), shown);
+        QCOMPARE(preview().fontFamily, shown);
+        QCOMPARE(window->saveTemplate(path("shown.krxfnt.template")), 1);
+        QCOMPARE(familyOf(readAll(path("shown.krxfnt.template"))), shown);
+        if (!family.isEmpty()) {
+            QCOMPARE(message,
+                     QStringLiteral("The font family \"%1\" of the template is not installed; \"%2\" is used "
+                                    "in its place.")
+                         .arg(family, shown));
+        }
+    }
+
+    // At start-up the previous run's template loads without a word, its
+    // missing family replaced as by Load Template.
+    void missingFamilyAtStartUpIsReplacedSilently()
+    {
+        window.reset();
         HandMadeTemplate missing;
         missing.family = QStringLiteral("Korva No Such Family");
-        QVERIFY(writeAll(path("family.krxfnt.template"), missing.bytes()));
-        QCOMPARE(window->loadTemplate(path("family.krxfnt.template")), 2);
+        QVERIFY(QDir().mkpath(QFileInfo(MainWindow::previousRunTemplatePath()).path()));
+        QVERIFY(writeAll(MainWindow::previousRunTemplatePath(), missing.bytes()));
+        int dialogs = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++dialogs;
+                modal->close();
+            }
+        });
+        watch.start(5);
+        // A message box would be modal: construction returns only once the
+        // watch has closed it.
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(dialogs, 0);
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
+        const QString shown = window->comboFontFamily->currentText();
+        QVERIFY(QFontDatabase().hasFamily(shown));
+        QCOMPARE(preview().fontFamily, shown);
     }
 
     // Each case: what the reader says, and whether the entries of a good
@@ -598,6 +667,22 @@ private slots:
         QCOMPARE(filters,
                  QStringList({QStringLiteral("Korva Fnt Generator Templates (*.krxfnt.template)"),
                               QStringLiteral("All files (*)")}));
+
+        // Load Template then starts in the folder of the saved template; the
+        // palette dialog, for another kind of file, does not.
+        const auto startFolder = [](QString* folder) {
+            return [folder](QDialog* dialog) {
+                *folder = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                dialog->reject();
+            };
+        };
+        QString templates, palettes;
+        pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"), {startFolder(&templates)});
+        QCOMPARE(templates, QDir(dir.path()).canonicalPath());
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
+        pressAnswering(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), {startFolder(&palettes)});
+        QVERIFY(!palettes.isEmpty());
+        QVERIFY(palettes != templates);
     }
 };
 
