@@ -4,6 +4,7 @@
 #include "glyphrenderer.h"
 #include "imageproc/stroke.h"
 #include "lanepool.h"
+#include "passprogress.h"
 #include "platform/largeblocks.h"
 #include "platform/librarythreads.h"
 #include "platform/sanitizer.h"
@@ -441,6 +442,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         }
         failed = true;
     };
+    PassProgress progress(selection.size(), [this](int done, int total) { emit glyphsDone(done, total); });
     lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
         const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
@@ -477,6 +479,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 // once the pass is over.
                 prepareGlyphData(*glyph, request.dataFormat, search);
                 output->glyphs[code] = glyph.release();
+                progress.glyphDone();
             }
         } catch (const std::bad_alloc&) {
             fail(noMemoryMessage());

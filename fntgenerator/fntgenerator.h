@@ -74,6 +74,9 @@ signals:
     // size), told in a sentence for a message box. Emitted instead of
     // fntGenerationAborted.
     void fntGenerationFailed(const QString& cause);
+    // From the lanes while a pass runs: how many of its glyphs are done.
+    // Rising, at most a few dozen times a second, always for the last glyph.
+    void glyphsDone(int done, int total);
     // From the worker: a finished set waits in the generator.
     void finishedSetWaiting(QPrivateSignal);
 

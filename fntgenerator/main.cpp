@@ -1,6 +1,7 @@
 #include "filesizelimit.h"
 #include "mainwindow.h"
 #include "pluginregistry.h"
+#include "windowtreeracefilter.h"
 
 #include <QApplication>
 #include <QColor>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     letWritesFailPastFileSizeLimit();
+    dropWindowTreeRaceWarnings();
     QApplication application(argc, argv);
     // Both names decide where the settings live.
     QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));

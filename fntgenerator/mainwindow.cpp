@@ -94,6 +94,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     keepOnScreen(this);
     createSharedWidgets(settings);
     setUpBusyIndicator();
+    setUpOutputStatus();
     setUpPreviewWindow(settings);
     restorePreviewOptions(settings);
     addButtonBarShadows();

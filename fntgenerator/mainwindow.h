@@ -17,7 +17,10 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QListView;
+class QProgressBar;
+class QStatusBar;
 class QMenu;
 class QScrollArea;
 class QCheckBox;
@@ -128,6 +131,7 @@ private slots:
     void On_generator_fntGenerationRestarted();
     void On_previewGenerator_fntGenerationFailed(const QString& cause);
     void On_generator_fntGenerationFailed(const QString& cause);
+    void On_generator_glyphsDone(int done, int total);
 
 private:
     friend class MainWindowTest;
@@ -149,6 +153,7 @@ private:
     void setUpForm();
     void createSharedWidgets(const MainWindowSettings& settings);
     void setUpBusyIndicator();
+    void setUpOutputStatus();
     void setUpPreviewWindow(const MainWindowSettings& settings);
     void restorePreviewOptions(const MainWindowSettings& settings);
     void addButtonBarShadows();
@@ -186,6 +191,9 @@ private:
     QString askSaveFileName(const QString& filter, const QString& suffix,
                             korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
     void setBusy(bool busy);
+    // The text beside the output run's progress: what is being written, and
+    // whether the window waits for it to close.
+    void showOutputStatusText();
     void startFontOutput();
     // Leaves the busy state, tells the user what went wrong, if anything,
     // and closes the window when the user asked for that during the run.
@@ -199,6 +207,11 @@ private:
     korvadesk::common::widgets::ColorButton* buttonPreviewBackgroundColor2 = nullptr;
     korvadesk::common::widgets::PreviewWidget* previewWindow = nullptr;
     korvadesk::common::widgets::PreviewWidget* busyIndicator = nullptr;
+    // Below the pages while a font is being written: what is written and the
+    // glyphs done so far.
+    QStatusBar* outputStatus = nullptr;
+    QLabel* outputStatusText = nullptr;
+    QProgressBar* outputProgress = nullptr;
     uchar paletteBuffer[TemplatePaletteSize];
     bool ready = false;
     // Declared before the generator whose chains they show: the generator

@@ -4,11 +4,18 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "charactergroups.h"
 #include "fntwriter.h"
 #include "misc/atomicfile.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -24,10 +31,46 @@ QString fontNotRenderedMessage()
 
 } // namespace
 
+// A run of a large font with wide styles takes tens of seconds: the bar
+// tells how far it is. It sits below the pages, where it has the window's
+// width, rather than in the button bar, which has no room at the window's
+// smallest width.
+void MainWindow::setUpOutputStatus()
+{
+    outputStatus = new QStatusBar(this);
+    outputStatus->setObjectName(QStringLiteral("outputStatus"));
+    outputStatus->setSizeGripEnabled(false);
+    outputStatusText = new QLabel(outputStatus);
+    outputStatusText->setObjectName(QStringLiteral("outputStatusText"));
+    outputStatusText->setWordWrap(true); // a long file name at the window's smallest width
+    outputProgress = new QProgressBar(outputStatus);
+    outputProgress->setObjectName(QStringLiteral("outputProgress"));
+    outputProgress->setFormat(tr("%v of %m glyphs"));
+    // Room for the longest count, which the style would otherwise wrap.
+    const QString longest = outputProgress->format()
+                                .replace(QLatin1String("%v"), QLatin1String("000"))
+                                .replace(QLatin1String("%m"), QLatin1String("000"));
+    outputProgress->setMinimumWidth(outputProgress->fontMetrics().horizontalAdvance(longest) + 40);
+    outputStatus->addWidget(outputStatusText, 1);
+    outputStatus->addPermanentWidget(outputProgress);
+    ui->mainLayout->addWidget(outputStatus, 0);
+    outputStatus->hide();
+}
+
 void MainWindow::setBusy(bool busy)
 {
     ui->buttonBarGroup04->setVisible(!busy);
     busyIndicator->setVisible(busy);
+    outputStatus->setVisible(busy);
+}
+
+void MainWindow::showOutputStatusText()
+{
+    const QString name = QFileInfo(outputFileName).fileName();
+    outputStatusText->setText(closeAfterOutput
+                                  ? tr("The font is being written to %1; the window closes when it is done.").arg(name)
+                                  : tr("Writing the font to %1").arg(name));
+    outputStatusText->setToolTip(QDir::toNativeSeparators(outputFileName));
 }
 
 void MainWindow::on_buttonOutput_clicked()
@@ -66,12 +109,16 @@ void MainWindow::startFontOutput()
     connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
     connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
     connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
+    connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
     // Everything the file is made of is taken now, so that changes to the
     // form during the run do not reach it.
     const TemplateSettings settings = formSettings();
     outputDepth = settings.depth;
     outputPalette = settings.palette;
     outputRunning = true;
+    outputProgress->setRange(0, selectCharacterCodes(QString(), generator->characterGroups).size());
+    outputProgress->setValue(0);
+    showOutputStatusText();
     // Each glyph is converted (and packed) for the file on the lane that renders it.
     generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};
     generator->generate(QString());
@@ -127,4 +174,12 @@ void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
 void MainWindow::On_generator_fntGenerationRestarted()
 {
     ui->buttonOutput->setEnabled(true);
+}
+
+void MainWindow::On_generator_glyphsDone(int done, int total)
+{
+    if (!outputRunning)
+        return;
+    outputProgress->setMaximum(total);
+    outputProgress->setValue(qMax(done, outputProgress->value()));
 }

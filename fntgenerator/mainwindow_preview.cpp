@@ -85,10 +85,11 @@ void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
 {
     previewFailureShown.clear();
-    if (fnt) {
+    // A pass asked for before the last group was switched off ends after
+    // the preview was cleared; nothing is asked for after it.
+    if (fnt && previewGenerator.characterGroups != 0)
         previewWindow->setImage(buildPreviewImage(fnt, previewText(), selectedDepth(), paletteBuffer));
-        delete fnt;
-    }
+    delete fnt;
     previewWindow->showLoadingIcon(false);
 }
 

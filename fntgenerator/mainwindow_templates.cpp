@@ -195,6 +195,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // the font is written, the busy indicator showing until then.
     if (outputRunning) {
         closeAfterOutput = true;
+        showOutputStatusText();
         event->ignore();
         return;
     }

@@ -29,9 +29,13 @@ if [ "$program_only" != "1" ]; then
     )
 fi
 
+# One query for the whole list: a package that is not installed, or that
+# dpkg has never heard of, is missing.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk '$1 == "ii" { print $2 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if ! grep -qxF "$p" <<<"$installed"; then
         missing+=("$p")
     fi
 done
@@ -49,11 +53,31 @@ source scripts/sanitize.sh
 build_dir=${BUILD_DIR:-$default_dir}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-echo "==> Configuring in $build_dir (sanitizers: $sanitize)"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=$sanitize >/dev/null
+# The program's build is known to be current when no source file or folder
+# changed since it last succeeded and its files are there: then even the
+# build tool's own check (most of a second) is skipped.
+program_stamp="$build_dir/.korva-program-built"
+sources=(CMakeLists.txt cmake common fntgenerator plugins resources presets)
+if [ "$program_only" = "1" ] && [ -f "$program_stamp" ] &&
+    [ -x "$build_dir/bin/korvadesk.fntgenerator" ] && [ -d "$build_dir/bin/plugins" ] &&
+    [ -z "$(find "${sources[@]}" -newer "$program_stamp" -print -quit)" ]; then
+    echo "==> The program in $build_dir is up to date"
+    exit 0
+fi
+
+# A configured tree reconfigures itself when a list file changes; only a new
+# tree, or one made with other sanitizers, needs cmake's configure step.
+if [ "$program_only" != "1" ] || ! grep -qx "KORVA_SANITIZE:[A-Z]*=$sanitize" "$build_dir/CMakeCache.txt" 2>/dev/null; then
+    echo "==> Configuring in $build_dir (sanitizers: $sanitize)"
+    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=$sanitize >/dev/null
+fi
 if [ "$program_only" = "1" ]; then
     echo "==> Building the program and its plug-ins with $jobs jobs"
+    # Stamped with the time the build started, so that a file changed
+    # during the build is built again next time.
+    touch "$program_stamp.new"
     cmake --build "$build_dir" -j "$jobs" --target korvadesk.program
+    mv "$program_stamp.new" "$program_stamp"
 else
     echo "==> Building with $jobs jobs"
     cmake --build "$build_dir" -j "$jobs"

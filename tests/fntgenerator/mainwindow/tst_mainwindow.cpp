@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -336,15 +337,30 @@ private slots:
         QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
     }
 
+    // Also when a pass that renders glyphs is still under way: its late
+    // result must not bring them back.
     void noCharacterGroupClearsThePreview()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), 10000);
-        for (const QString& name : GroupBoxes)
-            window->findChild<QCheckBox*>(name)->setChecked(false);
+        waitUntilPreviewIdle();
+        // Every group but the last off without a pass; then a text edit
+        // (which always refreshes) asks for a pass that renders its "é".
+        auto* autoRefresh = child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry");
+        autoRefresh->setChecked(false);
+        for (const QString& name : GroupBoxes) {
+            if (!name.endsWith(QLatin1String("Extended")))
+                window->findChild<QCheckBox*>(name)->setChecked(false);
+        }
+        autoRefresh->setChecked(true);
+        QSignalSpy delivered(&preview(), &FntGenerator::fntGenerated);
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva D\u00e9sk"));
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsExtended")->setChecked(false);
         QCOMPARE(preview().characterGroups, 0);
-        QTRY_VERIFY(previewWindow()->getImage().isNull());
-        QTest::qWait(50);
         QVERIFY(previewWindow()->getImage().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() == 1 && !preview().isRunning(), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(previewWindow()->getImage().isNull());
+        QVERIFY(!previewWindow()->isLoadingIconShown());
     }
 
     // A chain that grows a glyph beyond any sensible size fails the pass:
@@ -825,6 +841,33 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A run shows how many of its glyphs are done below the pages, and
+    // hides that when the font is written.
+    void outputProgressFollowsTheRun()
+    {
+        keepOnlyNumbers();
+        auto* status = child<QWidget>(window.get(), "outputStatus");
+        auto* bar = child<QProgressBar>(window.get(), "outputProgress");
+        QVERIFY(status && bar);
+        QVERIFY(!status->isVisible());
+        QList<int> values;
+        connect(bar, &QProgressBar::valueChanged, bar, [&](int value) { values << value; });
+        QTemporaryDir dir;
+        startOutput(dir.filePath(QStringLiteral("progress.fnt")));
+        QVERIFY(status->isVisible());
+        QCOMPARE(bar->maximum(), 10); // the ten digits
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
+                 QStringLiteral("Writing the font to progress.fnt"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QVERIFY(!status->isVisible());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("progress.fnt"))));
+        QCOMPARE(values.first(), 0);
+        QCOMPARE(values.last(), 10);
+        for (int i = 1; i < values.size(); ++i)
+            QVERIFY2(values[i] > values[i - 1], qPrintable(QString::number(values[i])));
+    }
+
     // Closing during a run keeps the window, busy, until the font is written.
     void closingDuringOutputWritesTheFontFirst()
     {
@@ -837,6 +880,9 @@ private slots:
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         QVERIFY(window->busyIndicator->isVisible());
+        QVERIFY(child<QWidget>(window.get(), "outputStatus")->isVisible());
+        QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
+                 QStringLiteral("The font is being written to closing.fnt; the window closes when it is done."));
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
         QVERIFY(QFileInfo(path).size() > 0);
         // Then it closed as usual.
