@@ -433,20 +433,12 @@ private slots:
     {
         // Without a transformation the buttons open nothing.
         Editor detached("levels");
-        int dialogs = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++dialogs;
-                modal->close();
-            }
-        });
-        watch.start(5);
-        // A dialog would be modal: click() returns only once the watch has
+        modalanswers::ModalCounter dialogs;
+        // A dialog would be modal: click() returns only once the counter has
         // closed it, so the count is final when the clicks return.
         detached.child<QPushButton>("mButtonLoad")->click();
         detached.child<QPushButton>("mButtonSave")->click();
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(dialogs.count(), 0);
         QCOMPARE(detached.spy.count(), 0);
     }
 };

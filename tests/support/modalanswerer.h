@@ -45,6 +45,30 @@ private:
     QPointer<QDialog> mLast;
 };
 
+// Counts the modal windows that open while it lives, closing each at once:
+// for checks that something opens no dialog. Modal windows run their own
+// event loop, so what opened them returns only once this has closed them.
+class ModalCounter : public QObject
+{
+public:
+    ModalCounter()
+    {
+        connect(&mTimer, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++mCount;
+                modal->close();
+            }
+        });
+        mTimer.start(5);
+    }
+
+    int count() const { return mCount; }
+
+private:
+    QTimer mTimer;
+    int mCount = 0;
+};
+
 // Answers a file dialog with the path.
 inline ModalAnswerer::Handler chooseFile(const QString& path)
 {

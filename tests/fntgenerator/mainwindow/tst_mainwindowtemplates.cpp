@@ -306,19 +306,11 @@ private slots:
         missing.family = QStringLiteral("Korva No Such Family");
         QVERIFY(QDir().mkpath(QFileInfo(MainWindow::previousRunTemplatePath()).path()));
         QVERIFY(writeAll(MainWindow::previousRunTemplatePath(), missing.bytes()));
-        int dialogs = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++dialogs;
-                modal->close();
-            }
-        });
-        watch.start(5);
+        modalanswers::ModalCounter dialogs;
         // A message box would be modal: construction returns only once the
-        // watch has closed it.
+        // counter has closed it.
         window.reset(new MainWindow(nullptr));
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(dialogs.count(), 0);
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
         const QString shown = window->comboFontFamily->currentText();
         QVERIFY(QFontDatabase().hasFamily(shown));
