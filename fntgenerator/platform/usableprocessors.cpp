@@ -34,7 +34,9 @@ int wholeProcessors(qint64 quota, qint64 period)
 {
     if (quota <= 0 || period <= 0)
         return 0;
-    const qint64 count = (quota + period - 1) / period;
+    // Rounded up without adding first: a quota near the largest number
+    // would overflow.
+    const qint64 count = quota / period + (quota % period != 0 ? 1 : 0);
     return int(std::min<qint64>(count, INT_MAX));
 }
 
