@@ -110,11 +110,6 @@ int fntBytesPerPixel(int depth)
     }
 }
 
-QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette)
-{
-    return convertGlyphImage(image, depth, palette, nullptr);
-}
-
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search)
 {
     if (!image || image->isNull() || (depth == 8 && !palette))

@@ -72,10 +72,9 @@ int fntBytesPerPixel(int depth);
 // A glyph's pixel data as stored in a ".fnt" file: rows top to bottom with no
 // padding. Null for a null image, for depth 8 without a palette, or for an
 // image whose data would not fit in memory.
-QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette);
-// The same with a search the caller keeps for that palette from glyph to
-// glyph (a lane's, or a writer's for one file); null makes one for the call.
-QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search);
+// `search` is one the caller keeps for that palette from glyph to glyph (a
+// lane's, or a writer's for one file); null makes one for the call.
+QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search = nullptr);
 
 // Makes the glyph's file data for the format (nothing for depth 0), with a
 // palette search the caller keeps for the format's palette.
