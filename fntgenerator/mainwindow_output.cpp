@@ -159,9 +159,7 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 // destruction, so an abort means that a glyph could not be made.
 void MainWindow::On_generator_fntGenerationAborted()
 {
-    ui->buttonOutput->setEnabled(true);
-    if (outputRunning)
-        endFontOutput(fontNotRenderedMessage());
+    On_generator_fntGenerationFailed(fontNotRenderedMessage());
 }
 
 void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
