@@ -17,8 +17,10 @@ namespace {
 QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, QPointF* offset)
 {
     const int s = shadow.size;
-    const QImage colored = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity);
-    if (colored.isNull())
+    const QImage colored
+        = shiftSource(blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity));
+    const QImage shiftedGlyph = shiftSource(glyph);
+    if (colored.isNull() || shiftedGlyph.isNull())
         return nullptr;
 
     // The canvas reaches from the floor of the left and top edges of glyph
@@ -41,7 +43,7 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
     painter.drawImage(at, colored);
-    painter.drawImage(QPointF(0.0, 0.0), glyph);
+    painter.drawImage(QPointF(0.0, 0.0), shiftedGlyph);
     painter.end();
     if (offset)
         *offset -= QPointF(left, top);

@@ -29,4 +29,9 @@ QTransform subPixelTranslation(double tx, double ty)
     return QTransform(1.0, 0.0, 1e-9, 0.0, 1.0, 0.0, tx, ty, 1.0);
 }
 
+QImage shiftSource(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+}
+
 } // namespace transformationframe

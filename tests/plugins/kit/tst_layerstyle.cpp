@@ -1,4 +1,5 @@
 #include "layerstyle.h"
+#include "lightshift.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -227,6 +228,58 @@ int glowsUnderAMemoryLimit()
     }
     return 0;
 }
+
+// What the shadows and the satin draw: `source` at `at` under the sub-pixel
+// translation by `shift`, onto a canvas of `fill`, as QPainter does it.
+QImage drawShifted(const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+                   QPointF at)
+{
+    QImage image(canvas, QImage::Format_ARGB32);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(mode);
+    painter.setWorldTransform(subPixelTranslation(shift.x(), shift.y()));
+    painter.drawImage(at, source);
+    return image;
+}
+
+// Opaque, soft (every alpha, colour channels above it or not) or empty.
+enum class Content { Opaque, Soft, Empty };
+
+QImage shiftedImage(int width, int height, Content content, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 value = random();
+            row[x] = content == Content::Empty ? 0u : content == Content::Opaque ? value | 0xFF000000u : value;
+        }
+    }
+    return image;
+}
+
+// Every alpha (rows) against every colour value (columns), each channel
+// taking the value in turn, so that every premultiplied value is sampled.
+QImage everyPremultipliedValue()
+{
+    QImage image(256 * 3, 256, QImage::Format_ARGB32);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(alpha));
+        for (int value = 0; value < 256; ++value) {
+            const quint32 a = quint32(alpha) << 24;
+            row[value] = a | quint32(value) << 16 | quint32(255 - value);
+            row[256 + value] = a | quint32(value) << 8 | quint32(value ^ 0x5A) << 16;
+            row[512 + value] = a | quint32(value) | quint32(value / 2) << 8;
+        }
+    }
+    return image;
+}
+
+constexpr QPainter::CompositionMode ShiftModes[] = {
+    QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source, QPainter::CompositionMode_Xor};
 
 } // namespace
 
@@ -603,6 +656,67 @@ private slots:
                 QCOMPARE(offset, clampedOffset);
             }
         }
+    }
+
+    // The shadows and the satin hand QPainter their images premultiplied at
+    // 16 bits per channel; what it draws must be the bytes it draws from the
+    // ARGB32 image: every 1/64 step of a shift in both axes and all four
+    // directions, glyphs from 1 x 1 to 300 x 300, opaque, soft and empty, on
+    // clear and on coloured translucent canvases, in the three ways the
+    // plug-ins compose, and every premultiplied value once.
+    void shiftSourceDrawsTheSameBytes()
+    {
+        int cases = 0;
+        auto check = [&](const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+                         QPointF at) {
+            const QImage expected = drawShifted(source, canvas, fill, mode, shift, at);
+            const QImage actual = drawShifted(shiftSource(source), canvas, fill, mode, shift, at);
+            ++cases;
+            if (actual != expected) {
+                qWarning() << "differs: source" << source.size() << "canvas" << canvas << "fill" << Qt::hex << fill
+                           << "mode" << mode << "shift" << shift << "at" << at;
+                return false;
+            }
+            return true;
+        };
+
+        const QImage soft = shiftedImage(9, 7, Content::Soft, 1);
+        const QPointF directions[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+        for (int i = 0; i < 64; ++i) {
+            for (int j = 0; j < 64; ++j) {
+                for (const QPointF& direction : directions) {
+                    const int index = i * 64 + j;
+                    const QPointF shift(direction.x() * (2 + i / 64.0), direction.y() * (1 + j / 64.0));
+                    const QRgb fill = index % 2 ? 0u : 0x80C04020u;
+                    // The drop shadow moves the image, the others the painter.
+                    const bool moveImage = index % 4 == 1;
+                    QVERIFY(check(soft, QSize(15, 13), fill, ShiftModes[index % 3],
+                                  moveImage ? QPointF(3, 3) : shift + QPointF(3, 3), moveImage ? shift : QPointF()));
+                }
+            }
+        }
+
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> step(-8 * 64, 8 * 64);
+        const QSize sizes[] = {{1, 1}, {2, 3}, {31, 17}, {64, 64}, {300, 300}};
+        for (const QSize& size : sizes) {
+            for (Content content : {Content::Opaque, Content::Soft, Content::Empty}) {
+                const QImage source = shiftedImage(size.width(), size.height(), content, unsigned(size.width()));
+                for (int round = 0; round < 6; ++round) {
+                    const QPointF shift(step(random) / 64.0, step(random) / 64.0);
+                    const QSize canvas = size + QSize(20, 20);
+                    QVERIFY(check(source, canvas, round % 2 ? 0u : 0x40FF8000u, ShiftModes[round % 3],
+                                  shift + QPointF(10, 10), QPointF()));
+                }
+            }
+        }
+
+        const QImage every = everyPremultipliedValue();
+        for (const QPointF& shift : {QPointF(0.25, 0.75), QPointF(-0.5, 0.015625), QPointF(0.984375, -0.40625)}) {
+            for (QPainter::CompositionMode mode : ShiftModes)
+                QVERIFY(check(every, every.size() + QSize(2, 2), 0x20106080u, mode, shift + QPointF(1, 1), QPointF()));
+        }
+        QVERIFY(cases > 16000);
     }
 
     // Memory that runs out gives no image: neither an exception nor a
