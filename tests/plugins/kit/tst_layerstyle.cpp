@@ -278,8 +278,8 @@ QImage everyPremultipliedValue()
     return image;
 }
 
-constexpr QPainter::CompositionMode ShiftModes[] = {
-    QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source, QPainter::CompositionMode_Xor};
+constexpr QPainter::CompositionMode ShiftModes[]
+    = {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source, QPainter::CompositionMode_Xor};
 
 } // namespace
 
