@@ -1,6 +1,8 @@
 #include "lightshift.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace transformationframe {
 
@@ -31,7 +33,29 @@ QTransform subPixelTranslation(double tx, double ty)
 
 QImage shiftSource(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+    // Qt converts images of 128 KiB and more on its global thread pool and
+    // waits there, which would nest threads in the generator's lanes (and
+    // never return when the system refuses the pool a thread): bands below
+    // that size, before or after, are converted here, each on its own.
+    constexpr qint64 PoolThreshold = 128 * 1024;
+    const qint64 rowBytes = qint64(image.width()) * 8;
+    if (image.isNull() || rowBytes * image.height() < PoolThreshold)
+        return image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+    QImage result(image.size(), QImage::Format_RGBA64_Premultiplied);
+    if (result.isNull())
+        return QImage();
+    const int bandRows
+        = int(std::max<qint64>(1, (PoolThreshold - 1) / std::max<qint64>(rowBytes, image.bytesPerLine())));
+    for (int top = 0; top < image.height(); top += bandRows) {
+        const int rows = std::min(bandRows, image.height() - top);
+        const QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+        const QImage converted = band.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+        if (converted.isNull())
+            return QImage();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(result.scanLine(top + y), converted.constScanLine(y), size_t(rowBytes));
+    }
+    return result;
 }
 
 } // namespace transformationframe

@@ -2,6 +2,7 @@
 #include "lightshift.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -717,6 +718,26 @@ private slots:
                 QVERIFY(check(every, every.size() + QSize(2, 2), 0x20106080u, mode, shift + QPointF(1, 1), QPointF()));
         }
         QVERIFY(cases > 16000);
+    }
+
+    // A large image is converted in bands on the calling thread, to the
+    // bytes of converting it whole: Qt would hand it to its thread pool.
+    void shiftSourceOfALargeImageStaysOnItsThread()
+    {
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        };
+        const int before = threads();
+        std::vector<std::pair<QImage, QImage>> conversions;
+        for (const QSize& size : {QSize(700, 700), QSize(4100, 9), QSize(3, 5000)}) {
+            const QImage image = shiftedImage(size.width(), size.height(), Content::Soft, 3);
+            conversions.emplace_back(image, shiftSource(image));
+        }
+        QCOMPARE(threads(), before);
+        for (const auto& [image, converted] : conversions) {
+            QCOMPARE(converted.format(), QImage::Format_RGBA64_Premultiplied);
+            QVERIFY(converted == image.convertToFormat(QImage::Format_RGBA64_Premultiplied));
+        }
     }
 
     // Memory that runs out gives no image: neither an exception nor a
