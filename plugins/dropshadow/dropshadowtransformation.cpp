@@ -19,9 +19,9 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     const int s = shadow.size;
     const QImage colored
         = shiftSource(blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity));
-    const QImage shiftedGlyph = shiftSource(glyph);
-    if (colored.isNull() || shiftedGlyph.isNull())
+    if (colored.isNull())
         return nullptr;
+    const QImage shiftedGlyph = shiftSource(glyph);
 
     // The canvas reaches from the floor of the left and top edges of glyph
     // and shadow to the ceiling of their right and bottom edges: rounding

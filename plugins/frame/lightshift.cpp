@@ -38,12 +38,19 @@ QImage shiftSource(const QImage& image)
     // never return when the system refuses the pool a thread): bands below
     // that size, before or after, are converted here, each on its own.
     constexpr qint64 PoolThreshold = 128 * 1024;
+    // Beyond this the copy would add tens of megabytes per lane to what the
+    // largest chains need anyway, for the same bytes.
+    constexpr qint64 LargestCopy = 8 * 1024 * 1024;
     const qint64 rowBytes = qint64(image.width()) * 8;
-    if (image.isNull() || rowBytes * image.height() < PoolThreshold)
-        return image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+    if (rowBytes * image.height() > LargestCopy)
+        return image;
+    if (rowBytes * image.height() < PoolThreshold) {
+        const QImage converted = image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+        return converted.isNull() ? image : converted;
+    }
     QImage result(image.size(), QImage::Format_RGBA64_Premultiplied);
     if (result.isNull())
-        return QImage();
+        return image;
     const int bandRows
         = int(std::max<qint64>(1, (PoolThreshold - 1) / std::max<qint64>(rowBytes, image.bytesPerLine())));
     for (int top = 0; top < image.height(); top += bandRows) {
@@ -51,7 +58,7 @@ QImage shiftSource(const QImage& image)
         const QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
         const QImage converted = band.convertToFormat(QImage::Format_RGBA64_Premultiplied);
         if (converted.isNull())
-            return QImage();
+            return image;
         for (int y = 0; y < rows; ++y)
             std::memcpy(result.scanLine(top + y), converted.constScanLine(y), size_t(rowBytes));
     }

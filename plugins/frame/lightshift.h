@@ -37,7 +37,8 @@ QTransform subPixelTranslation(double tx, double ty);
 // canvas: premultiplied at 16 bits per channel. Given an ARGB32 image there,
 // QPainter converts the four pixels under every canvas pixel again, one call
 // each; given this, it reads the same values directly, and draws the same
-// bytes in about two thirds of the time. Null when the copy cannot be made.
+// bytes in about two thirds of the time. The image itself when the copy
+// would be large or there is no memory for it: it draws the same, slower.
 QImage shiftSource(const QImage& image);
 
 } // namespace transformationframe

@@ -722,6 +722,7 @@ private slots:
 
     // A large image is converted in bands on the calling thread, to the
     // bytes of converting it whole: Qt would hand it to its thread pool.
+    // A huge one is not copied at all.
     void shiftSourceOfALargeImageStaysOnItsThread()
     {
         const auto threads = [] {
@@ -738,6 +739,9 @@ private slots:
             QCOMPARE(converted.format(), QImage::Format_RGBA64_Premultiplied);
             QVERIFY(converted == image.convertToFormat(QImage::Format_RGBA64_Premultiplied));
         }
+        // Beyond a million pixels the image is drawn as it is.
+        const QImage huge = shiftedImage(1100, 1000, Content::Soft, 4);
+        QCOMPARE(shiftSource(huge).format(), QImage::Format_ARGB32);
     }
 
     // Memory that runs out gives no image: neither an exception nor a
