@@ -1,5 +1,7 @@
 #include "lightshift.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,7 +33,9 @@ QTransform subPixelTranslation(double tx, double ty)
     return QTransform(1.0, 0.0, 1e-9, 0.0, 1.0, 0.0, tx, ty, 1.0);
 }
 
-QImage shiftSource(const QImage& image)
+namespace {
+
+QImage copyForShift(const QImage& image)
 {
     // Qt converts images of 128 KiB and more on its global thread pool and
     // waits there, which would nest threads in the generator's lanes (and
@@ -63,6 +67,65 @@ QImage shiftSource(const QImage& image)
             std::memcpy(result.scanLine(top + y), converted.constScanLine(y), size_t(rowBytes));
     }
     return result;
+}
+
+QImage probeDraw(const QImage& source, QPainter::CompositionMode mode, double tx, double ty)
+{
+    QImage canvas(source.width() + 6, source.height() + 6, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return QImage();
+    canvas.fill(mode == QPainter::CompositionMode_SourceOver ? 0u : 0x80C04020u);
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(mode);
+    painter.setWorldTransform(subPixelTranslation(tx, ty));
+    painter.drawImage(0, 0, source);
+    return canvas;
+}
+
+// Which routine premultiplies the sampled pixels is Qt's choice, by
+// processor. Its AVX2 and plain routines give every pixel the values the
+// copy holds; its SSE4.1 routine rounds the pixels at the end of each
+// buffer another way, so there the copy would draw other bytes. Small odd
+// widths put sampled pixels at the ends of buffers: the copy is used where
+// such a probe draws the same bytes both ways.
+bool copyDrawsTheSame()
+{
+    static const bool same = [] {
+        quint32 seed = 0x2545F491u;
+        for (int width : {1, 3, 5, 7}) {
+            QImage source(width, 5, QImage::Format_ARGB32);
+            if (source.isNull())
+                return false;
+            for (int y = 0; y < source.height(); ++y) {
+                auto* line = reinterpret_cast<quint32*>(source.scanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    line[x] = seed;
+                }
+            }
+            const QImage copy = copyForShift(source);
+            for (int step = 0; step < 16; ++step) {
+                const double tx = 2.0 + step * 11 / 64.0, ty = 1.0 + step * 7 / 64.0;
+                for (QPainter::CompositionMode mode :
+                     {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source,
+                      QPainter::CompositionMode_Xor}) {
+                    const QImage expected = probeDraw(source, mode, tx, ty);
+                    if (expected.isNull() || probeDraw(copy, mode, tx, ty) != expected)
+                        return false;
+                }
+            }
+        }
+        return true;
+    }();
+    return same;
+}
+
+} // namespace
+
+QImage shiftSource(const QImage& image)
+{
+    return copyDrawsTheSame() ? copyForShift(image) : image;
 }
 
 } // namespace transformationframe

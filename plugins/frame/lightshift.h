@@ -37,8 +37,9 @@ QTransform subPixelTranslation(double tx, double ty);
 // canvas: premultiplied at 16 bits per channel. Given an ARGB32 image there,
 // QPainter converts the four pixels under every canvas pixel again, one call
 // each; given this, it reads the same values directly, and draws the same
-// bytes in about two thirds of the time. The image itself when the copy
-// would be large or there is no memory for it: it draws the same, slower.
+// bytes in about two thirds of the time. The image itself where the copy
+// would draw other bytes (Qt's SSE4.1 routines), would be large, or finds no
+// memory: that draws the same, only slower.
 QImage shiftSource(const QImage& image);
 
 } // namespace transformationframe
