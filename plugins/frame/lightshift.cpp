@@ -85,10 +85,10 @@ QImage probeDraw(const QImage& source, QPainter::CompositionMode mode, double tx
 
 // Which routine premultiplies the sampled pixels is Qt's choice, by
 // processor. Its AVX2 and plain routines give every pixel the values the
-// copy holds; its SSE4.1 routine rounds the pixels at the end of each
-// buffer another way, so there the copy would draw other bytes. Small odd
-// widths put sampled pixels at the ends of buffers: the copy is used where
-// such a probe draws the same bytes both ways.
+// copy holds; its SSE4.1 routine rounds the pixels left over after its
+// groups of four another way, so there the copy would draw other bytes.
+// Small odd widths leave such pixels: the copy is used where a probe of them
+// draws the same bytes both ways.
 bool copyDrawsTheSame()
 {
     static const bool same = [] {
@@ -105,6 +105,8 @@ bool copyDrawsTheSame()
                 }
             }
             const QImage copy = copyForShift(source);
+            if (copy.format() != QImage::Format_RGBA64_Premultiplied)
+                return false; // no memory: nothing was learnt
             for (int step = 0; step < 16; ++step) {
                 const double tx = 2.0 + step * 11 / 64.0, ty = 1.0 + step * 7 / 64.0;
                 for (QPainter::CompositionMode mode :
