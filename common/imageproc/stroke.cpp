@@ -1,5 +1,7 @@
 #include "imageproc/stroke.h"
+
 #include "imageproc/ellipticmorphology.h"
+#include "imageproc/qtimagepool.h"
 #include "imageproc/scratchbuffer.h"
 
 #include <QImage>
@@ -125,15 +127,13 @@ bool uniform(const cv::Mat& tile, uchar value)
     return true;
 }
 
-// Qt hands smooth scaling and format conversion of images over 128 KiB to
-// its global thread pool and waits there; when the system refuses the pool
-// a thread, that wait never ends. Tiles of fewer source pixels are done on
-// the calling thread. Whole factor x factor blocks reduce alone, so the
-// tiles give exactly the bytes of reducing the whole image at once.
-// Square tiles also let the wide uniform areas of a wide band (all clear or
-// all opaque) skip the scaling.
+// Tiles below Qt's pool threshold are reduced on the calling thread. Whole
+// factor x factor blocks reduce alone, so the tiles give exactly the bytes
+// of reducing the whole image at once. Square tiles also let the wide
+// uniform areas of a wide band (all clear or all opaque) skip the scaling.
 constexpr int kTileSourceSide = 128;
-static_assert(kTileSourceSide * kTileSourceSide < 32768, "tiles must stay below Qt's threading threshold");
+static_assert(qint64(kTileSourceSide) * kTileSourceSide * 4 < QtImagePoolThreshold,
+              "ARGB32 tiles must stay below Qt's threading threshold");
 
 // The band reduced by its factor with QImage::scaledToWidth in
 // Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.

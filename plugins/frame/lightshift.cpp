@@ -1,5 +1,7 @@
 #include "lightshift.h"
 
+#include "imageproc/qtimagepool.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -37,18 +39,15 @@ namespace {
 
 QImage copyForShift(const QImage& image)
 {
-    // Qt converts images of 128 KiB and more on its global thread pool and
-    // waits there, which would nest threads in the generator's lanes (and
-    // never return when the system refuses the pool a thread): bands below
-    // that size, before or after, are converted here, each on its own.
-    constexpr qint64 PoolThreshold = 128 * 1024;
+    // Bands below Qt's pool threshold, before and after, stay on this thread.
+    using korvadesk::common::imageproc::QtImagePoolThreshold;
     // Beyond this the copy would add tens of megabytes per lane to what the
     // largest chains need anyway, for the same bytes.
     constexpr qint64 LargestCopy = 8 * 1024 * 1024;
     const qint64 rowBytes = qint64(image.width()) * 8;
     if (rowBytes * image.height() > LargestCopy)
         return image;
-    if (rowBytes * image.height() < PoolThreshold) {
+    if (rowBytes * image.height() < QtImagePoolThreshold) {
         const QImage converted = image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
         return converted.isNull() ? image : converted;
     }
@@ -56,7 +55,7 @@ QImage copyForShift(const QImage& image)
     if (result.isNull())
         return image;
     const int bandRows
-        = int(std::max<qint64>(1, (PoolThreshold - 1) / std::max<qint64>(rowBytes, image.bytesPerLine())));
+        = int(std::max<qint64>(1, (QtImagePoolThreshold - 1) / std::max<qint64>(rowBytes, image.bytesPerLine())));
     for (int top = 0; top < image.height(); top += bandRows) {
         const int rows = std::min(bandRows, image.height() - top);
         const QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
