@@ -2,9 +2,12 @@
 // "Korva Desk" and a whole 32 pt font written 8-bit and compressed, with
 // gradient overlay, drop shadow, outer glow and inner shadow on the fill
 // and a colour overlay on a 2-pixel outside stroke; on every CPU the
-// process may use and on two of them. Compare with OPENCV_FOR_THREADS_NUM=1
-// to see OpenCV's own threads apart from the chain's work.
+// process may use and on two of them; each as a pass after others with the
+// same font, and as the first pass after the font was chosen, when no glyph
+// kept from earlier passes helps. Compare with OPENCV_FOR_THREADS_NUM=1 to
+// see OpenCV's own threads apart from the chain's work.
 
+#include "glyphcache.h"
 #include "korva/korvapalette.h"
 #include "layerstylechains.h"
 
@@ -78,7 +81,7 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5))];
 }
 
-// Argument: CPUs (0 = all the process may use).
+// Arguments: CPUs (0 = all the process may use); 1 for a new font.
 void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
 {
     auto generator = makeGenerator(gFamily, 24, Chain::ShadowsAndGlow);
@@ -91,6 +94,8 @@ void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
     std::vector<double> times;
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
+        if (state.range(1))
+            clearGlyphCache();
         QElapsedTimer timer;
         timer.start();
         if (!runPass(*generator, QStringLiteral("Korva Desk")))
@@ -102,10 +107,15 @@ void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
     state.counters["p90_ms"] = percentile(times, 0.9);
     state.counters["cpuMsPerPass"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
-BENCHMARK(BM_LayerStyleChain_Preview24pt)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LayerStyleChain_Preview24pt)
+    ->ArgsProduct({{0, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // What "Generate Font..." does: a clone of the preview generator converts and
-// packs on its lanes, then the file is written. Argument: CPUs.
+// packs on its lanes, then the file is written. Arguments: CPUs; 1 for a
+// new font.
 void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
 {
     auto preview = makeGenerator(gFamily, 32, Chain::ShadowsAndGlow);
@@ -120,6 +130,8 @@ void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("chain.fnt"));
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
+        if (state.range(1))
+            clearGlyphCache();
         if (!generateFont(*preview, path, 8, palette, true))
             state.SkipWithError("pass or write failed");
     }
@@ -127,8 +139,7 @@ void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
     state.counters["cpuMsPerFont"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_LayerStyleChain_WholeFont32pt8BitCompressed)
-    ->Arg(0)
-    ->Arg(2)
+    ->ArgsProduct({{0, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -9,6 +9,9 @@
 //       per run: wall and CPU milliseconds of what "Generate Font..." does
 //       for the first font above (a clone of a preview generator converts
 //       and packs on its lanes, then the file is written)
+//   write_chain_fonts <plugin folder> font-new <runs>
+//       the same, each run as the first after the font was chosen: the
+//       glyphs a build keeps from pass to pass are forgotten before it
 //   write_chain_fonts <plugin folder> preview <runs>
 //       per run: wall milliseconds of a 24 pt preview pass of "Korva Desk"
 
@@ -21,6 +24,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+// Builds before the glyph cache have nothing to forget.
+#if __has_include("glyphcache.h")
+#include "glyphcache.h"
+#define KORVA_GLYPH_CACHE 1
+#endif
 
 #include <sys/resource.h>
 
@@ -69,7 +78,14 @@ int writeAll(const QString& family, const QString& folder)
     return 0;
 }
 
-int timeFont(const QString& family, int runs)
+void forgetKeptGlyphs()
+{
+#ifdef KORVA_GLYPH_CACHE
+    clearGlyphCache();
+#endif
+}
+
+int timeFont(const QString& family, int runs, bool newFont)
 {
     auto preview = makeGenerator(family, 32, Chain::ShadowsAndGlow);
     QTemporaryDir dir;
@@ -78,12 +94,15 @@ int timeFont(const QString& family, int runs)
     runPass(*preview, QStringLiteral("Korva Desk"));
     const QString path = dir.filePath(QStringLiteral("timed.fnt"));
     for (int run = 0; run < runs; ++run) {
+        if (newFont)
+            forgetKeptGlyphs();
         const double cpu = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         if (!generateFont(*preview, path, 8, defaultPalette(), true))
             return 1;
-        std::printf("font wall_ms %.3f cpu_ms %.3f\n", double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpu);
+        std::printf("%s wall_ms %.3f cpu_ms %.3f\n", newFont ? "font-new" : "font", double(timer.nsecsElapsed()) / 1e6,
+                    processCpuMs() - cpu);
     }
     return 0;
 }
@@ -111,7 +130,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <plugin folder> write <folder> | font <runs> | preview <runs>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <plugin folder> write <folder> | font <runs> | font-new <runs> | preview <runs>\n",
+                     argv[0]);
         return 2;
     }
     const QString family = loadFamily();
@@ -125,7 +146,9 @@ int main(int argc, char** argv)
     if (mode == "write")
         result = writeAll(family, QString::fromLocal8Bit(argv[3]));
     else if (mode == "font")
-        result = timeFont(family, std::atoi(argv[3]));
+        result = timeFont(family, std::atoi(argv[3]), false);
+    else if (mode == "font-new")
+        result = timeFont(family, std::atoi(argv[3]), true);
     else if (mode == "preview")
         result = timePreview(family, std::atoi(argv[3]));
     unloadPlugins();

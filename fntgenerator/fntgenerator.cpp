@@ -1,6 +1,7 @@
 #include "fntgenerator.h"
 
 #include "charactergroups.h"
+#include "glyphcache.h"
 #include "glyphrenderer.h"
 #include "imageproc/stroke.h"
 #include "lanepool.h"
@@ -82,18 +83,24 @@ QString noThreadMessage()
 // One output glyph: rendered, stroked, through both chains and composed.
 // Null when a step fails or a stop is requested part way; `failure` then
 // names a cause the user must hear of, if there is one.
-FntGlyph* makeGlyph(const QFont& font, uchar code, const FntGenerator::PassRequest& request,
+FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const FntGenerator::PassRequest& request,
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
                     const std::function<bool()>& stopRequested, LaneScratch& scratch, QString& failure)
 {
-    std::unique_ptr<FntGlyph> fill(renderGlyph(font, request.ascent, windows1252ToUnicode(code), request.antialias));
+    const QChar character = windows1252ToUnicode(code);
+    std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
+        return renderGlyph(font, request.ascent, character, request.antialias);
+    }));
     if (!fill || stopRequested())
         return nullptr;
 
     std::unique_ptr<FntGlyph> stroke;
     if (!isNoStroke(request.strokeWidth)) {
-        stroke.reset(strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke));
+        const float width = float(request.strokeWidth);
+        stroke.reset(cachedGlyph({fontKey, character.unicode(), width, request.strokePosition}, [&] {
+            return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke);
+        }));
         if (!stroke)
             return nullptr;
     }
@@ -223,6 +230,7 @@ FntGenerator::FntGenerator(QObject* parent)
     keepLargeBlocksMapped();
     boundThreadHeaps(usableProcessorCount());
     keepLibraryWorkOnCallingThread();
+    clearGlyphCacheOnFontChanges();
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -342,6 +350,7 @@ void FntGenerator::run()
                 output.reset(renderPass(*request, failure));
         } catch (const std::bad_alloc&) {
             output.reset();
+            clearGlyphCache(); // the next pass may need what it holds
             failure = noMemoryMessage();
         } catch (const std::system_error&) {
             output.reset();
@@ -461,6 +470,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         // pass with its cause, it does not end the program.
         try {
             const QFont font = makeFont(request);
+            const QString fontKey = glyphFontKey(font, request.ascent, request.antialias);
             PaletteSearch* search = palette ? &scratch.paletteSearch(palette) : nullptr;
             while (!stopRequested()) {
                 const int index = next++;
@@ -469,7 +479,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 const uchar code = uchar(selection.at(index));
                 QString cause;
                 std::unique_ptr<FntGlyph> glyph(
-                    makeGlyph(font, code, request, fillChain, strokeChain, stopRequested, scratch, cause));
+                    makeGlyph(font, fontKey, code, request, fillChain, strokeChain, stopRequested, scratch, cause));
                 if (!glyph) {
                     fail(cause);
                     return;
@@ -482,10 +492,12 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 progress.glyphDone();
             }
         } catch (const std::bad_alloc&) {
+            clearGlyphCache(); // the next pass may need what it holds
             fail(noMemoryMessage());
         } catch (const std::system_error&) {
             fail(noThreadMessage());
         } catch (const std::exception&) {
+            clearGlyphCache();
             fail(noMemoryMessage()); // a library refusing an allocation its own way
         }
     });

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Compares two built trees on the layer-style chains: the fonts they write
 # must be byte for byte the same, and the whole-font time is measured
-# alternately, one tree after the other, so that both see the same load.
+# alternately, one tree after the other, so that both see the same load:
+# as a pass after others with the same font ("font"), and as the first pass
+# after the font was chosen ("font-new"), where glyphs kept from pass to pass
+# do not help.
 #
 #   scripts/compare-chain-builds.sh <before tree> <after tree> [rounds]
 #
@@ -48,8 +51,10 @@ done
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
-    "$work/before" "$before/build/bin/plugins" font 3 | sed 's/^/before /' >>"$work/times"
-    "$work/after" "$after/build/bin/plugins" font 3 | sed 's/^/after /' >>"$work/times"
+    for mode in font font-new; do
+        "$work/before" "$before/build/bin/plugins" $mode 3 | sed 's/^/before /' >>"$work/times"
+        "$work/after" "$after/build/bin/plugins" $mode 3 | sed 's/^/after /' >>"$work/times"
+    done
 done
 for side in before after; do
     eval tree=\$$side
@@ -65,10 +70,11 @@ def values(side, kind, field):
 def p90(v):
     v = sorted(v)
     return v[min(len(v) - 1, int(0.9 * (len(v) - 1) + 0.5))]
-for field in ("wall_ms", "cpu_ms"):
-    b, a = values("before", "font", field), values("after", "font", field)
-    print(f"whole font {field}: before median {statistics.median(b):.1f}, after median {statistics.median(a):.1f}, "
-          f"ratio {statistics.median(a) / statistics.median(b):.3f} ({len(a)} runs each)")
+for kind, label in (("font", "whole font"), ("font-new", "whole font, new font")):
+    for field in ("wall_ms", "cpu_ms"):
+        b, a = values("before", kind, field), values("after", kind, field)
+        print(f"{label} {field}: before median {statistics.median(b):.1f}, after median {statistics.median(a):.1f}, "
+              f"ratio {statistics.median(a) / statistics.median(b):.3f} ({len(a)} runs each)")
 for side in ("before", "after"):
     v = values(side, "preview", "wall_ms")
     print(f"preview 24 pt on CPUs 0,1, {side}: median {statistics.median(v):.2f} ms, p90 {p90(v):.2f} ms")
