@@ -13,7 +13,8 @@ echo "==> Running the test suite"
 cd "$build_dir"
 if [ "$sanitize" = thread ] && [ $# -eq 0 ]; then
     # Qt is not built with ThreadSanitizer: the suite's widget tests would
-    # mostly report Qt's own hand-overs, so the threaded engine is what runs.
-    set -- -R '^tst_fntgenerator'
+    # mostly report Qt's own hand-overs, so the threaded engine, and the
+    # glyphs its lanes share, are what runs.
+    set -- -R '^(tst_fntgenerator|tst_glyphcache)'
 fi
 exec ctest --output-on-failure -j "$jobs" "$@"
