@@ -3,10 +3,10 @@
 // ends as a failed pass instead of hanging.
 
 #include "fntgenerator.h"
+#include "fntsets.h"
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QProcess>
@@ -40,32 +40,6 @@ std::unique_ptr<FntGenerator> largePreviewGenerator(const QString& family, doubl
     return generator;
 }
 
-// Runs one pass to its end: "generated", "aborted" or "failed".
-QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result = nullptr)
-{
-    QString outcome;
-    QEventLoop loop;
-    QObject::connect(&generator, &FntGenerator::fntGenerated, &loop, [&](Fnt* fnt) {
-        if (result)
-            result->reset(fnt);
-        else
-            delete fnt;
-        outcome = QStringLiteral("generated");
-        loop.quit();
-    });
-    QObject::connect(&generator, &FntGenerator::fntGenerationAborted, &loop, [&] {
-        outcome = QStringLiteral("aborted");
-        loop.quit();
-    });
-    QObject::connect(&generator, &FntGenerator::fntGenerationFailed, &loop, [&] {
-        outcome = QStringLiteral("failed");
-        loop.quit();
-    });
-    generator.generate(text);
-    loop.exec();
-    return outcome;
-}
-
 // The most address space the process has had, from /proc/self/status.
 qint64 peakAddressSpaceBytes()
 {
@@ -94,7 +68,7 @@ int limitedPass(int argc, char** argv)
         return 4;
     std::unique_ptr<FntGenerator> generator = largePreviewGenerator(family, 0.0);
     const QString text = QStringLiteral("Korva Desk");
-    if (runPass(*generator, text) != QLatin1String("generated"))
+    if (korvatest::runPass(*generator, text) != QLatin1String("generated"))
         return 5;
     generator->strokeWidth = 100.0;
     qint64 allowance = qint64(32) << 20;
@@ -103,7 +77,7 @@ int limitedPass(int argc, char** argv)
         // grow, changes from pass to pass.
         const qint64 before = korvatest::addressSpaceBytes();
         for (int pass = 0; pass < 2; ++pass) {
-            if (runPass(*generator, text) != QLatin1String("generated"))
+            if (korvatest::runPass(*generator, text) != QLatin1String("generated"))
                 return 6;
         }
         const qint64 need = peakAddressSpaceBytes() - before;
@@ -115,7 +89,7 @@ int limitedPass(int argc, char** argv)
     const qint64 used = korvatest::addressSpaceBytes();
     if (used < 0 || !korvatest::limitAddressSpace(used + allowance))
         return 3;
-    std::printf("%s\n", qPrintable(runPass(*generator, text)));
+    std::printf("%s\n", qPrintable(korvatest::runPass(*generator, text)));
     std::fflush(stdout);
     return 0;
 }
@@ -145,12 +119,12 @@ private slots:
         std::unique_ptr<FntGenerator> generator = largePreviewGenerator(mFamily, 0.0);
         // The same glyphs without stroke first, so that lanes, font engines
         // and caches exist before the measure.
-        QCOMPARE(runPass(*generator, QStringLiteral("Korva Desk")), QStringLiteral("generated"));
+        QCOMPARE(korvatest::runPass(*generator, QStringLiteral("Korva Desk")), QStringLiteral("generated"));
         const qint64 before = korvatest::residentBytes();
         QVERIFY(before > 0);
         generator->strokeWidth = 100.0;
         std::unique_ptr<Fnt> fnt;
-        QCOMPARE(runPass(*generator, QStringLiteral("Korva Desk"), &fnt), QStringLiteral("generated"));
+        QCOMPARE(korvatest::runPass(*generator, QStringLiteral("Korva Desk"), &fnt), QStringLiteral("generated"));
         QVERIFY(fnt && fnt->glyphs['K'] && fnt->glyphs['K']->image->width() > 200);
         fnt.reset();
         const qint64 after = korvatest::residentBytes();

@@ -1,4 +1,5 @@
 #include "fntgenerator.h"
+#include "fntsets.h"
 #include "platform/threadpriority.h"
 #include "testtransformation.h"
 
@@ -32,27 +33,6 @@ std::unique_ptr<Fnt> renderAll(FntGenerator* generator)
         QTest::qWait(10);
     QObject::disconnect(connection);
     return result;
-}
-
-// Slot by slot: the same glyphs with the same pixels and placement.
-QString firstDifference(const Fnt& a, const Fnt& b)
-{
-    if (a.spaceWidth != b.spaceWidth)
-        return QStringLiteral("space width");
-    for (int code = 0; code < 256; ++code) {
-        const FntGlyph* x = a.glyphs[code];
-        const FntGlyph* y = b.glyphs[code];
-        if (!x || !y) {
-            if (x || y)
-                return QStringLiteral("glyph %1 present in one set only").arg(code);
-            continue;
-        }
-        if (x->top != y->top || x->anchorX != y->anchorX || x->anchorY != y->anchorY)
-            return QStringLiteral("placement of glyph %1").arg(code);
-        if (!x->image || !y->image || *x->image != *y->image)
-            return QStringLiteral("image of glyph %1").arg(code);
-    }
-    return QString();
 }
 
 const char kTwoProcessorsArgument[] = "--two-processors";
@@ -171,7 +151,7 @@ private slots:
         QVERIFY(previewPasses > 0);
 
         // The output used the chain as it was when it was cloned.
-        const QString difference = firstDifference(*expected, *outputResult);
+        const QString difference = korvatest::firstDifference(*expected, *outputResult);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

@@ -4,6 +4,7 @@
 
 #include "filterplugintest.h"
 #include "fntgenerator.h"
+#include "fntsets.h"
 #include "glyphcache.h"
 #include "pluginregistry.h"
 
@@ -19,38 +20,12 @@ namespace {
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const QString kText = QStringLiteral("Ag@\u00E9");
 
-// One pass from start to end; the glyph set, or null when it did not finish.
+// One pass over the text; the glyph set, or null when it did not finish.
 std::unique_ptr<Fnt> generateOnce(FntGenerator& generator)
 {
     std::unique_ptr<Fnt> result;
-    bool ended = false;
-    QObject receiver;
-    QObject::connect(&generator, &FntGenerator::fntGenerated, &receiver, [&](Fnt* fnt) {
-        result.reset(fnt);
-        ended = true;
-    });
-    QObject::connect(&generator, &FntGenerator::fntGenerationAborted, &receiver, [&] { ended = true; });
-    QObject::connect(&generator, &FntGenerator::fntGenerationFailed, &receiver, [&] { ended = true; });
-    generator.generate(kText);
-    if (!QTest::qWaitFor([&] { return ended; }, 60000))
-        return nullptr;
+    korvatest::runPass(generator, kText, &result);
     return result;
-}
-
-// Where two glyph sets differ, or empty when they are the same.
-QString difference(const Fnt& a, const Fnt& b)
-{
-    for (int code = 0; code < 256; ++code) {
-        const FntGlyph* x = a.glyphs[code];
-        const FntGlyph* y = b.glyphs[code];
-        if (!x && !y)
-            continue;
-        if (!x || !y || !x->image || !y->image)
-            return QStringLiteral("glyph %1 present in one set only").arg(code);
-        if (*x->image != *y->image || x->top != y->top || x->anchorX != y->anchorX || x->anchorY != y->anchorY)
-            return QStringLiteral("glyph %1 differs").arg(code);
-    }
-    return QString();
 }
 
 struct Parameters
@@ -237,7 +212,7 @@ private slots:
         QVERIFY(rendered);
         const std::unique_ptr<Fnt> kept = generateOnce(*generator);
         QVERIFY(kept);
-        QCOMPARE(difference(*rendered, *kept), QString());
+        QCOMPARE(korvatest::firstDifference(*rendered, *kept), QString());
     }
 
     // A pass after one with other parameters gives what it gives on its own.
@@ -280,8 +255,8 @@ private slots:
         clearGlyphCache();
         const std::unique_ptr<Fnt> alone = generateOnce(*after);
         QVERIFY(first && following && alone);
-        QVERIFY(!difference(*first, *alone).isEmpty()); // the change shows at all
-        QCOMPARE(difference(*following, *alone), QString());
+        QVERIFY(!korvatest::firstDifference(*first, *alone).isEmpty()); // the change shows at all
+        QCOMPARE(korvatest::firstDifference(*following, *alone), QString());
     }
 };
 
