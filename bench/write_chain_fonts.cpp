@@ -8,7 +8,10 @@
 //   write_chain_fonts <plugin folder> font <runs>
 //       per run: wall and CPU milliseconds of what "Generate Font..." does
 //       for the first font above (a clone of a preview generator converts
-//       and packs on its lanes, then the file is written)
+//       and packs on its lanes, then the file is written), after one such
+//       pass that is not timed: every run follows a whole-font pass with
+//       the same font, and the first run's thread and heap start-up, which
+//       no later pass pays, is left out for both builds alike
 //   write_chain_fonts <plugin folder> font-new <runs>
 //       the same, each run as the first after the font was chosen: the
 //       glyphs a build keeps from pass to pass are forgotten before it
@@ -93,6 +96,8 @@ int timeFont(const QString& family, int runs, bool newFont)
         return 1;
     runPass(*preview, QStringLiteral("Korva Desk"));
     const QString path = dir.filePath(QStringLiteral("timed.fnt"));
+    if (!generateFont(*preview, path, 8, defaultPalette(), true))
+        return 1;
     for (int run = 0; run < runs; ++run) {
         if (newFont)
             forgetKeptGlyphs();

@@ -105,11 +105,11 @@ void LanePool::run(const std::function<void(int)>& job)
         std::lock_guard<std::mutex> lock(mMutex);
         mJob = &job;
         ++mGeneration;
-        mPending = int(mThreads.size());
+        mOpen = true;
     }
     mWake.notify_all();
     std::unique_lock<std::mutex> lock(mMutex);
-    mDone.wait(lock, [this] { return mPending == 0; });
+    mDone.wait(lock, [this] { return !mOpen && mActive == 0; });
     mJob = nullptr;
 }
 
@@ -124,11 +124,15 @@ void LanePool::helperLoop(int lane)
             if (mStopping)
                 return;
             seen = mGeneration;
+            if (!mOpen)
+                continue; // woken after the work ran out
             job = mJob;
+            ++mActive;
         }
         (*job)(lane);
         std::lock_guard<std::mutex> lock(mMutex);
-        if (--mPending == 0)
+        mOpen = false;
+        if (--mActive == 0)
             mDone.notify_one();
     }
 }

@@ -33,8 +33,12 @@ public:
     // (fewer than asked for when the system refuses a thread; at least one,
     // the caller itself, when it refuses every one).
     int prepare();
-    // Calls job(lane) for every lane 0..prepare()-1, each on its own thread,
-    // and returns when every call has returned.
+    // Calls job(lane) on the lanes 0..prepare()-1, each on its own thread,
+    // and returns when the calls have returned. The job is a share of common
+    // work: a lane returns from it only when none is left (or the work is
+    // given up), so a lane that has not started by the time one has returned
+    // is not needed and does not start. A lane the system wakes late, as a
+    // loaded or virtual machine can by milliseconds, then holds up nothing.
     void run(const std::function<void(int)>& job);
 
 private:
@@ -48,7 +52,8 @@ private:
     std::condition_variable mDone;
     const std::function<void(int)>* mJob = nullptr;
     std::uint64_t mGeneration = 0;
-    int mPending = 0;
+    bool mOpen = false; // lanes may still start the current job
+    int mActive = 0; // lanes inside the current job
     bool mStopping = false;
 };
 

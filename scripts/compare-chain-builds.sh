@@ -2,9 +2,10 @@
 # Compares two built trees on the layer-style chains: the fonts they write
 # must be byte for byte the same, and the whole-font time is measured
 # alternately, one tree after the other, so that both see the same load:
-# as a pass after others with the same font ("font"), and as the first pass
-# after the font was chosen ("font-new"), where glyphs kept from pass to pass
-# do not help.
+# as a pass after a whole-font pass with the same font ("font"), and as the
+# first pass after the font was chosen ("font-new"), where glyphs kept from
+# pass to pass do not help. Each process times five passes after one that is
+# not timed.
 #
 #   scripts/compare-chain-builds.sh <before tree> <after tree> [rounds]
 #
@@ -52,8 +53,8 @@ done
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
     for mode in font font-new; do
-        "$work/before" "$before/build/bin/plugins" $mode 3 | sed 's/^/before /' >>"$work/times"
-        "$work/after" "$after/build/bin/plugins" $mode 3 | sed 's/^/after /' >>"$work/times"
+        "$work/before" "$before/build/bin/plugins" $mode 5 | sed 's/^/before /' >>"$work/times"
+        "$work/after" "$after/build/bin/plugins" $mode 5 | sed 's/^/after /' >>"$work/times"
     done
 done
 for side in before after; do

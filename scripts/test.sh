@@ -15,6 +15,6 @@ if [ "$sanitize" = thread ] && [ $# -eq 0 ]; then
     # Qt is not built with ThreadSanitizer: the suite's widget tests would
     # mostly report Qt's own hand-overs, so the threaded engine, and the
     # glyphs its lanes share, are what runs.
-    set -- -R '^(tst_fntgenerator|tst_glyphcache)'
+    set -- -R '^(tst_fntgenerator|tst_glyphcache|tst_lanepool)'
 fi
 exec ctest --output-on-failure -j "$jobs" "$@"

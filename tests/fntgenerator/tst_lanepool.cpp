@@ -1,0 +1,139 @@
+// The lanes that spread a pass's glyphs. A lane the system wakes late must
+// hold up nothing once the work has run out, and must never call a job whose
+// run has returned: the job's state lives on the caller's stack.
+
+#include "lanepool.h"
+
+#include <QDir>
+#include <QSet>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <semaphore.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// A lane held inside a signal handler while it waits for work: as far as
+// the pool can tell, a thread the system has not woken yet.
+sem_t gHeld;
+sem_t gReleased;
+
+void holdLane(int)
+{
+    sem_post(&gHeld);
+    while (sem_wait(&gReleased) != 0) {}
+}
+
+QSet<long> threadIds()
+{
+    QSet<long> ids;
+    const QStringList entries = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        ids.insert(entry.toLong());
+    return ids;
+}
+
+} // namespace
+
+class LanePoolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(sem_init(&gHeld, 0, 0) == 0);
+        QVERIFY(sem_init(&gReleased, 0, 0) == 0);
+        struct sigaction action = {};
+        action.sa_handler = holdLane;
+        sigemptyset(&action.sa_mask);
+        QVERIFY(sigaction(SIGUSR1, &action, nullptr) == 0);
+    }
+
+    void everyLaneRunsAShareWhileWorkLasts()
+    {
+        LanePool pool(4);
+        const int lanes = pool.prepare();
+        QCOMPARE(lanes, 4);
+        for (int round = 0; round < 50; ++round) {
+            std::atomic<int> next{0};
+            std::mutex mutex;
+            std::multiset<int> done;
+            std::atomic<bool> strayLane{false};
+            pool.run([&](int lane) {
+                if (lane < 0 || lane >= lanes)
+                    strayLane = true;
+                for (int item = next++; item < 1000; item = next++) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    done.insert(item);
+                }
+            });
+            QVERIFY(!strayLane);
+            QCOMPARE(int(done.size()), 1000);
+            QCOMPARE(int(std::set<int>(done.begin(), done.end()).size()), 1000);
+        }
+    }
+
+    void lateLaneHoldsUpNothing()
+    {
+        const QSet<long> before = threadIds();
+        LanePool pool(2);
+        QCOMPARE(pool.prepare(), 2);
+        const QList<long> lanes = (threadIds() - before).values();
+        QCOMPARE(lanes.size(), 2);
+
+        // One lane is held while it waits; the other does all the work.
+        QCOMPARE(syscall(SYS_tgkill, getpid(), lanes.first(), SIGUSR1), 0L);
+        QVERIFY(sem_wait(&gHeld) == 0);
+        {
+            auto calls = std::make_unique<std::atomic<int>>(0);
+            std::atomic<int>* counter = calls.get();
+            std::promise<void> ran;
+            std::future<void> returned = ran.get_future();
+            std::thread caller([&] {
+                pool.run([counter](int) { ++*counter; });
+                ran.set_value();
+            });
+            // Only a pool that waits for the held lane takes this long.
+            const bool inTime = returned.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+            if (!inTime)
+                sem_post(&gReleased);
+            caller.join();
+            QVERIFY2(inTime, "the run waited for a lane that had not started");
+            QCOMPARE(calls->load(), 1);
+        } // the job and what it counts are gone
+
+        // Released, the late lane must skip the finished job (AddressSanitizer
+        // would catch a call to it) and serve the next run as before.
+        QVERIFY(sem_post(&gReleased) == 0);
+        QSet<int> served;
+        for (int round = 0; round < 2000 && served.size() < 2; ++round) {
+            std::mutex mutex;
+            std::atomic<int> left{2};
+            pool.run([&](int lane) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    served.insert(lane);
+                }
+                // Each run waits a moment for both lanes to take a share.
+                --left;
+                for (int spin = 0; spin < 100000 && left > 0; ++spin)
+                    std::this_thread::yield();
+            });
+        }
+        QCOMPARE(served.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(LanePoolTest)
+#include "tst_lanepool.moc"
