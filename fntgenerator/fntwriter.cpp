@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,12 +90,45 @@ quint32 readWord(const uchar* data)
 // must end exactly after the last item. The container reports a packed
 // block's stored size only through its return value, so this is where it
 // is checked.
+// The item headers of a file, read front to back through a window of it:
+// a font's few hundred items then cost a read per window, not a seek and a
+// read each.
+class HeaderReader
+{
+public:
+    explicit HeaderReader(QFile& file) : mFile(file) {}
+
+    // `count` bytes at `position`; false where the file ends first or fails.
+    bool read(qint64 position, uchar* out, int count)
+    {
+        if (position < mStart || position + count > mStart + mWindow.size()) {
+            if (!mFile.seek(position))
+                return false;
+            mWindow.resize(kWindowBytes);
+            const qint64 got = mFile.read(mWindow.data(), kWindowBytes);
+            mWindow.resize(int(std::max<qint64>(got, 0)));
+            mStart = position;
+            if (got < count)
+                return false;
+        }
+        std::memcpy(out, mWindow.constData() + (position - mStart), size_t(count));
+        return true;
+    }
+
+private:
+    static constexpr int kWindowBytes = 64 * 1024;
+    QFile& mFile;
+    QByteArray mWindow;
+    qint64 mStart = 0;
+};
+
 bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<WrittenItem>& items)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qint64 fileSize = file.size();
+    HeaderReader headers(file);
     qint64 position = 0;
     for (const WrittenItem& item : items) {
         if (!blocks) {
@@ -103,7 +138,7 @@ bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<Writt
             continue;
         }
         uchar header[12];
-        if (!file.seek(position) || file.read(reinterpret_cast<char*>(header), 8) != 8)
+        if (!headers.read(position, header, 8))
             return false;
         const quint32 kind = readWord(header);
         if (readWord(header + 4) != item.size)
@@ -113,7 +148,7 @@ bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<Writt
                 return false;
             position += 8 + qint64(item.size);
         } else {
-            if (file.read(reinterpret_cast<char*>(header + 8), 4) != 4)
+            if (!headers.read(position + 8, header + 8, 4))
                 return false;
             const quint32 packedSize = readWord(header + 8);
             if (kind != 1 || item.accepted != packedSize)

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <random>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -475,6 +476,41 @@ private slots:
         QVERIFY(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
         QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
+    }
+
+    // A compressed file far longer than the window its check reads through,
+    // with noisy glyphs so that block headers fall at every offset: the
+    // writer accepts its own file, and the blocks, walked here on their own,
+    // fill it exactly.
+    void longCompressedFileIsAccepted()
+    {
+        Fnt fnt;
+        std::mt19937 random(7);
+        for (int code = 33; code < 256; ++code) {
+            QImage image(17 + code % 23, 19 + code % 11, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = quint32(random());
+            }
+            fnt.glyphs[code] = makeGlyph(image, code % 5);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.fnt"));
+        QVERIFY(writeFnt(&fnt, path, 32, 0x1Fu, nullptr, true, QString()));
+        const QByteArray file = korvatest::readFile(path);
+        QVERIFY(file.size() > 4 * 64 * 1024);
+        int blocks = 0;
+        qint64 at = 0;
+        while (at + 8 <= file.size()) {
+            const quint32 kind = qFromLittleEndian<quint32>(file.constData() + at);
+            const quint32 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
+            QVERIFY(kind <= 1);
+            at += kind == 0 ? 8 + qint64(size) : 12 + qint64(qFromLittleEndian<quint32>(file.constData() + at + 8));
+            ++blocks;
+        }
+        QCOMPARE(at, qint64(file.size()));
+        QCOMPARE(blocks, 1 + 3 + (256 - 33)); // marker; magic, groups, table; the glyphs
     }
 
     // Glyph data that 32-bit offsets cannot address is refused before any
