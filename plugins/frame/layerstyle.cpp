@@ -3,6 +3,7 @@
 #include "transformationframe.h"
 
 #include "imageproc/ellipticmorphology.h"
+#include "imageproc/gaussianblur.h"
 #include "korva/korvagradient.h"
 #include "imageproc/pixelcomponents.h"
 
@@ -43,9 +44,9 @@ bool spreadAndBlur(cv::Mat& plane, Morphology morphology, int kernel, cv::Size b
             return false;
     }
     // Back into the caller's memory (the plane may be a header over an
-    // image): the destination has the source's size and type, so OpenCV
+    // image): the destination has the source's size and type, so the blur
     // writes it in place.
-    cv::GaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
+    imageproc::gaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
     return true;
 }
 

@@ -44,9 +44,9 @@ enum class Morphology { Dilate, Erode };
 
 // In place on an 8-bit single-channel plane: a dilation (Dilate) or erosion
 // (Erode) by the elliptic element of side `kernel` (odd, 1 leaves the plane
-// alone), anchored at its centre, one iteration; then cv::GaussianBlur with
-// `blurKernel` ((0, 0): derived from sigma), sigma in both directions and
-// the border type `blurBorder`. The morphology's border is constant: pixels
+// alone), anchored at its centre, one iteration; then the bytes of
+// cv::GaussianBlur with `blurKernel` ((0, 0): derived from sigma), sigma in
+// both directions and the border type `blurBorder`. The morphology's border is constant: pixels
 // beyond the plane count as 0, so an erosion eats in from the plane's sides
 // and a dilation is never fed from outside. These are the bytes of cv::erode
 // with BORDER_CONSTANT and value 0, and of cv::dilate with BORDER_CONSTANT
