@@ -140,9 +140,14 @@ KORVA_VECTOR_CLONES void verticalPass(const uint16_t* const* rows, const std::ve
         out[x] = uchar(std::min<uint32_t>(255u, (acc[x] + (1u << 15)) >> 16));
 }
 
+// Every row summed across is kept, twice the plane's bytes: beyond this
+// OpenCV, which keeps a kernel's height of rows and is quick on wide planes
+// anyway, blurs it.
+constexpr double kLargestPlane = 4.0 * 1024 * 1024;
+
 bool handledHere(const cv::Mat& src, int border)
 {
-    return src.type() == CV_8UC1 && !src.empty() && !src.isSubmatrix()
+    return src.type() == CV_8UC1 && !src.empty() && !src.isSubmatrix() && double(src.total()) <= kLargestPlane
         && (border == cv::BORDER_CONSTANT || border == cv::BORDER_REFLECT_101 || border == cv::BORDER_REFLECT
             || border == cv::BORDER_REPLICATE);
 }

@@ -171,6 +171,12 @@ private slots:
         QCOMPARE(cv::norm(got, expected, cv::NORM_INF), 0.0);
 
         QVERIFY_EXCEPTION_THROWN(gaussianBlur(plane, got, cv::Size(4, 4), 1.0, 1.0, cv::BORDER_DEFAULT), cv::Exception);
+
+        // A plane too large to keep all its rows twice over.
+        const cv::Mat large = testPlane(2100, 2100, 10);
+        cv::GaussianBlur(large, expected, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
+        gaussianBlur(large, got, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
+        QCOMPARE(cv::norm(got, expected, cv::NORM_INF), 0.0);
     }
 
     // The reason it exists: glyph-sized planes well below OpenCV's time, in
