@@ -89,8 +89,14 @@ int sourceIndex(int p, int length, int border)
 // value is below 2^16 (255 at most times a sum of one), so the wrapped sum
 // is the true one.
 // Twice the lanes where the processor has them; the sums are integers, so
-// every version gives the same bytes.
+// every version gives the same bytes. The version is chosen while the
+// library is being relocated, which ThreadSanitizer's runtime does not
+// survive.
+#if defined(__SANITIZE_THREAD__)
+#define KORVA_VECTOR_CLONES
+#else
 #define KORVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 // `span` is the width rounded up to whole vectors: the lanes past the width
 // sum zeros and are never written out.

@@ -4,6 +4,7 @@
 // OpenCV's vector loops, smaller than the kernel, and in place.
 
 #include "imageproc/gaussianblur.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -183,6 +184,8 @@ private slots:
     // processor time so that a busy machine does not decide.
     void fasterThanOpenCvOnGlyphPlanes()
     {
+        if (korvatest::kSanitized)
+            QSKIP("a sanitizer slows these loops, not OpenCV's, which is built without one");
         const cv::Mat plane = testPlane(60, 70, 3);
         cv::Mat out;
         auto timeOf = [&](auto&& blur) {
