@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
 #include <tuple>
 
 namespace {
@@ -39,8 +38,7 @@ struct KeyOrder
 
 struct GlyphCache
 {
-    // Lanes look glyphs up side by side; only keeping and clearing exclude.
-    std::shared_mutex mutex;
+    std::mutex mutex;
     std::map<GlyphCacheKey, CachedGlyph, KeyOrder> glyphs;
     qint64 bytes = 0;
     // Counts the clearings: a glyph rendered across one is not kept.
@@ -96,23 +94,20 @@ FntGlyph* cachedGlyph(const GlyphCacheKey& key, const std::function<FntGlyph*()>
 {
     GlyphCache& cache = glyphCache();
     quint64 generation = 0;
-    CachedGlyph kept;
     {
-        std::shared_lock<std::shared_mutex> lock(cache.mutex);
+        std::lock_guard<std::mutex> lock(cache.mutex);
         const auto found = cache.glyphs.find(key);
         if (found != cache.glyphs.end())
-            kept = found->second;
+            return sharingCopy(found->second);
         generation = cache.generation;
     }
-    if (!kept.image.isNull())
-        return sharingCopy(kept);
     FntGlyph* glyph = make();
     if (!glyph || !glyph->image || glyph->image->isNull())
         return glyph;
     // Keeping is a saving, never a need: without room or memory the glyph
     // is simply made again next time.
     try {
-        std::lock_guard<std::shared_mutex> lock(cache.mutex);
+        std::lock_guard<std::mutex> lock(cache.mutex);
         const qint64 size = glyph->image->sizeInBytes();
         if (cache.generation == generation && !cache.glyphs.count(key) && cache.fit(size, key.font)) {
             cache.glyphs.emplace(key, CachedGlyph{*glyph->image, glyph->top, glyph->anchorX, glyph->anchorY});
@@ -125,7 +120,7 @@ FntGlyph* cachedGlyph(const GlyphCacheKey& key, const std::function<FntGlyph*()>
 void clearGlyphCache()
 {
     GlyphCache& cache = glyphCache();
-    std::lock_guard<std::shared_mutex> lock(cache.mutex);
+    std::lock_guard<std::mutex> lock(cache.mutex);
     cache.clear();
 }
 
