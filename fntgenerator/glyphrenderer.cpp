@@ -115,7 +115,11 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
         return nullptr;
     image.fill(0);
     {
-        QPainter painter(&image);
+        // Painted through a second image over the same pixels, whose paint
+        // engine goes with it here on the lane: the glyph handed out carries
+        // none for its owner to tear down.
+        QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_ARGB32);
+        QPainter painter(&canvas);
         painter.drawImage(QPointF(x - fill.anchorX, y - fill.anchorY), *fill.image);
         painter.drawImage(QPointF(x - stroke.anchorX, y - stroke.anchorY), *stroke.image);
     }
