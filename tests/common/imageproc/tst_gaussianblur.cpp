@@ -186,6 +186,9 @@ private slots:
     {
         if (korvatest::kSanitized)
             QSKIP("a sanitizer slows these loops, not OpenCV's, which is built without one");
+        // On the calling thread, as in a generator lane.
+        const int threads = cv::getNumThreads();
+        cv::setNumThreads(0);
         const cv::Mat plane = testPlane(60, 70, 3);
         cv::Mat out;
         auto timeOf = [&](auto&& blur) {
@@ -200,6 +203,7 @@ private slots:
         };
         const double ours = timeOf([&] { gaussianBlur(plane, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, 4); });
         const double theirs = timeOf([&] { cv::GaussianBlur(plane, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, 4); });
+        cv::setNumThreads(threads);
         qInfo("60x70 plane, sigma 5/3: %.1f us against OpenCV's %.1f us", ours / 400 * 1e6, theirs / 400 * 1e6);
         QVERIFY(ours < theirs);
     }
