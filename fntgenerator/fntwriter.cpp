@@ -85,11 +85,6 @@ quint32 readWord(const uchar* data)
     return qFromLittleEndian<quint32>(data);
 }
 
-// Walks the finished file and proves that every item reached it whole: the
-// size fields that the container wrote must match each call, and the file
-// must end exactly after the last item. The container reports a packed
-// block's stored size only through its return value, so this is where it
-// is checked.
 // The item headers of a file, read front to back through a window of it:
 // a font's few hundred items then cost a read per window, not a seek and a
 // read each.
@@ -122,6 +117,11 @@ private:
     qint64 mStart = 0;
 };
 
+// Walks the finished file and proves that every item reached it whole: the
+// size fields that the container wrote must match each call, and the file
+// must end exactly after the last item. The container reports a packed
+// block's stored size only through its return value, so this is where it
+// is checked.
 bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<WrittenItem>& items)
 {
     QFile file(path);
