@@ -84,10 +84,6 @@ int sourceIndex(int p, int length, int border)
     return border == cv::BORDER_CONSTANT ? -1 : cv::borderInterpolate(p, length, border);
 }
 
-// Both passes sum symmetric pairs first: the kernel is symmetric. The
-// horizontal sums wrap at 16 bits on the way, as OpenCV's do; their true
-// value is below 2^16 (255 at most times a sum of one), so the wrapped sum
-// is the true one.
 // Twice the lanes where the processor has them; the sums are integers, so
 // every version gives the same bytes. The version is chosen while the
 // library is being relocated, which ThreadSanitizer's runtime does not
@@ -98,8 +94,11 @@ int sourceIndex(int p, int length, int border)
 #define KORVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-// `span` is the width rounded up to whole vectors: the lanes past the width
-// sum zeros and are never written out.
+// Both passes sum symmetric pairs first: the kernel is symmetric. The
+// horizontal sums wrap at 16 bits on the way, as OpenCV's do; their true
+// value is below 2^16 (255 at most times a sum of one), so the wrapped sum
+// is the true one. `span` is the width rounded up to whole vectors: the
+// lanes past the width sum zeros and are never written out.
 KORVA_VECTOR_CLONES void horizontalPass(const uchar* row, int width, int span, const int* columns,
                                         const std::vector<uint16_t>& taps, uint16_t* extended, uint16_t* out)
 {
