@@ -34,14 +34,18 @@ QString differenceAt(const cv::Mat& got, const cv::Mat& expected)
 {
     if (got.size() != expected.size() || got.type() != expected.type())
         return QStringLiteral("size or type differs");
+    const int channels = got.channels();
     for (int y = 0; y < got.rows; ++y) {
-        for (int x = 0; x < got.cols; ++x) {
-            if (got.at<uchar>(y, x) != expected.at<uchar>(y, x))
-                return QStringLiteral("(%1, %2): %3 instead of %4")
-                    .arg(x)
+        const uchar* a = got.ptr<uchar>(y);
+        const uchar* b = expected.ptr<uchar>(y);
+        for (int i = 0; i < got.cols * channels; ++i) {
+            if (a[i] != b[i])
+                return QStringLiteral("(%1, %2), channel %3: %4 instead of %5")
+                    .arg(i / channels)
                     .arg(y)
-                    .arg(got.at<uchar>(y, x))
-                    .arg(expected.at<uchar>(y, x));
+                    .arg(i % channels)
+                    .arg(a[i])
+                    .arg(b[i]);
         }
     }
     return QString();
@@ -162,14 +166,17 @@ private slots:
         cv::Mat colour;
         cv::cvtColor(plane, colour, cv::COLOR_GRAY2BGRA);
         cv::Mat expected, got;
+        QString difference;
         cv::GaussianBlur(colour, expected, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_DEFAULT);
         gaussianBlur(colour, got, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_DEFAULT);
-        QCOMPARE(cv::norm(got, expected, cv::NORM_INF), 0.0);
+        difference = differenceAt(got, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         const cv::Mat view = plane(cv::Rect(5, 5, 20, 20));
         cv::GaussianBlur(view, expected, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_DEFAULT);
         gaussianBlur(view, got, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_DEFAULT);
-        QCOMPARE(cv::norm(got, expected, cv::NORM_INF), 0.0);
+        difference = differenceAt(got, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         QVERIFY_EXCEPTION_THROWN(gaussianBlur(plane, got, cv::Size(4, 4), 1.0, 1.0, cv::BORDER_DEFAULT), cv::Exception);
 
@@ -177,7 +184,8 @@ private slots:
         const cv::Mat large = testPlane(2100, 2100, 10);
         cv::GaussianBlur(large, expected, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
         gaussianBlur(large, got, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
-        QCOMPARE(cv::norm(got, expected, cv::NORM_INF), 0.0);
+        difference = differenceAt(got, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // The reason it exists: glyph-sized planes well below OpenCV's time, in
