@@ -3,6 +3,7 @@
 #include "dropshadowtransformationwidget.h"
 #include "layerstyle.h"
 #include "lightshift.h"
+#include "shifteddraw.h"
 
 #include <QPainter>
 
@@ -42,8 +43,8 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     QPainter painter(result.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
-    painter.drawImage(at, colored);
-    painter.drawImage(QPointF(0.0, 0.0), shiftedGlyph);
+    drawShifted(painter, at, colored);
+    drawShifted(painter, QPointF(0.0, 0.0), shiftedGlyph);
     painter.end();
     if (offset)
         *offset -= QPointF(left, top);

@@ -1,5 +1,6 @@
 #include "layerstyle.h"
 #include "lightshift.h"
+#include "shifteddraw.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -277,6 +278,24 @@ QImage everyPremultipliedValue()
         }
     }
     return image;
+}
+
+// check(index, direction, step) for every 1/64 step of a shift in both axes
+// (step in [0, 1) x [0, 1)) and all four directions; false at the first case
+// it refuses.
+template <typename Check>
+bool everyShiftStep(Check&& check)
+{
+    const QPointF directions[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (int i = 0; i < 64; ++i) {
+        for (int j = 0; j < 64; ++j) {
+            for (const QPointF& direction : directions) {
+                if (!check(i * 64 + j, direction, QPointF(i / 64.0, j / 64.0)))
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 constexpr QPainter::CompositionMode ShiftModes[]
@@ -682,20 +701,14 @@ private slots:
         };
 
         const QImage soft = shiftedImage(9, 7, Content::Soft, 1);
-        const QPointF directions[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-        for (int i = 0; i < 64; ++i) {
-            for (int j = 0; j < 64; ++j) {
-                for (const QPointF& direction : directions) {
-                    const int index = i * 64 + j;
-                    const QPointF shift(direction.x() * (2 + i / 64.0), direction.y() * (1 + j / 64.0));
-                    const QRgb fill = index % 2 ? 0u : 0x80C04020u;
-                    // The drop shadow moves the image, the others the painter.
-                    const bool moveImage = index % 4 == 1;
-                    QVERIFY(check(soft, QSize(15, 13), fill, ShiftModes[index % 3],
-                                  moveImage ? QPointF(3, 3) : shift + QPointF(3, 3), moveImage ? shift : QPointF()));
-                }
-            }
-        }
+        QVERIFY(everyShiftStep([&](int index, QPointF direction, QPointF step) {
+            const QPointF shift(direction.x() * (2 + step.x()), direction.y() * (1 + step.y()));
+            const QRgb fill = index % 2 ? 0u : 0x80C04020u;
+            // The drop shadow moves the image, the others the painter.
+            const bool moveImage = index % 4 == 1;
+            return check(soft, QSize(15, 13), fill, ShiftModes[index % 3],
+                         moveImage ? QPointF(3, 3) : shift + QPointF(3, 3), moveImage ? shift : QPointF());
+        }));
 
         std::mt19937 random(7);
         std::uniform_int_distribution<int> step(-8 * 64, 8 * 64);
@@ -718,6 +731,102 @@ private slots:
                 QVERIFY(check(every, every.size() + QSize(2, 2), 0x20106080u, mode, shift + QPointF(1, 1), QPointF()));
         }
         QVERIFY(cases > 16000);
+    }
+
+    // A shifted draw that samples the image itself gives the bytes QPainter
+    // gives for the same draw: images over canvases smaller than they are
+    // (edges outside, as the inner shadow and the satin draw) and inside
+    // larger ones (as the drop shadow draws, the glyph at whole pixels),
+    // every 1/64 step in both axes
+    // and all four directions, images from 1 x 1 to 300 x 300 and wider than
+    // Qt's span buffer, opaque, soft and empty, the three ways of composing,
+    // clear and coloured canvases, and every premultiplied value. Every draw
+    // over a smaller canvas or at whole pixels must sample; the others only
+    // may. (Where it does
+    // not, QPainter draws; and Qt's AVX2 compositing of pixels covered in
+    // part rounds by where its stack buffer happens to lie, so two calls
+    // from different places need not agree there.)
+    void shiftedDrawGivesQPaintersBytes()
+    {
+        int cases = 0, direct = 0, covering = 0;
+        auto check = [&](const QImage& argb, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+                         QPointF at) {
+            const QImage source = argb.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+            const QImage expected = drawShifted(source, canvas, fill, mode, shift, at);
+            QImage actual(canvas, QImage::Format_ARGB32);
+            actual.fill(fill);
+            bool sampled = false;
+            {
+                QPainter painter(&actual);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                painter.setCompositionMode(mode);
+                painter.setWorldTransform(subPixelTranslation(shift.x(), shift.y()));
+                sampled = transformationframe::drawShifted(painter, at, source);
+                // The painter is left as the draw found it.
+                if (painter.worldTransform() != subPixelTranslation(shift.x(), shift.y()) || painter.hasClipping())
+                    return false;
+            }
+            ++cases;
+            direct += sampled ? 1 : 0;
+            if (sampled && actual != expected) {
+                qWarning() << "differs: source" << source.size() << "canvas" << canvas << "fill" << Qt::hex << fill
+                           << "mode" << mode << "shift" << shift << "at" << at;
+                return false;
+            }
+            return true;
+        };
+        auto covers = [&](const QImage& argb, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift) {
+            ++covering;
+            const int before = direct;
+            return check(argb, canvas, fill, mode, shift, QPointF()) && direct == before + 1;
+        };
+
+        const QImage soft = shiftedImage(9, 7, Content::Soft, 1);
+        QVERIFY(everyShiftStep([&](int index, QPointF direction, QPointF fraction) {
+            const QPointF step(direction.x() * fraction.x(), direction.y() * fraction.y());
+            const QRgb fill = index % 2 ? 0u : 0x80C04020u;
+            const QPainter::CompositionMode mode = ShiftModes[index % 3];
+            // Inside a larger canvas, by the image or by the painter.
+            return check(soft, QSize(15, 13), fill, mode, step + QPointF(3, 3), QPointF())
+                && check(soft, QSize(15, 13), fill, mode, QPointF(3, 3), step)
+                // Over a smaller one, its edges just outside.
+                && covers(soft, QSize(6, 4), fill, mode, step - QPointF(1.5, 1.5))
+                && covers(soft, QSize(7, 5), fill, mode, step - QPointF(1, 1))
+                // Narrower and taller, one edge inside, and the other way.
+                && check(soft, QSize(6, 8), fill, mode, step + QPointF(-1.5, 2), QPointF())
+                && check(soft, QSize(8, 4), fill, mode, step + QPointF(2, -1.5), QPointF());
+        }));
+
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> step(-4 * 64, 4 * 64);
+        const QSize sizes[] = {{1, 1}, {2, 3}, {31, 17}, {64, 64}, {300, 300}, {2100, 12}};
+        for (const QSize& size : sizes) {
+            for (Content content : {Content::Opaque, Content::Soft, Content::Empty}) {
+                const QImage source = shiftedImage(size.width(), size.height(), content, unsigned(size.height()));
+                for (int round = 0; round < 6; ++round) {
+                    const QPointF shift(step(random) / 64.0, step(random) / 64.0);
+                    const QRgb fill = round % 2 ? 0u : 0x40FF8000u;
+                    const QPainter::CompositionMode mode = ShiftModes[round % 3];
+                    QVERIFY(check(source, size + QSize(10, 10), fill, mode, shift + QPointF(5, 5), QPointF()));
+                    // At whole pixels inside, as the drop shadow draws the glyph.
+                    QVERIFY(covers(source, size + QSize(10, 10), fill, mode, QPointF(5 + round % 3, 5 - round % 2)));
+                    QVERIFY(check(source, size, fill, mode, shift + QPointF(-4, 4), QPointF(4, -4)));
+                    if (size.width() > 8 && size.height() > 8)
+                        QVERIFY(covers(source, size - QSize(8, 8), fill, mode, shift - QPointF(4, 4)));
+                }
+            }
+        }
+
+        const QImage every = everyPremultipliedValue();
+        for (const QPointF& shift : {QPointF(0.25, 0.75), QPointF(-0.5, 0.015625), QPointF(0.984375, -0.40625)}) {
+            for (QPainter::CompositionMode mode : ShiftModes) {
+                QVERIFY(check(every, every.size() + QSize(2, 2), 0x20106080u, mode, shift + QPointF(1, 1), QPointF()));
+                QVERIFY(covers(every, every.size() - QSize(2, 2), 0x20106080u, mode, shift - QPointF(1, 1)));
+            }
+        }
+        QVERIFY(cases > 65000);
+        QVERIFY(covering > 32000);
+        QVERIFY(direct > covering);
     }
 
     // A large image is converted in bands on the calling thread, to the
