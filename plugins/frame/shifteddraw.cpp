@@ -44,6 +44,29 @@ bool fixedCorner(const QTransform& t, double x, double y, int* fx, int* fy)
     return true;
 }
 
+// The drawn rectangle as the rasteriser gets it, when its edges are upright:
+// [left, right) x [top, bottom) in 1/64 pixel.
+struct Quad
+{
+    int left, top, right, bottom;
+};
+
+bool quadOf(const QTransform& t, const QPointF& at, const QSize& size, Quad* quad)
+{
+    // The corners as QPainterPath::addRect lists them.
+    const double x = at.x(), y = at.y();
+    const double right = x + size.width(), bottom = y + size.height();
+    int x0, y0, x1, y1, x2, y2, x3, y3;
+    if (!fixedCorner(t, x, y, &x0, &y0) || !fixedCorner(t, right, y, &x1, &y1)
+        || !fixedCorner(t, right, bottom, &x2, &y2) || !fixedCorner(t, x, bottom, &x3, &y3))
+        return false;
+    // A slanted edge changes its coverage along the rows.
+    if (y0 != y1 || x1 != x2 || y2 != y3 || x3 != x0 || x0 >= x1 || y0 >= y2)
+        return false;
+    *quad = {x0, y0, x1, y2};
+    return true;
+}
+
 // The part of the canvas a draw covers, when it covers each of those pixels
 // fully: [left, right) x [top, bottom).
 struct Cover
@@ -54,31 +77,112 @@ struct Cover
 // Where an edge crosses the canvas between pixels, the rasteriser gives its
 // pixels partial coverage, and Qt composes those in the same run as the
 // row, or with routines whose rounding depends on where its stack buffer
-// lies: such draws are left to Qt.
-bool coverOf(const QTransform& t, const QPointF& at, const QSize& size, const QSize& canvas, Cover* cover)
+// lies: such draws are not covered whole.
+bool coverOf(const Quad& quad, const QSize& canvas, Cover* cover)
 {
-    // The corners as QPainterPath::addRect lists them.
-    const double x = at.x(), y = at.y();
-    const double right = x + size.width(), bottom = y + size.height();
-    int x0, y0, x1, y1, x2, y2, x3, y3;
-    if (!fixedCorner(t, x, y, &x0, &y0) || !fixedCorner(t, right, y, &x1, &y1)
-        || !fixedCorner(t, right, bottom, &x2, &y2) || !fixedCorner(t, x, bottom, &x3, &y3))
-        return false;
-    // Upright edges only: a slanted one changes its coverage along the rows.
-    if (y0 != y1 || x1 != x2 || y2 != y3 || x3 != x0 || x0 >= x1 || y0 >= y2)
-        return false;
     const auto partInside
         = [](int edge, int limit) { return edge % FixedOne != 0 && (edge >> 6) >= 0 && (edge >> 6) < limit; };
-    if (partInside(x0, canvas.width()) || partInside(x1, canvas.width()) || partInside(y0, canvas.height())
-        || partInside(y2, canvas.height()))
+    if (partInside(quad.left, canvas.width()) || partInside(quad.right, canvas.width())
+        || partInside(quad.top, canvas.height()) || partInside(quad.bottom, canvas.height()))
         return false;
     // Edges on pixel boundaries or outside: the covered pixels, clipped to
     // the canvas as the rasteriser clips them.
-    cover->left = std::max((x0 + FixedOne - 1) >> 6, 0);
-    cover->right = std::min(x1 >> 6, canvas.width());
-    cover->top = std::max((y0 + FixedOne - 1) >> 6, 0);
-    cover->bottom = std::min(y2 >> 6, canvas.height());
+    cover->left = std::max((quad.left + FixedOne - 1) >> 6, 0);
+    cover->right = std::min(quad.right >> 6, canvas.width());
+    cover->top = std::max((quad.top + FixedOne - 1) >> 6, 0);
+    cover->bottom = std::min(quad.bottom >> 6, canvas.height());
     return cover->left < cover->right && cover->top < cover->bottom;
+}
+
+// A span of the rasteriser: `length` canvas pixels from (x, y) at one
+// coverage (of 255), and whether Qt's blending gets it first in a batch.
+struct Span
+{
+    int x, y, length, coverage;
+    bool startsBatch;
+};
+
+// The spans Qt's antialiasing rasteriser gives an upright rectangle on the
+// canvas, in its order, and how its buffer of 256 spans cuts them into the
+// batches Qt blends. Its cells on the two edges: the left one, which goes up,
+// covers dy x (256 - fx) of a pixel, the right one, going down, dy x fx, in
+// 1/256 pixel, the rows between them dy each; a coverage is area / 512,
+// rounded towards minus infinity and taken positive; cells left of the canvas
+// gather at the column before it, cells from its right edge on are dropped.
+std::vector<Span> spansOf(const Quad& quad, const QSize& canvas)
+{
+    constexpr int MaximumGraySpans = 256;
+    const int minEx = std::max(quad.left >> 6, 0), maxEx = std::min((quad.right + FixedOne - 1) >> 6, canvas.width());
+    const int minEy = std::max(quad.top >> 6, 0), maxEy = std::min((quad.bottom + FixedOne - 1) >> 6, canvas.height());
+    std::vector<Span> spans;
+    if (maxEx <= minEx || maxEy <= minEy)
+        return spans;
+    const int leftColumn = quad.left >> 6, twoFx = (quad.left & (FixedOne - 1)) * 8;
+    const int rightColumn = quad.right >> 6, twoFxRight = (quad.right & (FixedOne - 1)) * 8;
+    int inBatch = 0;
+    const auto addSpan = [&](int x, int y, int length, qint64 area) {
+        int coverage = int(area >> 9);
+        if (coverage < 0)
+            coverage = -coverage;
+        if (coverage >= 256)
+            coverage = 255;
+        if (!coverage || length <= 0)
+            return;
+        if (inBatch > 0) {
+            Span& last = spans.back();
+            if (last.y == y && last.x + last.length == x && last.coverage == coverage) {
+                last.length += length;
+                return;
+            }
+        }
+        const bool startsBatch = inBatch >= MaximumGraySpans;
+        if (startsBatch)
+            inBatch = 0;
+        spans.push_back({x, y, length, coverage, startsBatch});
+        ++inBatch;
+    };
+    for (int y = minEy; y < maxEy; ++y) {
+        const int dy = (std::min(quad.bottom, (y + 1) * FixedOne) - std::max(quad.top, y * FixedOne)) * 4;
+        int x = minEx;
+        qint64 cover = -dy;
+        if (leftColumn >= minEx) {
+            addSpan(leftColumn, y, 1, cover * 512 - qint64(twoFx) * -dy);
+            x = leftColumn + 1;
+        }
+        if (rightColumn < maxEx) {
+            addSpan(x, y, rightColumn - x, cover * 512);
+            cover += dy;
+            addSpan(rightColumn, y, 1, cover * 512 - qint64(twoFxRight) * dy);
+            x = rightColumn + 1;
+        }
+        if (cover)
+            addSpan(x, y, maxEx - x, cover * 512);
+    }
+    return spans;
+}
+
+// Spans joined as Qt's blending joins them: those next to each other on a
+// row within one batch make one run, which it fetches and stores at once.
+struct Run
+{
+    int x, y, length;
+    size_t firstSpan, spanCount;
+};
+
+std::vector<Run> runsOf(const std::vector<Span>& spans)
+{
+    std::vector<Run> runs;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        if (!runs.empty() && !span.startsBatch && runs.back().y == span.y
+            && runs.back().x + runs.back().length == span.x) {
+            runs.back().length += span.length;
+            ++runs.back().spanCount;
+        } else {
+            runs.push_back({span.x, span.y, span.length, i, 1});
+        }
+    }
+    return runs;
 }
 
 // Canvas pixels whose samples step one image column per pixel: pixel i of
@@ -333,33 +437,43 @@ void interpolate(const quint64* weighed, int lastX, const Segment& segment, quin
         edge(i);
 }
 
-// The pixels Qt's perspective fetch gives the canvas rows [top, top +
-// rows.height()) from column `left` on, for `image` (premultiplied 16-bit)
-// under the inverse mapping `inverse`, run piece by run piece.
-bool sampleRows(QImage& rows, const QImage& image, const QTransform& inverse, int left, int top)
+// Qt's perspective fetch for `image` (premultiplied 16-bit) under the
+// inverse mapping `inverse`: the pixels it gives a run of canvas pixels,
+// piece by piece of its span buffer.
+class Sampler
 {
-    const int width = rows.width();
-    std::vector<Segment> segments;
-    std::vector<quint64> storage;
-    try {
-        segments.reserve(size_t(std::min(width, RunPiece)));
-        storage.resize(size_t(image.width()));
-    } catch (const std::bad_alloc&) {
-        return false;
+public:
+    Sampler(const QImage& image, const QTransform& inverse) : mImage(image), mInverse(inverse), mWeighed(mStorage) {}
+
+    // False where the memory for it is refused.
+    bool reserve(int longestRun)
+    {
+        try {
+            mSegments.reserve(size_t(std::min(longestRun, RunPiece)));
+            mStorage.resize(size_t(mImage.width()));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
-    WeighedRow weighed(storage);
-    for (int row = 0; row < rows.height(); ++row) {
-        auto* out = reinterpret_cast<quint64*>(rows.scanLine(row));
-        for (int piece = 0; piece < width; piece += RunPiece) {
-            const int length = std::min(RunPiece, width - piece);
-            locate(inverse, left + piece, top + row, length, segments);
-            for (const Segment& segment : segments)
-                interpolate(weighed.of(image, segment.y, segment.disty), image.width() - 1, segment,
+
+    void sample(int x, int y, int length, quint64* out)
+    {
+        for (int piece = 0; piece < length; piece += RunPiece) {
+            locate(mInverse, x + piece, y, std::min(RunPiece, length - piece), mSegments);
+            for (const Segment& segment : mSegments)
+                interpolate(mWeighed.of(mImage, segment.y, segment.disty), mImage.width() - 1, segment,
                             out + piece + segment.start);
         }
     }
-    return true;
-}
+
+private:
+    const QImage& mImage;
+    const QTransform mInverse;
+    std::vector<Segment> mSegments;
+    std::vector<quint64> mStorage;
+    WeighedRow mWeighed;
+};
 
 bool drawsDirectly(QPainter& painter, const QImage& image)
 {
@@ -384,37 +498,121 @@ bool drawsDirectly(QPainter& painter, const QImage& image)
         && t.m21() == 0.0 && t.m22() == 1.0 && t.m23() == 0.0 && t.m33() == 1.0;
 }
 
+// The texture mapping Qt builds for a draw at `at`: the painter's
+// transform moved to the image's place, nudged by 1/65536 and inverted.
+QTransform textureMapping(const QTransform& shift, const QPointF& at)
+{
+    QTransform placed = shift;
+    placed.translate(at.x(), at.y());
+    QTransform nudge;
+    nudge.translate(1.0 / 65536, 1.0 / 65536);
+    return (nudge * placed).inverted();
+}
+
+// A premultiplied 16-bit pixel at `coverage` of 255, as Qt's source-over
+// scales it: each channel times coverage x 257, divided by 65535 with its
+// rounding. Every routine Qt picks by processor computes this.
+quint64 scaled(quint64 pixel, int coverage)
+{
+    const quint32 factor = quint32(coverage) * 257;
+    quint64 result = 0;
+    for (int shift = 0; shift < 64; shift += 16) {
+        const quint32 t = quint32((pixel >> shift) & 0xFFFF) * factor;
+        result |= quint64((t + (t >> 16) + 0x8000) >> 16) << shift;
+    }
+    return result;
+}
+
+// Source over a canvas that is clear wherever the draw reaches, with edges
+// between pixels. Over clear pixels Qt's source-over leaves each pixel's
+// sample scaled by its coverage, whatever routine it picks; the rest is its
+// store to ARGB32, whose rounding depends on where a pixel lies in its run.
+// So the runs are rebuilt as Qt's blending gets them, sampled and scaled
+// here, and Qt stores each run unshifted at full coverage, as one run again.
+bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, const Quad& quad)
+{
+    const auto* canvas = static_cast<const QImage*>(painter.device());
+    std::vector<Span> spans;
+    std::vector<Run> runs;
+    try {
+        spans = spansOf(quad, canvas->size());
+        runs = runsOf(spans);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (runs.empty())
+        return false;
+    int longest = 0;
+    for (const Run& run : runs) {
+        const auto* line = reinterpret_cast<const quint32*>(canvas->constScanLine(run.y)) + run.x;
+        if (std::any_of(line, line + run.length, [](quint32 pixel) { return pixel != 0; }))
+            return false;
+        longest = std::max(longest, run.length);
+    }
+    QImage pixels(longest, int(runs.size()), QImage::Format_RGBA64_Premultiplied);
+    Sampler sampler(image, textureMapping(painter.worldTransform(), at));
+    if (pixels.isNull() || !sampler.reserve(longest))
+        return false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        auto* out = reinterpret_cast<quint64*>(pixels.scanLine(int(i)));
+        sampler.sample(run.x, run.y, run.length, out);
+        for (size_t k = run.firstSpan; k < run.firstSpan + run.spanCount; ++k) {
+            const Span& span = spans[k];
+            if (span.coverage == 255)
+                continue;
+            quint64* pixel = out + (span.x - run.x);
+            for (int n = 0; n < span.length; ++n)
+                pixel[n] = scaled(pixel[n], span.coverage);
+        }
+    }
+
+    // Rows of one run each with the same extent go in one unshifted draw,
+    // which blends each row as a run of its own.
+    const QTransform shift = painter.worldTransform();
+    painter.setWorldTransform(QTransform());
+    for (size_t i = 0; i < runs.size();) {
+        size_t next = i + 1;
+        while (next < runs.size() && runs[next].y == runs[next - 1].y + 1 && runs[next].x == runs[i].x
+               && runs[next].length == runs[i].length)
+            ++next;
+        const QImage rows(pixels.constScanLine(int(i)), runs[i].length, int(next - i), pixels.bytesPerLine(),
+                          QImage::Format_RGBA64_Premultiplied);
+        painter.drawImage(QPoint(runs[i].x, runs[i].y), rows);
+        i = next;
+    }
+    painter.setWorldTransform(shift);
+    return true;
+}
+
 } // namespace
 
 bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image)
 {
     if (image.isNull())
         return false;
+    Quad quad;
     Cover cover;
-    if (!drawsDirectly(painter, image)
-        || !coverOf(painter.worldTransform(), at, image.size(), static_cast<const QImage*>(painter.device())->size(),
-                    &cover)) {
+    if (!drawsDirectly(painter, image) || !quadOf(painter.worldTransform(), at, image.size(), &quad)) {
+        painter.drawImage(at, image);
+        return false;
+    }
+    if (!coverOf(quad, static_cast<const QImage*>(painter.device())->size(), &cover)) {
+        if (painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawOnClear(painter, at, image, quad))
+            return true;
         painter.drawImage(at, image);
         return false;
     }
     QImage rows(cover.right - cover.left, cover.bottom - cover.top, QImage::Format_RGBA64_Premultiplied);
-    if (rows.isNull()) {
+    Sampler sampler(image, textureMapping(painter.worldTransform(), at));
+    if (rows.isNull() || !sampler.reserve(rows.width())) {
         painter.drawImage(at, image);
         return false;
     }
+    for (int row = 0; row < rows.height(); ++row)
+        sampler.sample(cover.left, cover.top + row, rows.width(), reinterpret_cast<quint64*>(rows.scanLine(row)));
 
-    // The texture mapping Qt builds for the draw: the painter's transform
-    // moved to the image's place, nudged by 1/65536 and inverted.
     const QTransform shift = painter.worldTransform();
-    QTransform placed = shift;
-    placed.translate(at.x(), at.y());
-    QTransform nudge;
-    nudge.translate(1.0 / 65536, 1.0 / 65536);
-    if (!sampleRows(rows, image, (nudge * placed).inverted(), cover.left, cover.top)) {
-        painter.drawImage(at, image);
-        return false;
-    }
-
     painter.setWorldTransform(QTransform());
     painter.drawImage(QPoint(cover.left, cover.top), rows);
     painter.setWorldTransform(shift);

@@ -817,6 +817,21 @@ private slots:
             }
         }
 
+        // Source over a clear canvas, edges between pixels, as the drop
+        // shadow draws its shadow: tall enough for Qt's batches of 256 spans
+        // to cut rows in two, wide enough for its span buffer.
+        for (const QSize& size :
+             {QSize(40, 60), QSize(31, 86), QSize(50, 87), QSize(120, 130), QSize(70, 200), QSize(2100, 40)}) {
+            const QImage source = shiftedImage(size.width(), size.height(), Content::Soft, unsigned(size.width()));
+            for (int round = 0; round < 8; ++round) {
+                const QPointF shift(step(random) / 64.0 + 5, step(random) / 64.0 + 5);
+                const int before = direct;
+                QVERIFY(
+                    check(source, size + QSize(10, 10), 0u, QPainter::CompositionMode_SourceOver, shift, QPointF()));
+                QVERIFY(direct == before + 1);
+            }
+        }
+
         const QImage every = everyPremultipliedValue();
         for (const QPointF& shift : {QPointF(0.25, 0.75), QPointF(-0.5, 0.015625), QPointF(0.984375, -0.40625)}) {
             for (QPainter::CompositionMode mode : ShiftModes) {
