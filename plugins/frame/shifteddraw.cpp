@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -355,7 +356,9 @@ inline __m128i highWeight(int d)
 class WeighedRow
 {
 public:
-    explicit WeighedRow(std::vector<quint64>& storage) : mStorage(storage) {}
+    // Room for a row of `width` pixels; an array rather than a vector of a
+    // plain type, whose code the plug-in would export. Throws bad_alloc.
+    void reserve(int width) { mRow.reset(new quint64[size_t(width)]); }
 
     const quint64* of(const QImage& image, int y, int disty)
     {
@@ -366,10 +369,10 @@ public:
         if (!disty)
             return top;
         if (mValid && y1 == mY1 && y2 == mY2 && disty == mDisty)
-            return mStorage.data();
+            return mRow.get();
         const auto* bottom = reinterpret_cast<const quint64*>(image.constScanLine(y2));
         const __m128i upper = lowWeight(disty), lower = highWeight(disty);
-        quint64* out = mStorage.data();
+        quint64* out = mRow.get();
         const int width = image.width();
         int x = 0;
         for (; x + 1 < width; x += 2) {
@@ -392,7 +395,7 @@ public:
     }
 
 private:
-    std::vector<quint64>& mStorage;
+    std::unique_ptr<quint64[]> mRow;
     bool mValid = false;
     int mY1 = 0, mY2 = 0, mDisty = 0;
 };
@@ -443,14 +446,14 @@ void interpolate(const quint64* weighed, int lastX, const Segment& segment, quin
 class Sampler
 {
 public:
-    Sampler(const QImage& image, const QTransform& inverse) : mImage(image), mInverse(inverse), mWeighed(mStorage) {}
+    Sampler(const QImage& image, const QTransform& inverse) : mImage(image), mInverse(inverse) {}
 
     // False where the memory for it is refused.
     bool reserve(int longestRun)
     {
         try {
             mSegments.reserve(size_t(std::min(longestRun, RunPiece)));
-            mStorage.resize(size_t(mImage.width()));
+            mWeighed.reserve(mImage.width());
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -471,7 +474,6 @@ private:
     const QImage& mImage;
     const QTransform mInverse;
     std::vector<Segment> mSegments;
-    std::vector<quint64> mStorage;
     WeighedRow mWeighed;
 };
 
