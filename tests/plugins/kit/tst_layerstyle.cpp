@@ -233,8 +233,8 @@ int glowsUnderAMemoryLimit()
 
 // What the shadows and the satin draw: `source` at `at` under the sub-pixel
 // translation by `shift`, onto a canvas of `fill`, as QPainter does it.
-QImage drawShifted(const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
-                   QPointF at)
+QImage drawnByQPainter(const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+                       QPointF at)
 {
     QImage image(canvas, QImage::Format_ARGB32);
     image.fill(fill);
@@ -689,8 +689,8 @@ private slots:
         int cases = 0;
         auto check = [&](const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
                          QPointF at) {
-            const QImage expected = drawShifted(source, canvas, fill, mode, shift, at);
-            const QImage actual = drawShifted(shiftSource(source), canvas, fill, mode, shift, at);
+            const QImage expected = drawnByQPainter(source, canvas, fill, mode, shift, at);
+            const QImage actual = drawnByQPainter(shiftSource(source), canvas, fill, mode, shift, at);
             ++cases;
             if (actual != expected) {
                 qWarning() << "differs: source" << source.size() << "canvas" << canvas << "fill" << Qt::hex << fill
@@ -752,7 +752,7 @@ private slots:
         auto check = [&](const QImage& argb, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
                          QPointF at) {
             const QImage source = argb.convertToFormat(QImage::Format_RGBA64_Premultiplied);
-            const QImage expected = drawShifted(source, canvas, fill, mode, shift, at);
+            const QImage expected = drawnByQPainter(source, canvas, fill, mode, shift, at);
             QImage actual(canvas, QImage::Format_ARGB32);
             actual.fill(fill);
             bool sampled = false;
@@ -761,7 +761,7 @@ private slots:
                 painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
                 painter.setCompositionMode(mode);
                 painter.setWorldTransform(subPixelTranslation(shift.x(), shift.y()));
-                sampled = transformationframe::drawShifted(painter, at, source);
+                sampled = drawShifted(painter, at, source);
                 // The painter is left as the draw found it.
                 if (painter.worldTransform() != subPixelTranslation(shift.x(), shift.y()) || painter.hasClipping())
                     return false;
