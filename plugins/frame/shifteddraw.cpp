@@ -116,10 +116,11 @@ std::vector<Span> spansOf(const Quad& quad, const QSize& canvas)
     const int minEx = std::max(quad.left >> 6, 0), maxEx = std::min((quad.right + FixedOne - 1) >> 6, canvas.width());
     const int minEy = std::max(quad.top >> 6, 0), maxEy = std::min((quad.bottom + FixedOne - 1) >> 6, canvas.height());
     std::vector<Span> spans;
-    if (maxEx <= minEx || maxEy <= minEy)
-        return spans;
     const int leftColumn = quad.left >> 6, twoFx = (quad.left & (FixedOne - 1)) * 8;
     const int rightColumn = quad.right >> 6, twoFxRight = (quad.right & (FixedOne - 1)) * 8;
+    // Both edges in one column share a cell; no spans are made up for that.
+    if (maxEx <= minEx || maxEy <= minEy || rightColumn <= leftColumn)
+        return spans;
     int inBatch = 0;
     const auto addSpan = [&](int x, int y, int length, qint64 area) {
         int coverage = int(area >> 9);
