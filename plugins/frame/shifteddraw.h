@@ -12,15 +12,18 @@ namespace transformationframe {
 
 // painter.drawImage(at, image) under the painter's subPixelTranslation, as
 // QPainter draws it. Qt samples every pixel of such a draw through its
-// perspective fetch, one division and four loads at a time. Where the drawn
-// rectangle covers whole canvas pixels only (its edges on pixel boundaries
-// or outside the canvas), each row is one run of Qt's at full coverage:
-// those pixels are sampled here, with the same arithmetic from the same
-// starting points, and Qt composes them onto the canvas unshifted, with its
-// own routines, in the same runs. Every other draw (an edge between pixels
-// inside the canvas, another transform, clip, opacity, format or hint) Qt
-// draws itself.
-// Whether rows were sampled here.
+// perspective fetch, one division and four loads at a time. Here the pixels
+// are sampled with the same arithmetic from the same starting points, and Qt
+// composes them onto the canvas unshifted, with its own routines, in the
+// same runs, where that gives its bytes:
+// - the drawn rectangle covers whole canvas pixels only (its edges on pixel
+//   boundaries or outside the canvas), in any of the three ways the plug-ins
+//   compose; or
+// - it is drawn source over a canvas clear wherever it reaches, its edges
+//   anywhere: the samples are scaled by the rasteriser's coverage here.
+// Every other draw (another composition, transform, clip, opacity, format or
+// hint, or edges between pixels over drawn pixels) Qt draws itself. Whether
+// the pixels were sampled here; the painter is left as it was.
 bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image);
 
 } // namespace transformationframe
