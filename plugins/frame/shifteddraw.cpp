@@ -526,6 +526,58 @@ quint64 scaled(quint64 pixel, int coverage)
     return result;
 }
 
+// The runs sampled, each into its own row of `pixels`. False where the
+// memory for it is refused.
+bool sampleRuns(const QImage& image, const QTransform& mapping, const std::vector<Run>& runs, QImage* pixels)
+{
+    int longest = 0;
+    for (const Run& run : runs)
+        longest = std::max(longest, run.length);
+    *pixels = QImage(longest, int(runs.size()), QImage::Format_RGBA64_Premultiplied);
+    Sampler sampler(image, mapping);
+    if (pixels->isNull() || !sampler.reserve(longest))
+        return false;
+    for (size_t i = 0; i < runs.size(); ++i)
+        sampler.sample(runs[i].x, runs[i].y, runs[i].length, reinterpret_cast<quint64*>(pixels->scanLine(int(i))));
+    return true;
+}
+
+// The sampled runs composed by Qt, unshifted: rows of one run each with the
+// same extent go in one draw, which blends each row as a run of its own.
+void drawRuns(QPainter& painter, const QImage& pixels, const std::vector<Run>& runs)
+{
+    const QTransform shift = painter.worldTransform();
+    painter.setWorldTransform(QTransform());
+    for (size_t i = 0; i < runs.size();) {
+        size_t next = i + 1;
+        while (next < runs.size() && runs[next].y == runs[next - 1].y + 1 && runs[next].x == runs[i].x
+               && runs[next].length == runs[i].length)
+            ++next;
+        const QImage rows(pixels.constScanLine(int(i)), runs[i].length, int(next - i), pixels.bytesPerLine(),
+                          QImage::Format_RGBA64_Premultiplied);
+        painter.drawImage(QPoint(runs[i].x, runs[i].y), rows);
+        i = next;
+    }
+    painter.setWorldTransform(shift);
+}
+
+// A draw that covers whole pixels: each row is one run at full coverage.
+bool drawCovered(QPainter& painter, const QPointF& at, const QImage& image, const Cover& cover)
+{
+    std::vector<Run> runs;
+    QImage pixels;
+    try {
+        for (int y = cover.top; y < cover.bottom; ++y)
+            runs.push_back({cover.left, y, cover.right - cover.left, 0, 0});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!sampleRuns(image, textureMapping(painter.worldTransform(), at), runs, &pixels))
+        return false;
+    drawRuns(painter, pixels, runs);
+    return true;
+}
+
 // Source over a canvas that is clear wherever the draw reaches, with edges
 // between pixels. Over clear pixels Qt's source-over leaves each pixel's
 // sample scaled by its coverage, whatever routine it picks; the rest is its
@@ -545,21 +597,17 @@ bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, cons
     }
     if (runs.empty())
         return false;
-    int longest = 0;
     for (const Run& run : runs) {
         const auto* line = reinterpret_cast<const quint32*>(canvas->constScanLine(run.y)) + run.x;
         if (std::any_of(line, line + run.length, [](quint32 pixel) { return pixel != 0; }))
             return false;
-        longest = std::max(longest, run.length);
     }
-    QImage pixels(longest, int(runs.size()), QImage::Format_RGBA64_Premultiplied);
-    Sampler sampler(image, textureMapping(painter.worldTransform(), at));
-    if (pixels.isNull() || !sampler.reserve(longest))
+    QImage pixels;
+    if (!sampleRuns(image, textureMapping(painter.worldTransform(), at), runs, &pixels))
         return false;
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
         auto* out = reinterpret_cast<quint64*>(pixels.scanLine(int(i)));
-        sampler.sample(run.x, run.y, run.length, out);
         for (size_t k = run.firstSpan; k < run.firstSpan + run.spanCount; ++k) {
             const Span& span = spans[k];
             if (span.coverage == 255)
@@ -569,22 +617,7 @@ bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, cons
                 pixel[n] = scaled(pixel[n], span.coverage);
         }
     }
-
-    // Rows of one run each with the same extent go in one unshifted draw,
-    // which blends each row as a run of its own.
-    const QTransform shift = painter.worldTransform();
-    painter.setWorldTransform(QTransform());
-    for (size_t i = 0; i < runs.size();) {
-        size_t next = i + 1;
-        while (next < runs.size() && runs[next].y == runs[next - 1].y + 1 && runs[next].x == runs[i].x
-               && runs[next].length == runs[i].length)
-            ++next;
-        const QImage rows(pixels.constScanLine(int(i)), runs[i].length, int(next - i), pixels.bytesPerLine(),
-                          QImage::Format_RGBA64_Premultiplied);
-        painter.drawImage(QPoint(runs[i].x, runs[i].y), rows);
-        i = next;
-    }
-    painter.setWorldTransform(shift);
+    drawRuns(painter, pixels, runs);
     return true;
 }
 
@@ -600,26 +633,12 @@ bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image)
         painter.drawImage(at, image);
         return false;
     }
-    if (!coverOf(quad, static_cast<const QImage*>(painter.device())->size(), &cover)) {
-        if (painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawOnClear(painter, at, image, quad))
-            return true;
+    const bool sampled = coverOf(quad, static_cast<const QImage*>(painter.device())->size(), &cover)
+        ? drawCovered(painter, at, image, cover)
+        : painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawOnClear(painter, at, image, quad);
+    if (!sampled)
         painter.drawImage(at, image);
-        return false;
-    }
-    QImage rows(cover.right - cover.left, cover.bottom - cover.top, QImage::Format_RGBA64_Premultiplied);
-    Sampler sampler(image, textureMapping(painter.worldTransform(), at));
-    if (rows.isNull() || !sampler.reserve(rows.width())) {
-        painter.drawImage(at, image);
-        return false;
-    }
-    for (int row = 0; row < rows.height(); ++row)
-        sampler.sample(cover.left, cover.top + row, rows.width(), reinterpret_cast<quint64*>(rows.scanLine(row)));
-
-    const QTransform shift = painter.worldTransform();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(QPoint(cover.left, cover.top), rows);
-    painter.setWorldTransform(shift);
-    return true;
+    return sampled;
 }
 
 } // namespace transformationframe

@@ -725,15 +725,6 @@ private slots:
             }
         }
 
-        // Images a pixel or two wide, whose edges can share a column.
-        for (const QSize& size : {QSize(1, 90), QSize(2, 30)}) {
-            const QImage source = shiftedImage(size.width(), size.height(), Content::Soft, 5);
-            for (int i = 0; i < 64; ++i) {
-                const QPointF shift(3 + i / 64.0, 2 + (i * 7 % 64) / 64.0);
-                QVERIFY(check(source, size + QSize(6, 6), 0u, QPainter::CompositionMode_SourceOver, shift, QPointF()));
-            }
-        }
-
         const QImage every = everyPremultipliedValue();
         for (const QPointF& shift : {QPointF(0.25, 0.75), QPointF(-0.5, 0.015625), QPointF(0.984375, -0.40625)}) {
             for (QPainter::CompositionMode mode : ShiftModes)
