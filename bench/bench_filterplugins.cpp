@@ -1,7 +1,7 @@
 // apply() of each filter plug-in over a glyph-sized and a large image, and of
 // the layer styles over real glyphs, the plug-ins loaded from the build's
 // plugins folder as the program loads them.
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QBuffer>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 // Generator passes, depth conversion and the font writer, with DejaVu Sans
 // loaded from its file so that the figures are reproducible.
 
-#include "fntgenerator.h"
-#include "glyphrenderer.h"
-#include "fntwriter.h"
+#include "engine/fntgenerator.h"
+#include "engine/glyphrenderer.h"
+#include "files/fntwriter.h"
 #include "korva/korvapalette.h"
 #include "layerstylechains.h"
 

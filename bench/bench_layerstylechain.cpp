@@ -7,7 +7,7 @@
 // kept from earlier passes helps. Compare with OPENCV_FOR_THREADS_NUM=1 to
 // see OpenCV's own threads apart from the chain's work.
 
-#include "glyphcache.h"
+#include "engine/glyphcache.h"
 #include "korva/korvapalette.h"
 #include "layerstylechains.h"
 

@@ -6,9 +6,9 @@
 // byte and second for second on the same work. Header only: the font
 // writer is also compiled against other build trees (scripts/).
 
-#include "fntgenerator.h"
-#include "fntwriter.h"
-#include "pluginregistry.h"
+#include "engine/fntgenerator.h"
+#include "files/fntwriter.h"
+#include "engine/pluginregistry.h"
 
 #include <QBuffer>
 #include <QEventLoop>

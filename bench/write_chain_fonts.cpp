@@ -29,8 +29,8 @@
 #include <cstdio>
 
 // Builds before the glyph cache have nothing to forget.
-#if __has_include("glyphcache.h")
-#include "glyphcache.h"
+#if __has_include("engine/glyphcache.h")
+#include "engine/glyphcache.h"
 #define KORVA_GLYPH_CACHE 1
 #endif
 

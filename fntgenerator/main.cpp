@@ -1,7 +1,7 @@
-#include "filesizelimit.h"
-#include "mainwindow.h"
-#include "pluginregistry.h"
-#include "windowtreeracefilter.h"
+#include "platform/filesizelimit.h"
+#include "window/mainwindow.h"
+#include "engine/pluginregistry.h"
+#include "platform/windowtreeracefilter.h"
 
 #include <QApplication>
 #include <QColor>

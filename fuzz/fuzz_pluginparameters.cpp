@@ -3,7 +3,7 @@
 // the host reads blocks straight from a template file. Whatever load()
 // takes in, save() must write a block that loads back to the same bytes, and
 // apply() must cope with the parameters it left.
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QBuffer>
 #include <QImage>

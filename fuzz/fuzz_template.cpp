@@ -1,7 +1,7 @@
 // The template reader on hostile files: whatever it accepts must describe
 // entries whose parameter blocks lie inside the file, in order, each at
 // least as large as its own size and version words.
-#include "templatefile.h"
+#include "files/templatefile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -24,10 +24,29 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 trap 'rm -rf "$work"' EXIT
 
+# Trees from before the engine folder was split by role keep every header
+# at the top of fntgenerator/ (or in platform/): the writer's folder-qualified
+# includes reach them through one-line forwarding headers.
+forwarding_headers() { # tree, output folder
+    for header in "$here"/fntgenerator/*/*.h; do
+        relative=${header#"$here"/fntgenerator/}
+        [ -e "$1/fntgenerator/$relative" ] && continue
+        name=$(basename "$header")
+        for flat in "$1/fntgenerator/$name" "$1/fntgenerator/platform/$name"; do
+            if [ -e "$flat" ]; then
+                mkdir -p "$2/$(dirname "$relative")"
+                echo "#include \"$flat\"" >"$2/$relative"
+                break
+            fi
+        done
+    done
+}
+
 build_writer() { # tree, output
+    forwarding_headers "$1" "$2.include"
     objects=$(find "$1/build/fntgenerator/CMakeFiles/korvadesk.fntgenerator.core.dir" -name '*.o' | sort)
     # shellcheck disable=SC2046,SC2086
-    c++ -std=c++17 -O2 -fPIC -DQT_NO_DEBUG -I"$here/bench" -I"$1/fntgenerator" -I"$1/fntgenerator/plugin" \
+    c++ -std=c++17 -O2 -fPIC -DQT_NO_DEBUG -I"$here/bench" -I"$2.include" -I"$1/fntgenerator" -I"$1/fntgenerator/plugin" \
         -I"$1/common" $(pkg-config --cflags Qt5Widgets) -isystem /usr/include/opencv4 \
         "$here/bench/write_chain_fonts.cpp" $objects -o "$2" -Wl,-rpath,"$1/build/bin" \
         "$1/build/bin/libkorvadesk.common.so" $(pkg-config --libs Qt5Widgets) -lopencv_core -lpthread

@@ -2,7 +2,7 @@
 #define TESTTRANSFORMATION_H
 
 #include "plugin/itransformation.h"
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QImage>
 #include <QPointF>

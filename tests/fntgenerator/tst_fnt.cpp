@@ -1,4 +1,4 @@
-#include "fnt.h"
+#include "files/fnt.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "fntgenerator.h"
-#include "glyphrenderer.h"
+#include "engine/fntgenerator.h"
+#include "engine/glyphrenderer.h"
 #include "platform/threadpriority.h"
 #include "platform/usableprocessors.h"
 #include "testtransformation.h"

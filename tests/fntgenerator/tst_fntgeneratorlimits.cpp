@@ -2,7 +2,7 @@
 // goes back once it ends, and a pass that cannot get its memory or threads
 // ends as a failed pass instead of hanging.
 
-#include "fntgenerator.h"
+#include "engine/fntgenerator.h"
 #include "fntsets.h"
 #include "testsupport.h"
 

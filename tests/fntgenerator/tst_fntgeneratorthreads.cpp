@@ -1,4 +1,4 @@
-#include "fntgenerator.h"
+#include "engine/fntgenerator.h"
 #include "fntsets.h"
 #include "platform/threadpriority.h"
 #include "testtransformation.h"

@@ -1,4 +1,4 @@
-#include "fntwriter.h"
+#include "files/fntwriter.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // hold up nothing once the work has run out, and must never call a job whose
 // run has returned: the job's state lives on the caller's stack.
 
-#include "lanepool.h"
+#include "engine/lanepool.h"
 
 #include <QDir>
 #include <QSet>

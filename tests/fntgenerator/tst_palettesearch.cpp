@@ -3,7 +3,7 @@
 // at once, else the first entry with the smallest distance (the best
 // distance starting at 250000 as a float).
 
-#include "fnt.h"
+#include "files/fnt.h"
 #include "korva/korvapalette.h"
 
 #include <QRandomGenerator>

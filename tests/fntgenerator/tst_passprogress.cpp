@@ -1,5 +1,5 @@
-#include "fntgenerator.h"
-#include "passprogress.h"
+#include "engine/fntgenerator.h"
+#include "engine/passprogress.h"
 
 #include <QFontDatabase>
 #include <QtTest>

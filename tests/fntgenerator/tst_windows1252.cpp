@@ -1,5 +1,5 @@
-#include "charactergroups.h"
-#include "windows1252.h"
+#include "engine/charactergroups.h"
+#include "engine/windows1252.h"
 
 #include <QTextCodec>
 #include <QtTest>

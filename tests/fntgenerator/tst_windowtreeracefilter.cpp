@@ -1,4 +1,4 @@
-#include "windowtreeracefilter.h"
+#include "platform/windowtreeracefilter.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "filterplugintest.h"
 
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 #include "widgets/imagebutton.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "filterplugintest.h"
 #include "strokeblock.h"
 
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QBuffer>
 #include <QLibrary>

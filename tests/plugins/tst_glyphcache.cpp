@@ -3,10 +3,10 @@
 // next pass starts from, and the kept bytes stay bounded.
 
 #include "filterplugintest.h"
-#include "fntgenerator.h"
+#include "engine/fntgenerator.h"
 #include "fntsets.h"
-#include "glyphcache.h"
-#include "pluginregistry.h"
+#include "engine/glyphcache.h"
+#include "engine/pluginregistry.h"
 
 #include <QFontDatabase>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "filterplugintest.h"
 
 #include "imageproc/pixelblender.h"
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 #include "testsupport.h"
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"

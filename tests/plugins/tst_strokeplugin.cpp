@@ -2,7 +2,7 @@
 #include "strokeblock.h"
 
 #include "imageproc/stroke.h"
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QBuffer>
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 #include "fntsets.h"
 
-#include "fntgenerator.h"
+#include "engine/fntgenerator.h"
 
 #include <QEventLoop>
 

@@ -1,7 +1,7 @@
 #ifndef KORVA_FNTSETS_H
 #define KORVA_FNTSETS_H
 
-#include "fnt.h"
+#include "files/fnt.h"
 
 #include <QString>
 

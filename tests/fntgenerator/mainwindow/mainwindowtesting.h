@@ -3,8 +3,8 @@
 
 #include "chainplugin.h"
 #include "modalanswerer.h"
-#include "mainwindow.h"
-#include "pluginregistry.h"
+#include "window/mainwindow.h"
+#include "engine/pluginregistry.h"
 
 #include <QApplication>
 #include <QDialog>

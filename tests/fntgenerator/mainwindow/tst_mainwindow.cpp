@@ -1,4 +1,4 @@
-#include "glyphrenderer.h"
+#include "engine/glyphrenderer.h"
 #include "mainwindowtesting.h"
 #include "../testtransformation.h"
 

@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "platform/filesizelimit.h"
 #include "mainwindowtesting.h"
 #include "testsupport.h"
 

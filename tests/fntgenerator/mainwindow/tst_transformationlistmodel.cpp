@@ -1,5 +1,5 @@
 #include "chainplugin.h"
-#include "fntgeneratortransformationslistmodel.h"
+#include "window/fntgeneratortransformationslistmodel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

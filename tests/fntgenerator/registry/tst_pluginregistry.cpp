@@ -1,4 +1,4 @@
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 #include "testsupport.h"
 
 #include <QBuffer>

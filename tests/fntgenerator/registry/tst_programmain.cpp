@@ -1,7 +1,7 @@
 // Runs the program's own main() with the test plug-in folder beside this
 // executable and looks at the running program from inside its event loop,
 // then at what is left when main() has returned.
-#include "pluginregistry.h"
+#include "engine/pluginregistry.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,0 +1,510 @@
+#include "engine/fntgenerator.h"
+
+#include "engine/charactergroups.h"
+#include "engine/glyphcache.h"
+#include "engine/glyphrenderer.h"
+#include "imageproc/stroke.h"
+#include "engine/lanepool.h"
+#include "engine/passprogress.h"
+#include "platform/largeblocks.h"
+#include "platform/librarythreads.h"
+#include "platform/sanitizer.h"
+#include "platform/threadpriority.h"
+#include "platform/usableprocessors.h"
+#include "engine/windows1252.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMetaMethod>
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+// What one pass renders: the parameters and the enabled transformations of
+// both chains, copied on the owner's thread when the pass was requested.
+struct FntGenerator::PassRequest
+{
+    QString fontFamily;
+    double fontPointSize = 0.0;
+    int fontWeight = QFont::Normal;
+    int fontStyle = QFont::StyleNormal;
+    double strokeWidth = 0.0;
+    int strokePosition = 1;
+    int characterGroups = 0;
+    bool antialias = true;
+    QString text;
+    FntDataFormat dataFormat;
+    std::vector<std::unique_ptr<ITransformation>> fillChain;
+    std::vector<std::unique_ptr<ITransformation>> strokeChain;
+    // Measured on the owner's thread, where the font was chosen: a failure
+    // of the font system there is the owner's, not a lane's in mid-pass.
+    int ascent = 0;
+    int spaceWidth = 0;
+};
+
+namespace {
+
+QFont makeFont(const FntGenerator::PassRequest& request)
+{
+    QFont font(request.fontFamily);
+    if (request.fontPointSize > 0.0)
+        font.setPointSizeF(request.fontPointSize);
+    font.setWeight(request.fontWeight);
+    font.setStyle(QFont::Style(request.fontStyle));
+    font.setKerning(false);
+    return font;
+}
+
+QString glyphTooLargeMessage(bool strokeChain)
+{
+    return strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
+                                          "the font cannot be generated. Remove or reduce the transformations "
+                                          "that enlarge it.")
+                             .arg(MaximumGlyphSide)
+                       : FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the fill transformations, so "
+                                          "the font cannot be generated. Remove or reduce the transformations "
+                                          "that enlarge it.")
+                             .arg(MaximumGlyphSide);
+}
+
+QString noMemoryMessage()
+{
+    return FntGenerator::tr("There is not enough memory to generate the font. Reduce the font size or the "
+                            "transformations, or close other programs.");
+}
+
+QString noThreadMessage()
+{
+    return FntGenerator::tr("The system could not start the threads needed to generate the font.");
+}
+
+// One output glyph: rendered, stroked, through both chains and composed.
+// Null when a step fails or a stop is requested part way; `failure` then
+// names a cause the user must hear of, if there is one.
+FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const FntGenerator::PassRequest& request,
+                    const std::vector<std::unique_ptr<ITransformation>>& fillChain,
+                    const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
+                    const std::function<bool()>& stopRequested, LaneScratch& scratch, QString& failure)
+{
+    const QChar character = windows1252ToUnicode(code);
+    std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
+        return renderGlyph(font, request.ascent, character, request.antialias);
+    }));
+    if (!fill || stopRequested())
+        return nullptr;
+
+    std::unique_ptr<FntGlyph> stroke;
+    if (!isNoStroke(request.strokeWidth)) {
+        const float width = float(request.strokeWidth);
+        stroke.reset(cachedGlyph({fontKey, character.unicode(), width, request.strokePosition}, [&] {
+            return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke);
+        }));
+        if (!stroke)
+            return nullptr;
+    }
+
+    auto runChain
+        = [&](FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain, bool isStrokeChain) {
+              switch (applyTransformations(glyph, chain, stopRequested)) {
+              case ChainOutcome::Finished:
+                  return true;
+              case ChainOutcome::GlyphTooLarge:
+                  failure = glyphTooLargeMessage(isStrokeChain);
+                  return false;
+              case ChainOutcome::Interrupted:
+                  break;
+              }
+              return false;
+          };
+    if (!runChain(*fill, fillChain, false))
+        return nullptr;
+    if (stroke && !runChain(*stroke, strokeChain, true))
+        return nullptr;
+
+    if (stroke && fill->image && stroke->image)
+        return composeGlyphs(*fill, *stroke);
+    return stroke ? stroke.release() : fill.release();
+}
+
+} // namespace
+
+namespace {
+
+using Chain = std::vector<std::unique_ptr<ITransformation>>;
+
+struct Chains
+{
+    Chain fill;
+    Chain stroke;
+};
+
+Chain cloneChain(const Chain& chain)
+{
+    Chain copies;
+    for (const std::unique_ptr<ITransformation>& transformation : chain) {
+        if (ITransformation* copy = transformation->clone())
+            copies.emplace_back(copy);
+    }
+    return copies;
+}
+
+void cloneChain(const QList<TransformationEntry*>& entries, Chain& chain)
+{
+    for (const TransformationEntry* entry : entries) {
+        if (!entry || entry->disabled || !entry->transformation)
+            continue;
+        if (ITransformation* copy = entry->transformation->clone())
+            chain.emplace_back(copy);
+    }
+}
+
+// The parameters a pass reads, copied into a request or into a clone.
+template <typename Target>
+void copyParameters(const FntGenerator& source, Target& target)
+{
+    target.fontFamily = source.fontFamily;
+    target.fontPointSize = source.fontPointSize;
+    target.fontWeight = source.fontWeight;
+    target.fontStyle = source.fontStyle;
+    target.strokeWidth = source.strokeWidth;
+    target.strokePosition = source.strokePosition;
+    target.characterGroups = source.characterGroups;
+    target.antialias = source.antialias;
+    target.text = source.text;
+    target.dataFormat = source.dataFormat;
+}
+
+QList<TransformationEntry*> cloneEntries(const QList<TransformationEntry*>& entries)
+{
+    QList<TransformationEntry*> copies;
+    for (const TransformationEntry* entry : entries) {
+        if (entry)
+            copies.append(entry->clone()); // an entry without transformation copies as one
+    }
+    return copies;
+}
+
+// QMutexLocker that also tells ThreadSanitizer what the lock orders.
+class GeneratorLocker
+{
+public:
+    explicit GeneratorLocker(QMutex* mutex)
+        : mMutex(mutex)
+    {
+        relock();
+    }
+    ~GeneratorLocker()
+    {
+        if (mLocked)
+            unlock();
+    }
+    GeneratorLocker(const GeneratorLocker&) = delete;
+    GeneratorLocker& operator=(const GeneratorLocker&) = delete;
+
+    void unlock()
+    {
+        annotateRelease(mMutex);
+        mMutex->unlock();
+        mLocked = false;
+    }
+    void relock()
+    {
+        mMutex->lock();
+        annotateAcquire(mMutex);
+        mLocked = true;
+    }
+
+private:
+    QMutex* mMutex;
+    bool mLocked = false;
+};
+
+} // namespace
+
+FntGenerator::FntGenerator(QObject* parent)
+    : QThread(parent)
+{
+    qRegisterMetaType<Fnt*>("Fnt*");
+    keepLargeBlocksMapped();
+    boundThreadHeaps(usableProcessorCount());
+    keepLibraryWorkOnCallingThread();
+    clearGlyphCacheOnFontChanges();
+    const QFont font = QApplication::font();
+    fontFamily = font.family();
+    fontPointSize = font.pointSizeF();
+    fontWeight = font.weight();
+    fontStyle = font.style();
+    // A signal rather than a queued functor: the connection is made here, on
+    // the owner's thread, so the worker only posts Qt's own event.
+    connect(this, &FntGenerator::finishedSetWaiting, this, &FntGenerator::deliverFinished, Qt::QueuedConnection);
+}
+
+FntGenerator::~FntGenerator()
+{
+    {
+        GeneratorLocker locker(&mutex);
+        abort = true;
+    }
+    waitForWorker();
+    qDeleteAll(fillTransformations);
+    qDeleteAll(strokeTransformations);
+}
+
+std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() const
+{
+    auto request = std::make_unique<PassRequest>();
+    copyParameters(*this, *request);
+    // Own copies of the texts: the worker then shares no reference count
+    // with the owner's fields.
+    request->fontFamily.detach();
+    request->text.detach();
+    request->dataFormat.palette.detach();
+    cloneChain(fillTransformations, request->fillChain);
+    cloneChain(strokeTransformations, request->strokeChain);
+    const QFontMetrics metrics(makeFont(*request));
+    request->ascent = metrics.ascent();
+    request->spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    return request;
+}
+
+void FntGenerator::generate(const QString& newText)
+{
+    GeneratorLocker locker(&mutex);
+    text = newText;
+    mPendingRequest = takeRequestSnapshot();
+    if (mPassActive) {
+        restart = true;
+        return;
+    }
+    // The worker may have decided to end but not yet returned from run();
+    // it no longer takes the lock, so waiting for it without the lock is
+    // short and safe, and the request is never lost.
+    locker.unlock();
+    waitForWorker();
+    locker.relock();
+    restart = false;
+    abort = false;
+    mPassActive = true;
+    start(QThread::LowPriority);
+    if (!isRunning() && !isFinished()) {
+        // The system refused the thread: the pass fails, with the signal
+        // arriving queued as always.
+        abort = true;
+        mPassActive = false;
+        mPendingRequest.reset();
+        QMetaObject::invokeMethod(
+            this, [this] { emit fntGenerationFailed(noThreadMessage()); }, Qt::QueuedConnection);
+    }
+}
+
+void FntGenerator::stop()
+{
+    {
+        GeneratorLocker locker(&mutex);
+        if (!mPassActive && !isRunning())
+            return;
+        abort = true;
+    }
+    waitForWorker();
+}
+
+void FntGenerator::waitForWorker()
+{
+    wait();
+    annotateAcquire(this); // pairs with the release at the end of run()
+}
+
+FntGenerator* FntGenerator::clone()
+{
+    GeneratorLocker locker(&mutex);
+    auto* copy = new FntGenerator(parent());
+    copyParameters(*this, *copy);
+    copy->fillTransformations = cloneEntries(fillTransformations);
+    copy->strokeTransformations = cloneEntries(strokeTransformations);
+    return copy;
+}
+
+void FntGenerator::run()
+{
+    lowerCurrentThreadPriority();
+    // Everything the worker did is complete once wait() returns.
+    struct EndOfRun
+    {
+        FntGenerator* generator;
+        ~EndOfRun() { annotateRelease(generator); }
+    } endOfRun{this};
+
+    std::unique_ptr<PassRequest> request;
+    for (;;) {
+        {
+            GeneratorLocker locker(&mutex);
+            if (mPendingRequest)
+                request = std::move(mPendingRequest);
+        }
+        std::unique_ptr<Fnt> output;
+        QString failure;
+        try {
+            if (request && !interrupted())
+                output.reset(renderPass(*request, failure));
+        } catch (const std::bad_alloc&) {
+            output.reset();
+            clearGlyphCache(); // the next pass may need what it holds
+            failure = noMemoryMessage();
+        } catch (const std::system_error&) {
+            output.reset();
+            failure = noThreadMessage();
+        }
+
+        GeneratorLocker locker(&mutex);
+        if (!abort && !restart && !failure.isEmpty()) {
+            // Failed for want of memory or threads, or a chain that only
+            // grows: the owner hears why. A restart or abort asked for
+            // meanwhile decides instead, as the pass did not finish anyway.
+            abort = true;
+            mPassActive = false;
+            locker.unlock();
+            output.reset();
+            request.reset();
+            emit fntGenerationFailed(failure);
+            return;
+        }
+        if (abort || (!output && !restart)) {
+            // A pass that fails on its own input ends like an aborted one.
+            abort = true;
+            mPassActive = false;
+            locker.unlock();
+            output.reset();
+            request.reset();
+            emit fntGenerationAborted();
+            return;
+        }
+        if (restart) {
+            restart = false;
+            locker.unlock();
+            output.reset();
+            emit fntGenerationRestarted();
+            continue;
+        }
+        mPassActive = false;
+        mFinished.push_back(std::move(output));
+        locker.unlock();
+        request.reset();
+        emit finishedSetWaiting(QPrivateSignal());
+        return;
+    }
+}
+
+void FntGenerator::deliverFinished()
+{
+    std::unique_ptr<Fnt> fnt;
+    {
+        GeneratorLocker locker(&mutex);
+        if (mFinished.empty())
+            return;
+        fnt = std::move(mFinished.front());
+        mFinished.pop_front();
+    }
+    // The receiver owns the set; with nobody listening it would leak.
+    if (isSignalConnected(QMetaMethod::fromSignal(&FntGenerator::fntGenerated)))
+        emit fntGenerated(fnt.release());
+}
+
+Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
+{
+    const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
+    if (selection.isEmpty())
+        return nullptr;
+
+    // Glyphs are independent, so a pass spreads them over lanes: threads
+    // that share the worker's low priority. Each lane takes the next glyph
+    // through every step and checks for a restart or abort before the next,
+    // so either still takes effect within one glyph. A transformation object
+    // is only ever used by one thread: lane 0 applies the request's copies,
+    // every other lane copies of those.
+    // As many lanes as processors the process may use: more would only take
+    // turns on them, each with its own memory.
+    struct Borrowed
+    {
+        std::unique_ptr<LanePool> lanes = borrowLanes(usableProcessorCount());
+        ~Borrowed() { returnLanes(std::move(lanes)); }
+    } borrowed;
+    LanePool& lanes = *borrowed.lanes;
+    std::vector<Chains> laneChains(size_t(lanes.prepare() - 1));
+    for (Chains& chains : laneChains)
+        chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
+
+    std::unique_ptr<Fnt> output(new Fnt);
+    output->dataFormat = request.dataFormat;
+    const uchar* palette = request.dataFormat.depth == 8 && request.dataFormat.palette.size() == 768
+        ? reinterpret_cast<const uchar*>(request.dataFormat.palette.constData())
+        : nullptr;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    auto fail = [&](const QString& cause) {
+        if (!cause.isEmpty()) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (failure.isEmpty())
+                failure = cause;
+        }
+        failed = true;
+    };
+    PassProgress progress(selection.size(), [this](int done, int total) { emit glyphsDone(done, total); });
+    lanes.run([&](int lane) {
+        const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
+        const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
+        const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
+        if (lane != 0 && next >= selection.size())
+            return; // a short text leaves lanes without work
+        LaneScratch& scratch = lanes.scratch(lane);
+        // A wide stroke leaves tens of megabytes of working memory on the
+        // lane; an idle lane keeps none.
+        struct ReleaseMemory
+        {
+            LaneScratch& scratch;
+            ~ReleaseMemory() { scratch.releaseLarge(); }
+        } releaseMemory{scratch};
+        // Nothing may leave a lane: what the system refuses here fails the
+        // pass with its cause, it does not end the program.
+        try {
+            const QFont font = makeFont(request);
+            const QString fontKey = glyphFontKey(font, request.ascent, request.antialias);
+            PaletteSearch* search = palette ? &scratch.paletteSearch(palette) : nullptr;
+            while (!stopRequested()) {
+                const int index = next++;
+                if (index >= selection.size())
+                    return;
+                const uchar code = uchar(selection.at(index));
+                QString cause;
+                std::unique_ptr<FntGlyph> glyph(
+                    makeGlyph(font, fontKey, code, request, fillChain, strokeChain, stopRequested, scratch, cause));
+                if (!glyph) {
+                    fail(cause);
+                    return;
+                }
+                // The file's data are made here too, while the glyph is warm
+                // in this lane's cache, rather than one glyph after another
+                // once the pass is over.
+                prepareGlyphData(*glyph, request.dataFormat, search);
+                output->glyphs[code] = glyph.release();
+                progress.glyphDone();
+            }
+        } catch (const std::bad_alloc&) {
+            clearGlyphCache(); // the next pass may need what it holds
+            fail(noMemoryMessage());
+        } catch (const std::system_error&) {
+            fail(noThreadMessage());
+        } catch (const std::exception&) {
+            clearGlyphCache();
+            fail(noMemoryMessage()); // a library refusing an allocation its own way
+        }
+    });
+    if (failed || interrupted())
+        return nullptr;
+
+    delete output->glyphs[' '];
+    output->glyphs[' '] = makeSpaceGlyph(request.spaceWidth);
+    return output.release();
+}

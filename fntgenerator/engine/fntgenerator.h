@@ -1,0 +1,100 @@
+#ifndef FNTGENERATOR_H
+#define FNTGENERATOR_H
+
+#include "files/fnt.h"
+#include "engine/pluginregistry.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+
+// Renders glyph sets on its own thread. The owner sets the public parameters
+// and chains on the GUI thread and calls generate(); each pass renders the
+// selected Windows-1252 codes as black shapes, strokes them, runs both chains
+// and reports through queued signals. A generate() during a pass restarts it
+// within one glyph. A finished glyph set waits in the generator until the
+// owner's thread takes it, so one that is never delivered (the generator is
+// destroyed first) is deleted with the generator instead of leaking.
+//
+// A pass never touches the owner's chains: generate() clones every enabled
+// transformation (cheap, images are implicitly shared) together with the
+// parameters, and the worker applies only those clones. Editors may
+// therefore write into the owner's transformations at any time.
+class FntGenerator : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit FntGenerator(QObject* parent = nullptr);
+    // Aborts a running pass, waits for the thread and deletes both chains.
+    ~FntGenerator() override;
+
+    // Renders the text (empty: every code of the enabled groups); restarts a
+    // running pass.
+    void generate(const QString& text);
+    // Aborts a running pass and waits for the thread to end.
+    void stop();
+    // A new idle generator with the same parent, parameters and text, whose
+    // chains hold independent copies of this one's entries. Caller owns it.
+    FntGenerator* clone();
+
+    QString fontFamily;
+    double fontPointSize;
+    int fontWeight;
+    int fontStyle;
+    double strokeWidth = 0.0;
+    int strokePosition = 1;
+    QList<TransformationEntry*> fillTransformations;
+    QList<TransformationEntry*> strokeTransformations;
+    int characterGroups = 0x1F;
+    bool antialias = true;
+    QString text;
+    // When its depth is set, every glyph of a pass also gets its file data
+    // (Fnt::dataFormat), so that writing the set needs no conversion.
+    FntDataFormat dataFormat;
+    std::atomic<bool> restart{false};
+    std::atomic<bool> abort{false};
+    QMutex mutex;
+
+    // What one pass renders: the parameters and copies of the enabled
+    // transformations, taken on the owner's thread at generate().
+    struct PassRequest;
+
+signals:
+    void fntGenerated(Fnt* fnt);
+    void fntGenerationAborted();
+    void fntGenerationRestarted();
+    // The pass ended without a result for a cause the user must hear of (no
+    // memory, no thread, a glyph that a chain enlarges beyond any sensible
+    // size), told in a sentence for a message box. Emitted instead of
+    // fntGenerationAborted.
+    void fntGenerationFailed(const QString& cause);
+    // From the lanes while a pass runs: how many of its glyphs are done.
+    // Rising, at most a few dozen times a second, always for the last glyph.
+    void glyphsDone(int done, int total);
+    // From the worker: a finished set waits in the generator.
+    void finishedSetWaiting(QPrivateSignal);
+
+protected:
+    void run() override;
+
+private:
+    std::unique_ptr<PassRequest> takeRequestSnapshot() const;
+    Fnt* renderPass(const PassRequest& request, QString& failure);
+    bool interrupted() const { return abort || restart; }
+    void waitForWorker();
+    // On the owner's thread: hands the oldest finished set to the receiver.
+    void deliverFinished();
+
+    // Guarded by mutex.
+    std::unique_ptr<PassRequest> mPendingRequest;
+    std::deque<std::unique_ptr<Fnt>> mFinished;
+    bool mPassActive = false;
+};
+
+#endif

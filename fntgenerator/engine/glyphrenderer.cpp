@@ -1,0 +1,140 @@
+#include "engine/glyphrenderer.h"
+
+#include "imageproc/stroke.h"
+#include "plugin/itransformation.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addText(QPointF(0, ascent), font, QString(character));
+    const QRectF bounds = path.boundingRect();
+    // Rounding the top down keeps shapes that begin part of a pixel above the
+    // ascent whole; the image keeps up to two spare pixels right and below.
+    const int top = int(std::floor(bounds.y()));
+    const int width = int(bounds.width() + 2.0);
+    const int height = int(bounds.height() + 2.0);
+
+    // Black on transparent is the same in premultiplied and straight form,
+    // so the fast premultiplied raster path gives the straight image exactly.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.fillPath(path.translated(-bounds.x(), -top), QBrush(Qt::black, Qt::SolidPattern));
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+
+    auto* glyph = new FntGlyph;
+    glyph->image = new QImage(image);
+    glyph->top = top;
+    glyph->anchorX = (width - 1) / 2;
+    glyph->anchorY = ascent - top;
+    return glyph;
+}
+
+bool isNoStroke(double width)
+{
+    // The band works in half pixels: what rounds to 0 half pixels is nothing.
+    return width == 0.0 || (width > 0.0 && std::round(2.0 * double(float(width))) == 0.0);
+}
+
+FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
+                      korvadesk::common::imageproc::StrokeScratch& scratch)
+{
+    if (!glyph.image)
+        return nullptr;
+    QImage* band = korvadesk::common::imageproc::createStrokeFromImage(glyph.image, float(width), position, scratch);
+    if (!band)
+        return nullptr;
+    if (band->isNull() || band->format() != QImage::Format_ARGB32) {
+        delete band;
+        return nullptr;
+    }
+    for (int y = 0; y < band->height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(band->scanLine(y));
+        for (int x = 0; x < band->width(); ++x)
+            line[x] &= 0xFF000000u;
+    }
+    const int margin = (band->width() - glyph.image->width()) / 2;
+    auto* stroke = new FntGlyph;
+    stroke->image = band;
+    stroke->top = glyph.top + margin;
+    stroke->anchorX = glyph.anchorX + margin;
+    stroke->anchorY = glyph.anchorY + margin;
+    return stroke;
+}
+
+ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
+                                  const std::function<bool()>& interrupted)
+{
+    for (const std::unique_ptr<ITransformation>& transformation : chain) {
+        if (interrupted())
+            return ChainOutcome::Interrupted;
+        if (!glyph.image || glyph.image->isNull())
+            return ChainOutcome::Finished;
+        const QRect rect = glyph.image->rect();
+        QPointF offset(glyph.anchorX, glyph.anchorY);
+        QImage* result = transformation->apply(glyph.image, &rect, &offset);
+        if (!result)
+            continue;
+        if (result->isNull()) {
+            delete result;
+            continue;
+        }
+        if (result->format() != QImage::Format_ARGB32)
+            *result = result->convertToFormat(QImage::Format_ARGB32);
+        delete glyph.image;
+        glyph.image = result;
+        glyph.anchorX = std::trunc(offset.x());
+        glyph.anchorY = std::trunc(offset.y());
+        if (glyph.image->width() > MaximumGlyphSide || glyph.image->height() > MaximumGlyphSide)
+            return ChainOutcome::GlyphTooLarge;
+    }
+    return interrupted() ? ChainOutcome::Interrupted : ChainOutcome::Finished;
+}
+
+FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
+{
+    const QRectF fillRect(-fill.anchorX, -fill.anchorY, fill.image->width(), fill.image->height());
+    const QRectF strokeRect(-stroke.anchorX, -stroke.anchorY, stroke.image->width(), stroke.image->height());
+    const QRectF united = fillRect.united(strokeRect);
+    const double x = std::max(fill.anchorX, stroke.anchorX);
+    const double y = std::max(fill.anchorY, stroke.anchorY);
+
+    QImage image(int(united.width()), int(united.height()), QImage::Format_ARGB32);
+    if (image.isNull())
+        return nullptr;
+    image.fill(0);
+    {
+        // Painted through a second image over the same pixels, whose paint
+        // engine goes with it here on the lane: the glyph handed out carries
+        // none for its owner to tear down.
+        QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        painter.drawImage(QPointF(x - fill.anchorX, y - fill.anchorY), *fill.image);
+        painter.drawImage(QPointF(x - stroke.anchorX, y - stroke.anchorY), *stroke.image);
+    }
+    auto* glyph = new FntGlyph;
+    glyph->image = new QImage(image);
+    glyph->top = std::min(fill.top, stroke.top);
+    glyph->anchorX = x;
+    glyph->anchorY = y;
+    return glyph;
+}
+
+FntGlyph* makeSpaceGlyph(int width)
+{
+    auto* glyph = new FntGlyph;
+    glyph->image = new QImage(width, 1, QImage::Format_ARGB32);
+    glyph->image->fill(0);
+    return glyph;
+}

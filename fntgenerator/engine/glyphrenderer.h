@@ -1,0 +1,56 @@
+#ifndef GLYPHRENDERER_H
+#define GLYPHRENDERER_H
+
+#include "files/fnt.h"
+#include "imageproc/stroke.h"
+
+#include <QChar>
+#include <QFont>
+#include <QFontMetrics>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ITransformation;
+
+// The steps a generator pass takes for one glyph. Each returns a new glyph
+// that the caller owns, or null when it cannot be made.
+
+// The character as an opaque black shape on a transparent ARGB32 image whose
+// left edge touches the shape; `top` is the shape's first row (rounded down)
+// below the top of the ascent, the anchor its horizontal centre and baseline.
+FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias);
+
+// Widths that the stroke band quantises to nothing (above 0, below 0.25)
+// draw no stroke, as 0 does; only other widths build one.
+bool isNoStroke(double width);
+
+// The black band around the glyph's shape, its anchor and top moved by the
+// margin the band adds. Null when the band cannot be built.
+FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
+                      korvadesk::common::imageproc::StrokeScratch& scratch);
+
+// The largest side a glyph image may reach along a chain. The widest bold
+// glyphs at 200 points with an outside stroke of 100 and an outer glow and
+// a drop shadow of size 250 in both chains measure about 1500 pixels a
+// side; a chain that goes beyond this bound only enlarges (repeated blurs
+// from a damaged template), and each further step costs more than the last.
+constexpr int MaximumGlyphSide = 4096;
+
+enum class ChainOutcome { Finished, Interrupted, GlyphTooLarge };
+
+// Runs the glyph through the transformations in order; a transformation that
+// returns nothing leaves the glyph as it was. Stops early as soon as
+// `interrupted` says so, or when a result has a side beyond
+// MaximumGlyphSide (the glyph keeps that result).
+ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
+                                  const std::function<bool()>& interrupted);
+
+// Fill and stroke aligned on their anchors, the stroke drawn over the fill.
+FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke);
+
+// The transparent space: the font's space advance wide, one row high.
+FntGlyph* makeSpaceGlyph(int width);
+
+#endif

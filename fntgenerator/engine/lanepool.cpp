@@ -1,0 +1,138 @@
+#include "engine/lanepool.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Two generators run at once at most (the preview and one output).
+constexpr size_t kIdlePoolsKept = 2;
+
+struct IdleLanes
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<LanePool>> pools;
+};
+
+IdleLanes& idleLanes()
+{
+    static IdleLanes idle;
+    return idle;
+}
+
+void stopIdleLanes()
+{
+    std::vector<std::unique_ptr<LanePool>> pools;
+    {
+        std::lock_guard<std::mutex> lock(idleLanes().mutex);
+        pools.swap(idleLanes().pools);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<LanePool> borrowLanes(int laneCount)
+{
+    {
+        IdleLanes& idle = idleLanes();
+        std::lock_guard<std::mutex> lock(idle.mutex);
+        for (auto it = idle.pools.begin(); it != idle.pools.end(); ++it) {
+            if ((*it)->laneCount() == laneCount) {
+                std::unique_ptr<LanePool> pool = std::move(*it);
+                idle.pools.erase(it);
+                return pool;
+            }
+        }
+    }
+    return std::make_unique<LanePool>(laneCount);
+}
+
+void returnLanes(std::unique_ptr<LanePool> lanes)
+{
+    if (!lanes || !QCoreApplication::instance())
+        return; // without an application nothing would stop them in time
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(stopIdleLanes); });
+    IdleLanes& idle = idleLanes();
+    std::unique_lock<std::mutex> lock(idle.mutex);
+    if (idle.pools.size() >= kIdlePoolsKept) {
+        lock.unlock();
+        return; // the lanes stop here
+    }
+    idle.pools.push_back(std::move(lanes));
+}
+
+LanePool::LanePool(int laneCount) : mWanted(laneCount)
+{}
+
+LanePool::~LanePool()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    mWake.notify_all();
+    for (std::thread& thread : mThreads)
+        thread.join();
+}
+
+int LanePool::prepare()
+{
+    while (int(mThreads.size()) < mWanted) {
+        try {
+            mThreads.emplace_back(&LanePool::helperLoop, this, int(mThreads.size()));
+        } catch (const std::system_error&) {
+            mWanted = int(mThreads.size()); // run with the lanes there are
+        }
+    }
+    const int lanes = std::max(1, int(mThreads.size()));
+    while (int(mScratch.size()) < lanes)
+        mScratch.push_back(std::make_unique<LaneScratch>());
+    return lanes;
+}
+
+void LanePool::run(const std::function<void(int)>& job)
+{
+    prepare();
+    if (mThreads.empty()) {
+        job(0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mJob = &job;
+        ++mGeneration;
+        mOpen = true;
+    }
+    mWake.notify_all();
+    std::unique_lock<std::mutex> lock(mMutex);
+    mDone.wait(lock, [this] { return !mOpen && mActive == 0; });
+    mJob = nullptr;
+}
+
+void LanePool::helperLoop(int lane)
+{
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(int)>* job = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mWake.wait(lock, [&] { return mStopping || mGeneration != seen; });
+            if (mStopping)
+                return;
+            seen = mGeneration;
+            if (!mOpen)
+                continue; // woken after the work ran out
+            job = mJob;
+            ++mActive;
+        }
+        (*job)(lane);
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen = false;
+        if (--mActive == 0)
+            mDone.notify_one();
+    }
+}

@@ -1,0 +1,69 @@
+#ifndef LANEPOOL_H
+#define LANEPOOL_H
+
+#include "engine/lanescratch.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Threads that run one job on every lane at once while the caller waits for
+// all of them. The threads are started on the first run, from the thread that
+// calls it, so they inherit that thread's scheduling priority; they then
+// stay, so what Qt keeps per thread (font engines, glyph caches) is made once
+// rather than on every run. Plain standard threads and locks keep every
+// hand-over visible to ThreadSanitizer.
+class LanePool
+{
+public:
+    explicit LanePool(int laneCount);
+    int laneCount() const { return mWanted; }
+    // The scratch of lane 0..prepare()-1, kept from run to run.
+    LaneScratch& scratch(int lane) { return *mScratch[size_t(lane)]; }
+    // Stops and joins the lanes; no run may be in progress.
+    ~LanePool();
+    LanePool(const LanePool&) = delete;
+    LanePool& operator=(const LanePool&) = delete;
+
+    // Starts the lanes when not yet done and returns how many there are
+    // (fewer than asked for when the system refuses a thread; at least one,
+    // the caller itself, when it refuses every one).
+    int prepare();
+    // Calls job(lane) on the lanes 0..prepare()-1, each on its own thread,
+    // and returns when the calls have returned. The job is a share of common
+    // work: a lane returns from it only when none is left (or the work is
+    // given up), so a lane that has not started by the time one has returned
+    // is not needed and does not start. A lane the system wakes late, as a
+    // loaded or virtual machine can by milliseconds, then holds up nothing.
+    void run(const std::function<void(int)>& job);
+
+private:
+    void helperLoop(int lane);
+
+    int mWanted;
+    std::vector<std::thread> mThreads;
+    std::vector<std::unique_ptr<LaneScratch>> mScratch;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    const std::function<void(int)>* mJob = nullptr;
+    std::uint64_t mGeneration = 0;
+    bool mOpen = false; // lanes may still start the current job
+    int mActive = 0; // lanes inside the current job
+    bool mStopping = false;
+};
+
+// Lanes outlive the passes and generators that use them: every font written
+// is rendered by a fresh clone of the preview generator, and starting lanes
+// with their font engines costs more than a small pass. A pass borrows idle
+// lanes (new ones when none are idle, as when two generators run at once)
+// and gives them back when it ends. Idle lanes are stopped when the
+// application object goes, before Qt's per-thread state is torn down.
+std::unique_ptr<LanePool> borrowLanes(int laneCount);
+void returnLanes(std::unique_ptr<LanePool> lanes);
+
+#endif

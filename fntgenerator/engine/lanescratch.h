@@ -1,0 +1,35 @@
+#ifndef LANESCRATCH_H
+#define LANESCRATCH_H
+
+#include "imageproc/stroke.h"
+#include "engine/palettesearch.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+// What one lane keeps from glyph to glyph and lends to the calls it makes:
+// the stroke's planes and the palette search. Owned by the lane, so no call
+// keeps anything per thread (a thread's own storage with a destructor needs
+// memory the system may refuse, and then the process aborts).
+class LaneScratch
+{
+public:
+    korvadesk::common::imageproc::StrokeScratch stroke;
+
+    // The search for this palette, made again when the palette changes.
+    PaletteSearch& paletteSearch(const uchar* palette)
+    {
+        if (!mPaletteSearch || !mPaletteSearch->isFor(palette))
+            mPaletteSearch = std::make_unique<PaletteSearch>(palette);
+        return *mPaletteSearch;
+    }
+
+    // A lane that goes idle keeps none of the large memory.
+    void releaseLarge() { stroke.releaseLarge(); }
+
+private:
+    std::unique_ptr<PaletteSearch> mPaletteSearch;
+};
+
+#endif

@@ -1,0 +1,321 @@
+#include "files/fntwriter.h"
+
+#include "korva/korvafileio.h"
+#include "misc/atomicfile.h"
+#include "engine/palettesearch.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using korvadesk::common::korva::KorvaFileIO;
+using korvadesk::common::misc::AtomicFile;
+
+namespace {
+
+constexpr int kRecordCount = 256;
+constexpr int kRecordSize = 16;
+constexpr quint64 kMaxOffset = 0xFFFFFFFFull;
+
+struct GlyphRecord
+{
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 top = 0;
+    quint32 offset = 0;
+};
+
+// One write call and what the container said about it, kept to check the
+// finished file against.
+struct WrittenItem
+{
+    quint32 size;
+    quint32 accepted;
+};
+
+bool hasImage(const FntGlyph* glyph)
+{
+    return glyph && glyph->image && !glyph->image->isNull();
+}
+
+// Lays out the records; false when some glyph data would lie beyond what a
+// 32-bit offset can address.
+bool buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& records)
+{
+    records.assign(kRecordCount, GlyphRecord());
+    quint64 offset = depth == 8 ? 8 + 768 + 4 + kRecordCount * kRecordSize : 8 + 4 + kRecordCount * kRecordSize;
+    const quint64 bytesPerPixel = quint64(fntBytesPerPixel(depth));
+    for (int code = 0; code < kRecordCount; ++code) {
+        const FntGlyph* glyph = glyphs.glyphs[code];
+        if (!hasImage(glyph))
+            continue;
+        GlyphRecord& record = records[size_t(code)];
+        record.width = glyph->image->width();
+        record.height = glyph->image->height();
+        record.top = glyph->top;
+        record.offset = quint32(offset);
+        offset += quint64(record.width) * quint64(record.height) * bytesPerPixel;
+        if (offset > kMaxOffset)
+            return false;
+    }
+    return true;
+}
+
+QByteArray recordTable(const std::vector<GlyphRecord>& records)
+{
+    QByteArray table(kRecordCount * kRecordSize, 0);
+    uchar* out = reinterpret_cast<uchar*>(table.data());
+    for (const GlyphRecord& record : records) {
+        qToLittleEndian<qint32>(record.width, out);
+        qToLittleEndian<qint32>(record.height, out + 4);
+        qToLittleEndian<qint32>(record.top, out + 8);
+        qToLittleEndian<quint32>(record.offset, out + 12);
+        out += kRecordSize;
+    }
+    return table;
+}
+
+quint32 readWord(const uchar* data)
+{
+    return qFromLittleEndian<quint32>(data);
+}
+
+// The item headers of a file, read front to back through a window of it:
+// a font's few hundred items then cost a read per window, not a seek and a
+// read each.
+class HeaderReader
+{
+public:
+    explicit HeaderReader(QFile& file) : mFile(file) {}
+
+    // `count` bytes at `position`; false where the file ends first or fails.
+    bool read(qint64 position, uchar* out, int count)
+    {
+        if (position < mStart || position + count > mStart + mWindow.size()) {
+            if (!mFile.seek(position))
+                return false;
+            mWindow.resize(kWindowBytes);
+            const qint64 got = mFile.read(mWindow.data(), kWindowBytes);
+            mWindow.resize(int(std::max<qint64>(got, 0)));
+            mStart = position;
+            if (got < count)
+                return false;
+        }
+        std::memcpy(out, mWindow.constData() + (position - mStart), size_t(count));
+        return true;
+    }
+
+private:
+    static constexpr int kWindowBytes = 64 * 1024;
+    QFile& mFile;
+    QByteArray mWindow;
+    qint64 mStart = 0;
+};
+
+// Walks the finished file and proves that every item reached it whole: the
+// size fields that the container wrote must match each call, and the file
+// must end exactly after the last item. The container reports a packed
+// block's stored size only through its return value, so this is where it
+// is checked.
+bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<WrittenItem>& items)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const qint64 fileSize = file.size();
+    HeaderReader headers(file);
+    qint64 position = 0;
+    for (const WrittenItem& item : items) {
+        if (!blocks) {
+            if (item.accepted != item.size)
+                return false;
+            position += item.size;
+            continue;
+        }
+        uchar header[12];
+        if (!headers.read(position, header, 8))
+            return false;
+        const quint32 kind = readWord(header);
+        if (readWord(header + 4) != item.size)
+            return false;
+        if (kind == 0) {
+            if (item.accepted != item.size)
+                return false;
+            position += 8 + qint64(item.size);
+        } else {
+            if (!headers.read(position + 8, header + 8, 4))
+                return false;
+            const quint32 packedSize = readWord(header + 8);
+            if (kind != 1 || item.accepted != packedSize)
+                return false;
+            position += 12 + qint64(packedSize);
+        }
+        if (position > fileSize)
+            return false;
+    }
+    return position == fileSize;
+}
+
+class FntFileWriter
+{
+public:
+    FntFileWriter(KorvaFileIO& io, const QString& password)
+        : mIo(io)
+        , mCoded(!password.isEmpty())
+    {
+    }
+
+    bool write(const void* data, qint64 size, bool encode)
+    {
+        if (size <= 0 || quint64(size) > kMaxOffset)
+            return false;
+        errno = 0;
+        const unsigned int accepted = mIo.write(data, unsigned(size), encode && mCoded);
+        return recorded(quint32(size), accepted);
+    }
+
+    bool write(const QByteArray& data, bool encode, const QByteArray& packed = QByteArray())
+    {
+        if (data.isEmpty())
+            return false;
+        errno = 0;
+        const unsigned int accepted
+            = mIo.writePacked(data.constData(), unsigned(data.size()), packed, encode && mCoded);
+        return recorded(quint32(data.size()), accepted);
+    }
+
+    // The markers are written by the container's own helper; they are
+    // recorded here so that the file check can walk past them.
+    void recordMarkers(bool blocks)
+    {
+        if (blocks)
+            mItems.push_back({8, 8});
+        if (mCoded) {
+            mItems.push_back({8, 8});
+            mItems.push_back({16, 16});
+        }
+    }
+
+    const std::vector<WrittenItem>& items() const { return mItems; }
+    // errno of the write that failed; 0 while none did.
+    int error() const { return mError; }
+
+private:
+    // A plain file takes a short write without a word: the system's error
+    // number, cleared before the call, is what tells.
+    bool recorded(quint32 size, unsigned int accepted)
+    {
+        mItems.push_back({size, accepted});
+        if (mError == 0 && (accepted == 0 || errno != 0))
+            mError = errno != 0 ? errno : EIO;
+        return mError == 0;
+    }
+
+    KorvaFileIO& mIo;
+    bool mCoded;
+    std::vector<WrittenItem> mItems;
+    int mError = 0;
+};
+
+bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
+                  const uchar* palette, const std::vector<GlyphRecord>& records)
+{
+    const uchar depthByte = depth == 8 ? 0x08 : depth == 16 ? 0x16 : 0x32;
+    const uchar magic[8] = {'f', 'n', 't', 0x1A, 0x0D, depthByte, 0x00, 0x00};
+    if (!korvadesk::common::korva::writeKorvaFileMarkers(io))
+        return false;
+    writer.recordMarkers(io.isCompressed());
+    if (!writer.write(magic, sizeof(magic), false))
+        return false;
+
+    if (depth == 8) {
+        uchar sixBit[768];
+        for (int i = 0; i < 768; ++i)
+            sixBit[i] = uchar(palette[i] >> 2);
+        if (!writer.write(sixBit, sizeof(sixBit), false))
+            return false;
+    }
+
+    uchar groups[4];
+    qToLittleEndian<quint32>(characterGroups | (depth == 32 ? 0x80000000u : 0u), groups);
+    if (!writer.write(groups, sizeof(groups), false))
+        return false;
+    if (!writer.write(recordTable(records), false))
+        return false;
+
+    std::unique_ptr<PaletteSearch> search;
+    for (const FntGlyph* glyph : glyphs.glyphs) {
+        if (!hasImage(glyph))
+            continue;
+        // Data that the generator made while rendering go out as they are.
+        if (const FntGlyphData* prepared = preparedGlyphData(glyphs, *glyph, depth, palette)) {
+            if (!writer.write(prepared->pixels, true, prepared->packed))
+                return false;
+            continue;
+        }
+        if (depth == 8 && !search)
+            search = std::make_unique<PaletteSearch>(palette); // one for the whole file
+        if (!writer.write(convertGlyphImage(glyph->image, depth, palette, search.get()), true))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password, int* error)
+{
+    if (error)
+        *error = 0;
+    if (!glyphs || fileName.isEmpty())
+        return false;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    if ((depth == 8 && !palette) || characterGroups < 1 || characterGroups > 31)
+        return false;
+    std::vector<GlyphRecord> records;
+    if (!buildRecords(*glyphs, depth, records))
+        return false;
+
+    std::unique_ptr<KorvaFileIO> io(korvadesk::common::createKorvaFileIO());
+    if (!io)
+        return false;
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code != 0 ? code : EIO;
+        return false;
+    };
+    // Reserves the temporary file beside the target (same file system, so
+    // the final rename is atomic); the container writes it by name.
+    AtomicFile target(fileName);
+    if (!target.isOpen())
+        return failed(target.error());
+    io->setFileName(target.temporaryPath());
+    errno = 0;
+    if (!io->open(compress ? 8 : 2, 1, password))
+        return failed(errno);
+
+    FntFileWriter writer(*io, password);
+    errno = 0;
+    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records);
+    if (!content || writer.error() != 0) {
+        const int failure = writer.error() != 0 ? writer.error() : errno;
+        io->close();
+        return failed(failure);
+    }
+    errno = 0;
+    if (!io->close())
+        return failed(errno);
+    // A file that is not what was written is as good as a failed write.
+    if (!verifyWrittenFile(target.temporaryPath(), compress, writer.items()))
+        return failed(EIO);
+    if (!target.commit())
+        return failed(target.error());
+    return true;
+}

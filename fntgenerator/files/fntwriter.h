@@ -1,0 +1,19 @@
+#ifndef FNTWRITER_H
+#define FNTWRITER_H
+
+#include "files/fnt.h"
+
+#include <QString>
+
+// Writes the glyph set as a Korva bitmap font (".fnt") of the given depth (8,
+// 16, 24 or 32; 8 needs the 768-byte palette) with the character-group mask
+// (1..31), optionally compressed in blocks and coded with the password.
+// The file is built beside the target under a unique temporary name and
+// renamed over it only once every byte is known to be on disk, so a failure
+// leaves an existing target as it was. True when the new file is in place;
+// when writing failed, `error` (if given) receives the system's error
+// number, and 0 for arguments that were refused before any file was made.
+bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password, int* error = nullptr);
+
+#endif

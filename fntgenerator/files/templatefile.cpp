@@ -1,0 +1,183 @@
+#include "files/templatefile.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char Magic[] = "krxfnt.template";
+constexpr int MagicSize = 15;
+constexpr qint32 Version = 1;
+// An entry needs at least its id's length, the disabled byte and the size
+// and version words of its block.
+constexpr qint64 MinimumEntrySize = 4 + 1 + 8;
+
+// Bounded reads over a device of known size.
+class TemplateReader
+{
+public:
+    explicit TemplateReader(QIODevice* device) : mDevice(device), mEnd(device->size()) {}
+
+    qint64 left() const { return mEnd - mDevice->pos(); }
+
+    bool bytes(char* target, qint64 count)
+    {
+        return count >= 0 && count <= left() && mDevice->read(target, count) == count;
+    }
+
+    template <typename T>
+    bool bigEndian(T* value)
+    {
+        uchar raw[sizeof(T)];
+        if (!bytes(reinterpret_cast<char*>(raw), sizeof(T)))
+            return false;
+        *value = qFromBigEndian<T>(raw);
+        return true;
+    }
+
+    bool real(double* value)
+    {
+        quint64 bits = 0;
+        if (!bigEndian(&bits))
+            return false;
+        std::memcpy(value, &bits, sizeof(bits));
+        return true;
+    }
+
+    // A QDataStream string: byte count (0xFFFFFFFF for null), UTF-16 BE.
+    bool string(QString* value)
+    {
+        quint32 size = 0;
+        if (!bigEndian(&size))
+            return false;
+        if (size == 0xFFFFFFFFu) {
+            *value = QString();
+            return true;
+        }
+        if ((size & 1u) || qint64(size) > left())
+            return false;
+        QByteArray raw(int(size), Qt::Uninitialized);
+        if (!bytes(raw.data(), size))
+            return false;
+        QString text(int(size / 2), Qt::Uninitialized);
+        qFromBigEndian<ushort>(raw.constData(), size / 2, text.data());
+        *value = text;
+        return true;
+    }
+
+    bool skip(qint64 count) { return count >= 0 && count <= left() && mDevice->seek(mDevice->pos() + count); }
+
+    qint64 pos() const { return mDevice->pos(); }
+
+private:
+    QIODevice* mDevice;
+    qint64 mEnd;
+};
+
+bool readEntries(TemplateReader& reader, quint16 count, QVector<TemplateEntryRecord>* entries)
+{
+    // A count the file cannot hold is refused before anything is reserved.
+    if (qint64(count) * MinimumEntrySize > reader.left())
+        return false;
+    entries->reserve(count);
+    for (int i = 0; i < count; ++i) {
+        TemplateEntryRecord record;
+        qint8 disabled = 0;
+        if (!reader.string(&record.id) || !reader.bigEndian(&disabled))
+            return false;
+        record.disabled = disabled != 0;
+        record.blockOffset = reader.pos();
+        uchar sizeField[4];
+        if (!reader.bytes(reinterpret_cast<char*>(sizeField), 4))
+            return false;
+        // The block's size counts itself and is followed at least by a version.
+        record.blockSize = qFromLittleEndian<qint32>(sizeField);
+        if (record.blockSize < 8 || !reader.skip(record.blockSize - 4))
+            return false;
+        entries->append(record);
+    }
+    return true;
+}
+
+} // namespace
+
+int readTemplate(QIODevice* device, TemplateContents* contents)
+{
+    if (!device || !contents || !device->isOpen() || !device->isReadable() || device->isSequential())
+        return TemplateCannotOpen;
+    TemplateReader reader(device);
+
+    char magic[MagicSize + 1] = {};
+    if (!reader.bytes(magic, MagicSize) || std::memcmp(magic, Magic, MagicSize + 1) != 0)
+        return TemplateBadMagic;
+    qint32 version = 0;
+    if (!reader.bigEndian(&version))
+        return TemplateCorrupt;
+    if (version != Version)
+        return TemplateBadVersion;
+
+    TemplateContents read;
+    TemplateSettings& settings = read.settings;
+    qint8 bold = 0, italic = 0, position = 0, groups = 0, depth = 0, antialias = 0;
+    if (!reader.string(&settings.fontFamily) || !reader.real(&settings.fontPointSize) || !reader.bigEndian(&bold)
+        || !reader.bigEndian(&italic) || !reader.real(&settings.strokeWidth) || !reader.bigEndian(&position)
+        || !reader.bigEndian(&groups) || !reader.bigEndian(&depth) || !reader.bigEndian(&antialias))
+        return TemplateCorrupt;
+    // Values the form could not show are replaced, never passed on.
+    if (!std::isfinite(settings.fontPointSize))
+        settings.fontPointSize = TemplateSettings().fontPointSize;
+    if (!std::isfinite(settings.strokeWidth))
+        settings.strokeWidth = TemplateSettings().strokeWidth;
+    settings.bold = bold != 0;
+    settings.italic = italic != 0;
+    settings.strokePosition = quint8(position) <= 2 ? quint8(position) : TemplateSettings().strokePosition;
+    settings.characterGroups = quint8(groups) & 0x1F;
+    settings.depth = quint8(depth);
+    // Any other depth is damage: taken as 8 bits it would bring no palette
+    // and leave whatever palette the window held in the output.
+    if (settings.depth != 32 && settings.depth != 24 && settings.depth != 16 && settings.depth != 8)
+        return TemplateCorrupt;
+    settings.antialias = antialias != 0;
+    if (settings.depth == 8) {
+        settings.palette.resize(TemplatePaletteSize);
+        if (!reader.bytes(settings.palette.data(), TemplatePaletteSize))
+            return TemplateCorrupt;
+    }
+
+    quint16 fillCount = 0, strokeCount = 0;
+    if (!reader.bigEndian(&fillCount) || !reader.bigEndian(&strokeCount) || fillCount > MaximumChainLength
+        || strokeCount > MaximumChainLength || !readEntries(reader, fillCount, &read.fillEntries)
+        || !readEntries(reader, strokeCount, &read.strokeEntries))
+        return TemplateCorrupt;
+
+    *contents = read;
+    return TemplateOk;
+}
+
+bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount, quint16 strokeCount)
+{
+    QDataStream out(device);
+    if (device->write(Magic, MagicSize) != MagicSize)
+        return false;
+    out << Version << settings.fontFamily << settings.fontPointSize << qint8(settings.bold ? 1 : 0)
+        << qint8(settings.italic ? 1 : 0) << settings.strokeWidth << qint8(settings.strokePosition)
+        << qint8(settings.characterGroups) << qint8(settings.depth) << qint8(settings.antialias ? 1 : 0);
+    if (settings.depth == 8) {
+        if (settings.palette.size() != TemplatePaletteSize)
+            return false;
+        out.writeRawData(settings.palette.constData(), TemplatePaletteSize);
+    }
+    out << qint16(fillCount) << qint16(strokeCount);
+    return out.status() == QDataStream::Ok;
+}
+
+bool writeTemplateEntryHead(QIODevice* device, const QString& id, bool disabled)
+{
+    QDataStream out(device);
+    out << id << qint8(disabled ? 1 : 0);
+    return out.status() == QDataStream::Ok;
+}

@@ -1,8 +1,0 @@
-#include "filesizelimit.h"
-
-#include <csignal>
-
-void letWritesFailPastFileSizeLimit()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}

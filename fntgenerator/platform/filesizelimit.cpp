@@ -1,0 +1,8 @@
+#include "platform/filesizelimit.h"
+
+#include <csignal>
+
+void letWritesFailPastFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -1,0 +1,340 @@
+// The main window's construction, destruction and what its parts share.
+// The handlers live beside it by concern: mainwindow_form.cpp (font
+// settings, palette, form <-> settings), mainwindow_preview.cpp (preview
+// window and pages), mainwindow_chains.cpp (transformation chains),
+// mainwindow_output.cpp (font output) and mainwindow_templates.cpp
+// (templates and closing).
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+#include "window/windowplacement.h"
+
+#include "korva/korvapalette.h"
+#include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
+#include "widgets/previewwidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGraphicsDropShadowEffect>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+// Scroll bars of the pages' scroll areas; appended to the pages' own style
+// sheet. The bars of a scroll area sit in a container widget of their own,
+// hence the middle step of the selector.
+const char ScrollBarStyleSheet[]
+    = "QScrollArea > QWidget > QScrollBar { margin: 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle { background: rgba(142, 152, 162, 255); border-radius: 4px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle:hover { background: rgba(122, 132, 142, 255); }\n"
+      "QScrollArea > QWidget > QScrollBar::add-page:vertical, QScrollArea > QWidget > QScrollBar::sub-page:vertical,\n"
+      "QScrollArea > QWidget > QScrollBar::add-page:horizontal, QScrollArea > QWidget > QScrollBar::sub-page:horizontal"
+      " { background: transparent; }\n"
+      "QScrollArea > QWidget > QScrollBar:vertical { background: transparent; width: 11px; margin: 3px 3px 3px 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar::handle:vertical { min-height: 8px; }\n"
+      "QScrollArea > QWidget > QScrollBar::add-line:vertical, QScrollArea > QWidget > QScrollBar::sub-line:vertical"
+      " { height: 0px; }\n"
+      "QScrollArea > QWidget > QScrollBar:horizontal { background: transparent; height: 11px; margin: 0px 3px 3px 3px; "
+      "}\n"
+      "QScrollArea > QWidget > QScrollBar::handle:horizontal { min-width: 8px; }\n"
+      "QScrollArea > QWidget > QScrollBar::add-line:horizontal, QScrollArea > QWidget > QScrollBar::sub-line:horizontal"
+      " { width: 0px; }\n";
+
+// Room left between the two windows for their frames and title bars, which
+// are not known before the windows are shown.
+constexpr int WindowFrameAllowance = 40;
+
+void addDropShadow(QWidget* widget, QPointF offset, qreal blurRadius, QColor color)
+{
+    auto* effect = new QGraphicsDropShadowEffect();
+    effect->setOffset(offset);
+    effect->setBlurRadius(blurRadius);
+    effect->setColor(color);
+    widget->setGraphicsEffect(effect);
+}
+
+// Where a window of the given size goes so that it does not cover the main
+// window: to its right, else below it, else into the screen's far corner.
+QPoint placeBeside(const QRect& mainWindow, const QSize& size, const QRect& screen)
+{
+    const QPoint right(mainWindow.right() + WindowFrameAllowance, mainWindow.top());
+    if (right.x() + size.width() <= screen.right())
+        return right;
+    const QPoint below(mainWindow.left(), mainWindow.bottom() + WindowFrameAllowance);
+    if (below.y() + size.height() <= screen.bottom())
+        return below;
+    return QPoint(qMax(screen.left(), screen.right() - size.width()),
+                  qMax(screen.top(), screen.bottom() - size.height()));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow), previewGenerator(this)
+{
+    // Also where the program's objects reach the executable through an
+    // archive, which would drop an unreferenced resource object.
+    Q_INIT_RESOURCE(buttonbar);
+    // Before the previous run's template, which may bring its own palette.
+    std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
+
+    const MainWindowSettings settings = MainWindowSettings::read();
+    setUpForm();
+    move(settings.mainWindowPosition);
+    resize(settings.mainWindowSize);
+    keepOnScreen(this);
+    createSharedWidgets(settings);
+    setUpBusyIndicator();
+    setUpOutputStatus();
+    setUpPreviewWindow(settings);
+    restorePreviewOptions(settings);
+    addButtonBarShadows();
+    fillComboBoxes();
+    hidePaletteControls();
+    setUpChainPages();
+    createAddTransformationMenu();
+    connectPreviewGenerator();
+    bindChainModels();
+    loadTemplate(previousRunTemplatePath());
+    copyFormToGenerator();
+
+    ready = true;
+    refreshPreview();
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+    // Aborts and waits for a font output that is still rendering.
+    delete generator;
+}
+
+// From here on every change to a form control runs its slot; nothing renders
+// until `ready`.
+void MainWindow::setUpForm()
+{
+    ui->setupUi(this);
+    // The form's scroll bars already took their style from the form's own
+    // sheet; only a polished widget passes a new sheet on to its children.
+    ui->contents->ensurePolished();
+    ui->contents->setStyleSheet(ui->contents->styleSheet() + QLatin1String(ScrollBarStyleSheet));
+    ui->splitterFillTransformations->hide();
+    ui->splitterStrokeTransformations->hide();
+    ui->containerPreview->hide();
+    ui->containerGeometry->show();
+}
+
+// The shared library's widgets, placed into the form's empty layouts.
+void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
+{
+    previewWindow = korvadesk::common::createPreviewWidget(this);
+    busyIndicator = korvadesk::common::createPreviewWidget(this);
+    ui->buttonBarGroup02->insertWidget(1, busyIndicator, 0);
+
+    comboFontFamily = korvadesk::common::createFontComboBox(this);
+    connect(comboFontFamily, SIGNAL(currentFontChanged(QFont)), this,
+            SLOT(On_comboFontFamily_currentFontChanged(QFont)));
+    ui->layoutComboFontFamily->addWidget(comboFontFamily, 0);
+
+    paletteView = korvadesk::common::createPaletteWidget(this);
+    paletteView->setFixedSize(128, 128);
+    ui->layoutOutputQualityPalette->insertWidget(0, paletteView);
+    paletteView->setPalette(paletteBuffer);
+
+    const QColor background1(settings.backgroundColor1);
+    const QColor background2(settings.backgroundColor2);
+    buttonPreviewBackgroundColor1 = korvadesk::common::createColorButton(this);
+    connect(buttonPreviewBackgroundColor1, SIGNAL(colorChanged(QColor)), this,
+            SLOT(On_buttonPreviewBackgroundColor1_colorChanged(QColor)));
+    ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor1);
+    buttonPreviewBackgroundColor1->setColor(background1);
+    buttonPreviewBackgroundColor1->hideAlpha();
+    buttonPreviewBackgroundColor2 = korvadesk::common::createColorButton(this);
+    connect(buttonPreviewBackgroundColor2, SIGNAL(colorChanged(QColor)), this,
+            SLOT(On_buttonPreviewBackgroundColor2_colorChanged(QColor)));
+    ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor2);
+    buttonPreviewBackgroundColor2->setColor(background2);
+    buttonPreviewBackgroundColor2->hideAlpha();
+    // The buttons only signal a colour that differs from the one they start
+    // with; the preview window must get both colours in any case.
+    previewWindow->setBackgroundColor1(background1);
+    previewWindow->setBackgroundColor2(background2);
+}
+
+// Stands in for the output button's group while a font is being written.
+void MainWindow::setUpBusyIndicator()
+{
+    busyIndicator->hide();
+    busyIndicator->setMinimumWidth(56);
+    busyIndicator->setBackgroundColor1(Qt::transparent);
+    busyIndicator->setBackgroundColor2(Qt::transparent);
+    busyIndicator->showLoadingIcon(true);
+    busyIndicator->setLoadingIconAlignment(Qt::AlignCenter);
+    busyIndicator->setLoadingIconScale(0.5f);
+}
+
+void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
+{
+    // A window of its own before it is placed: changing the flags of a
+    // placed widget loses the frame from its saved position.
+    previewWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                  | Qt::CustomizeWindowHint);
+    previewWindow->setMinimumSize(minimumWidth(), 100);
+    previewWindow->resize(settings.previewWindowSize);
+    if (settings.previewWindowPlaceStored) {
+        previewWindow->move(settings.previewWindowPosition);
+    } else {
+        // The first start: beside the main window rather than hidden
+        // behind it.
+        const QScreen* shownOn = screen();
+        const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
+        previewWindow->move(placeBeside(geometry(), previewWindow->size(), available));
+    }
+    keepOnScreen(previewWindow);
+    previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
+    previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
+    previewWindow->setMargins(8);
+}
+
+void MainWindow::restorePreviewOptions(const MainWindowSettings& settings)
+{
+    ui->checkPreviewAutoRefreshOnGeometry->setChecked(settings.refreshOnFontOptions);
+    ui->checkPreviewAutoRefreshOnFill->setChecked(settings.refreshOnFillTransformations);
+    ui->checkPreviewAutoRefreshOnStroke->setChecked(settings.refreshOnStrokeTransformations);
+    ui->textPreviewText->setText(settings.previewText);
+}
+
+void MainWindow::addButtonBarShadows()
+{
+    addDropShadow(ui->buttonBar, QPointF(0, 2), 12, QColor(0, 0, 0, 150));
+    addDropShadow(ui->buttonBarGroup, QPointF(0.5, 0.5), 3, QColor(255, 255, 255, 128));
+}
+
+// The item index is the value: stroke position 0..2, depth (4 - index) x 8.
+void MainWindow::fillComboBoxes()
+{
+    ui->comboStrokePosition->addItem(tr("Outside"));
+    ui->comboStrokePosition->addItem(tr("Center"));
+    ui->comboStrokePosition->addItem(tr("Inside"));
+    ui->comboStrokePosition->setCurrentIndex(1);
+    ui->comboOutputQualityDepth->addItem(tr("32 bits"));
+    ui->comboOutputQualityDepth->addItem(tr("24 bits"));
+    ui->comboOutputQualityDepth->addItem(tr("16 bits"));
+    ui->comboOutputQualityDepth->addItem(tr("8 bits"));
+}
+
+// Shown only while 8-bit output is chosen.
+void MainWindow::hidePaletteControls()
+{
+    ui->labelOutputQualityPalette->hide();
+    paletteView->hide();
+    ui->buttonOutputQualityPaletteLoad->hide();
+    ui->buttonOutputQualityPaletteReset->hide();
+}
+
+void MainWindow::setUpChainPages()
+{
+    for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations}) {
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({150});
+    }
+    addDropShadow(ui->buttonBarGroupFillTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
+    addDropShadow(ui->buttonBarGroupStrokeTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
+}
+
+// One action per plug-in, nested by category; without plug-ins no menu.
+void MainWindow::createAddTransformationMenu()
+{
+    if (pluginRegistry.isEmpty())
+        return;
+    auto* menuAddTransformation = new QMenu(ui->contents);
+    menuAddTransformation->setObjectName(QStringLiteral("menuAddTransformation"));
+    QList<QAction*> actions;
+    for (const PluginEntry* plugin : qAsConst(pluginRegistry)) {
+        auto* action = new QAction(ui->contents);
+        action->setText(plugin->category + QLatin1String(TransformationCategorySeparator) + plugin->name);
+        action->setData(plugin->id);
+        actions.append(action);
+    }
+    buildAddTransformationMenu(menuAddTransformation, actions);
+    ui->buttonFillTransformationsAdd->setMenu(menuAddTransformation);
+    ui->buttonStrokeTransformationsAdd->setMenu(menuAddTransformation);
+    connect(menuAddTransformation, SIGNAL(triggered(QAction*)), this,
+            SLOT(On_menuAddTransformation_triggered(QAction*)));
+}
+
+void MainWindow::connectPreviewGenerator()
+{
+    connect(&previewGenerator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_previewGenerator_fntGenerated(Fnt*)));
+    connect(&previewGenerator, SIGNAL(fntGenerationAborted()), this, SLOT(On_previewGenerator_fntGenerationAborted()));
+    connect(&previewGenerator, SIGNAL(fntGenerationRestarted()), this,
+            SLOT(On_previewGenerator_fntGenerationRestarted()));
+    connect(&previewGenerator, SIGNAL(started()), this, SLOT(On_previewGenerator_started()));
+    connect(&previewGenerator, &FntGenerator::fntGenerationFailed, this,
+            &MainWindow::On_previewGenerator_fntGenerationFailed);
+}
+
+void MainWindow::bindChainModels()
+{
+    fillTransformationsModel.setTransformationList(&previewGenerator.fillTransformations);
+    strokeTransformationsModel.setTransformationList(&previewGenerator.strokeTransformations);
+    ui->listFillTransformations->setModel(&fillTransformationsModel);
+    ui->listStrokeTransformations->setModel(&strokeTransformationsModel);
+    connect(ui->listFillTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
+            SLOT(On_listFillTransformations_currentRowChanged(QModelIndex, QModelIndex)));
+    connect(ui->listStrokeTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
+            SLOT(On_listStrokeTransformations_currentRowChanged(QModelIndex, QModelIndex)));
+    connect(&fillTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
+            SLOT(On_listFillTransformations_itemToggled(QModelIndex)));
+    connect(&strokeTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
+            SLOT(On_listStrokeTransformations_itemToggled(QModelIndex)));
+    setEmptyChainLabel(fillPage());
+    setEmptyChainLabel(strokePage());
+}
+
+QString MainWindow::previousRunTemplatePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QDir::separator()
+        + QLatin1String(PreviousRunTemplateName);
+}
+
+MainWindow::ChainPage MainWindow::fillPage() const
+{
+    return {const_cast<FntGeneratorTransformationsListModel*>(&fillTransformationsModel),
+            ui->listFillTransformations,
+            ui->containerFillTransformations,
+            ui->checkPreviewAutoRefreshOnFill,
+            SLOT(On_fillTransformation_changed()),
+            tr("There are no fill transformations.")};
+}
+
+MainWindow::ChainPage MainWindow::strokePage() const
+{
+    return {const_cast<FntGeneratorTransformationsListModel*>(&strokeTransformationsModel),
+            ui->listStrokeTransformations,
+            ui->containerStrokeTransformations,
+            ui->checkPreviewAutoRefreshOnStroke,
+            SLOT(On_strokeTransformation_changed()),
+            tr("There are no stroke transformations.")};
+}
+
+void MainWindow::informUser(const QString& text, const QString& title)
+{
+    QMessageBox::information(this, title, text, QMessageBox::Ok);
+}
+
+QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
+                                    korvadesk::common::misc::FileKind kind)
+{
+    return korvadesk::common::widgets::askSaveFileName(this, kind, filter, suffix);
+}

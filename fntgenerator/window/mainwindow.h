@@ -1,0 +1,241 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include "engine/fntgenerator.h"
+#include "window/fntgeneratortransformationslistmodel.h"
+#include "window/mainwindowsettings.h"
+#include "misc/lastfolders.h"
+#include "files/templatefile.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QModelIndex>
+#include <QPair>
+#include <QVector>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QStatusBar;
+class QMenu;
+class QScrollArea;
+class QCheckBox;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+class ColorButton;
+class FontComboBox;
+class PaletteWidget;
+class PreviewWidget;
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
+
+// The program's window: font settings, the two transformation chains of the
+// preview generator, the preview window, font output and templates.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Renders the preview text again (or clears the preview when no
+    // character group is chosen). Idle until construction has finished.
+    void refreshPreview();
+
+    // 1 written; -1 the file could not be written (an existing file is
+    // kept), with the system's error number in `error` when one is given (0
+    // when a transformation could not store its parameters).
+    int saveTemplate(const QString& fileName, int* error = nullptr);
+    // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
+    // -2 unknown magic; -3 unknown version; -4 damaged. On a negative result
+    // nothing of the window has changed. The form then shows, and the
+    // generator and the next template take, the installed family that the
+    // font box shows for the stored one, which goes to `storedFamily`.
+    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr);
+
+    // Where the state of the last run is kept between runs.
+    static QString previousRunTemplatePath();
+
+    // The add-transformation menu: the actions' texts are "||"-separated menu
+    // paths, sorted case-insensitively and nested into sub-menus.
+    static void buildAddTransformationMenu(QMenu* menu, const QList<QAction*>& actions);
+    static void addTransformationAction(QWidget* menu, QAction* action);
+    static bool actionTextLessThan(QAction* a, QAction* b);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_buttonOutputQualityPaletteLoad_clicked();
+    void on_buttonOutputQualityPaletteReset_clicked();
+    void on_checkStyleItalic_toggled(bool checked);
+    void on_checkStyleBold_toggled(bool checked);
+    void on_textPreviewText_textChanged(QString text);
+    void on_buttonStrokeTransformationsMoveDown_clicked();
+    void on_buttonStrokeTransformationsMoveUp_clicked();
+    void on_buttonStrokeTransformationsRemove_clicked();
+    void on_buttonStrokeTransformationsAdd_clicked();
+    void on_buttonFillTransformationsAdd_clicked();
+    void on_buttonFillTransformationsMoveDown_clicked();
+    void on_buttonFillTransformationsMoveUp_clicked();
+    void on_buttonFillTransformationsRemove_clicked();
+    void On_comboFontFamily_currentFontChanged(QFont font);
+    void on_buttonPreviewManualRefresh_clicked();
+    void on_checkOutputQualityAntialias_toggled(bool checked);
+    void on_checkOutputCharacterGroupsExtended_toggled(bool checked);
+    void on_checkOutputCharacterGroupsSymbols_toggled(bool checked);
+    void on_checkOutputCharacterGroupsLowercase_toggled(bool checked);
+    void on_checkOutputCharacterGroupsUppercase_toggled(bool checked);
+    void on_checkOutputCharacterGroupsNumbers_toggled(bool checked);
+    void on_comboStrokePosition_currentIndexChanged(int index);
+    void on_spinStrokeWidth_valueChanged(double value);
+    void on_spinFontSize_valueChanged(double value);
+    void on_comboOutputQualityDepth_currentIndexChanged(int index);
+    void On_buttonPreviewBackgroundColor2_colorChanged(QColor color);
+    void On_buttonPreviewBackgroundColor1_colorChanged(QColor color);
+    void on_buttonSaveTemplate_clicked();
+    void on_buttonLoadTemplate_clicked();
+    void on_buttonOutput_clicked();
+    void on_buttonPreview_clicked();
+    void on_buttonStrokeTransformations_clicked();
+    void on_buttonFillTransformations_clicked();
+    void on_buttonGeometry_clicked();
+    void On_menuAddTransformation_triggered(QAction* action);
+    void On_fillTransformation_changed();
+    void On_listFillTransformations_currentRowChanged(QModelIndex current, QModelIndex previous);
+    void On_strokeTransformation_changed();
+    void On_listStrokeTransformations_currentRowChanged(QModelIndex current, QModelIndex previous);
+    void On_listFillTransformations_itemToggled(QModelIndex index);
+    void On_listStrokeTransformations_itemToggled(QModelIndex index);
+    void On_generator_started();
+    void On_previewGenerator_started();
+    void On_previewGenerator_fntGenerated(Fnt* fnt);
+    void On_generator_fntGenerated(Fnt* fnt);
+    void On_previewGenerator_fntGenerationAborted();
+    void On_generator_fntGenerationAborted();
+    void On_previewGenerator_fntGenerationRestarted();
+    void On_generator_fntGenerationRestarted();
+    void On_previewGenerator_fntGenerationFailed(const QString& cause);
+    void On_generator_fntGenerationFailed(const QString& cause);
+    void On_generator_glyphsDone(int done, int total);
+
+private:
+    friend class MainWindowTest;
+
+    // One of the two chain pages.
+    struct ChainPage
+    {
+        FntGeneratorTransformationsListModel* model;
+        QListView* list;
+        QScrollArea* container;
+        QCheckBox* autoRefresh;
+        const char* changedSlot;
+        QString emptyText;
+    };
+    ChainPage fillPage() const;
+    ChainPage strokePage() const;
+
+    // Construction, one step each, in the order the constructor runs them.
+    void setUpForm();
+    void createSharedWidgets(const MainWindowSettings& settings);
+    void setUpBusyIndicator();
+    void setUpOutputStatus();
+    void setUpPreviewWindow(const MainWindowSettings& settings);
+    void restorePreviewOptions(const MainWindowSettings& settings);
+    void addButtonBarShadows();
+    void fillComboBoxes();
+    void hidePaletteControls();
+    void setUpChainPages();
+    void createAddTransformationMenu();
+    void connectPreviewGenerator();
+    void bindChainModels();
+    void copyFormToGenerator();
+
+    // The form's font settings, depth and palette; the one mapping each way.
+    TemplateSettings formSettings() const;
+    void applyFormSettings(const TemplateSettings& settings);
+    void takeShownFontFamily();
+    // The header and both chains' entries; false at the first failed write.
+    bool writeTemplateChains(QIODevice* file) const;
+    QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;
+    MainWindowSettings windowSettings() const;
+
+    void showPage(QWidget* page);
+    void setCharacterGroup(int bit, bool checked);
+    void refreshOnGeometryChange();
+    void refreshOnChainChange(const ChainPage& page);
+    QString previewText() const;
+    int selectedDepth() const;
+    void setEmptyChainLabel(const ChainPage& page);
+    void removeSelectedTransformation(const ChainPage& page);
+    void moveSelectedTransformation(const ChainPage& page, bool up);
+    void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
+    void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
+    void writePaletteToView();
+    // A file to write, asked in the folder last used for its kind; a name
+    // typed without a suffix gets `suffix`.
+    QString askSaveFileName(const QString& filter, const QString& suffix,
+                            korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
+    void setBusy(bool busy);
+    // The text beside the output run's progress: what is being written, and
+    // whether the window waits for it to close.
+    void showOutputStatusText();
+    void startFontOutput();
+    // Leaves the busy state, tells the user what went wrong, if anything,
+    // and closes the window when the user asked for that during the run.
+    void endFontOutput(const QString& failure);
+    void informUser(const QString& text, const QString& title = QString());
+
+    Ui::MainWindow* ui;
+    korvadesk::common::widgets::FontComboBox* comboFontFamily = nullptr;
+    korvadesk::common::widgets::PaletteWidget* paletteView = nullptr;
+    korvadesk::common::widgets::ColorButton* buttonPreviewBackgroundColor1 = nullptr;
+    korvadesk::common::widgets::ColorButton* buttonPreviewBackgroundColor2 = nullptr;
+    korvadesk::common::widgets::PreviewWidget* previewWindow = nullptr;
+    korvadesk::common::widgets::PreviewWidget* busyIndicator = nullptr;
+    // Below the pages while a font is being written: what is written and the
+    // glyphs done so far.
+    QStatusBar* outputStatus = nullptr;
+    QLabel* outputStatusText = nullptr;
+    QProgressBar* outputProgress = nullptr;
+    uchar paletteBuffer[TemplatePaletteSize];
+    bool ready = false;
+    // Declared before the generator whose chains they show: the generator
+    // goes first, and the models never read the chains on destruction.
+    FntGeneratorTransformationsListModel fillTransformationsModel;
+    FntGeneratorTransformationsListModel strokeTransformationsModel;
+    FntGenerator previewGenerator;
+    FntGenerator* generator = nullptr;
+    // The cause of the preview's last failure, told once: restarts that
+    // fail the same way while the user edits do not tell it again.
+    QString previewFailureShown;
+    QString outputFileName;
+    bool outputCompress = true;
+    bool outputEncode = false;
+    QString outputPassword;
+    int outputDepth = 32;
+    // Taken with the other output settings when a run starts, so that a
+    // palette loaded during the run does not change the font being written.
+    QByteArray outputPalette;
+    // A run is rendering; its font has not been written yet.
+    bool outputRunning = false;
+    // The user closed the window during a run: it closes once the font is
+    // written.
+    bool closeAfterOutput = false;
+};
+
+#endif

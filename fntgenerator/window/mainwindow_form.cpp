@@ -1,0 +1,259 @@
+// The geometry page: font, stroke, character-group and quality settings, the
+// palette of 8-bit output, and the one mapping between the form and the
+// settings that templates, output runs and the preview generator take.
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "korva/korvapalette.h"
+#include "widgets/filedialogs.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Combo-box indexes 0..3 are 32, 24, 16 and 8 bits.
+int indexOfDepth(int depth)
+{
+    switch (depth) {
+    case 32:
+        return 0;
+    case 24:
+        return 1;
+    case 16:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int depthOfIndex(int index)
+{
+    return index >= 0 && index <= 3 ? 32 - 8 * index : 8;
+}
+
+} // namespace
+
+QVector<QPair<QCheckBox*, int>> MainWindow::characterGroupBoxes() const
+{
+    return {{ui->checkOutputCharacterGroupsNumbers, 1},
+            {ui->checkOutputCharacterGroupsUppercase, 2},
+            {ui->checkOutputCharacterGroupsLowercase, 4},
+            {ui->checkOutputCharacterGroupsSymbols, 8},
+            {ui->checkOutputCharacterGroupsExtended, 16}};
+}
+
+int MainWindow::selectedDepth() const
+{
+    return depthOfIndex(ui->comboOutputQualityDepth->currentIndex());
+}
+
+TemplateSettings MainWindow::formSettings() const
+{
+    TemplateSettings settings;
+    settings.fontFamily = comboFontFamily->currentFont().family();
+    settings.fontPointSize = ui->spinFontSize->value();
+    settings.bold = ui->checkStyleBold->isChecked();
+    settings.italic = ui->checkStyleItalic->isChecked();
+    settings.strokeWidth = ui->spinStrokeWidth->value();
+    settings.strokePosition = quint8(qMax(0, ui->comboStrokePosition->currentIndex()));
+    settings.characterGroups = 0;
+    for (const auto& box : characterGroupBoxes()) {
+        if (box.first->isChecked())
+            settings.characterGroups |= quint8(box.second);
+    }
+    settings.depth = quint8(selectedDepth());
+    settings.antialias = ui->checkOutputQualityAntialias->isChecked();
+    settings.palette = QByteArray(reinterpret_cast<const char*>(paletteBuffer), TemplatePaletteSize);
+    return settings;
+}
+
+// The controls' slots carry every value on into the preview generator.
+void MainWindow::applyFormSettings(const TemplateSettings& settings)
+{
+    if (settings.palette.size() == TemplatePaletteSize) {
+        std::memcpy(paletteBuffer, settings.palette.constData(), TemplatePaletteSize);
+        writePaletteToView();
+    }
+    comboFontFamily->setCurrentFont(QFont(settings.fontFamily, -1, -1, false));
+    takeShownFontFamily();
+    ui->spinFontSize->setValue(settings.fontPointSize);
+    ui->checkStyleBold->setChecked(settings.bold);
+    ui->checkStyleItalic->setChecked(settings.italic);
+    ui->spinStrokeWidth->setValue(settings.strokeWidth);
+    ui->comboStrokePosition->setCurrentIndex(settings.strokePosition);
+    for (const auto& box : characterGroupBoxes())
+        box.first->setChecked(settings.characterGroups & box.second);
+    ui->comboOutputQualityDepth->setCurrentIndex(indexOfDepth(settings.depth));
+    ui->checkOutputQualityAntialias->setChecked(settings.antialias);
+}
+
+// The font box shows the installed family that stands for the one it was
+// given ("Sans Serif" shows as "DejaVu Sans", a missing family as the
+// system's substitute), but keeps the given name in its current font, and
+// choosing the shown item changes nothing. The shown family becomes the
+// current font, and through the box's signal the generator's family, so
+// that what is rendered and stored is what the user sees.
+void MainWindow::takeShownFontFamily()
+{
+    const QString shown = comboFontFamily->currentText();
+    if (!shown.isEmpty() && shown != comboFontFamily->currentFont().family())
+        comboFontFamily->setCurrentFont(QFont(shown, -1, -1, false));
+}
+
+// Construction changes the form before the slots may render; the generator
+// takes the final values at once (its thread has not started yet).
+void MainWindow::copyFormToGenerator()
+{
+    // At a first start no template has given the box a family.
+    takeShownFontFamily();
+    const TemplateSettings settings = formSettings();
+    previewGenerator.fontFamily = settings.fontFamily;
+    previewGenerator.fontPointSize = settings.fontPointSize;
+    previewGenerator.fontWeight = settings.bold ? QFont::Bold : QFont::Normal;
+    previewGenerator.fontStyle = settings.italic ? QFont::StyleItalic : QFont::StyleNormal;
+    previewGenerator.strokeWidth = settings.strokeWidth;
+    previewGenerator.strokePosition = settings.strokePosition;
+    previewGenerator.characterGroups = settings.characterGroups;
+    previewGenerator.antialias = settings.antialias;
+}
+
+void MainWindow::refreshOnGeometryChange()
+{
+    if (ui->checkPreviewAutoRefreshOnGeometry->isChecked())
+        refreshPreview();
+}
+
+void MainWindow::On_comboFontFamily_currentFontChanged(QFont font)
+{
+    previewGenerator.fontFamily = font.family();
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_spinFontSize_valueChanged(double value)
+{
+    previewGenerator.fontPointSize = value;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_checkStyleBold_toggled(bool checked)
+{
+    previewGenerator.fontWeight = checked ? QFont::Bold : QFont::Normal;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_checkStyleItalic_toggled(bool checked)
+{
+    previewGenerator.fontStyle = checked ? QFont::StyleItalic : QFont::StyleNormal;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_spinStrokeWidth_valueChanged(double value)
+{
+    previewGenerator.strokeWidth = value;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_comboStrokePosition_currentIndexChanged(int index)
+{
+    previewGenerator.strokePosition = index;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::setCharacterGroup(int bit, bool checked)
+{
+    if (checked)
+        previewGenerator.characterGroups |= bit;
+    else
+        previewGenerator.characterGroups &= ~bit;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_checkOutputCharacterGroupsNumbers_toggled(bool checked)
+{
+    setCharacterGroup(1, checked);
+}
+
+void MainWindow::on_checkOutputCharacterGroupsUppercase_toggled(bool checked)
+{
+    setCharacterGroup(2, checked);
+}
+
+void MainWindow::on_checkOutputCharacterGroupsLowercase_toggled(bool checked)
+{
+    setCharacterGroup(4, checked);
+}
+
+void MainWindow::on_checkOutputCharacterGroupsSymbols_toggled(bool checked)
+{
+    setCharacterGroup(8, checked);
+}
+
+void MainWindow::on_checkOutputCharacterGroupsExtended_toggled(bool checked)
+{
+    setCharacterGroup(16, checked);
+}
+
+void MainWindow::on_checkOutputQualityAntialias_toggled(bool checked)
+{
+    previewGenerator.antialias = checked;
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_comboOutputQualityDepth_currentIndexChanged(int index)
+{
+    const bool palette = index == 3;
+    ui->labelOutputQualityPalette->setVisible(palette);
+    // The palette view does not exist yet while the form is set up.
+    if (paletteView)
+        paletteView->setVisible(palette);
+    ui->buttonOutputQualityPaletteLoad->setVisible(palette);
+    ui->buttonOutputQualityPaletteReset->setVisible(palette);
+    refreshOnGeometryChange();
+}
+
+void MainWindow::writePaletteToView()
+{
+    if (paletteView)
+        paletteView->setPalette(paletteBuffer);
+}
+
+void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
+{
+    const QString fileName = korvadesk::common::widgets::askOpenFileName(
+        this, korvadesk::common::misc::FileKind::Palettes,
+        tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
+           "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
+           "Color Tables (*.act);;All files (*)"),
+        tr("Select Palette File"));
+    if (fileName.isEmpty())
+        return;
+    std::unique_ptr<korvadesk::common::korva::KorvaPalette> palette(korvadesk::common::createKorvaPalette());
+    if (!palette) {
+        informUser(tr("An unexpected error has ocurred."));
+        return;
+    }
+    if (!palette->load(fileName, QString())) {
+        informUser(tr("The selected file doesn't contains a valid palette."));
+        return;
+    }
+    for (unsigned int i = 0; i < 256; ++i) {
+        const unsigned int entry = palette->entrie(i);
+        paletteBuffer[3 * i] = uchar(entry >> 16);
+        paletteBuffer[3 * i + 1] = uchar(entry >> 8);
+        paletteBuffer[3 * i + 2] = uchar(entry);
+    }
+    writePaletteToView();
+    refreshOnGeometryChange();
+}
+
+void MainWindow::on_buttonOutputQualityPaletteReset_clicked()
+{
+    std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
+    writePaletteToView();
+    refreshOnGeometryChange();
+}

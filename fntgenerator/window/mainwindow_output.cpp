@@ -1,0 +1,183 @@
+// "Generate Font...": a clone of the preview generator renders every glyph
+// of the chosen groups, and the window writes them as a ".fnt" file.
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "engine/charactergroups.h"
+#include "files/fntwriter.h"
+#include "misc/atomicfile.h"
+#include "widgets/korvawriteoptionsdialog.h"
+#include "widgets/previewwidget.h"
+#include "widgets/widgetfactory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <memory>
+
+using korvadesk::common::misc::writeFailureMessage;
+
+namespace {
+
+QString fontNotRenderedMessage()
+{
+    return MainWindow::tr("The font was not written: not every glyph could be rendered. There may not be enough "
+                          "memory for this font size, stroke width and these transformations.");
+}
+
+} // namespace
+
+// A run of a large font with wide styles takes tens of seconds: the bar
+// tells how far it is. It sits below the pages, where it has the window's
+// width, rather than in the button bar, which has no room at the window's
+// smallest width.
+void MainWindow::setUpOutputStatus()
+{
+    outputStatus = new QStatusBar(this);
+    outputStatus->setObjectName(QStringLiteral("outputStatus"));
+    outputStatus->setSizeGripEnabled(false);
+    outputStatusText = new QLabel(outputStatus);
+    outputStatusText->setObjectName(QStringLiteral("outputStatusText"));
+    outputStatusText->setWordWrap(true); // a long file name at the window's smallest width
+    outputProgress = new QProgressBar(outputStatus);
+    outputProgress->setObjectName(QStringLiteral("outputProgress"));
+    outputProgress->setFormat(tr("%v of %m glyphs"));
+    // Room for the longest count, which the style would otherwise wrap.
+    const QString longest = outputProgress->format()
+                                .replace(QLatin1String("%v"), QLatin1String("000"))
+                                .replace(QLatin1String("%m"), QLatin1String("000"));
+    outputProgress->setMinimumWidth(outputProgress->fontMetrics().horizontalAdvance(longest) + 40);
+    outputStatus->addWidget(outputStatusText, 1);
+    outputStatus->addPermanentWidget(outputProgress);
+    ui->mainLayout->addWidget(outputStatus, 0);
+    outputStatus->hide();
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    ui->buttonBarGroup04->setVisible(!busy);
+    busyIndicator->setVisible(busy);
+    outputStatus->setVisible(busy);
+}
+
+void MainWindow::showOutputStatusText()
+{
+    const QString name = QFileInfo(outputFileName).fileName();
+    outputStatusText->setText(closeAfterOutput
+                                  ? tr("The font is being written to %1; the window closes when it is done.").arg(name)
+                                  : tr("Writing the font to %1").arg(name));
+    outputStatusText->setToolTip(QDir::toNativeSeparators(outputFileName));
+}
+
+void MainWindow::on_buttonOutput_clicked()
+{
+    const QString fileName = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
+    if (fileName.isEmpty())
+        return;
+    std::unique_ptr<korvadesk::common::widgets::KorvaWriteOptionsDialog> dialog(
+        korvadesk::common::createKorvaWriteOptionsDialog(this));
+    if (!dialog)
+        return;
+    dialog->hidePassword();
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    outputFileName = fileName;
+    outputCompress = dialog->isCompressChecked();
+    outputEncode = dialog->isEncodeChecked();
+    outputPassword = dialog->password();
+    setBusy(true);
+    startFontOutput();
+}
+
+void MainWindow::startFontOutput()
+{
+    if (!ready)
+        return;
+    if (previewGenerator.characterGroups == 0) {
+        informUser(tr("You must select at least one character group in order to generate a font."));
+        setBusy(false);
+        return;
+    }
+    delete generator;
+    generator = previewGenerator.clone();
+    connect(generator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_generator_fntGenerated(Fnt*)));
+    connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
+    connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
+    connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
+    connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
+    connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
+    // Everything the file is made of is taken now, so that changes to the
+    // form during the run do not reach it.
+    const TemplateSettings settings = formSettings();
+    outputDepth = settings.depth;
+    outputPalette = settings.palette;
+    outputRunning = true;
+    outputProgress->setRange(0, selectCharacterCodes(QString(), generator->characterGroups).size());
+    outputProgress->setValue(0);
+    showOutputStatusText();
+    // Each glyph is converted (and packed) for the file on the lane that renders it.
+    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};
+    generator->generate(QString());
+}
+
+void MainWindow::endFontOutput(const QString& failure)
+{
+    outputRunning = false;
+    setBusy(false);
+    if (!failure.isEmpty())
+        informUser(failure);
+    if (closeAfterOutput)
+        close();
+}
+
+void MainWindow::On_generator_started()
+{}
+
+void MainWindow::On_generator_fntGenerated(Fnt* fnt)
+{
+    QString failure = fontNotRenderedMessage();
+    if (fnt) {
+        const QString password = outputEncode ? outputPassword : QString();
+        const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
+        int error = 0;
+        const bool ok
+            = writeFnt(fnt, outputFileName, outputDepth, groups,
+                       reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
+        delete fnt;
+        failure = ok ? QString()
+                     : writeFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
+                                           outputFileName, error);
+    }
+    endFontOutput(failure);
+}
+
+// The output generator is never restarted and only aborted by its own
+// destruction, so an abort means that a glyph could not be made.
+void MainWindow::On_generator_fntGenerationAborted()
+{
+    On_generator_fntGenerationFailed(fontNotRenderedMessage());
+}
+
+void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
+{
+    ui->buttonOutput->setEnabled(true);
+    if (outputRunning)
+        endFontOutput(cause);
+}
+
+void MainWindow::On_generator_fntGenerationRestarted()
+{
+    ui->buttonOutput->setEnabled(true);
+}
+
+void MainWindow::On_generator_glyphsDone(int done, int total)
+{
+    if (!outputRunning)
+        return;
+    outputProgress->setMaximum(total);
+    outputProgress->setValue(qMax(done, outputProgress->value()));
+}

@@ -1,0 +1,142 @@
+// The live preview, its window and the four pages.
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "widgets/previewwidget.h"
+
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+const QString DefaultPreviewText = QStringLiteral("Korva Desk");
+
+} // namespace
+
+QString MainWindow::previewText() const
+{
+    const QString text = ui->textPreviewText->text();
+    return text.isEmpty() ? DefaultPreviewText : text;
+}
+
+void MainWindow::refreshPreview()
+{
+    if (!ready)
+        return;
+    if (previewWindow->isHidden() && !isHidden())
+        previewWindow->show();
+    if (previewGenerator.characterGroups != 0)
+        previewGenerator.generate(previewText());
+    else
+        previewWindow->setImage(QImage());
+}
+
+void MainWindow::on_textPreviewText_textChanged(QString)
+{
+    refreshPreview();
+}
+
+void MainWindow::on_buttonPreviewManualRefresh_clicked()
+{
+    refreshPreview();
+}
+
+void MainWindow::On_buttonPreviewBackgroundColor1_colorChanged(QColor color)
+{
+    previewWindow->setBackgroundColor1(color);
+}
+
+void MainWindow::On_buttonPreviewBackgroundColor2_colorChanged(QColor color)
+{
+    previewWindow->setBackgroundColor2(color);
+}
+
+void MainWindow::On_previewGenerator_started()
+{
+    previewWindow->showLoadingIcon(true);
+}
+
+void MainWindow::On_previewGenerator_fntGenerationRestarted()
+{
+    previewWindow->showLoadingIcon(true);
+}
+
+// A pass ends this way when the new settings give no glyph (a text without
+// any character of the chosen groups) or a glyph cannot be made: the glyphs
+// of earlier settings must not stay on show as if they were the result.
+void MainWindow::On_previewGenerator_fntGenerationAborted()
+{
+    previewWindow->setImage(QImage());
+    previewWindow->showLoadingIcon(false);
+}
+
+// The settings are not at fault as they would be for an abort, the chain
+// or the machine is: the last preview stays, and the user hears why once,
+// not at every restart that meets the same cause while the chain is fixed.
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
+{
+    previewWindow->showLoadingIcon(false);
+    if (cause == previewFailureShown)
+        return;
+    previewFailureShown = cause;
+    informUser(cause);
+}
+
+void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
+{
+    previewFailureShown.clear();
+    // A pass asked for before the last group was switched off ends after
+    // the preview was cleared; nothing is asked for after it.
+    if (fnt && previewGenerator.characterGroups != 0)
+        previewWindow->setImage(buildPreviewImage(fnt, previewText(), selectedDepth(), paletteBuffer));
+    delete fnt;
+    previewWindow->showLoadingIcon(false);
+}
+
+void MainWindow::showPage(QWidget* page)
+{
+    for (QWidget* other :
+         {static_cast<QWidget*>(ui->containerGeometry), static_cast<QWidget*>(ui->splitterFillTransformations),
+          static_cast<QWidget*>(ui->splitterStrokeTransformations), static_cast<QWidget*>(ui->containerPreview)}) {
+        if (other != page)
+            other->setVisible(false);
+    }
+    page->setVisible(true);
+}
+
+void MainWindow::on_buttonGeometry_clicked()
+{
+    showPage(ui->containerGeometry);
+}
+
+void MainWindow::on_buttonFillTransformations_clicked()
+{
+    showPage(ui->splitterFillTransformations);
+}
+
+void MainWindow::on_buttonStrokeTransformations_clicked()
+{
+    showPage(ui->splitterStrokeTransformations);
+}
+
+void MainWindow::on_buttonPreview_clicked()
+{
+    showPage(ui->containerPreview);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    previewWindow->show();
+    QWidget::showEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized())
+            previewWindow->hide();
+        else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+            previewWindow->show();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,219 @@
+// Template files (".krxfnt.template") and what the window keeps when it
+// closes: the previous run's template, the settings and the preset
+// collections.
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "misc/atomicfile.h"
+#include "misc/atomicfiledevice.h"
+#include "widgets/colorbutton.h"
+#include "widgets/filedialogs.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/presetmanager.h"
+#include "widgets/previewwidget.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+using korvadesk::common::PresetManager;
+using korvadesk::common::misc::writeFailureMessage;
+
+namespace {
+
+const char TemplateFilter[]
+    = QT_TRANSLATE_NOOP("MainWindow", "Korva Fnt Generator Templates (*.krxfnt.template);;All files (*)");
+
+// An entry without transformation has neither id nor parameters: it is left
+// out, and the counts say so, so that the file stays readable.
+QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& chain)
+{
+    QList<TransformationEntry*> entries;
+    for (TransformationEntry* entry : chain) {
+        if (entry && entry->transformation && entries.size() < MaximumChainLength)
+            entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+int MainWindow::saveTemplate(const QString& fileName, int* error)
+{
+    using korvadesk::common::misc::AtomicFile;
+    using korvadesk::common::misc::AtomicFileDevice;
+    if (error)
+        *error = 0;
+    // Streamed to the temporary file, then put in place all or nothing: a
+    // full disk leaves the file as it was, and patterns of hundreds of
+    // megabytes need no second copy in memory (nor overflow one).
+    AtomicFile out(fileName);
+    AtomicFileDevice file(&out);
+    if (!writeTemplateChains(&file) || !out.commit()) {
+        out.cancel();
+        if (error)
+            *error = out.error();
+        return TemplateCannotOpen;
+    }
+    return 1;
+}
+
+bool MainWindow::writeTemplateChains(QIODevice* file) const
+{
+    const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
+    const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
+    if (!file->isOpen() || !writeTemplateHeader(file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
+        return false;
+    for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
+        for (TransformationEntry* entry : *chain) {
+            const QString id = entry->transformation->info().value(QString::fromLatin1(TransformationInfoKey::Id));
+            if (!writeTemplateEntryHead(file, id, entry->disabled))
+                return false;
+            // A block that is not what it says it is would make every entry
+            // after it unreadable.
+            const qint64 start = file->pos();
+            const int written = entry->transformation->save(file);
+            if (written < 8 || file->pos() - start != written)
+                return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records,
+                                     const ChainPage& page)
+{
+    for (const TemplateEntryRecord& record : records) {
+        // Unknown plug-ins are skipped; their blocks are framed by size.
+        if (!pluginRegistry.contains(record.id))
+            continue;
+        auto* entry = new TransformationEntry(record.id);
+        if (!entry->transformation || !file->seek(record.blockOffset)) {
+            delete entry;
+            continue;
+        }
+        entry->transformation->load(file);
+        entry->disabled = record.disabled;
+        if (!page.model->insert(entry))
+            delete entry;
+    }
+    if (page.model->rowCount() > 0)
+        page.list->setCurrentIndex(page.model->index(page.model->rowCount() - 1, 0));
+}
+
+int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TemplateCannotOpen;
+    TemplateContents contents;
+    const int read = readTemplate(&file, &contents);
+    if (read != TemplateOk)
+        return read;
+
+    // A font keeps whatever family it was asked for; only the database
+    // knows whether that family is installed.
+    const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? 1 : 2;
+    if (storedFamily)
+        *storedFamily = contents.settings.fontFamily;
+    applyFormSettings(contents.settings);
+
+    const ChainPage fill = fillPage();
+    const ChainPage stroke = strokePage();
+    setEmptyChainLabel(fill);
+    setEmptyChainLabel(stroke);
+    fillTransformationsModel.removeRows(0, fillTransformationsModel.rowCount());
+    strokeTransformationsModel.removeRows(0, strokeTransformationsModel.rowCount());
+    loadTemplateEntries(&file, contents.fillEntries, fill);
+    loadTemplateEntries(&file, contents.strokeEntries, stroke);
+    return result;
+}
+
+void MainWindow::on_buttonSaveTemplate_clicked()
+{
+    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"),
+                                             korvadesk::common::misc::FileKind::Templates);
+    if (fileName.isEmpty())
+        return;
+    int error = 0;
+    if (saveTemplate(fileName, &error) < 0) {
+        informUser(writeFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
+                                       fileName, error));
+    }
+}
+
+void MainWindow::on_buttonLoadTemplate_clicked()
+{
+    const QString fileName
+        = korvadesk::common::widgets::askOpenFileName(this, korvadesk::common::misc::FileKind::Templates,
+                                                      tr(TemplateFilter));
+    if (fileName.isEmpty())
+        return;
+    QString storedFamily;
+    const int result = loadTemplate(fileName, &storedFamily);
+    if (result == TemplateCannotOpen) {
+        informUser(tr("An unexpected error has happen while opening the template from disk."));
+        return;
+    }
+    if (result < 0) {
+        informUser(tr("The selected file has an unknown format."));
+        return;
+    }
+    if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
+        || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
+        refreshPreview();
+    }
+    const QString shownFamily = comboFontFamily->currentFont().family();
+    if (result == 2 && shownFamily != storedFamily) {
+        informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
+                       .arg(storedFamily, shownFamily));
+    }
+}
+
+MainWindowSettings MainWindow::windowSettings() const
+{
+    MainWindowSettings settings;
+    settings.mainWindowPosition = pos();
+    settings.mainWindowSize = size();
+    settings.previewWindowPosition = previewWindow->pos();
+    settings.previewWindowSize = previewWindow->size();
+    settings.previewText = ui->textPreviewText->text();
+    settings.backgroundColor1 = buttonPreviewBackgroundColor1->color().name();
+    settings.backgroundColor2 = buttonPreviewBackgroundColor2->color().name();
+    settings.refreshOnFontOptions = ui->checkPreviewAutoRefreshOnGeometry->isChecked();
+    settings.refreshOnFillTransformations = ui->checkPreviewAutoRefreshOnFill->isChecked();
+    settings.refreshOnStrokeTransformations = ui->checkPreviewAutoRefreshOnStroke->isChecked();
+    return settings;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The font being rendered would be lost with the window: it closes once
+    // the font is written, the busy indicator showing until then.
+    if (outputRunning) {
+        closeAfterOutput = true;
+        showOutputStatusText();
+        event->ignore();
+        return;
+    }
+    // Everything is tried; what fails keeps its file from before.
+    QStringList unsaved;
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    int error = 0;
+    if (saveTemplate(previousRunTemplatePath(), &error) < 0) {
+        unsaved << tr("the font settings and transformations for the next start (%1)")
+                       .arg(korvadesk::common::misc::writeFailureDetails(previousRunTemplatePath(), error));
+    }
+    if (!windowSettings().write())
+        unsaved << tr("the window settings");
+    for (const QString& collection : PresetManager::instance()->finalize())
+        unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
+    if (!unsaved.isEmpty()) {
+        informUser(tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
+                   + unsaved.join(QLatin1Char('\n')));
+    }
+    event->accept();
+}

@@ -1,0 +1,91 @@
+#include "window/mainwindowsettings.h"
+
+#include "misc/configurationmanager.h"
+
+using korvadesk::common::ConfigurationManager;
+
+namespace {
+
+using Settings = MainWindowSettings;
+
+// Which window's place a key is part of.
+enum Place { NoPlace, MainWindowPlace, PreviewWindowPlace };
+
+// One stored value: its key, its default and where it lives in the struct.
+struct Field
+{
+    const char* key;
+    QVariant defaultValue;
+    void (*set)(Settings&, const QVariant&);
+    QVariant (*get)(const Settings&);
+    Place place = NoPlace;
+};
+
+const QVector<Field>& fields()
+{
+    static const QVector<Field> table = {
+        {"mainWindow/x", 0, [](Settings& s, const QVariant& v) { s.mainWindowPosition.setX(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.mainWindowPosition.x(); }, MainWindowPlace},
+        {"mainWindow/y", 0, [](Settings& s, const QVariant& v) { s.mainWindowPosition.setY(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.mainWindowPosition.y(); }, MainWindowPlace},
+        {"mainWindow/width", 0, [](Settings& s, const QVariant& v) { s.mainWindowSize.setWidth(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.mainWindowSize.width(); }},
+        {"mainWindow/height", 0, [](Settings& s, const QVariant& v) { s.mainWindowSize.setHeight(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.mainWindowSize.height(); }},
+        {"previewWindow/backgroundColor1", QStringLiteral("#FFFFFF"),
+         [](Settings& s, const QVariant& v) { s.backgroundColor1 = v.toString(); },
+         [](const Settings& s) -> QVariant { return s.backgroundColor1; }},
+        {"previewWindow/backgroundColor2", QStringLiteral("#CCCCCC"),
+         [](Settings& s, const QVariant& v) { s.backgroundColor2 = v.toString(); },
+         [](const Settings& s) -> QVariant { return s.backgroundColor2; }},
+        {"previewWindow/x", 0, [](Settings& s, const QVariant& v) { s.previewWindowPosition.setX(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.previewWindowPosition.x(); }, PreviewWindowPlace},
+        {"previewWindow/y", 0, [](Settings& s, const QVariant& v) { s.previewWindowPosition.setY(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.previewWindowPosition.y(); }, PreviewWindowPlace},
+        {"previewWindow/width", 0, [](Settings& s, const QVariant& v) { s.previewWindowSize.setWidth(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.previewWindowSize.width(); }},
+        {"previewWindow/height", 0, [](Settings& s, const QVariant& v) { s.previewWindowSize.setHeight(v.toInt()); },
+         [](const Settings& s) -> QVariant { return s.previewWindowSize.height(); }},
+        {"previewWindow/refreshWhenFontOptionsChange", true,
+         [](Settings& s, const QVariant& v) { s.refreshOnFontOptions = v.toBool(); },
+         [](const Settings& s) -> QVariant { return s.refreshOnFontOptions; }},
+        {"previewWindow/refreshWhenFillTransformationsChange", true,
+         [](Settings& s, const QVariant& v) { s.refreshOnFillTransformations = v.toBool(); },
+         [](const Settings& s) -> QVariant { return s.refreshOnFillTransformations; }},
+        {"previewWindow/refreshWhenStrokeTransformationsChange", true,
+         [](Settings& s, const QVariant& v) { s.refreshOnStrokeTransformations = v.toBool(); },
+         [](const Settings& s) -> QVariant { return s.refreshOnStrokeTransformations; }},
+        {"previewWindow/text", QStringLiteral("Korva Desk"),
+         [](Settings& s, const QVariant& v) { s.previewText = v.toString(); },
+         [](const Settings& s) -> QVariant { return s.previewText; }},
+    };
+    return table;
+}
+
+} // namespace
+
+MainWindowSettings MainWindowSettings::read()
+{
+    ConfigurationManager* configuration = ConfigurationManager::instance();
+    MainWindowSettings settings;
+    settings.mainWindowPlaceStored = true;
+    settings.previewWindowPlaceStored = true;
+    for (const Field& field : fields()) {
+        const QString key = QString::fromLatin1(field.key);
+        const QVariant value = configuration->value(key, QVariant());
+        field.set(settings, value.isValid() ? value : field.defaultValue);
+        if (!value.isValid() && field.place == MainWindowPlace)
+            settings.mainWindowPlaceStored = false;
+        if (!value.isValid() && field.place == PreviewWindowPlace)
+            settings.previewWindowPlaceStored = false;
+    }
+    return settings;
+}
+
+bool MainWindowSettings::write() const
+{
+    ConfigurationManager* configuration = ConfigurationManager::instance();
+    for (const Field& field : fields())
+        configuration->setValue(QString::fromLatin1(field.key), field.get(*this));
+    return configuration->sync();
+}
