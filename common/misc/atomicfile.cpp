@@ -1,7 +1,6 @@
 #include "misc/atomicfile.h"
 #include "misc/leftovers.h"
 
-#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <cerrno>
@@ -212,15 +211,9 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error
     return written;
 }
 
-QString writeFailureDetails(const QString& path, int error)
+QString systemReason(int error)
 {
-    const QString file = QDir::toNativeSeparators(path);
-    return error != 0 ? file + QStringLiteral(": ") + qt_error_string(error) : file;
-}
-
-QString writeFailureMessage(const QString& sentence, const QString& path, int error)
-{
-    return sentence + QStringLiteral("\n\n") + writeFailureDetails(path, error);
+    return error != 0 ? qt_error_string(error) : QString();
 }
 
 } // namespace misc

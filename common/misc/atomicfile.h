@@ -14,6 +14,9 @@ namespace korvadesk {
 namespace common {
 namespace misc {
 
+// The system's reason for the error number `error`; empty for 0.
+KORVADESK_COMMON_EXPORT QString systemReason(int error);
+
 // A new version of a file, written beside its target and renamed over it
 // only once every byte is written, flushed, synced and the file closed
 // without error. On any failure the target stays exactly as it was and the
@@ -52,6 +55,8 @@ public:
     // The system's error number (errno) at the step that failed; 0 while
     // nothing failed, or when the writer gave up for a reason of its own.
     int error() const { return mError; }
+    // The system's reason for error(); empty while error() is 0.
+    QString reason() const { return systemReason(mError); }
     bool seek(uint64_t offset);
     uint64_t position() const;
     // Puts the file in place; false on any failure.
@@ -75,13 +80,6 @@ private:
 // Replaces the file at path with bytes, all or nothing; false on failure,
 // with the system's error number in `error` when one is given.
 KORVADESK_COMMON_EXPORT bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error = nullptr);
-
-// The file and the system's reason for `error` (left out when 0), as the
-// user reads them: "<path>: <reason>".
-KORVADESK_COMMON_EXPORT QString writeFailureDetails(const QString& path, int error);
-// What the user is told when a file could not be written: the sentence,
-// then a blank line and the details.
-KORVADESK_COMMON_EXPORT QString writeFailureMessage(const QString& sentence, const QString& path, int error);
 
 } // namespace misc
 } // namespace common

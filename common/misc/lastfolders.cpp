@@ -1,5 +1,6 @@
 #include "misc/lastfolders.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -11,9 +12,9 @@ namespace misc {
 namespace {
 
 // Only the GUI thread asks for files, so the table needs no lock.
-QHash<int, QString>& folders()
+QHash<QByteArray, QString>& folders()
 {
-    static QHash<int, QString> table;
+    static QHash<QByteArray, QString> table;
     return table;
 }
 
@@ -21,7 +22,7 @@ QHash<int, QString>& folders()
 
 QString lastFolder(FileKind kind)
 {
-    const QString folder = folders().value(int(kind));
+    const QString folder = folders().value(QByteArray(kind.name()));
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
@@ -29,7 +30,7 @@ void rememberFolder(FileKind kind, const QString& chosenFile)
 {
     if (chosenFile.isEmpty())
         return;
-    folders().insert(int(kind), QFileInfo(chosenFile).absolutePath());
+    folders().insert(QByteArray(kind.name()), QFileInfo(chosenFile).absolutePath());
 }
 
 } // namespace misc

@@ -9,23 +9,23 @@ namespace korvadesk {
 namespace common {
 namespace misc {
 
-// The kinds of file that the program's and the plug-ins' file dialogs ask
-// for. Each kind keeps the folder of the last file chosen for it, so that a
-// dialog opens where the user last was for that kind of file.
-enum class FileKind {
-    Fonts,
-    Templates,
-    Palettes,
-    Images,
-    ColorPresets,
-    GradientPresets,
-    Curves,
-    Levels,
+// A kind of file that file dialogs ask for. Each kind keeps the folder of the
+// last file chosen for it, so that a dialog opens where the user last was for
+// that kind of file. Whoever asks for a kind of file defines it, by a name of
+// its own: the same name in two libraries is the same kind.
+class FileKind
+{
+public:
+    constexpr explicit FileKind(const char* name) : mName(name) {}
+    constexpr const char* name() const { return mName; }
+
+private:
+    const char* mName;
 };
 
 // Where a dialog for the kind starts: the folder of the last file chosen for
-// it during this session, else the user's home folder. Nothing is kept
-// beyond the session.
+// it since the program started, else the user's home folder. Nothing is kept
+// once the program ends.
 KORVADESK_COMMON_EXPORT QString lastFolder(FileKind kind);
 // Takes the folder of a chosen file (or of the first of several); an empty
 // path changes nothing.

@@ -64,7 +64,7 @@ QString ColorPresetPopUp::presetFolderName() const
 
 misc::FileKind ColorPresetPopUp::fileKind() const
 {
-    return misc::FileKind::ColorPresets;
+    return misc::FileKind("color presets");
 }
 
 int ColorPresetPopUp::checkPresetHeader(const QString& path) const

@@ -76,7 +76,7 @@ QString GradientPresetPopUp::presetFolderName() const
 
 misc::FileKind GradientPresetPopUp::fileKind() const
 {
-    return misc::FileKind::GradientPresets;
+    return misc::FileKind("gradient presets");
 }
 
 int GradientPresetPopUp::checkPresetHeader(const QString& path) const

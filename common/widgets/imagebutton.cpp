@@ -26,6 +26,8 @@ QImage asArgb32(const QImage& image)
 
 const int kInnerMargin = 5;
 
+constexpr misc::FileKind kImageFiles{"images"};
+
 } // namespace
 
 ImageButton::ImageButton(QWidget* parent)
@@ -106,7 +108,7 @@ void ImageButton::setTiled(bool tiled)
 void ImageButton::onClicked()
 {
     const QString path = askOpenFileName(
-        this, misc::FileKind::Images,
+        this, kImageFiles,
         tr("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga);;Korva Images (*.map);;Portable Network "
            "Graphics (*.png);;Windows Bitmaps (*.bmp);;Joint Photographic Experts Group (*.jpg);;ZSoft PC "
            "Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"),

@@ -1,6 +1,6 @@
 #include "widgets/presetpopup.h"
 
-#include "misc/atomicfile.h"
+#include "widgets/filefailuretext.h"
 #include "misc/configurationmanager.h"
 #include "widgets/filedialogs.h"
 #include "widgets/presetcollectionmodel.h"
@@ -501,7 +501,7 @@ void PresetPopUp::saveAllPresets()
         written = saveRows(path, format, nullptr, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), misc::writeFailureDetails(path, error));
+        showPlainWarning(text(WriteFailedText), fileFailureDetails(path, error));
 }
 
 QList<int> PresetPopUp::selectedRowList() const
@@ -528,7 +528,7 @@ void PresetPopUp::saveSelectedPresets()
         written = saveRows(path, format, &rows, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), misc::writeFailureDetails(path, error));
+        showPlainWarning(text(WriteFailedText), fileFailureDetails(path, error));
 }
 
 void PresetPopUp::deleteAllPresets()

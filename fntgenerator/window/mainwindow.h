@@ -4,7 +4,7 @@
 #include "engine/fntgenerator.h"
 #include "window/fntgeneratortransformationslistmodel.h"
 #include "window/mainwindowsettings.h"
-#include "misc/lastfolders.h"
+#include "window/filekinds.h"
 #include "files/templatefile.h"
 
 #include <QColor>
@@ -189,7 +189,7 @@ private:
     // A file to write, asked in the folder last used for its kind; a name
     // typed without a suffix gets `suffix`.
     QString askSaveFileName(const QString& filter, const QString& suffix,
-                            korvadesk::common::misc::FileKind kind = korvadesk::common::misc::FileKind::Fonts);
+                            korvadesk::common::misc::FileKind kind = windowfiles::kFonts);
     void setBusy(bool busy);
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.

@@ -225,7 +225,7 @@ void MainWindow::writePaletteToView()
 void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 {
     const QString fileName = korvadesk::common::widgets::askOpenFileName(
-        this, korvadesk::common::misc::FileKind::Palettes,
+        this, windowfiles::kPalettes,
         tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
            "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
            "Color Tables (*.act);;All files (*)"),

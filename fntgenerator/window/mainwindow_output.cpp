@@ -6,7 +6,7 @@
 
 #include "engine/charactergroups.h"
 #include "files/fntwriter.h"
-#include "misc/atomicfile.h"
+#include "widgets/filefailuretext.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using korvadesk::common::misc::writeFailureMessage;
+using korvadesk::common::widgets::fileFailureMessage;
 
 namespace {
 
@@ -149,7 +149,7 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
                        reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
         delete fnt;
         failure = ok ? QString()
-                     : writeFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
+                     : fileFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
                                            outputFileName, error);
     }
     endFontOutput(failure);

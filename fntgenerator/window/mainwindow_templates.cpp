@@ -9,6 +9,7 @@
 #include "misc/atomicfiledevice.h"
 #include "widgets/colorbutton.h"
 #include "widgets/filedialogs.h"
+#include "widgets/filefailuretext.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
@@ -20,7 +21,8 @@
 #include <QStandardPaths>
 
 using korvadesk::common::PresetManager;
-using korvadesk::common::misc::writeFailureMessage;
+using korvadesk::common::widgets::fileFailureDetails;
+using korvadesk::common::widgets::fileFailureMessage;
 
 namespace {
 
@@ -135,12 +137,12 @@ int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
     const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"),
-                                             korvadesk::common::misc::FileKind::Templates);
+                                             windowfiles::kTemplates);
     if (fileName.isEmpty())
         return;
     int error = 0;
     if (saveTemplate(fileName, &error) < 0) {
-        informUser(writeFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
+        informUser(fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
                                        fileName, error));
     }
 }
@@ -148,7 +150,7 @@ void MainWindow::on_buttonSaveTemplate_clicked()
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
     const QString fileName
-        = korvadesk::common::widgets::askOpenFileName(this, korvadesk::common::misc::FileKind::Templates,
+        = korvadesk::common::widgets::askOpenFileName(this, windowfiles::kTemplates,
                                                       tr(TemplateFilter));
     if (fileName.isEmpty())
         return;
@@ -205,7 +207,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     int error = 0;
     if (saveTemplate(previousRunTemplatePath(), &error) < 0) {
         unsaved << tr("the font settings and transformations for the next start (%1)")
-                       .arg(korvadesk::common::misc::writeFailureDetails(previousRunTemplatePath(), error));
+                       .arg(fileFailureDetails(previousRunTemplatePath(), error));
     }
     if (!windowSettings().write())
         unsaved << tr("the window settings");

@@ -23,6 +23,9 @@
 
 namespace transformationframe {
 
+// The curves and alpha curves editors share the folder of their ".acv" files.
+inline constexpr FileKind kCurvesFiles{"curves"};
+
 template <class Editor, class Transformation>
 class CurveEditor : public TransformationEditor<Editor, Transformation>
 {
@@ -82,7 +85,7 @@ protected:
 
     void loadCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToOpen(self(), FileKind::Curves, filter);
+        const QString fileName = presetFileToOpen(self(), kCurvesFiles, filter);
         if (fileName.isEmpty() || !this->mTransformation)
             return;
         QVector<Knots> curves;
@@ -107,7 +110,7 @@ protected:
 
     void saveCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToSave(self(), FileKind::Curves, filter, QStringLiteral("acv"));
+        const QString fileName = presetFileToSave(self(), kCurvesFiles, filter, QStringLiteral("acv"));
         if (fileName.isEmpty())
             return;
         QVector<Knots> curves;

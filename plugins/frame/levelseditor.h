@@ -20,6 +20,9 @@
 
 namespace transformationframe {
 
+// The levels and alpha levels editors share the folder of their ".alv" files.
+inline constexpr FileKind kLevelsFiles{"levels"};
+
 template <class Editor, class Transformation>
 class LevelsEditor : public TransformationEditor<Editor, Transformation>
 {
@@ -94,7 +97,7 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToOpen(self(), FileKind::Levels, filter());
+        const QString path = presetFileToOpen(self(), kLevelsFiles, filter());
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
@@ -119,7 +122,7 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToSave(self(), FileKind::Levels, filter(), QStringLiteral("alv"));
+        const QString path = presetFileToSave(self(), kLevelsFiles, filter(), QStringLiteral("alv"));
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;

@@ -6,8 +6,8 @@
 // caption, starting in the folder last used for the kind of file; warnings
 // with an empty title and one Ok button.
 
-#include "misc/atomicfile.h"
 #include "widgets/filedialogs.h"
+#include "widgets/filefailuretext.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -36,7 +36,7 @@ inline void warnAboutPresetFile(QWidget* parent, const QString& text)
 // A file that could not be saved: the sentence, the file and the system's reason.
 inline void warnAboutFailedSave(QWidget* parent, const QString& sentence, const QString& path, int error)
 {
-    warnAboutPresetFile(parent, korvadesk::common::misc::writeFailureMessage(sentence, path, error));
+    warnAboutPresetFile(parent, korvadesk::common::widgets::fileFailureMessage(sentence, path, error));
 }
 
 } // namespace transformationframe

@@ -12,6 +12,7 @@
 #include "misc/configurationmanager.h"
 #include "misc/scratchfolder.h"
 #include "testsupport.h"
+#include "widgets/filefailuretext.h"
 #include "widgets/presetfiles.h"
 #include "widgets/presetmanager.h"
 
@@ -393,11 +394,13 @@ private slots:
     void failureMessageNamesFileAndReason()
     {
         const QString sentence = QStringLiteral("An unexpected error has happen while saving the font to disk.");
-        QCOMPARE(misc::writeFailureMessage(sentence, QStringLiteral("/some/where/font.fnt"), ENOSPC),
+        QCOMPARE(widgets::fileFailureMessage(sentence, QStringLiteral("/some/where/font.fnt"), ENOSPC),
                  sentence + QStringLiteral("\n\n/some/where/font.fnt: ") + QString::fromLocal8Bit(strerror(ENOSPC)));
-        QCOMPARE(misc::writeFailureMessage(sentence, QStringLiteral("/f.fnt"), 0),
+        QCOMPARE(widgets::fileFailureMessage(sentence, QStringLiteral("/f.fnt"), 0),
                  sentence + QStringLiteral("\n\n/f.fnt"));
         QCOMPARE(QString::fromLocal8Bit(strerror(EFBIG)), QStringLiteral("File too large"));
+        QCOMPARE(misc::systemReason(EFBIG), QStringLiteral("File too large"));
+        QVERIFY(misc::systemReason(0).isEmpty());
     }
 
     // Beside the target, only our own names for that target whose process

@@ -1,3 +1,4 @@
+#include "misc/lastfolders.h"
 #include "misc/misc.h"
 
 #include <QDateTime>
@@ -123,6 +124,24 @@ private slots:
             return;
         }
         QFAIL("clock did not hold still");
+    }
+
+    // A kind of file is its name, wherever it is defined: the curves editors
+    // of two plug-ins share a folder, another kind keeps its own.
+    void lastFolderPerKindName()
+    {
+        const misc::FileKind curves("curves");
+        char sameName[] = "curves";
+        const misc::FileKind alphaCurves(sameName);
+        const misc::FileKind levels("levels");
+        QCOMPARE(misc::lastFolder(curves), QDir::homePath());
+        misc::rememberFolder(curves, QStringLiteral("/some/where/shape.acv"));
+        misc::rememberFolder(levels, QString());
+        QCOMPARE(misc::lastFolder(alphaCurves), QStringLiteral("/some/where"));
+        QCOMPARE(misc::lastFolder(levels), QDir::homePath());
+        misc::rememberFolder(levels, QStringLiteral("/else/where/a.alv"));
+        QCOMPARE(misc::lastFolder(levels), QStringLiteral("/else/where"));
+        QCOMPARE(misc::lastFolder(curves), QStringLiteral("/some/where"));
     }
 };
 

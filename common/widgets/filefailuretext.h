@@ -1,0 +1,25 @@
+#ifndef KORVADESK_COMMON_WIDGETS_FILEFAILURETEXT_H
+#define KORVADESK_COMMON_WIDGETS_FILEFAILURETEXT_H
+
+#include "korvadesk_common_global.h"
+
+#include <QString>
+
+namespace korvadesk {
+namespace common {
+namespace widgets {
+
+// How the window, the editors and the preset pop-ups tell the user about a
+// file that could not be written or read.
+
+// The file and the system's reason for the error number `error` (left out
+// when 0): "<path>: <reason>".
+KORVADESK_COMMON_EXPORT QString fileFailureDetails(const QString& path, int error);
+// The sentence, then a blank line and the details.
+KORVADESK_COMMON_EXPORT QString fileFailureMessage(const QString& sentence, const QString& path, int error);
+
+} // namespace widgets
+} // namespace common
+} // namespace korvadesk
+
+#endif
