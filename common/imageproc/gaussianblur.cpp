@@ -1,5 +1,7 @@
 #include "imageproc/gaussianblur.h"
 
+#include "imageproc/upstreaminternals.h"
+
 #include <opencv2/core/softfloat.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -14,7 +16,7 @@ namespace imageproc {
 
 namespace {
 
-constexpr int kFractionBits = 8;
+constexpr int kFractionBits = OpenCvGaussianFractionBits;
 constexpr int kOne = 1 << kFractionBits;
 
 // The Gaussian of n taps as OpenCV's bit-exact blur makes it: in software

@@ -1,7 +1,7 @@
 #include "imageproc/stroke.h"
 
 #include "imageproc/ellipticmorphology.h"
-#include "imageproc/qtimagepool.h"
+#include "imageproc/upstreaminternals.h"
 #include "imageproc/scratchbuffer.h"
 
 #include <QImage>

@@ -19,10 +19,9 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
 {
     const int s = shadow.size;
     const QImage colored
-        = shiftSource(blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity));
+        = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity);
     if (colored.isNull())
         return nullptr;
-    const QImage shiftedGlyph = shiftSource(glyph);
 
     // The canvas reaches from the floor of the left and top edges of glyph
     // and shadow to the ceiling of their right and bottom edges: rounding
@@ -44,7 +43,7 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
     drawShifted(painter, at, colored);
-    drawShifted(painter, QPointF(0.0, 0.0), shiftedGlyph);
+    drawShifted(painter, QPointF(0.0, 0.0), glyph);
     painter.end();
     if (offset)
         *offset -= QPointF(left, top);

@@ -5,7 +5,6 @@
 // clockwise from the +x axis, and a shift along it that QPainter draws at
 // sub-pixel positions.
 
-#include <QImage>
 #include <QPointF>
 #include <QTransform>
 
@@ -32,15 +31,6 @@ QPointF towardsLight(float degrees, int distance);
 // it through the transformed, bilinearly sampled path, so a fractional shift
 // gives soft edges instead of a rounded one.
 QTransform subPixelTranslation(double tx, double ty);
-
-// `image` as QPainter samples it under subPixelTranslation onto an ARGB32
-// canvas: premultiplied at 16 bits per channel. Given an ARGB32 image there,
-// QPainter converts the four pixels under every canvas pixel again, one call
-// each; given this, it reads the same values directly, and draws the same
-// bytes in about two thirds of the time. The image itself where the copy
-// would draw other bytes (Qt's SSE4.1 routines), would be large, or finds no
-// memory: that draws the same, only slower.
-QImage shiftSource(const QImage& image);
 
 } // namespace transformationframe
 

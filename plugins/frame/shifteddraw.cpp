@@ -1,14 +1,17 @@
 #include "shifteddraw.h"
 
+#include "shiftedpixels.h"
+
+#include "imageproc/upstreaminternals.h"
+
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include <emmintrin.h>
 
 // The sampling below repeats Qt's double arithmetic operation for operation;
 // this file is built without contracting multiplications and additions into
@@ -18,13 +21,9 @@ namespace transformationframe {
 
 namespace {
 
-// Qt's span buffer: a longer run is fetched in pieces of this many pixels,
-// each piece starting its coordinates afresh.
-constexpr int RunPiece = 2048;
-// The rasteriser's fixed point: 1/64 pixel.
-constexpr int FixedOne = 64;
-// Corners beyond this many pixels would take Qt's outline clipping instead.
-constexpr double LargestCoordinate = 16384.0;
+namespace qtraster = korvadesk::common::imageproc::qtraster;
+
+constexpr int FixedOne = qtraster::FixedOne;
 
 // A corner of the drawn rectangle as Qt's outline mapper maps it through a
 // projective transform and hands it to the rasteriser: homogeneous
@@ -34,11 +33,11 @@ bool fixedCorner(const QTransform& t, double x, double y, int* fx, int* fy)
     const double hx = t.m11() * x + t.m21() * y + t.m31();
     const double hy = t.m12() * x + t.m22() * y + t.m32();
     const double hw = t.m13() * x + t.m23() * y + t.m33();
-    if (!(hw >= 0.000001))
+    if (!(hw >= qtraster::NearClip))
         return false;
     const double iw = 1. / hw;
     const double px = hx * iw, py = hy * iw;
-    if (!(std::abs(px) < LargestCoordinate && std::abs(py) < LargestCoordinate))
+    if (!(std::abs(px) < qtraster::CoordinateBound && std::abs(py) < qtraster::CoordinateBound))
         return false;
     *fx = qRound(px * FixedOne);
     *fy = qRound(py * FixedOne);
@@ -112,7 +111,6 @@ struct Span
 // gather at the column before it, cells from its right edge on are dropped.
 std::vector<Span> spansOf(const Quad& quad, const QSize& canvas)
 {
-    constexpr int MaximumGraySpans = 256;
     const int minEx = std::max(quad.left >> 6, 0), maxEx = std::min((quad.right + FixedOne - 1) >> 6, canvas.width());
     const int minEy = std::max(quad.top >> 6, 0), maxEy = std::min((quad.bottom + FixedOne - 1) >> 6, canvas.height());
     std::vector<Span> spans;
@@ -137,7 +135,7 @@ std::vector<Span> spansOf(const Quad& quad, const QSize& canvas)
                 return;
             }
         }
-        const bool startsBatch = inBatch >= MaximumGraySpans;
+        const bool startsBatch = inBatch >= qtraster::GraySpanBatch;
         if (startsBatch)
             inBatch = 0;
         spans.push_back({x, y, length, coverage, startsBatch});
@@ -340,20 +338,34 @@ inline int clampIndex(int v, int last)
     return v < 0 ? 0 : v > last ? last : v;
 }
 
-// Qt's weights as the 16-bit lanes it multiplies by: 0x10000 - d and d,
-// each cut to 16 bits.
-inline __m128i lowWeight(int d)
+// The row pair of a sample as Qt clamps it.
+struct RowPair
 {
-    return _mm_set1_epi16(short(0x10000 - d));
-}
-inline __m128i highWeight(int d)
+    int top, bottom;
+};
+
+inline RowPair rowsOf(int y, int lastY)
 {
-    return _mm_set1_epi16(short(d));
+    const int top = clampIndex(y, lastY);
+    return {top, y < 0 || y >= lastY ? top : top + 1};
 }
 
-// Image rows weighed as Qt weighs the pair (y1, y2) of a sample: each
-// column once, with Qt's instructions, the lanes taking the products Qt's
-// two-pixel form takes. Kept while segments share the pair and weight.
+// How Qt premultiplies the pixels it gathers, by the routine it picked
+// for this processor (see upstreaminternals.h): every pixel on its own
+// (plain), or in groups of gathered pixels (SSE4.1: pairs of canvas pixels,
+// the last one of an odd piece on its own; AVX2: fours, the last short).
+enum class Conversion { Plain, Pairs, Fours };
+
+int groupOf(Conversion conversion)
+{
+    return conversion == Conversion::Fours ? 4 : conversion == Conversion::Pairs ? 2 : 1;
+}
+
+using shiftedpixels::Premultiply;
+
+// Image rows premultiplied one way and weighed as Qt weighs the pair
+// (y1, y2) of a sample: each column once, the lanes taking the products
+// Qt's two-pixel form takes. Kept while segments share the pair and weight.
 class WeighedRow
 {
 public:
@@ -361,36 +373,35 @@ public:
     // plain type, whose code the plug-in would export. Throws bad_alloc.
     void reserve(int width) { mRow.reset(new quint64[size_t(width)]); }
 
-    const quint64* of(const QImage& image, int y, int disty)
+    const quint64* of(const QImage& image, int y, int disty, Premultiply way)
     {
-        const int last = image.height() - 1;
-        const int y1 = clampIndex(y, last);
-        const int y2 = y < 0 || y >= last ? y1 : y1 + 1;
-        const auto* top = reinterpret_cast<const quint64*>(image.constScanLine(y1));
-        if (!disty)
-            return top;
-        if (mValid && y1 == mY1 && y2 == mY2 && disty == mDisty)
+        const RowPair rows = rowsOf(y, image.height() - 1);
+        if (mValid && rows.top == mRows.top && rows.bottom == mRows.bottom && disty == mDisty)
             return mRow.get();
-        const auto* bottom = reinterpret_cast<const quint64*>(image.constScanLine(y2));
-        const __m128i upper = lowWeight(disty), lower = highWeight(disty);
+        const auto* top = reinterpret_cast<const quint32*>(image.constScanLine(rows.top));
+        const auto* bottom = reinterpret_cast<const quint32*>(image.constScanLine(rows.bottom));
         quint64* out = mRow.get();
         const int width = image.width();
         int x = 0;
-        for (; x + 1 < width; x += 2) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                             _mm_add_epi16(_mm_mulhi_epu16(t, upper), _mm_mulhi_epu16(b, lower)));
+#ifdef __SSE2__
+        if (way != Premultiply::Scalar) {
+            for (; x + 1 < width; x += 2) {
+                __m128i pixels = shiftedpixels::sse2::premultiplied(top + x, way);
+                if (disty)
+                    pixels = shiftedpixels::sse2::weighed(pixels, shiftedpixels::sse2::premultiplied(bottom + x, way),
+                                                          disty);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
+            }
         }
+#endif
         for (; x < width; ++x) {
-            const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
-                             _mm_add_epi16(_mm_mulhi_epu16(t, upper), _mm_mulhi_epu16(b, lower)));
+            const quint64 upper = shiftedpixels::plain::premultiplied(top[x], way);
+            out[x] = disty ? shiftedpixels::plain::weighed(upper, shiftedpixels::plain::premultiplied(bottom[x], way),
+                                                           disty)
+                           : upper;
         }
         mValid = true;
-        mY1 = y1;
-        mY2 = y2;
+        mRows = rows;
         mDisty = disty;
         return out;
     }
@@ -398,7 +409,8 @@ public:
 private:
     std::unique_ptr<quint64[]> mRow;
     bool mValid = false;
-    int mY1 = 0, mY2 = 0, mDisty = 0;
+    RowPair mRows{0, 0};
+    int mDisty = 0;
 };
 
 // A segment's pixels from a weighed row: each between its two columns with
@@ -410,14 +422,7 @@ void interpolate(const quint64* weighed, int lastX, const Segment& segment, quin
     const auto edge = [&](int k) {
         const int x1 = clampIndex(segment.x + k, lastX);
         const int x2 = segment.x + k < 0 || segment.x + k >= lastX ? x1 : x1 + 1;
-        if (!distx) {
-            out[k] = weighed[x1];
-            return;
-        }
-        const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weighed + x1));
-        const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weighed + x2));
-        out[k] = quint64(_mm_cvtsi128_si64(
-            _mm_add_epi16(_mm_mulhi_epu16(left, lowWeight(distx)), _mm_mulhi_epu16(right, highWeight(distx)))));
+        out[k] = distx ? shiftedpixels::plain::weighed(weighed[x1], weighed[x2], distx) : weighed[x1];
     };
     // Pixels before the image's first column and from its last on.
     const int inside = std::max(0, std::min(segment.count, -segment.x));
@@ -428,33 +433,41 @@ void interpolate(const quint64* weighed, int lastX, const Segment& segment, quin
         for (; i < beyond; ++i)
             out[i] = weighed[segment.x + i];
     } else {
-        const __m128i low = lowWeight(distx), high = highWeight(distx);
+#ifdef __SSE2__
         for (; i + 1 < beyond; i += 2) {
             const quint64* at = weighed + segment.x + i;
-            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_add_epi16(_mm_mulhi_epu16(left, low), _mm_mulhi_epu16(right, high)));
+                             shiftedpixels::sse2::weighed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)),
+                                                          distx));
         }
+#endif
+        for (; i < beyond; ++i)
+            out[i] = shiftedpixels::plain::weighed(weighed[segment.x + i], weighed[segment.x + i + 1], distx);
     }
     for (; i < segment.count; ++i)
         edge(i);
 }
 
-// Qt's perspective fetch for `image` (premultiplied 16-bit) under the
-// inverse mapping `inverse`: the pixels it gives a run of canvas pixels,
-// piece by piece of its span buffer.
+// Qt's perspective fetch of an ARGB32 `image` under the inverse mapping
+// `inverse`: the premultiplied 16-bit pixels it gives a run of canvas
+// pixels, piece by piece of its span buffer, premultiplied as `conversion`
+// says.
 class Sampler
 {
 public:
-    Sampler(const QImage& image, const QTransform& inverse) : mImage(image), mInverse(inverse) {}
+    Sampler(const QImage& image, const QTransform& inverse, Conversion conversion)
+        : mImage(image), mInverse(inverse), mConversion(conversion), mGroup(groupOf(conversion))
+    {
+    }
 
     // False where the memory for it is refused.
     bool reserve(int longestRun)
     {
         try {
-            mSegments.reserve(size_t(std::min(longestRun, RunPiece)));
-            mWeighed.reserve(mImage.width());
+            mSegments.reserve(size_t(std::min(longestRun, qtraster::SpanBuffer)));
+            mBase.reserve(mImage.width());
+            mOpaque.reserve(mImage.width());
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -463,25 +476,146 @@ public:
 
     void sample(int x, int y, int length, quint64* out)
     {
-        for (int piece = 0; piece < length; piece += RunPiece) {
-            locate(mInverse, x + piece, y, std::min(RunPiece, length - piece), mSegments);
-            for (const Segment& segment : mSegments)
-                interpolate(mWeighed.of(mImage, segment.y, segment.disty), mImage.width() - 1, segment,
-                            out + piece + segment.start);
+        for (int piece = 0; piece < length; piece += qtraster::SpanBuffer) {
+            const int count = std::min(qtraster::SpanBuffer, length - piece);
+            locate(mInverse, x + piece, y, count, mSegments);
+            if (mConversion == Conversion::Plain) {
+                for (const Segment& segment : mSegments)
+                    interpolate(mBase.of(mImage, segment.y, segment.disty, Premultiply::Scalar), lastX(), segment,
+                                out + piece + segment.start);
+            } else {
+                sampleGrouped(count, out + piece);
+            }
         }
     }
 
 private:
+    int lastX() const { return mImage.width() - 1; }
+    int lastY() const { return mImage.height() - 1; }
+
+    bool opaque(int y, int x) const
+    {
+        return reinterpret_cast<const quint32*>(mImage.constScanLine(y))[x] >= 0xFF000000u;
+    }
+
+    // Whether columns [first, last] of row y are all opaque.
+    bool opaqueColumns(int y, int first, int last) const
+    {
+        const auto* line = reinterpret_cast<const quint32*>(mImage.constScanLine(y));
+        return std::all_of(line + first, line + last + 1, [](quint32 pixel) { return pixel >= 0xFF000000u; });
+    }
+
+    // A group that lies inside one segment and inside the image, whose rows
+    // are premultiplied alike, takes its pixels from a weighed row: its way.
+    bool uniformGroup(const Segment& segment, int first, int end, Premultiply* way) const
+    {
+        const int column = segment.x + (first - segment.start);
+        if (first < segment.start || end > segment.start + segment.count || column < 0
+            || column + (end - first) > lastX())
+            return false;
+        const RowPair rows = rowsOf(segment.y, lastY());
+        const bool top = opaqueColumns(rows.top, column, column + (end - first));
+        if (segment.disty && rows.bottom != rows.top
+            && opaqueColumns(rows.bottom, column, column + (end - first)) != top)
+            return false;
+        *way = top ? Premultiply::Exact : Premultiply::Vector;
+        return true;
+    }
+
+    const Segment& segmentOf(int pixel, size_t near) const
+    {
+        while (near > 0 && mSegments[near].start > pixel)
+            --near;
+        while (mSegments[near].start + mSegments[near].count <= pixel)
+            ++near;
+        return mSegments[near];
+    }
+
+    // A group of canvas pixels [first, end) of a piece of `count` pixels,
+    // each pixel gathered and premultiplied as Qt does it for the group.
+    void sampleGroup(int first, int end, int count, size_t near, quint64* out) const
+    {
+        bool topOpaque = true, bottomOpaque = true;
+        for (int i = first; i < end; ++i) {
+            const Segment& segment = segmentOf(i, near);
+            const int column = segment.x + (i - segment.start);
+            const int x1 = clampIndex(column, lastX()), x2 = column < 0 || column >= lastX() ? x1 : x1 + 1;
+            const RowPair rows = rowsOf(segment.y, lastY());
+            topOpaque = topOpaque && opaque(rows.top, x1) && opaque(rows.top, x2);
+            bottomOpaque = bottomOpaque && opaque(rows.bottom, x1) && opaque(rows.bottom, x2);
+        }
+        // SSE4.1 leaves the odd pixel at the end of a piece to the plain routine.
+        const bool alone = mConversion == Conversion::Pairs && end - first < mGroup && end == count;
+        const Premultiply top = alone ? Premultiply::Scalar : topOpaque ? Premultiply::Exact : Premultiply::Vector;
+        const Premultiply bottom
+            = alone ? Premultiply::Scalar : bottomOpaque ? Premultiply::Exact : Premultiply::Vector;
+        for (int i = first; i < end; ++i) {
+            const Segment& segment = segmentOf(i, near);
+            const int column = segment.x + (i - segment.start);
+            const int x1 = clampIndex(column, lastX()), x2 = column < 0 || column >= lastX() ? x1 : x1 + 1;
+            const RowPair rows = rowsOf(segment.y, lastY());
+            const auto* upper = reinterpret_cast<const quint32*>(mImage.constScanLine(rows.top));
+            const auto* lower = reinterpret_cast<const quint32*>(mImage.constScanLine(rows.bottom));
+            using shiftedpixels::plain::premultiplied;
+            using shiftedpixels::plain::weighed;
+            quint64 left = premultiplied(upper[x1], top), right = premultiplied(upper[x2], top);
+            if (segment.disty) {
+                left = weighed(left, premultiplied(lower[x1], bottom), segment.disty);
+                right = weighed(right, premultiplied(lower[x2], bottom), segment.disty);
+            }
+            out[i] = segment.distx ? weighed(left, right, segment.distx) : left;
+        }
+    }
+
+    // The pixels of a piece of `count` with Qt's groups: stretches of groups
+    // premultiplied alike from weighed rows, the other groups pixel by pixel.
+    void sampleGrouped(int count, quint64* out)
+    {
+        int done = 0;
+        for (size_t k = 0; k < mSegments.size(); ++k) {
+            const Segment& segment = mSegments[k];
+            const int end = segment.start + segment.count;
+            int i = std::max(segment.start, done);
+            while (i < end) {
+                const int first = i / mGroup * mGroup;
+                int next = std::min(first + mGroup, count);
+                Premultiply way;
+                const bool alone = mConversion == Conversion::Pairs && next - first < mGroup;
+                if (alone || !uniformGroup(segment, first, next, &way)) {
+                    sampleGroup(first, next, count, k, out);
+                    i = next;
+                    continue;
+                }
+                Premultiply further;
+                while (next < end) {
+                    const int after = std::min(next + mGroup, count);
+                    if ((mConversion == Conversion::Pairs && after - next < mGroup)
+                        || !uniformGroup(segment, next, after, &further) || further != way)
+                        break;
+                    next = after;
+                }
+                WeighedRow& rows = way == Premultiply::Exact ? mOpaque : mBase;
+                interpolate(rows.of(mImage, segment.y, segment.disty, way), lastX(),
+                            {i, next - i, segment.x + (i - segment.start), segment.y, segment.distx, segment.disty},
+                            out + i);
+                i = next;
+            }
+            done = std::max(done, i);
+        }
+    }
+
     const QImage& mImage;
     const QTransform mInverse;
+    const Conversion mConversion;
+    const int mGroup;
     std::vector<Segment> mSegments;
-    WeighedRow mWeighed;
+    WeighedRow mBase, mOpaque;
 };
 
 bool drawsDirectly(QPainter& painter, const QImage& image)
 {
     const QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || image.format() != QImage::Format_RGBA64_Premultiplied
+    if (!device || device->devType() != QInternal::Image || image.format() != QImage::Format_ARGB32
         || image.devicePixelRatio() != 1.0 || device->devicePixelRatioF() != 1.0)
         return false;
     if (static_cast<const QImage*>(device)->format() != QImage::Format_ARGB32)
@@ -508,7 +642,7 @@ QTransform textureMapping(const QTransform& shift, const QPointF& at)
     QTransform placed = shift;
     placed.translate(at.x(), at.y());
     QTransform nudge;
-    nudge.translate(1.0 / 65536, 1.0 / 65536);
+    nudge.translate(qtraster::TextureNudge, qtraster::TextureNudge);
     return (nudge * placed).inverted();
 }
 
@@ -526,56 +660,63 @@ quint64 scaled(quint64 pixel, int coverage)
     return result;
 }
 
-// The runs sampled, each into its own row of `pixels`. False where the
-// memory for it is refused.
-bool sampleRuns(const QImage& image, const QTransform& mapping, const std::vector<Run>& runs, QImage* pixels)
+// Rows of sampled pixels kept at once: the runs are sampled and composed in
+// bands of about this many bytes, whatever the size of the draw.
+constexpr qint64 BandBytes = 256 * 1024;
+
+// The runs sampled band by band, each into its own row of a band, `finish`
+// called on each row (run index, its pixels), and composed by Qt unshifted:
+// rows of one run each with the same extent go in one draw, which blends
+// each row as a run of its own. False, with nothing drawn, where the memory
+// for it is refused.
+template <typename Finish>
+bool composeRuns(QPainter& painter, const QImage& image, const QTransform& mapping, Conversion conversion,
+                 const std::vector<Run>& runs, const Finish& finish)
 {
     int longest = 0;
     for (const Run& run : runs)
         longest = std::max(longest, run.length);
-    *pixels = QImage(longest, int(runs.size()), QImage::Format_RGBA64_Premultiplied);
-    Sampler sampler(image, mapping);
-    if (pixels->isNull() || !sampler.reserve(longest))
+    const int bandRows = int(std::clamp<qint64>(BandBytes / (qint64(longest) * 8), 1, qint64(runs.size())));
+    QImage band(longest, bandRows, QImage::Format_RGBA64_Premultiplied);
+    Sampler sampler(image, mapping, conversion);
+    if (band.isNull() || !sampler.reserve(longest))
         return false;
-    for (size_t i = 0; i < runs.size(); ++i)
-        sampler.sample(runs[i].x, runs[i].y, runs[i].length, reinterpret_cast<quint64*>(pixels->scanLine(int(i))));
+    const QTransform shift = painter.worldTransform();
+    painter.setWorldTransform(QTransform());
+    for (size_t first = 0; first < runs.size(); first += size_t(bandRows)) {
+        const size_t end = std::min(runs.size(), first + size_t(bandRows));
+        for (size_t i = first; i < end; ++i) {
+            auto* row = reinterpret_cast<quint64*>(band.scanLine(int(i - first)));
+            sampler.sample(runs[i].x, runs[i].y, runs[i].length, row);
+            finish(i, row);
+        }
+        for (size_t i = first; i < end;) {
+            size_t next = i + 1;
+            while (next < end && runs[next].y == runs[next - 1].y + 1 && runs[next].x == runs[i].x
+                   && runs[next].length == runs[i].length)
+                ++next;
+            const QImage rows(band.constScanLine(int(i - first)), runs[i].length, int(next - i), band.bytesPerLine(),
+                              QImage::Format_RGBA64_Premultiplied);
+            painter.drawImage(QPoint(runs[i].x, runs[i].y), rows);
+            i = next;
+        }
+    }
+    painter.setWorldTransform(shift);
     return true;
 }
 
-// The sampled runs composed by Qt, unshifted: rows of one run each with the
-// same extent go in one draw, which blends each row as a run of its own.
-void drawRuns(QPainter& painter, const QImage& pixels, const std::vector<Run>& runs)
-{
-    const QTransform shift = painter.worldTransform();
-    painter.setWorldTransform(QTransform());
-    for (size_t i = 0; i < runs.size();) {
-        size_t next = i + 1;
-        while (next < runs.size() && runs[next].y == runs[next - 1].y + 1 && runs[next].x == runs[i].x
-               && runs[next].length == runs[i].length)
-            ++next;
-        const QImage rows(pixels.constScanLine(int(i)), runs[i].length, int(next - i), pixels.bytesPerLine(),
-                          QImage::Format_RGBA64_Premultiplied);
-        painter.drawImage(QPoint(runs[i].x, runs[i].y), rows);
-        i = next;
-    }
-    painter.setWorldTransform(shift);
-}
-
 // A draw that covers whole pixels: each row is one run at full coverage.
-bool drawCovered(QPainter& painter, const QPointF& at, const QImage& image, const Cover& cover)
+bool drawCovered(QPainter& painter, const QPointF& at, const QImage& image, const Cover& cover, Conversion conversion)
 {
     std::vector<Run> runs;
-    QImage pixels;
     try {
         for (int y = cover.top; y < cover.bottom; ++y)
             runs.push_back({cover.left, y, cover.right - cover.left, 0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!sampleRuns(image, textureMapping(painter.worldTransform(), at), runs, &pixels))
-        return false;
-    drawRuns(painter, pixels, runs);
-    return true;
+    return composeRuns(painter, image, textureMapping(painter.worldTransform(), at), conversion, runs,
+                       [](size_t, quint64*) {});
 }
 
 // Source over a canvas that is clear wherever the draw reaches, with edges
@@ -584,7 +725,7 @@ bool drawCovered(QPainter& painter, const QPointF& at, const QImage& image, cons
 // store to ARGB32, whose rounding depends on where a pixel lies in its run.
 // So the runs are rebuilt as Qt's blending gets them, sampled and scaled
 // here, and Qt stores each run unshifted at full coverage, as one run again.
-bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, const Quad& quad)
+bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, const Quad& quad, Conversion conversion)
 {
     const auto* canvas = static_cast<const QImage*>(painter.device());
     std::vector<Span> spans;
@@ -602,40 +743,143 @@ bool drawOnClear(QPainter& painter, const QPointF& at, const QImage& image, cons
         if (std::any_of(line, line + run.length, [](quint32 pixel) { return pixel != 0; }))
             return false;
     }
-    QImage pixels;
-    if (!sampleRuns(image, textureMapping(painter.worldTransform(), at), runs, &pixels))
+    return composeRuns(painter, image, textureMapping(painter.worldTransform(), at), conversion, runs,
+                       [&](size_t index, quint64* out) {
+                           const Run& run = runs[index];
+                           for (size_t k = run.firstSpan; k < run.firstSpan + run.spanCount; ++k) {
+                               const Span& span = spans[k];
+                               if (span.coverage == 255)
+                                   continue;
+                               quint64* pixel = out + (span.x - run.x);
+                               for (int n = 0; n < span.length; ++n)
+                                   pixel[n] = scaled(pixel[n], span.coverage);
+                           }
+                       });
+}
+
+// The draw sampled here with `conversion`, where it is one of those sampled;
+// whether it was. The painter is left as it was.
+bool drawSampled(QPainter& painter, const QPointF& at, const QImage& image, Conversion conversion)
+{
+    Quad quad;
+    Cover cover;
+    if (image.isNull() || !drawsDirectly(painter, image) || !quadOf(painter.worldTransform(), at, image.size(), &quad))
         return false;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const Run& run = runs[i];
-        auto* out = reinterpret_cast<quint64*>(pixels.scanLine(int(i)));
-        for (size_t k = run.firstSpan; k < run.firstSpan + run.spanCount; ++k) {
-            const Span& span = spans[k];
-            if (span.coverage == 255)
-                continue;
-            quint64* pixel = out + (span.x - run.x);
-            for (int n = 0; n < span.length; ++n)
-                pixel[n] = scaled(pixel[n], span.coverage);
+    return coverOf(quad, static_cast<const QImage*>(painter.device())->size(), &cover)
+        ? drawCovered(painter, at, image, cover, conversion)
+        : painter.compositionMode() == QPainter::CompositionMode_SourceOver
+            && drawOnClear(painter, at, image, quad, conversion);
+}
+
+// The probe's images: pixels of every kind the premultiplication treats
+// apart (clear, translucent, opaque with channels below and above one half),
+// in stretches that make groups of opaque pixels and groups that mix.
+QImage probeImage(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const quint32 colour = seed >> 8;
+            const int kind = (x / 3 + y + int(seed >> 29)) % 4;
+            line[x] = kind == 0 ? 0u : kind == 1 ? (colour | (seed << 24)) : (colour | 0xFF000000u);
         }
     }
-    drawRuns(painter, pixels, runs);
+    return image;
+}
+
+// One draw of the probe, by QPainter or, where it is one of those sampled,
+// sampled here.
+QImage probeDraw(const QImage& source, QSize canvasSize, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+                 const Conversion* conversion)
+{
+    QImage canvas(canvasSize, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(fill);
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(mode);
+    painter.setWorldTransform(QTransform(1.0, 0.0, 1e-9, 0.0, 1.0, 0.0, shift.x(), shift.y(), 1.0));
+    if (!conversion || !drawSampled(painter, QPointF(), source, *conversion))
+        painter.drawImage(QPointF(), source);
+    painter.end();
+    // A test makes the probe fail, to see every draw go to QPainter.
+    static const bool broken = qEnvironmentVariableIsSet("KORVADESK_TEST_BREAK_SHIFTED_DRAW_PROBE");
+    if (conversion && broken)
+        canvas.setPixel(0, 0, canvas.pixel(0, 0) ^ 1u);
+    return canvas;
+}
+
+// Whether drawing with `conversion` gives QPainter's bytes over a table of
+// the draws sampled here: images odd and even, narrow and wider than Qt's
+// span buffer, covering whole pixels (edges outside the canvas or on pixel
+// boundaries) in the three ways composed, and source over a clear canvas
+// with edges between pixels; shifts in every direction.
+bool samplesAsQPainter(Conversion conversion)
+{
+    const QSize sizes[] = {{1, 3}, {5, 4}, {8, 3}, {13, 5}, {qtraster::SpanBuffer + 9, 4}};
+    const QPointF steps[] = {{0.296875, 0.703125}, {-0.5, 0.015625}, {0.984375, -0.40625}, {-0.171875, -0.828125}};
+    const QPainter::CompositionMode modes[] = {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source,
+                                               QPainter::CompositionMode_Xor};
+    quint32 seed = 0x2545F491u;
+    int index = 0;
+    for (const QSize& size : sizes) {
+        const QImage source = probeImage(size.width(), size.height(), seed++);
+        for (const QPointF& step : steps) {
+            ++index;
+            struct Case
+            {
+                QSize canvas;
+                QRgb fill;
+                QPainter::CompositionMode mode;
+                QPointF shift;
+            };
+            const Case cases[] = {
+                // Edges outside the canvas.
+                {size - QSize(2, 2), 0x80C04020u, modes[index % 3], step - QPointF(1, 1)},
+                // Edges on pixel boundaries.
+                {size + QSize(4, 4), 0x40FF8000u, modes[(index + 1) % 3], QPointF(2, 1 + index % 2)},
+                // Edges between pixels over a clear canvas.
+                {size + QSize(4, 4), 0u, QPainter::CompositionMode_SourceOver, step + QPointF(2, 2)},
+            };
+            for (const Case& c : cases) {
+                if (c.canvas.isEmpty())
+                    continue;
+                const QImage expected = probeDraw(source, c.canvas, c.fill, c.mode, c.shift, nullptr);
+                const QImage actual = probeDraw(source, c.canvas, c.fill, c.mode, c.shift, &conversion);
+                if (expected.isNull() || actual != expected)
+                    return false;
+            }
+        }
+    }
     return true;
+}
+
+// The way of premultiplying that gives QPainter's bytes on this Qt and
+// processor, found once by drawing the probe's table both ways; none where
+// no way does, and then QPainter draws every shifted image itself.
+const Conversion* conversionOfThisQt()
+{
+    static const Conversion found = [] {
+        for (Conversion conversion : {Conversion::Fours, Conversion::Pairs, Conversion::Plain}) {
+            if (samplesAsQPainter(conversion))
+                return conversion;
+        }
+        return Conversion(-1);
+    }();
+    return found == Conversion(-1) ? nullptr : &found;
 }
 
 } // namespace
 
 bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image)
 {
-    if (image.isNull())
-        return false;
-    Quad quad;
-    Cover cover;
-    if (!drawsDirectly(painter, image) || !quadOf(painter.worldTransform(), at, image.size(), &quad)) {
-        painter.drawImage(at, image);
-        return false;
-    }
-    const bool sampled = coverOf(quad, static_cast<const QImage*>(painter.device())->size(), &cover)
-        ? drawCovered(painter, at, image, cover)
-        : painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawOnClear(painter, at, image, quad);
+    const Conversion* conversion = image.isNull() ? nullptr : conversionOfThisQt();
+    const bool sampled = conversion && drawSampled(painter, at, image, *conversion);
     if (!sampled)
         painter.drawImage(at, image);
     return sampled;

@@ -19,7 +19,7 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     // The outside of the shape is what casts the shadow: the inverted alpha,
     // whose padding is fully covered.
     const QImage colored
-        = shiftSource(blurredCaster(glyph, Caster::Outside, s, shadow.spread, shadow.color, shadow.opacity));
+        = blurredCaster(glyph, Caster::Outside, s, shadow.spread, shadow.color, shadow.opacity);
 
     // What the moved caster uncovers keeps the flat colour: it lies outside
     // the shape as well.

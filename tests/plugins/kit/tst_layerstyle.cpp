@@ -1,6 +1,7 @@
 #include "layerstyle.h"
 #include "lightshift.h"
 #include "shifteddraw.h"
+#include "shiftedpixels.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -246,8 +248,10 @@ QImage drawnByQPainter(const QImage& source, QSize canvas, QRgb fill, QPainter::
     return image;
 }
 
-// Opaque, soft (every alpha, colour channels above it or not) or empty.
-enum class Content { Opaque, Soft, Empty };
+// Opaque, soft (every alpha, colour channels above it or not), empty, or
+// patchy: short stretches of clear, translucent and opaque pixels, so that
+// Qt premultiplies groups of opaque pixels and groups that mix.
+enum class Content { Opaque, Soft, Empty, Patchy };
 
 QImage shiftedImage(int width, int height, Content content, unsigned seed)
 {
@@ -257,7 +261,11 @@ QImage shiftedImage(int width, int height, Content content, unsigned seed)
         auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const quint32 value = random();
-            row[x] = content == Content::Empty ? 0u : content == Content::Opaque ? value | 0xFF000000u : value;
+            const int patch = (x / 3 + y + int(value >> 30)) % 3;
+            if (content == Content::Patchy)
+                row[x] = patch == 0 ? 0u : patch == 1 ? value : value | 0xFF000000u;
+            else
+                row[x] = content == Content::Empty ? 0u : content == Content::Opaque ? value | 0xFF000000u : value;
         }
     }
     return image;
@@ -300,6 +308,39 @@ bool everyShiftStep(Check&& check)
 
 constexpr QPainter::CompositionMode ShiftModes[]
     = {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source, QPainter::CompositionMode_Xor};
+
+// Run with the shifted draw's probe made to fail: every draw, of every shape
+// that is otherwise sampled, must be left to QPainter and give its bytes.
+int shiftedDrawsWithABrokenProbe()
+{
+    struct Case
+    {
+        QSize image, canvas;
+        QRgb fill;
+        QPainter::CompositionMode mode;
+        QPointF shift, at;
+    };
+    const Case cases[] = {
+        {{40, 30}, {36, 26}, 0x80C04020u, ShiftModes[1], {-2.296875, -1.703125}, {}}, // edges outside
+        {{40, 30}, {50, 40}, 0x40FF8000u, ShiftModes[2], {5, 4}, {}}, // at whole pixels
+        {{40, 30}, {50, 40}, 0u, ShiftModes[0], {5.5, 4.25}, {}}, // source over clear
+        {{40, 30}, {50, 40}, 0u, ShiftModes[0], {3, 3}, {2.171875, 1.828125}}, // moved by the image
+    };
+    for (const Case& c : cases) {
+        const QImage source = shiftedImage(c.image.width(), c.image.height(), Content::Patchy, 9);
+        QImage actual(c.canvas, QImage::Format_ARGB32);
+        actual.fill(c.fill);
+        QPainter painter(&actual);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(c.mode);
+        painter.setWorldTransform(subPixelTranslation(c.shift.x(), c.shift.y()));
+        const bool sampled = drawShifted(painter, c.at, source);
+        painter.end();
+        if (sampled || actual != drawnByQPainter(source, c.canvas, c.fill, c.mode, c.shift, c.at))
+            return 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -678,80 +719,23 @@ private slots:
         }
     }
 
-    // The shadows and the satin hand QPainter their images premultiplied at
-    // 16 bits per channel; what it draws must be the bytes it draws from the
-    // ARGB32 image: every 1/64 step of a shift in both axes and all four
-    // directions, glyphs from 1 x 1 to 300 x 300, opaque, soft and empty, on
-    // clear and on coloured translucent canvases, in the three ways the
-    // plug-ins compose, and every premultiplied value once.
-    void shiftSourceDrawsTheSameBytes()
-    {
-        int cases = 0;
-        auto check = [&](const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
-                         QPointF at) {
-            const QImage expected = drawnByQPainter(source, canvas, fill, mode, shift, at);
-            const QImage actual = drawnByQPainter(shiftSource(source), canvas, fill, mode, shift, at);
-            ++cases;
-            if (actual != expected) {
-                qWarning() << "differs: source" << source.size() << "canvas" << canvas << "fill" << Qt::hex << fill
-                           << "mode" << mode << "shift" << shift << "at" << at;
-                return false;
-            }
-            return true;
-        };
-
-        const QImage soft = shiftedImage(9, 7, Content::Soft, 1);
-        QVERIFY(everyShiftStep([&](int index, QPointF direction, QPointF step) {
-            const QPointF shift(direction.x() * (2 + step.x()), direction.y() * (1 + step.y()));
-            const QRgb fill = index % 2 ? 0u : 0x80C04020u;
-            // The drop shadow moves the image, the others the painter.
-            const bool moveImage = index % 4 == 1;
-            return check(soft, QSize(15, 13), fill, ShiftModes[index % 3],
-                         moveImage ? QPointF(3, 3) : shift + QPointF(3, 3), moveImage ? shift : QPointF());
-        }));
-
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> step(-8 * 64, 8 * 64);
-        const QSize sizes[] = {{1, 1}, {2, 3}, {31, 17}, {64, 64}, {300, 300}};
-        for (const QSize& size : sizes) {
-            for (Content content : {Content::Opaque, Content::Soft, Content::Empty}) {
-                const QImage source = shiftedImage(size.width(), size.height(), content, unsigned(size.width()));
-                for (int round = 0; round < 6; ++round) {
-                    const QPointF shift(step(random) / 64.0, step(random) / 64.0);
-                    const QSize canvas = size + QSize(20, 20);
-                    QVERIFY(check(source, canvas, round % 2 ? 0u : 0x40FF8000u, ShiftModes[round % 3],
-                                  shift + QPointF(10, 10), QPointF()));
-                }
-            }
-        }
-
-        const QImage every = everyPremultipliedValue();
-        for (const QPointF& shift : {QPointF(0.25, 0.75), QPointF(-0.5, 0.015625), QPointF(0.984375, -0.40625)}) {
-            for (QPainter::CompositionMode mode : ShiftModes)
-                QVERIFY(check(every, every.size() + QSize(2, 2), 0x20106080u, mode, shift + QPointF(1, 1), QPointF()));
-        }
-        QVERIFY(cases > 16000);
-    }
-
     // A shifted draw that samples the image itself gives the bytes QPainter
     // gives for the same draw: images over canvases smaller than they are
     // (edges outside, as the inner shadow and the satin draw) and inside
     // larger ones (as the drop shadow draws, the glyph at whole pixels),
-    // every 1/64 step in both axes
-    // and all four directions, images from 1 x 1 to 300 x 300 and wider than
-    // Qt's span buffer, opaque, soft and empty, the three ways of composing,
-    // clear and coloured canvases, and every premultiplied value. Every draw
-    // over a smaller canvas or at whole pixels must sample; the others only
-    // may. (Where it does
-    // not, QPainter draws; and Qt's AVX2 compositing of pixels covered in
+    // every 1/64 step in both axes and all four directions, images from
+    // 1 x 1 to 300 x 300 and wider than Qt's span buffer, opaque, soft, empty
+    // and patchy (Qt premultiplies groups of opaque pixels apart), the three
+    // ways of composing, clear and coloured canvases, and every premultiplied
+    // value. Every draw over a smaller canvas or at whole pixels must sample;
+    // the others only may. (Where it does not, QPainter draws; and Qt's AVX2 compositing of pixels covered in
     // part rounds by where its stack buffer happens to lie, so two calls
     // from different places need not agree there.)
     void shiftedDrawGivesQPaintersBytes()
     {
         int cases = 0, direct = 0, covering = 0;
-        auto check = [&](const QImage& argb, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
+        auto check = [&](const QImage& source, QSize canvas, QRgb fill, QPainter::CompositionMode mode, QPointF shift,
                          QPointF at) {
-            const QImage source = argb.convertToFormat(QImage::Format_RGBA64_Premultiplied);
             const QImage expected = drawnByQPainter(source, canvas, fill, mode, shift, at);
             QImage actual(canvas, QImage::Format_ARGB32);
             actual.fill(fill);
@@ -781,7 +765,7 @@ private slots:
             return check(argb, canvas, fill, mode, shift, QPointF()) && direct == before + 1;
         };
 
-        const QImage soft = shiftedImage(9, 7, Content::Soft, 1);
+        const QImage soft = shiftedImage(9, 7, Content::Patchy, 1);
         QVERIFY(everyShiftStep([&](int index, QPointF direction, QPointF fraction) {
             const QPointF step(direction.x() * fraction.x(), direction.y() * fraction.y());
             const QRgb fill = index % 2 ? 0u : 0x80C04020u;
@@ -801,7 +785,7 @@ private slots:
         std::uniform_int_distribution<int> step(-4 * 64, 4 * 64);
         const QSize sizes[] = {{1, 1}, {2, 3}, {31, 17}, {64, 64}, {300, 300}, {2100, 12}};
         for (const QSize& size : sizes) {
-            for (Content content : {Content::Opaque, Content::Soft, Content::Empty}) {
+            for (Content content : {Content::Opaque, Content::Soft, Content::Empty, Content::Patchy}) {
                 const QImage source = shiftedImage(size.width(), size.height(), content, unsigned(size.height()));
                 for (int round = 0; round < 6; ++round) {
                     const QPointF shift(step(random) / 64.0, step(random) / 64.0);
@@ -822,7 +806,7 @@ private slots:
         // to cut rows in two, wide enough for its span buffer.
         for (const QSize& size :
              {QSize(40, 60), QSize(31, 86), QSize(50, 87), QSize(120, 130), QSize(70, 200), QSize(2100, 40)}) {
-            const QImage source = shiftedImage(size.width(), size.height(), Content::Soft, unsigned(size.width()));
+            const QImage source = shiftedImage(size.width(), size.height(), Content::Patchy, unsigned(size.width()));
             for (int round = 0; round < 8; ++round) {
                 const QPointF shift(step(random) / 64.0 + 5, step(random) / 64.0 + 5);
                 const int before = direct;
@@ -853,29 +837,75 @@ private slots:
         QVERIFY(direct > covering);
     }
 
-    // A large image is converted in bands on the calling thread, to the
-    // bytes of converting it whole: Qt would hand it to its thread pool.
-    // A huge one is not copied at all, nor is any image where Qt's own
-    // routines would draw the copy differently.
-    void shiftSourceOfALargeImageStaysOnItsThread()
+    // Where the probe finds that its table of draws, sampled here, parts
+    // from QPainter's (another Qt or processor), the process leaves every
+    // shifted draw to QPainter: the bytes stay QPainter's.
+    void shiftedDrawFallsBackToQPainterWhereTheProbeParts()
     {
-        const bool copies
-            = shiftSource(QImage(1, 1, QImage::Format_ARGB32)).format() == QImage::Format_RGBA64_Premultiplied;
-        const auto threads = [] {
-            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVADESK_TEST_BREAK_SHIFTED_DRAW_PROBE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--shifted-draws-with-a-broken-probe")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // The pixel arithmetic, against Qt's own QRgba64 for the plain routine
+    // and a few lines written from the vector routines' description for the
+    // others (what the SSE4.1 and AVX2 routines do to a pixel): every alpha
+    // against every channel value, and the SSE2 code against the plain code
+    // for the same values and for weights across their range.
+    void pixelArithmeticMatchesQtsRoutines()
+    {
+        using namespace shiftedpixels;
+        std::vector<quint32> pixels;
+        for (quint32 alpha = 0; alpha < 256; ++alpha) {
+            for (quint32 value = 0; value < 256; ++value)
+                pixels.push_back(alpha << 24 | value << 16 | (255 - value) << 8 | (value * 7 & 0xFF));
+        }
+        const auto channels = [](quint64 p) {
+            return std::array<quint32, 4>{quint32(p & 0xFFFF), quint32(p >> 16 & 0xFFFF), quint32(p >> 32 & 0xFFFF),
+                                          quint32(p >> 48)};
         };
-        const int before = threads();
-        std::vector<std::pair<QImage, QImage>> conversions;
-        for (const QSize& size : {QSize(700, 700), QSize(4100, 9), QSize(3, 5000)}) {
-            const QImage image = shiftedImage(size.width(), size.height(), Content::Soft, 3);
-            conversions.emplace_back(image, shiftSource(image));
+        for (const quint32 pixel : pixels) {
+            const QRgba64 rounded = QRgba64::fromArgb32(pixel).premultiplied();
+            QCOMPARE(plain::premultiplied(pixel, Premultiply::Scalar),
+                     quint64(rounded.alpha()) << 48 | quint64(rounded.blue()) << 32 | quint64(rounded.green()) << 16
+                         | rounded.red());
+            const QRgba64 wide = QRgba64::fromArgb32(pixel);
+            const std::array<quint32, 4> vector = channels(plain::premultiplied(pixel, Premultiply::Vector));
+            const std::array<quint32, 4> exact = channels(plain::premultiplied(pixel, Premultiply::Exact));
+            const quint32 w[] = {wide.red(), wide.green(), wide.blue()};
+            for (int c = 0; c < 3; ++c) {
+                const quint32 high = (w[c] * wide.alpha()) >> 16;
+                QCOMPARE(vector[size_t(c)], high + (high >> 15));
+                QCOMPARE(exact[size_t(c)], w[c]);
+            }
+            QCOMPARE(vector[3], quint32(wide.alpha()));
+            QCOMPARE(exact[3], quint32(wide.alpha()));
         }
-        QCOMPARE(threads(), before);
-        for (const auto& [image, converted] : conversions) {
-            QVERIFY(converted == (copies ? image.convertToFormat(QImage::Format_RGBA64_Premultiplied) : image));
+#ifdef __SSE2__
+        std::mt19937 random(3);
+        for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
+            for (Premultiply way : {Premultiply::Vector, Premultiply::Exact}) {
+                quint64 both[2];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(both), sse2::premultiplied(&pixels[i], way));
+                QCOMPARE(both[0], plain::premultiplied(pixels[i], way));
+                QCOMPARE(both[1], plain::premultiplied(pixels[i + 1], way));
+            }
+            const quint64 a[2] = {quint64(random()) << 32 | random(), quint64(random()) << 32 | random()};
+            const quint64 b[2] = {quint64(random()) << 32 | random(), quint64(random()) << 32 | random()};
+            const int d = int(i % 65536) + 1;
+            quint64 both[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(both),
+                             sse2::weighed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), d));
+            QCOMPARE(both[0], plain::weighed(a[0], b[0], d));
+            QCOMPARE(both[1], plain::weighed(a[1], b[1], d));
         }
-        const QImage huge = shiftedImage(1100, 1000, Content::Soft, 4);
-        QCOMPARE(shiftSource(huge).format(), QImage::Format_ARGB32);
+#endif
     }
 
     // Memory that runs out gives no image: neither an exception nor a
@@ -896,6 +926,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--glows-under-a-memory-limit") == 0)
         return glowsUnderAMemoryLimit();
+    if (argc > 1 && qstrcmp(argv[1], "--shifted-draws-with-a-broken-probe") == 0)
+        return shiftedDrawsWithABrokenProbe();
     QGuiApplication app(argc, argv);
     LayerStyleTest test;
     return QTest::qExec(&test, argc, argv);
