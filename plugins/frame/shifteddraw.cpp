@@ -363,54 +363,114 @@ int groupOf(Conversion conversion)
 
 using shiftedpixels::Premultiply;
 
-// Image rows premultiplied one way and weighed as Qt weighs the pair
-// (y1, y2) of a sample: each column once, the lanes taking the products
-// Qt's two-pixel form takes. Kept while segments share the pair and weight.
+// Image rows premultiplied one way or another, the rows used last kept: a
+// row is premultiplied once for the samples above and below it.
+class PremultipliedRows
+{
+public:
+    explicit PremultipliedRows(const QImage& image) : mImage(image) {}
+
+    // Throws bad_alloc.
+    void reserve()
+    {
+        for (Row& row : mRows)
+            row.pixels.reset(new quint64[size_t(mImage.width())]);
+    }
+
+    const quint64* of(int y, Premultiply way)
+    {
+        ++mClock;
+        Row* oldest = &mRows[0];
+        for (Row& row : mRows) {
+            if (row.y == y && row.way == way) {
+                row.used = mClock;
+                return row.pixels.get();
+            }
+            if (row.used < oldest->used)
+                oldest = &row;
+        }
+        Row& row = *oldest;
+        row.used = mClock;
+        const auto* line = reinterpret_cast<const quint32*>(mImage.constScanLine(y));
+        quint64* out = row.pixels.get();
+        const int width = mImage.width();
+        int x = 0;
+#ifdef __SSE2__
+        if (way != Premultiply::Scalar) {
+            for (; x + 1 < width; x += 2)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), shiftedpixels::sse2::premultiplied(line + x, way));
+        }
+#endif
+        for (; x < width; ++x)
+            out[x] = shiftedpixels::plain::premultiplied(line[x], way);
+        row.y = y;
+        row.way = way;
+        return out;
+    }
+
+private:
+    static constexpr int Kept = 4;
+    struct Row
+    {
+        int y = -1;
+        Premultiply way = Premultiply::Scalar;
+        quint64 used = 0;
+        std::unique_ptr<quint64[]> pixels;
+    };
+    const QImage& mImage;
+    Row mRows[Kept];
+    quint64 mClock = 0;
+};
+
+// The premultiplied rows of a sample's pair (y1, y2) weighed as Qt weighs
+// them: each column once, the lanes taking the products Qt's two-pixel form
+// takes. Kept while segments share the pair, weight and ways.
 class WeighedRow
 {
 public:
     // Room for a row of `width` pixels; an array rather than a vector of a
     // plain type, whose code the plug-in would export. Throws bad_alloc.
-    void reserve(int width) { mRow.reset(new quint64[size_t(width)]); }
-
-    const quint64* of(const QImage& image, int y, int disty, Premultiply way)
+    void reserve(int width)
     {
-        const RowPair rows = rowsOf(y, image.height() - 1);
-        if (mValid && rows.top == mRows.top && rows.bottom == mRows.bottom && disty == mDisty)
+        mRow.reset(new quint64[size_t(width)]);
+        mWidth = width;
+    }
+
+    const quint64* of(PremultipliedRows& rows, RowPair pair, int disty, Premultiply topWay, Premultiply bottomWay)
+    {
+        const quint64* top = rows.of(pair.top, topWay);
+        if (!disty)
+            return top;
+        if (mValid && pair.top == mPair.top && pair.bottom == mPair.bottom && disty == mDisty && topWay == mTopWay
+            && bottomWay == mBottomWay)
             return mRow.get();
-        const auto* top = reinterpret_cast<const quint32*>(image.constScanLine(rows.top));
-        const auto* bottom = reinterpret_cast<const quint32*>(image.constScanLine(rows.bottom));
+        const quint64* bottom = rows.of(pair.bottom, bottomWay);
         quint64* out = mRow.get();
-        const int width = image.width();
         int x = 0;
 #ifdef __SSE2__
-        if (way != Premultiply::Scalar) {
-            for (; x + 1 < width; x += 2) {
-                __m128i pixels = shiftedpixels::sse2::premultiplied(top + x, way);
-                if (disty)
-                    pixels = shiftedpixels::sse2::weighed(pixels, shiftedpixels::sse2::premultiplied(bottom + x, way),
-                                                          disty);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
-            }
-        }
+        for (; x + 1 < mWidth; x += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             shiftedpixels::sse2::weighed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)),
+                                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)),
+                                                          disty));
 #endif
-        for (; x < width; ++x) {
-            const quint64 upper = shiftedpixels::plain::premultiplied(top[x], way);
-            out[x] = disty ? shiftedpixels::plain::weighed(upper, shiftedpixels::plain::premultiplied(bottom[x], way),
-                                                           disty)
-                           : upper;
-        }
+        for (; x < mWidth; ++x)
+            out[x] = shiftedpixels::plain::weighed(top[x], bottom[x], disty);
         mValid = true;
-        mRows = rows;
+        mPair = pair;
         mDisty = disty;
+        mTopWay = topWay;
+        mBottomWay = bottomWay;
         return out;
     }
 
 private:
     std::unique_ptr<quint64[]> mRow;
+    int mWidth = 0;
     bool mValid = false;
-    RowPair mRows{0, 0};
+    RowPair mPair{0, 0};
     int mDisty = 0;
+    Premultiply mTopWay = Premultiply::Scalar, mBottomWay = Premultiply::Scalar;
 };
 
 // A segment's pixels from a weighed row: each between its two columns with
@@ -457,7 +517,7 @@ class Sampler
 {
 public:
     Sampler(const QImage& image, const QTransform& inverse, Conversion conversion)
-        : mImage(image), mInverse(inverse), mConversion(conversion), mGroup(groupOf(conversion))
+        : mImage(image), mInverse(inverse), mConversion(conversion), mGroup(groupOf(conversion)), mRows(image)
     {
     }
 
@@ -466,8 +526,13 @@ public:
     {
         try {
             mSegments.reserve(size_t(std::min(longestRun, qtraster::SpanBuffer)));
-            mBase.reserve(mImage.width());
-            mOpaque.reserve(mImage.width());
+            mRows.reserve();
+            for (WeighedRow& weighed : mWeighed)
+                weighed.reserve(mImage.width());
+            if (mConversion != Conversion::Plain) {
+                for (OpaqueRow& row : mOpaqueRows)
+                    row.until.reset(new int[size_t(mImage.width()) + 1]);
+            }
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -481,8 +546,9 @@ public:
             locate(mInverse, x + piece, y, count, mSegments);
             if (mConversion == Conversion::Plain) {
                 for (const Segment& segment : mSegments)
-                    interpolate(mBase.of(mImage, segment.y, segment.disty, Premultiply::Scalar), lastX(), segment,
-                                out + piece + segment.start);
+                    interpolate(mWeighed[0].of(mRows, rowsOf(segment.y, lastY()), segment.disty, Premultiply::Scalar,
+                                               Premultiply::Scalar),
+                                lastX(), segment, out + piece + segment.start);
             } else {
                 sampleGrouped(count, out + piece);
             }
@@ -498,28 +564,38 @@ private:
         return reinterpret_cast<const quint32*>(mImage.constScanLine(y))[x] >= 0xFF000000u;
     }
 
-    // Whether columns [first, last] of row y are all opaque.
-    bool opaqueColumns(int y, int first, int last) const
+    // For each column of row y, the first column from it on that is not
+    // opaque: columns [c, d] are all opaque where it is above d. Kept for the
+    // last few rows asked.
+    const int* opaqueUntil(int y)
     {
+        for (OpaqueRow& row : mOpaqueRows) {
+            if (row.y == y)
+                return row.until.get();
+        }
+        OpaqueRow& row = mOpaqueRows[mNextOpaqueRow];
+        mNextOpaqueRow = (mNextOpaqueRow + 1) % OpaqueRowsKept;
         const auto* line = reinterpret_cast<const quint32*>(mImage.constScanLine(y));
-        return std::all_of(line + first, line + last + 1, [](quint32 pixel) { return pixel >= 0xFF000000u; });
+        const int width = mImage.width();
+        int* until = row.until.get();
+        until[width] = width;
+        for (int x = width - 1; x >= 0; --x)
+            until[x] = line[x] >= 0xFF000000u ? until[x + 1] : x;
+        row.y = y;
+        return until;
     }
 
-    // A group that lies inside one segment and inside the image, whose rows
-    // are premultiplied alike, takes its pixels from a weighed row: its way.
-    bool uniformGroup(const Segment& segment, int first, int end, Premultiply* way) const
+    // A group [first, end) inside a segment whose pixels lie inside the
+    // image takes its pixels from a weighed row: how its rows are
+    // premultiplied, 1 for the top and 2 for the bottom where they are
+    // opaque, or -1 for a group that lies otherwise. `top` and `bottom` are
+    // the rows' opaqueUntil.
+    static int groupWays(const Segment& segment, int lastX, const int* top, const int* bottom, int first, int end)
     {
-        const int column = segment.x + (first - segment.start);
-        if (first < segment.start || end > segment.start + segment.count || column < 0
-            || column + (end - first) > lastX())
-            return false;
-        const RowPair rows = rowsOf(segment.y, lastY());
-        const bool top = opaqueColumns(rows.top, column, column + (end - first));
-        if (segment.disty && rows.bottom != rows.top
-            && opaqueColumns(rows.bottom, column, column + (end - first)) != top)
-            return false;
-        *way = top ? Premultiply::Exact : Premultiply::Vector;
-        return true;
+        const int column = segment.x + (first - segment.start), last = column + (end - first);
+        if (first < segment.start || end > segment.start + segment.count || column < 0 || last > lastX)
+            return -1;
+        return (top[column] > last ? 1 : 0) | (bottom[column] > last ? 2 : 0);
     }
 
     const Segment& segmentOf(int pixel, size_t near) const
@@ -574,28 +650,30 @@ private:
         int done = 0;
         for (size_t k = 0; k < mSegments.size(); ++k) {
             const Segment& segment = mSegments[k];
+            const RowPair rows = rowsOf(segment.y, lastY());
+            const int* top = opaqueUntil(rows.top);
+            const int* bottom = opaqueUntil(rows.bottom);
             const int end = segment.start + segment.count;
             int i = std::max(segment.start, done);
             while (i < end) {
                 const int first = i / mGroup * mGroup;
                 int next = std::min(first + mGroup, count);
-                Premultiply way;
                 const bool alone = mConversion == Conversion::Pairs && next - first < mGroup;
-                if (alone || !uniformGroup(segment, first, next, &way)) {
+                const int ways = alone ? -1 : groupWays(segment, lastX(), top, bottom, first, next);
+                if (ways < 0) {
                     sampleGroup(first, next, count, k, out);
                     i = next;
                     continue;
                 }
-                Premultiply further;
                 while (next < end) {
                     const int after = std::min(next + mGroup, count);
                     if ((mConversion == Conversion::Pairs && after - next < mGroup)
-                        || !uniformGroup(segment, next, after, &further) || further != way)
+                        || groupWays(segment, lastX(), top, bottom, next, after) != ways)
                         break;
                     next = after;
                 }
-                WeighedRow& rows = way == Premultiply::Exact ? mOpaque : mBase;
-                interpolate(rows.of(mImage, segment.y, segment.disty, way), lastX(),
+                const auto wayOf = [](bool opaque) { return opaque ? Premultiply::Exact : Premultiply::Vector; };
+                interpolate(mWeighed[ways].of(mRows, rows, segment.disty, wayOf(ways & 1), wayOf(ways & 2)), lastX(),
                             {i, next - i, segment.x + (i - segment.start), segment.y, segment.distx, segment.disty},
                             out + i);
                 i = next;
@@ -604,12 +682,23 @@ private:
         }
     }
 
+    struct OpaqueRow
+    {
+        int y = -1;
+        std::unique_ptr<int[]> until;
+    };
+    static constexpr int OpaqueRowsKept = 4;
+
     const QImage& mImage;
     const QTransform mInverse;
     const Conversion mConversion;
     const int mGroup;
     std::vector<Segment> mSegments;
-    WeighedRow mBase, mOpaque;
+    PremultipliedRows mRows;
+    // By the ways of their rows: vector or exact, top and bottom.
+    WeighedRow mWeighed[4];
+    OpaqueRow mOpaqueRows[OpaqueRowsKept];
+    int mNextOpaqueRow = 0;
 };
 
 bool drawsDirectly(QPainter& painter, const QImage& image)
