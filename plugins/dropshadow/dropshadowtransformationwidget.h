@@ -3,35 +3,24 @@
 
 #include "dropshadowtransformation.h"
 #include "shadoweditor.h"
-
-#include <QWidget>
+#include "transformationframe.h"
 
 class DropShadowTransformationWidget
-    : public QWidget,
-      public transformationframe::ShadowEditor<DropShadowTransformationWidget, DropShadowTransformation>
+    : public transformationframe::ShadowEditor,
+      public transformationframe::TransformationEditor<DropShadowTransformationWidget, DropShadowTransformation>
 {
     Q_OBJECT
     Q_INTERFACES(ITransformationWidget)
 
 public:
-    explicit DropShadowTransformationWidget(QWidget* parent = nullptr);
+    explicit DropShadowTransformationWidget(QWidget* parent = nullptr)
+        : ShadowEditor(parent, staticMetaObject, QSize(400, 378))
+    {}
 
-signals:
-    void parametersChanged();
+    void loadControls() { showParameters(*mTransformation); }
 
-public slots:
-    void On_mButtonColor_colorChanged(QColor color) { colorChanged(color); }
-    void On_mWidgetBlendingOptions_opacityChanged(int opacity) { opacityChanged(opacity); }
-    void On_mWidgetAngle_angleChanged(double angle) { angleTurned(angle); }
-
-private slots:
-    void on_mSpinAngle_valueChanged(double angle) { angleTyped(angle); }
-    void on_mSliderDistance_valueChanged(int value) { distanceChanged(value); }
-    void on_mSpinDistance_valueChanged(int value) { distanceChanged(value); }
-    void on_mSliderSpread_valueChanged(int value) { spreadChanged(value); }
-    void on_mSpinSpread_valueChanged(int value) { spreadChanged(value); }
-    void on_mSliderSize_valueChanged(int value) { sizeChanged(value); }
-    void on_mSpinSize_valueChanged(int value) { sizeChanged(value); }
+private:
+    void storeEdit(const Edit& write) override { store(write); }
 };
 
 #endif

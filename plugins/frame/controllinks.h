@@ -1,13 +1,8 @@
 #ifndef KORVA_PLUGINS_CONTROLLINKS_H
 #define KORVA_PLUGINS_CONTROLLINKS_H
 
-// Controls that show one value twice in the layer-style editors. The
-// handler of either side shows the value on both and then stores it, so an
-// edit on one side is reported once by each (setValue is quiet only when
-// the control already shows the value).
-
-class QSlider;
-class QSpinBox;
+// The angle of the shadows and the satin, shown twice: on a dial and in a
+// spin box (showInPair in transformationframe.h links the other pairs).
 
 namespace korvadesk {
 namespace common {
@@ -18,9 +13,6 @@ class RotationWidget;
 } // namespace korvadesk
 
 namespace transformationframe {
-
-// A slider and a spin box over the same integer range.
-void showInPair(QSlider* slider, QSpinBox* spin, int value);
 
 // An angle typed in a spin box, shown on its dial without a signal: the
 // dial's echo would set the spin box again while the user types into it,

@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLayout>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace transformationframe {
 
@@ -51,36 +52,37 @@ protected:
         layout->addWidget(mWidgetCurves);
     }
 
-    // Shows the selected channel's mode and curve; the mode radios stay
-    // quiet meanwhile.
+    // Shows the selected channel's mode and curve. The mode radios are set
+    // quietly: showing a mode is no choice of one. The spin boxes follow the
+    // knot the curves editor selects, through their handlers.
     void updateControls()
     {
-        mModeRadiosQuiet = true;
         const int mode = this->mTransformation->interpolationMode(channel());
-        (mode == 0 ? mControls.flat : mode == 1 ? mControls.linear : mControls.smooth)->setChecked(true);
+        {
+            const QSignalBlocker quietFlat(mControls.flat);
+            const QSignalBlocker quietLinear(mControls.linear);
+            const QSignalBlocker quietSmooth(mControls.smooth);
+            (mode == 0 ? mControls.flat : mode == 1 ? mControls.linear : mControls.smooth)->setChecked(true);
+        }
         mWidgetCurves->setSplineInterpolator(selectedCurve());
-        mModeRadiosQuiet = false;
     }
 
     void chooseMode(int mode, bool checked)
     {
-        if (!checked || mModeRadiosQuiet)
+        if (!checked)
             return;
-        if (this->mTransformation) {
-            this->mTransformation->setInterpolationMode(channel(), mode);
+        // A new mode replaces the channel's curve object.
+        this->store([this, mode](Transformation& t) {
+            t.setInterpolationMode(channel(), mode);
             mWidgetCurves->setSplineInterpolator(selectedCurve());
-        }
-        emit self()->parametersChanged();
+        });
     }
 
     void typeLevel(bool input, double level)
     {
-        if (this->mTransformation) {
-            if (!moveSelectedKnot(mWidgetCurves, selectedCurve(), input, level))
-                return;
-            this->mTransformation->updateLookUpTable();
-        }
-        emit self()->parametersChanged();
+        if (this->mTransformation && !moveSelectedKnot(mWidgetCurves, selectedCurve(), input, level))
+            return;
+        this->store([](Transformation& t) { t.updateLookUpTable(); });
     }
 
     void loadCurveFile(const QString& filter)
@@ -101,11 +103,12 @@ protected:
         case AcvResult::Ok:
             break;
         }
-        for (int c = 0; c < curves.size(); ++c)
-            this->mTransformation->setKnots(c, curves.at(c));
-        this->mTransformation->updateLookUpTable();
-        updateControls();
-        emit self()->parametersChanged();
+        this->store([this, &curves](Transformation& t) {
+            for (int c = 0; c < curves.size(); ++c)
+                t.setKnots(c, curves.at(c));
+            t.updateLookUpTable();
+            updateControls();
+        });
     }
 
     void saveCurveFile(const QString& filter)
@@ -125,11 +128,10 @@ protected:
     // A knot moved, added or removed in the curves editor.
     void curveEdited()
     {
-        if (this->mTransformation) {
+        this->store([this](Transformation& t) {
             showKnot(selectedCurve(), mWidgetCurves->selectedKnot(), mControls.input, mControls.output);
-            this->mTransformation->updateLookUpTable();
-        }
-        emit self()->parametersChanged();
+            t.updateLookUpTable();
+        });
     }
 
     void knotSelected(int index) { showKnot(selectedCurve(), index, mControls.input, mControls.output); }
@@ -145,7 +147,6 @@ private:
     }
 
     Controls mControls{};
-    bool mModeRadiosQuiet = false;
 };
 
 } // namespace transformationframe

@@ -6,7 +6,6 @@
 // of the controls both forms have. Each editor keeps its own slots (the form
 // connects them by name) and forwards them here.
 
-#include "controllinks.h"
 #include "transformationframe.h"
 
 #include "korva/korvagradient.h"
@@ -113,8 +112,7 @@ protected:
         if (checked)
             this->store([technique](Transformation& t) { t.setTechnique(technique); });
     }
-    // Spread and size are shown twice: the other control follows (without
-    // a signal when it already shows the value), then the value is stored.
+    // Spread and size are shown twice (showInPair), then stored.
     void spreadChanged(int spread)
     {
         showInPair(ui->mSliderSpread, ui->mSpinSpread, spread);

@@ -15,6 +15,7 @@
 #include "widgets/widgetfactory.h"
 
 #include <QBoxLayout>
+#include <QSignalBlocker>
 
 #include <array>
 
@@ -80,8 +81,6 @@ protected:
     // One field of the selected channel, as an editor reported it.
     void storeLevel(float LevelsChannel::*field, double value)
     {
-        if (mReadingFile)
-            return;
         const int channel = mChannel;
         this->store([channel, field, value](Transformation& t) {
             LevelsChannel levels = t.levels(channel);
@@ -110,12 +109,13 @@ protected:
         case AlvResult::Read:
             break;
         }
-        for (int channel = 0; channel < Transformation::ChannelCount; ++channel)
-            this->mTransformation->setLevels(channel, levels[size_t(channel)]);
-        mReadingFile = true;
-        loadControls();
-        mReadingFile = false;
-        emit self()->parametersChanged();
+        this->store([this, &levels](Transformation& t) {
+            for (int channel = 0; channel < Transformation::ChannelCount; ++channel)
+                t.setLevels(channel, levels[size_t(channel)]);
+            const QSignalBlocker quietInput(mInputLevels);
+            const QSignalBlocker quietOutput(mOutputLevels);
+            loadControls();
+        });
     }
 
     void saveLevelsFile()
@@ -142,7 +142,6 @@ private:
     static QString filter() { return Editor::tr("Adobe Photoshop Levels (*.alv);;All Files (*)"); }
 
     int mChannel = 0;
-    bool mReadingFile = false;
 };
 
 } // namespace transformationframe

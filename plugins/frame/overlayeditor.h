@@ -65,7 +65,7 @@ protected:
 // The overlays' geometry and blending controls. Editor offers the slots
 // On_Translation_Changed, On_Scale_Changed, On_Shear_Changed,
 // On_Rotation_Changed and On_TransformationsOrder_Changed; its blend-mode
-// and opacity slots are named by its form and handed over.
+// and opacity slots have names of its own, so it connects those itself.
 template <class Editor, class Overlay>
 class OverlayEditor : public PlacementEditor<Editor, Overlay>
 {
@@ -75,9 +75,8 @@ protected:
     using BlendingOptionsWidget = korvadesk::common::widgets::BlendingOptionsWidget;
 
     // Creates both controls into their layouts (opacity in per cent) and
-    // connects them to the editor's slots.
-    void createOverlayControls(QLayout* geometryLayout, QLayout* blendingLayout,
-                               void (Editor::*onBlendModeChanged)(BlendModeEnum), void (Editor::*onOpacityChanged)(int))
+    // connects the geometry control to the editor's slots.
+    void createOverlayControls(QLayout* geometryLayout, QLayout* blendingLayout)
     {
         auto* editor = static_cast<Editor*>(this);
         mTransformationsWidget = korvadesk::common::createAffineTransformationsWidget(editor);
@@ -97,8 +96,6 @@ protected:
         mBlendingOptionsWidget->setObjectName(QStringLiteral("mBlendingOptionsWidget"));
         mBlendingOptionsWidget->setOpacityUnits(BlendingOptionsWidget::OpacityPercent);
         blendingLayout->addWidget(mBlendingOptionsWidget);
-        QObject::connect(mBlendingOptionsWidget, &BlendingOptionsWidget::blendModeChanged, editor, onBlendModeChanged);
-        QObject::connect(mBlendingOptionsWidget, &BlendingOptionsWidget::opacityChanged, editor, onOpacityChanged);
     }
 
     // The controls take the attached transformation's placement and blending.

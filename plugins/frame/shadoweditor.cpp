@@ -1,6 +1,7 @@
 #include "shadoweditor.h"
 
 #include "controllinks.h"
+#include "transformationframe.h"
 #include "ui_shadowtransformationwidget.h"
 
 #include "widgets/blendingoptionswidget.h"
@@ -11,17 +12,21 @@
 using namespace korvadesk::common;
 using widgets::BlendingOptionsWidget;
 using widgets::ColorButton;
+using widgets::RotationWidget;
 
 namespace transformationframe {
 
-ShadowControls::ShadowControls(QWidget* editor) : mForm(new Ui::ShadowTransformationWidget)
+ShadowEditor::ShadowEditor(QWidget* parent, const QMetaObject& editorClass, const QSize& size)
+    : QWidget(parent), mForm(new Ui::ShadowTransformationWidget)
 {
-    mForm->setupUi(editor);
-    mButtonColor = createColorButton(editor);
+    mForm->setupUi(this);
+    setObjectName(QLatin1String(editorClass.className()));
+    resize(size);
+    mButtonColor = createColorButton(this);
     mButtonColor->setObjectName(QStringLiteral("mButtonColor"));
-    mWidgetBlendingOptions = createBlendingOptionsWidget(editor);
+    mWidgetBlendingOptions = createBlendingOptionsWidget(this);
     mWidgetBlendingOptions->setObjectName(QStringLiteral("mWidgetBlendingOptions"));
-    mWidgetAngle = createRotationWidget(editor);
+    mWidgetAngle = createRotationWidget(this);
     mWidgetAngle->setObjectName(QStringLiteral("mWidgetAngle"));
 
     mButtonColor->setColor(QColor(0, 0, 0));
@@ -30,17 +35,22 @@ ShadowControls::ShadowControls(QWidget* editor) : mForm(new Ui::ShadowTransforma
     mWidgetAngle->setAngle(135.0);
     mWidgetAngle->setFocusPolicy(Qt::StrongFocus);
 
+    connect(mButtonColor, &ColorButton::colorChanged, this, &ShadowEditor::On_mButtonColor_colorChanged);
+    connect(mWidgetBlendingOptions, &BlendingOptionsWidget::opacityChanged, this,
+            &ShadowEditor::On_mWidgetBlendingOptions_opacityChanged);
+    connect(mWidgetAngle, &RotationWidget::angleChanged, this, &ShadowEditor::On_mWidgetAngle_angleChanged);
+
     mForm->mLayoutColor->insertWidget(0, mButtonColor);
     mForm->mLayoutOpacity->insertWidget(0, mWidgetBlendingOptions);
     mForm->mLayoutAngle->insertWidget(0, mWidgetAngle);
 }
 
-ShadowControls::~ShadowControls()
+ShadowEditor::~ShadowEditor()
 {
     delete mForm;
 }
 
-void ShadowControls::show(const ShadowParameters& parameters)
+void ShadowEditor::showParameters(const ShadowParameters& parameters)
 {
     mButtonColor->setColor(parameters.color());
     mWidgetBlendingOptions->setOpacity(parameters.opacity());
@@ -50,29 +60,60 @@ void ShadowControls::show(const ShadowParameters& parameters)
     mForm->mSliderSize->setValue(parameters.size());
 }
 
-void ShadowControls::showDistance(int distance)
+void ShadowEditor::On_mButtonColor_colorChanged(QColor color)
 {
-    showInPair(mForm->mSliderDistance, mForm->mSpinDistance, distance);
+    storeEdit([color](ShadowParameters& p) { p.setColor(color); });
 }
 
-void ShadowControls::showSpread(int spread)
+void ShadowEditor::On_mWidgetBlendingOptions_opacityChanged(int opacity)
 {
-    showInPair(mForm->mSliderSpread, mForm->mSpinSpread, spread);
+    storeEdit([opacity](ShadowParameters& p) { p.setOpacity(opacity); });
 }
 
-void ShadowControls::showSize(int size)
-{
-    showInPair(mForm->mSliderSize, mForm->mSpinSize, size);
-}
-
-void ShadowControls::showDialAngle(double angle)
+void ShadowEditor::On_mWidgetAngle_angleChanged(double angle)
 {
     mForm->mSpinAngle->setValue(angle);
+    storeEdit([angle](ShadowParameters& p) { p.setAngle(float(angle)); });
 }
 
-void ShadowControls::showTypedAngle(double angle)
+void ShadowEditor::on_mSpinAngle_valueChanged(double angle)
 {
     showAngleQuietly(mWidgetAngle, angle);
+    storeEdit([angle](ShadowParameters& p) { p.setAngle(float(angle)); });
+}
+
+void ShadowEditor::on_mSliderDistance_valueChanged(int distance)
+{
+    showInPair(mForm->mSliderDistance, mForm->mSpinDistance, distance);
+    storeEdit([distance](ShadowParameters& p) { p.setDistance(distance); });
+}
+
+// Each spin box does what its slider does.
+void ShadowEditor::on_mSpinDistance_valueChanged(int distance)
+{
+    on_mSliderDistance_valueChanged(distance);
+}
+
+void ShadowEditor::on_mSliderSpread_valueChanged(int spread)
+{
+    showInPair(mForm->mSliderSpread, mForm->mSpinSpread, spread);
+    storeEdit([spread](ShadowParameters& p) { p.setSpread(spread); });
+}
+
+void ShadowEditor::on_mSpinSpread_valueChanged(int spread)
+{
+    on_mSliderSpread_valueChanged(spread);
+}
+
+void ShadowEditor::on_mSliderSize_valueChanged(int size)
+{
+    showInPair(mForm->mSliderSize, mForm->mSpinSize, size);
+    storeEdit([size](ShadowParameters& p) { p.setSize(size); });
+}
+
+void ShadowEditor::on_mSpinSize_valueChanged(int size)
+{
+    on_mSliderSize_valueChanged(size);
 }
 
 } // namespace transformationframe

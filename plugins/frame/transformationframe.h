@@ -18,6 +18,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <cmath>
@@ -180,10 +181,25 @@ public:
     QHash<QString, QString> info() override { return transformationInfo(Derived::Description); }
 };
 
+// Two controls that show one value (a slider beside its spin box): the
+// handler of either side shows the value on the other with setValue and then
+// stores it. The other side's handler runs only when it showed something
+// else, so an edit on one side is stored and reported by both; setValue on a
+// control that already shows the value is silent, which ends the exchange.
+template <class Slider, class Spin>
+void showInPair(Slider* slider, Spin* spin, int value)
+{
+    slider->setValue(value);
+    spin->setValue(value);
+}
+
 // The ITransformationWidget side of an editor, mixed in second after QWidget:
 //   class XWidget : public QWidget, public TransformationEditor<XWidget, X>
 // Editor provides the signal parametersChanged() and loadControls(), which
 // sets its controls from mTransformation through their ordinary setters.
+//
+// Controls whose handlers must not run while another control sets them are
+// set under a QSignalBlocker; it is the editors' only way to quieten one.
 template <class Editor, class Transformation>
 class TransformationEditor : public ITransformationWidget
 {
@@ -200,39 +216,36 @@ public:
     QHash<QString, QString> info() override { return transformationInfo(Transformation::Description); }
 
 protected:
-    // Writes an edit into the attached transformation, if any, and reports it.
-    template <class Store>
-    void store(Store write)
+    // How every handler ends: the edit goes into the attached transformation,
+    // when there is one, and is reported, also with none attached. This is
+    // the only place an editor reports from.
+    template <class Write>
+    void store(Write write)
     {
         if (mTransformation)
             write(*mTransformation);
         emit static_cast<Editor*>(this)->parametersChanged();
     }
 
-    // For the handlers that compare before they store: with no
-    // transformation attached, or with the value already held, nothing is
-    // written and nothing reported.
+    // The handlers that compare first: with no transformation attached, or
+    // with the value already held, they neither store nor report.
     template <class Value, class Get, class Set>
     void storeIfChanged(const Value& value, Get get, Set set)
     {
         if (!mTransformation || sameValue(get(*mTransformation), value))
             return;
-        set(*mTransformation, value);
-        emit static_cast<Editor*>(this)->parametersChanged();
+        store([&](Transformation& t) { set(t, value); });
     }
 
-    // A slider that shows a spin box's value times `scale`. The spin box's
-    // handler moves it through followSpinBox(), which keeps the slider's own
-    // handler quiet (sliderFollows() is then true), so the coarser slider
-    // value never overwrites the spin box. Rounded, not truncated: 0.29
-    // must put the slider at 29, not 28.
-    void followSpinBox(QSlider* slider, double value, double scale)
+    // A slider that shows a spin box's value times `scale`, moved by the spin
+    // box's handler without running its own, so the coarser slider value
+    // never overwrites the spin box. Rounded, not truncated: 0.29 must put the
+    // slider at 29, not 28.
+    static void followSpinBox(QSlider* slider, double value, double scale)
     {
-        mSliderFollows = true;
+        const QSignalBlocker quiet(slider);
         slider->setValue(int(std::lround(value * scale)));
-        mSliderFollows = false;
     }
-    bool sliderFollows() const { return mSliderFollows; }
 
     Transformation* mTransformation = nullptr;
 
@@ -246,8 +259,6 @@ private:
     {
         return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
     }
-
-    bool mSliderFollows = false;
 };
 
 } // namespace transformationframe

@@ -20,8 +20,6 @@ void GaussianBlurTransformationWidget::loadControls()
 
 void GaussianBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
 {
-    if (sliderFollows())
-        return;
     const float radius = float(value) / 100.0f;
     ui->mSpinRadius->setValue(double(radius));
     store([radius](GaussianBlurTransformation& t) { t.setRadius(radius); });

@@ -6,6 +6,7 @@
 #include "widgets/widgetfactory.h"
 
 using namespace korvadesk::common;
+using widgets::BlendingOptionsWidget;
 using widgets::GradientButton;
 using Editor = GradientOverlayTransformationWidget;
 using Overlay = GradientOverlayTransformation;
@@ -31,9 +32,11 @@ GradientOverlayTransformationWidget::GradientOverlayTransformationWidget(QWidget
     connect(mGradientButton, &GradientButton::gradientStopsChanged, this,
             &Editor::On_mGradientButton_gradientStopsChanged);
 
-    createOverlayControls(ui->mLayoutTransformations, ui->mLayoutBlendingOptions,
-                          &Editor::On_mBlendingOptionsWidget_blendModeChanged,
-                          &Editor::On_mBlendingOptionsWidget_opacityChanged);
+    createOverlayControls(ui->mLayoutTransformations, ui->mLayoutBlendingOptions);
+    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::blendModeChanged, this,
+            &Editor::On_mBlendingOptionsWidget_blendModeChanged);
+    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::opacityChanged, this,
+            &Editor::On_mBlendingOptionsWidget_opacityChanged);
 }
 
 GradientOverlayTransformationWidget::~GradientOverlayTransformationWidget()

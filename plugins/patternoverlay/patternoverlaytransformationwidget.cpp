@@ -6,6 +6,7 @@
 #include "widgets/widgetfactory.h"
 
 using namespace korvadesk::common;
+using widgets::BlendingOptionsWidget;
 using widgets::ImageButton;
 using Editor = PatternOverlayTransformationWidget;
 
@@ -24,8 +25,9 @@ PatternOverlayTransformationWidget::PatternOverlayTransformationWidget(QWidget* 
     ui->mLayoutPattern->insertWidget(0, mButtonPattern);
     connect(mButtonPattern, &ImageButton::imageChanged, this, &Editor::On_mButtonPattern_imageChanged);
 
-    createOverlayControls(ui->mLayoutTransformationsOrder, ui->mLayoutBlendingOptions, &Editor::On_BlendMode_Changed,
-                          &Editor::On_Opacity_Changed);
+    createOverlayControls(ui->mLayoutTransformationsOrder, ui->mLayoutBlendingOptions);
+    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::opacityChanged, this, &Editor::On_Opacity_Changed);
+    connect(mBlendingOptionsWidget, &BlendingOptionsWidget::blendModeChanged, this, &Editor::On_BlendMode_Changed);
 }
 
 PatternOverlayTransformationWidget::~PatternOverlayTransformationWidget()
@@ -41,10 +43,9 @@ void PatternOverlayTransformationWidget::loadControls()
     showOverlayParameters();
 }
 
+// Never taken as unchanged: every image the button announces is stored.
 void Editor::On_mButtonPattern_imageChanged(const QImage& image)
 {
-    if (!mTransformation)
-        return;
-    mTransformation->setPattern(image);
-    emit parametersChanged();
+    if (mTransformation)
+        store([&image](PatternOverlayTransformation& t) { t.setPattern(image); });
 }

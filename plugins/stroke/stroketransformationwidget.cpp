@@ -89,8 +89,6 @@ void StrokeTransformationWidget::loadControls()
 
 void StrokeTransformationWidget::on_mSliderStrokeSize_valueChanged(int value)
 {
-    if (sliderFollows())
-        return;
     const float size = float(value) / 100.0f;
     ui->mSpinStrokeSize->setValue(double(size));
     store([size](StrokeTransformation& t) { t.setStrokeSize(size); });

@@ -1,6 +1,0 @@
-#include "innershadowtransformationwidget.h"
-
-InnerShadowTransformationWidget::InnerShadowTransformationWidget(QWidget* parent) : QWidget(parent)
-{
-    buildControls(QSize(400, 349));
-}
