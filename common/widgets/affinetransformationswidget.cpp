@@ -57,7 +57,7 @@ AffineTransformationsWidget::AffineTransformationsWidget(QWidget* parent)
         mMenu->addAction(action);
     }
     mUi->mButtonChangeOrder->setMenu(mMenu);
-    connect(mMenu, SIGNAL(triggered(QAction*)), this, SLOT(On_mMenu_triggered(QAction*)));
+    connect(mMenu, &QMenu::triggered, this, &AffineTransformationsWidget::On_mMenu_triggered);
 }
 
 AffineTransformationsWidget::~AffineTransformationsWidget()

@@ -101,10 +101,8 @@ void BlendingOptionsWidget::setOpacity(int opacity)
     opacity = qBound(0, opacity, 255);
     if (opacity == mOpacity)
         return;
-    mHandlersEnabled = false;
     mOpacity = opacity;
     showOpacity();
-    mHandlersEnabled = true;
 }
 
 void BlendingOptionsWidget::setOpacityUnits(OpacityUnits units)
@@ -112,7 +110,6 @@ void BlendingOptionsWidget::setOpacityUnits(OpacityUnits units)
     units = units == OpacityLevels ? OpacityLevels : OpacityPercent;
     if (units == mOpacityUnits)
         return;
-    mHandlersEnabled = false;
     const int maximum = units == OpacityLevels ? 255 : 100;
     {
         // Lowering a maximum clamps the control; the stored level stays.
@@ -125,7 +122,6 @@ void BlendingOptionsWidget::setOpacityUnits(OpacityUnits units)
     mOpacityUnits = units;
     showOpacity();
     emit opacityUnitsChanged(units);
-    mHandlersEnabled = true;
 }
 
 void BlendingOptionsWidget::on_mComboBlendMode_currentIndexChanged(int index)
@@ -139,8 +135,6 @@ void BlendingOptionsWidget::on_mComboBlendMode_currentIndexChanged(int index)
 
 void BlendingOptionsWidget::onUserOpacity(int value, QWidget* other)
 {
-    if (!mHandlersEnabled)
-        return;
     mOpacity = qBound(0, mOpacityUnits == OpacityLevels ? value : percentToLevel(value), 255);
     {
         // The echo into the twin control must not report the change again.

@@ -68,7 +68,6 @@ private:
     bool mLabelsVisible = true;
     int mOpacity = 255;
     OpacityUnits mOpacityUnits = OpacityLevels;
-    bool mHandlersEnabled = true;
 };
 
 } // namespace widgets

@@ -23,7 +23,7 @@ ColorButton::ColorButton(QWidget* parent)
     setMinimumHeight(32);
     setPopupMode(QToolButton::MenuButtonPopup);
     mBackgroundImage = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
-    connect(this, SIGNAL(clicked()), this, SLOT(onClicked()));
+    connect(this, &ColorButton::clicked, this, &ColorButton::onClicked);
     mColorPresetPopUp = new ColorPresetPopUp(this);
     connect(mColorPresetPopUp, SIGNAL(colorSelected(KorvaColor)), this,
             SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
@@ -192,7 +192,7 @@ void ColorButton::onClicked()
     const QColor kept = mColor;
     dialog->setColor(kept);
     dialog->setReferenceColor(kept);
-    connect(dialog.data(), SIGNAL(colorChanged(QColor)), this, SLOT(setColor(QColor)));
+    connect(dialog.data(), &ColorPickerDialog::colorChanged, this, &ColorButton::setColor);
     const int result = dialog->exec();
     if (!alive)
         return;

@@ -47,7 +47,7 @@ ColorPickerWidget::ColorPickerWidget(QWidget* parent)
                                                           {mUi->mSpinLightness, mUi->mSliderLightness},
                                                           {mUi->mSpinAlpha, mUi->mSliderAlpha}};
     for (const auto& pair : pairs)
-        connect(pair.first, SIGNAL(valueChanged(int)), pair.second, SLOT(setValue(int)));
+        connect(pair.first, qOverload<int>(&QSpinBox::valueChanged), pair.second, &ColorSliderWidget::setValue);
 }
 
 ColorPickerWidget::~ColorPickerWidget()

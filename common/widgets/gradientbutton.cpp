@@ -61,7 +61,7 @@ GradientButton::GradientButton(QWidget* parent)
     setPopupMode(QToolButton::MenuButtonPopup);
     setGradientStops(getDefaultGradientStops());
     mBackgroundImage = createCheckerboardTile(mBackgroundColor1, mBackgroundColor2);
-    connect(this, SIGNAL(clicked()), this, SLOT(onClicked()));
+    connect(this, &GradientButton::clicked, this, &GradientButton::onClicked);
     mGradientPresetPopUp = new GradientPresetPopUp(this);
     connect(mGradientPresetPopUp, SIGNAL(gradientSelected(KorvaGradient)), this,
             SLOT(On_mGradientPresetPopUp_gradientSelected(KorvaGradient)));
@@ -254,14 +254,13 @@ void GradientButton::onClicked()
     dialog->setReferenceGradientDistance(before.distance());
     dialog->setReferenceGradientFocalDistance(before.focalDistance());
     dialog->setReferenceGradientStops(before.stops());
-    connect(dialog.data(), SIGNAL(gradientTypeChanged(int)), this, SLOT(setGradientType(int)));
-    connect(dialog.data(), SIGNAL(gradientSpreadChanged(int)), this, SLOT(setGradientSpread(int)));
-    connect(dialog.data(), SIGNAL(gradientAngleChanged(double)), this, SLOT(setGradientAngle(double)));
-    connect(dialog.data(), SIGNAL(gradientDistanceChanged(double)), this, SLOT(setGradientDistance(double)));
-    connect(dialog.data(), SIGNAL(gradientFocalDistanceChanged(double)), this,
-            SLOT(setGradientFocalDistance(double)));
-    connect(dialog.data(), SIGNAL(gradientStopsChanged(QGradientStops)), this,
-            SLOT(setGradientStops(QGradientStops)));
+    connect(dialog.data(), &GradientPickerDialog::gradientTypeChanged, this, &GradientButton::setGradientType);
+    connect(dialog.data(), &GradientPickerDialog::gradientSpreadChanged, this, &GradientButton::setGradientSpread);
+    connect(dialog.data(), &GradientPickerDialog::gradientAngleChanged, this, &GradientButton::setGradientAngle);
+    connect(dialog.data(), &GradientPickerDialog::gradientDistanceChanged, this, &GradientButton::setGradientDistance);
+    connect(dialog.data(), &GradientPickerDialog::gradientFocalDistanceChanged, this,
+            &GradientButton::setGradientFocalDistance);
+    connect(dialog.data(), &GradientPickerDialog::gradientStopsChanged, this, &GradientButton::setGradientStops);
     const int result = dialog->exec();
     if (!alive)
         return;

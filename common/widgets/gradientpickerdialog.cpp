@@ -108,8 +108,8 @@ void GradientPickerDialog::setupForm()
     buttons->addWidget(buttonBox);
     outer->addLayout(buttons);
 
-    connect(buttonBox, SIGNAL(accepted()), this, SLOT(accept()));
-    connect(buttonBox, SIGNAL(rejected()), this, SLOT(reject()));
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 int GradientPickerDialog::gradientType() const

@@ -330,7 +330,7 @@ void GradientStopsWidget::editStopColor(int index)
     dialog->setColor(before);
     dialog->setReferenceColor(before);
     mPickerStop = index;
-    connect(dialog.data(), SIGNAL(colorChanged(QColor)), this, SLOT(On_ColorPicker_colorChanged(QColor)));
+    connect(dialog.data(), &ColorPickerDialog::colorChanged, this, &GradientStopsWidget::On_ColorPicker_colorChanged);
     const int result = dialog->exec();
     if (!alive)
         return;

@@ -39,7 +39,7 @@ ImageButton::ImageButton(QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMinimumHeight(32);
-    connect(this, SIGNAL(clicked()), this, SLOT(onClicked()));
+    connect(this, &ImageButton::clicked, this, &ImageButton::onClicked);
 }
 
 ImageButton::~ImageButton() = default;

@@ -22,7 +22,7 @@ PreviewWidget::PreviewWidget(QWidget* parent)
 {
     createBackgroundImage();
     mLoadingIconTimer->setInterval(25);
-    connect(mLoadingIconTimer, SIGNAL(timeout()), this, SLOT(onLoadingIconTimerTimeOut()));
+    connect(mLoadingIconTimer, &QTimer::timeout, this, &PreviewWidget::onLoadingIconTimerTimeOut);
 }
 
 PreviewWidget::~PreviewWidget() = default;

@@ -43,7 +43,7 @@ SpinBoxWithSlider::SpinBoxWithSlider(QWidget* parent)
     setEditable(true);
     setStyleSheet(QStringLiteral("QComboBox::down-arrow {image: url(:/misc/right-arrow-indicator);}"));
     mPopUp = new SpinBoxWithSliderPopUp(this);
-    connect(mPopUp, SIGNAL(hidden()), this, SLOT(On_hidePopup()));
+    connect(mPopUp, &SpinBoxWithSliderPopUp::hidden, this, &SpinBoxWithSlider::On_hidePopup);
 }
 
 SpinBoxWithSliderPopUp* SpinBoxWithSlider::popUp() const
