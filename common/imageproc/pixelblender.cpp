@@ -155,8 +155,13 @@ KORVA_MODE(Multiply, false)
     withRest(p, c, [&](int i) { return K::P(p.sp[i], p.dp[i]); });
 }
 
-// Burn of a premultiplied source value sp whose own alpha is sa, scaled by
-// `twice` (1 for Color Burn, 2 for the dark half of Vivid Light).
+// Burn and dodge of the premultiplied source sp (alpha sa) over the straight
+// destination d, scaled by the shared coverage M; t is 1 for Color Burn and
+// Dodge, 2 for the halves of Vivid Light:
+//   burn  = M (1 - min(1, (1 - d) sa / (t sp)))
+//   dodge = M min(1, d sa / (t (sa - sp)))
+// (W3C Compositing and Blending Level 1, color-burn and color-dodge, with
+// the straight source s = sp / sa).
 template <typename K>
 typename K::V burn(const Pair<K>& p, int i, typename K::V twice)
 {
@@ -230,7 +235,11 @@ KORVA_MODE(LighterColor, false)
     pickColor(p, c, K::intensity(p.s) <= K::intensity(p.d));
 }
 
-// Overlay and Hard Light differ only in which side decides the branch.
+// Overlay and Hard Light differ only in which side decides the branch. Below
+// half: 2 sp dp + rest (multiply); above: the screen branch
+// M - 2 (sa - sp)(da - dp) + rest, written T((sa + One) dp) + T((da + One) sp)
+// - 2 sp dp - M (W3C Compositing and Blending Level 1, hard-light,
+// premultiplied).
 template <typename K>
 void overlay(const Pair<K>& p, typename K::V c[3], bool onDestination)
 {
@@ -249,6 +258,13 @@ KORVA_MODE(Overlay, false)
     overlay(p, c, true);
 }
 
+// Premultiplied, with m = dp / da (W3C Compositing and Blending Level 1,
+// soft-light):
+//   2 sp <  sa:             dp (sa - (sa - 2 sp)(1 - m))
+//   2 sp >  sa, 4 dp <= da: dp sa + da (2 sp - sa)(D(m) - m), D(m) = ((16m - 12)m + 4)m,
+//                           written 4m(4m + 1)(m - 1) + 7m = D(m) - m
+//   otherwise:              dp sa + da (2 sp - sa)(sqrt(m) - m)
+// each plus rest.
 KORVA_MODE(SoftLight, false)
 {
     withRest(p, c, [&](int i) -> V {

@@ -21,6 +21,10 @@ constexpr std::array<T, 65536> makeTable(F entry)
     return table;
 }
 
+// Entry a * 256 + b, all truncated on the 0..255 scale:
+//   product  floor(a b / 255)        scales a by b (premultiplying, opacity);
+//   quotient floor(255 a / b), 0 for b = 0: undoes it (up to 65025: 16 bits);
+//   union    a + b - floor(a b / 255) the alpha of a over b (Porter-Duff).
 constexpr int productEntry(int a, int b) { return a * b / 255; }
 constexpr int quotientEntry(int a, int b) { return b == 0 ? 0 : a * 255 / b; }
 constexpr int unionEntry(int a, int b) { return a + b - a * b / 255; }
@@ -141,6 +145,8 @@ void RGBToHSVF(float red, float green, float blue, float& hue, float& saturation
     hue = float(detail::unitHue(r, g, b, mx, delta, detail::kHsvThird, detail::kHsvTwoThirds));
 }
 
+// The sextant form: i = floor(6h), f = 6h - i, p = v(1 - s), q = v(1 - sf),
+// t = v(1 - s(1 - f)) (Smith, "Color Gamut Transform Pairs", 1978).
 void HSVToRGBF(float hue, float saturation, float value, float& red, float& green, float& blue)
 {
     const double s = saturation, v = value;

@@ -28,10 +28,13 @@ void BrightnessContrastTransformation::readFields(transformationframe::BlockRead
     updateLookUpTable();
 }
 
-// c = 127 C / 100. A raising contrast adds the brightness before the stretch
-// about the middle, a lowering one after the compression. All in double; the
-// value is clamped before it becomes an integer, so that values a setter
-// stored beyond the editor's range cannot overflow.
+// With c = 127 C / 100 and brightness B:
+//   c >= 0: v = trunc(round((i + B) f) - c f),  f = 255 / (255 - 2c),
+//           which stretches [c, 255 - c] onto [0, 255] after the shift;
+//   c < 0:  v = trunc(round(i f) - c) + B,      f = (255 - 2|c|) / 255,
+//           which squeezes [0, 255] into [|c|, 255 - |c|] before the shift.
+// All in double; v is clamped before it becomes an integer, so that values a
+// setter stored beyond the editor's range cannot overflow.
 void BrightnessContrastTransformation::updateLookUpTable()
 {
     const double brightness = mBrightness;

@@ -98,6 +98,9 @@ LevelsChannel clampedLevels(const LevelsChannel& levels)
     return clamped;
 }
 
+// y = ob + (ow - ob) x^(1/gamma), x = clamp((i/255 - ib) / (iw - ib), 0, 1)
+// narrowed to float; the entry is round(255 y), halves away from zero,
+// clamped to 0..255 (levelOf).
 std::array<quint8, 256> levelsTable(const LevelsChannel& levels)
 {
     std::array<quint8, 256> table{};
