@@ -29,8 +29,9 @@ constexpr int MaximumCanvasSide = 32767;
 
 // How a style's reach `size` (pixels) divides into a hard part of
 // `spread` per cent and a soft rest: radius r = size x spread / 100
-// (truncated), sigma = (size - r) / 3 in single precision, 0.001 when that
-// is not positive (a blur of one pixel, which changes nothing).
+// (truncated), sigma = (size - r) / 3 in single precision, so that the
+// blur's reach of about 3 sigma ends at `size`; 0.001 when that is not
+// positive (a blur of one pixel, which changes nothing).
 struct SpreadGeometry
 {
     int radius;

@@ -40,6 +40,7 @@ QImage* HistogramEqualizationTransformation::apply(QImage* image, const QRect*, 
         const auto* row = reinterpret_cast<const quint32*>(image->constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const quint32 pixel = row[x];
+            // Rec. 709 luma, weighted by the pixel's coverage.
             const double intensity
                 = ((pixel >> 16) & 0xFF) * 0.2126 + ((pixel >> 8) & 0xFF) * 0.7152 + (pixel & 0xFF) * 0.0722;
             const double w = weight[pixel >> 24];
@@ -48,6 +49,7 @@ QImage* HistogramEqualizationTransformation::apply(QImage* image, const QRect*, 
         }
     }
 
+    // The cumulative histogram as the map: v(i) = round(255 sum_{j <= i} h(j) / sum h).
     transformationframe::LookUpTable table{};
     double sum = 0.0;
     for (int i = 0; i < 256; ++i) {
