@@ -517,7 +517,8 @@ class Sampler
 {
 public:
     Sampler(const QImage& image, const QTransform& inverse, Conversion conversion)
-        : mImage(image), mInverse(inverse), mConversion(conversion), mGroup(groupOf(conversion)), mRows(image)
+        : mImage(image), mBits(image.constBits()), mStride(image.bytesPerLine()), mInverse(inverse),
+          mConversion(conversion), mGroup(groupOf(conversion)), mRows(image)
     {
     }
 
@@ -559,10 +560,9 @@ private:
     int lastX() const { return mImage.width() - 1; }
     int lastY() const { return mImage.height() - 1; }
 
-    bool opaque(int y, int x) const
-    {
-        return reinterpret_cast<const quint32*>(mImage.constScanLine(y))[x] >= 0xFF000000u;
-    }
+    const quint32* line(int y) const { return reinterpret_cast<const quint32*>(mBits + y * mStride); }
+
+    bool opaque(int y, int x) const { return line(y)[x] >= 0xFF000000u; }
 
     // For each column of row y, the first column from it on that is not
     // opaque: columns [c, d] are all opaque where it is above d. Kept for the
@@ -575,27 +575,29 @@ private:
         }
         OpaqueRow& row = mOpaqueRows[mNextOpaqueRow];
         mNextOpaqueRow = (mNextOpaqueRow + 1) % OpaqueRowsKept;
-        const auto* line = reinterpret_cast<const quint32*>(mImage.constScanLine(y));
+        const quint32* pixels = line(y);
         const int width = mImage.width();
         int* until = row.until.get();
         until[width] = width;
         for (int x = width - 1; x >= 0; --x)
-            until[x] = line[x] >= 0xFF000000u ? until[x + 1] : x;
+            until[x] = pixels[x] >= 0xFF000000u ? until[x + 1] : x;
         row.y = y;
         return until;
     }
 
-    // A group [first, end) inside a segment whose pixels lie inside the
-    // image takes its pixels from a weighed row: how its rows are
-    // premultiplied, 1 for the top and 2 for the bottom where they are
-    // opaque, or -1 for a group that lies otherwise. `top` and `bottom` are
-    // the rows' opaqueUntil.
+    // A group [first, end) inside a segment takes its pixels from a weighed
+    // row: how its rows are premultiplied, 1 for the top and 2 for the bottom
+    // where all the columns it gathers there are opaque, or -1 for a group
+    // that reaches beyond the segment. `top` and `bottom` are the rows'
+    // opaqueUntil.
     static int groupWays(const Segment& segment, int lastX, const int* top, const int* bottom, int first, int end)
     {
-        const int column = segment.x + (first - segment.start), last = column + (end - first);
-        if (first < segment.start || end > segment.start + segment.count || column < 0 || last > lastX)
+        if (first < segment.start || end > segment.start + segment.count)
             return -1;
-        return (top[column] > last ? 1 : 0) | (bottom[column] > last ? 2 : 0);
+        // The columns gathered, clamped to the image as Qt clamps them.
+        const int column = segment.x + (first - segment.start);
+        const int low = clampIndex(column, lastX), high = clampIndex(column + (end - first), lastX);
+        return (top[low] > high ? 1 : 0) | (bottom[low] > high ? 2 : 0);
     }
 
     const Segment& segmentOf(int pixel, size_t near) const
@@ -630,8 +632,8 @@ private:
             const int column = segment.x + (i - segment.start);
             const int x1 = clampIndex(column, lastX()), x2 = column < 0 || column >= lastX() ? x1 : x1 + 1;
             const RowPair rows = rowsOf(segment.y, lastY());
-            const auto* upper = reinterpret_cast<const quint32*>(mImage.constScanLine(rows.top));
-            const auto* lower = reinterpret_cast<const quint32*>(mImage.constScanLine(rows.bottom));
+            const quint32* upper = line(rows.top);
+            const quint32* lower = line(rows.bottom);
             using shiftedpixels::plain::premultiplied;
             using shiftedpixels::plain::weighed;
             quint64 left = premultiplied(upper[x1], top), right = premultiplied(upper[x2], top);
@@ -690,6 +692,8 @@ private:
     static constexpr int OpaqueRowsKept = 4;
 
     const QImage& mImage;
+    const uchar* const mBits;
+    const qsizetype mStride;
     const QTransform mInverse;
     const Conversion mConversion;
     const int mGroup;
