@@ -5,7 +5,10 @@
 // process may use and on two of them; each as a pass after others with the
 // same font, and as the first pass after the font was chosen, when no glyph
 // kept from earlier passes helps. Compare with OPENCV_FOR_THREADS_NUM=1 to
-// see OpenCV's own threads apart from the chain's work.
+// see OpenCV's own threads apart from the chain's work. Qt picks its pixel
+// routines by processor once per process: each set this machine can run
+// (AVX-512, AVX2, SSE4.1, plain) is measured in a child process of its own,
+// or only the one QT_NO_CPU_FEATURE names where it is given.
 
 #include "engine/glyphcache.h"
 #include "korva/korvapalette.h"
@@ -16,9 +19,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include <sched.h>
@@ -146,8 +151,44 @@ BENCHMARK(BM_LayerStyleChain_WholeFont32pt8BitCompressed)
 
 } // namespace
 
+// The benchmarks once per set of Qt's routines, each in a child process
+// with QT_NO_CPU_FEATURE set for it; the worst exit status.
+int runPerRoutineSet(int argc, char** argv)
+{
+    struct RoutineSet
+    {
+        const char* name;
+        const char* disabled;
+    };
+    // Naming avx512f turns off "avx" as well: Qt's AVX2 routines, with its
+    // SSE4.1 premultiplication. SSE2 is the floor of an x86-64 build.
+    const RoutineSet sets[] = {{"avx512", ""},
+                               {"avx2", "avx512f"},
+                               {"sse4", "avx512f avx2"},
+                               {"plain", "avx512f avx2 avx sse4.2 sse4.1 ssse3 sse3"}};
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int status = 0;
+    for (const RoutineSet& set : sets) {
+        printf("== Qt routines: %s (QT_NO_CPU_FEATURE=\"%s\")\n", set.name, set.disabled);
+        fflush(stdout);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_NO_CPU_FEATURE"), QString::fromLatin1(set.disabled));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.setProcessEnvironment(environment);
+        child.start(QString::fromLocal8Bit(argv[0]), arguments);
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            status = 1;
+    }
+    return status;
+}
+
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_NO_CPU_FEATURE"))
+        return runPerRoutineSet(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -13,6 +13,11 @@
 # bench/write_chain_fonts.cpp of this tree is compiled against each tree's
 # engine objects, shared library and plug-ins. Extra environment, such as
 # OPENCV_FOR_THREADS_NUM=1, passes through to the runs.
+#
+# Qt picks its pixel routines by processor, once per process: the fonts are
+# compared and the times taken under each set this machine can run, AVX-512
+# (all on), AVX2, SSE4.1 and plain (SSE2, the floor of an x86-64 build), by
+# QT_NO_CPU_FEATURE. With QT_NO_CPU_FEATURE given, under that set alone.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,34 +60,61 @@ build_writer() { # tree, output
 for side in before after; do
     eval tree=\$$side
     build_writer "$tree" "$work/$side"
-    "$work/$side" "$tree/build/bin/plugins" write "$work/$side-fonts" >/dev/null
 done
+
+if [ -n "${QT_NO_CPU_FEATURE+set}" ]; then
+    sets="given"
+else
+    sets="avx512 avx2 sse4 plain"
+fi
+disabled_for() {
+    case $1 in
+    given) echo "$QT_NO_CPU_FEATURE" ;;
+    avx512) echo "" ;;
+    # Naming avx512f turns off "avx" as well: Qt's AVX2 routines, with its
+    # SSE4.1 premultiplication.
+    avx2) echo "avx512f" ;;
+    sse4) echo "avx512f avx2" ;;
+    plain) echo "avx512f avx2 avx sse4.2 sse4.1 ssse3 sse3" ;;
+    esac
+}
 
 status=0
-for font in "$work"/before-fonts/*.fnt; do
-    name=$(basename "$font")
-    if cmp -s "$font" "$work/after-fonts/$name"; then
-        echo "identical  $name ($(stat -c %s "$font") bytes)"
-    else
-        echo "DIFFERENT  $name"
-        status=1
-    fi
-done
-
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for round in $(seq "$rounds"); do
-    for mode in font font-new; do
-        "$work/before" "$before/build/bin/plugins" $mode 5 | sed 's/^/before /' >>"$work/times"
-        "$work/after" "$after/build/bin/plugins" $mode 5 | sed 's/^/after /' >>"$work/times"
+for routines in $sets; do
+    QT_NO_CPU_FEATURE=$(disabled_for "$routines")
+    export QT_NO_CPU_FEATURE
+    echo "== Qt routines: $routines (QT_NO_CPU_FEATURE=\"$QT_NO_CPU_FEATURE\")"
+    for side in before after; do
+        eval tree=\$$side
+        rm -rf "$work/$side-fonts"
+        "$work/$side" "$tree/build/bin/plugins" write "$work/$side-fonts" >/dev/null
     done
-done
-for side in before after; do
-    eval tree=\$$side
-    taskset -c 0,1 "$work/$side" "$tree/build/bin/plugins" preview 200 | sed "s/^/$side /" >>"$work/times"
-done
-echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+    for font in "$work"/before-fonts/*.fnt; do
+        name=$(basename "$font")
+        if cmp -s "$font" "$work/after-fonts/$name"; then
+            echo "identical  $name ($(stat -c %s "$font") bytes)"
+        else
+            echo "DIFFERENT  $name"
+            status=1
+        fi
+    done
 
-python3 - "$work/times" <<'PY'
+    [ "$rounds" -gt 0 ] || continue
+    rm -f "$work/times"
+    echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    for round in $(seq "$rounds"); do
+        for mode in font font-new; do
+            "$work/before" "$before/build/bin/plugins" $mode 5 | sed 's/^/before /' >>"$work/times"
+            "$work/after" "$after/build/bin/plugins" $mode 5 | sed 's/^/after /' >>"$work/times"
+        done
+    done
+    for side in before after; do
+        eval tree=\$$side
+        taskset -c 0,1 "$work/$side" "$tree/build/bin/plugins" preview 200 | sed "s/^/$side /" >>"$work/times"
+    done
+    echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+    python3 - "$work/times" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 def values(side, kind, field):
@@ -99,4 +131,5 @@ for side in ("before", "after"):
     v = values(side, "preview", "wall_ms")
     print(f"preview 24 pt on CPUs 0,1, {side}: median {statistics.median(v):.2f} ms, p90 {p90(v):.2f} ms")
 PY
+done
 exit $status
