@@ -1,6 +1,7 @@
 #include "shifteddraw.h"
 
 #include "shiftedpixels.h"
+#include "shiftedwalk.h"
 
 #include "imageproc/upstreaminternals.h"
 
@@ -199,17 +200,9 @@ struct Segment
 class QtWalk
 {
 public:
-    QtWalk(const QTransform& m, int x, int y) : mFdx(m.m11()), mFdy(m.m12()), mFdw(m.m13())
-    {
-        const double cx = x + 0.5, cy = y + 0.5;
-        mFx = m.m21() * cy + m.m11() * cx + m.dx();
-        mFy = m.m22() * cy + m.m12() * cx + m.dy();
-        mFw = m.m23() * cy + m.m13() * cx + m.m33();
-    }
-
-    double fx() const { return mFx; }
-    double fy() const { return mFy; }
-    double fw() const { return mFw; }
+    explicit QtWalk(const shiftedwalk::Start& start)
+        : mFx(start.fx), mFy(start.fy), mFw(start.fw), mFdx(start.fdx), mFdy(start.fdy), mFdw(start.fdw)
+    {}
 
     // The sample of pixel `index`, which must not lie behind the walk.
     Segment sample(int index)
@@ -256,57 +249,33 @@ void append(std::vector<Segment>& segments, const Segment& next)
     segments.push_back(next);
 }
 
-// The samples of `count` canvas pixels from (x, y) on, as Qt takes them.
-//
-// Qt's sums are a chain of `count` additions and its divisions one per pixel.
-// Here the positions come straight from the piece's start, at the ends of
-// blocks of pixels: x = fx0 + i fdx, y likewise, and 1 / w as the series
-// r (1 - e + e^2) with r = 1 / w0 and e = i fdw r. Against Qt's value a
-// position differs by the rounding of Qt's sums (at most count u M for x
-// and y and count u 2 for w, u = 2^-53, M the largest |x| or |y|), of its
-// division and products, and of the series and its cut (|e|^3): for w in
-// [0.5, 2] and |e| <= 2^-12, at most u M (10 count + 32) + 2 M |e|^3 pixel.
-// Between a block's ends the exact positions, less one column per pixel,
-// leave the line through the ends by at most K L^2 / 8 for a block of L
-// pixels, K bounding their second derivative: 2 |fdw| (|fdw| M + W |fd|) /
-// w^3 with W and w the largest and smallest w.
-// Where that band, widened by twice the error, holds no step of 1/65536 for
-// x nor for y, every pixel of the block takes the pixel and weights of its
-// first, one column further each: one segment. Other blocks are halved down
-// to a few pixels, which are walked exactly as Qt walks them, as are pieces
-// outside those bounds.
+// The samples of `count` canvas pixels from (x, y) on, as Qt takes them:
+// the positions reckoned from the piece's start at the ends of blocks of
+// pixels (shiftedwalk.h); where the band of a block, widened by twice the
+// error, holds no step of 1/65536 for x nor for y, every pixel of the block
+// takes the pixel and weights of its first, one column further each: one
+// segment. Other blocks are halved down to a few pixels, which are walked
+// exactly as Qt walks them, as are pieces outside the series' bounds.
 void locate(const QTransform& m, int x, int y, int count, std::vector<Segment>& segments)
 {
-    constexpr double Unit = 1.0 / 9007199254740992.0; // 2^-53
     constexpr double Steps = 65536.0;
     constexpr int Block = 32;
-    QtWalk walk(m, x, y);
-    const double fx0 = walk.fx(), fy0 = walk.fy(), fw0 = walk.fw();
-    const double fdx = m.m11(), fdy = m.m12(), fdw = m.m13();
-    const double r = 1 / fw0;
-    const double e = (count - 1) * fdw * r;
-    const double wEnd = fw0 + (count - 1) * fdw;
-    const double reach = std::max(std::max(std::abs(fx0), std::abs(fx0 + (count - 1) * fdx)),
-                                  std::max(std::abs(fy0), std::abs(fy0 + (count - 1) * fdy)))
-        + 1;
+    const shiftedwalk::Start start = shiftedwalk::startOf(m, x, y);
+    QtWalk walk(start);
+    const shiftedwalk::Series series(start, count);
     segments.clear();
-    const bool bounded = fw0 >= 0.5 && fw0 <= 2 && wEnd >= 0.5 && wEnd <= 2 && std::abs(e) <= 1.0 / 4096
-        && reach < 16384 && std::abs(fdx) <= 2 && std::abs(fdy) <= 2;
-    if (!bounded) {
+    if (!series.bounded()) {
         for (int i = 0; i < count; ++i)
             append(segments, walk.sample(i));
         return;
     }
-    const double error = 2 * Steps * (Unit * reach * (10.0 * count + 32) + 2 * reach * e * e * std::abs(e));
-    const double wLow = std::min(fw0, wEnd), wHigh = std::max(fw0, wEnd);
-    const double curvature = 2 * std::abs(fdw)
-        * (std::abs(fdw) * reach + wHigh * std::max(std::abs(fdx), std::abs(fdy))) / (wLow * wLow * wLow);
+    const double error = 2 * Steps * series.error();
+    const double curvature = series.curvature();
     // Positions in 1/65536 pixel, the x less one pixel per pixel.
     const auto position = [&](int i, double* px, double* py) {
-        const double ei = (i * fdw) * r;
-        const double iw = r * ((1 - ei) + ei * ei);
-        *px = ((fx0 + i * fdx) * iw - 0.5 - i) * Steps;
-        *py = ((fy0 + i * fdy) * iw - 0.5) * Steps;
+        const double iw = series.inverseW(i);
+        *px = (series.x(i) * iw - 0.5 - i) * Steps;
+        *py = (series.y(i) * iw - 0.5) * Steps;
     };
     // A block whose band holds a step is halved until the step is cornered.
     const auto cover = [&](int a, int b, const auto& self) -> void {
@@ -398,7 +367,8 @@ public:
 #ifdef __SSE2__
         if (way != Premultiply::Scalar) {
             for (; x + 1 < width; x += 2)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), shiftedpixels::sse2::premultiplied(line + x, way));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 shiftedpixels::sse2::premultiplied(line + x, way));
         }
 #endif
         for (; x < width; ++x)
@@ -517,10 +487,14 @@ class Sampler
 {
 public:
     Sampler(const QImage& image, const QTransform& inverse, Conversion conversion)
-        : mImage(image), mBits(image.constBits()), mStride(image.bytesPerLine()), mInverse(inverse),
-          mConversion(conversion), mGroup(groupOf(conversion)), mRows(image)
-    {
-    }
+        : mImage(image),
+          mBits(image.constBits()),
+          mStride(image.bytesPerLine()),
+          mInverse(inverse),
+          mConversion(conversion),
+          mGroup(groupOf(conversion)),
+          mRows(image)
+    {}
 
     // False where the memory for it is refused.
     bool reserve(int longestRun)
@@ -625,8 +599,9 @@ private:
         // SSE4.1 leaves the odd pixel at the end of a piece to the plain routine.
         const bool alone = mConversion == Conversion::Pairs && end - first < mGroup && end == count;
         const Premultiply top = alone ? Premultiply::Scalar : topOpaque ? Premultiply::Exact : Premultiply::Vector;
-        const Premultiply bottom
-            = alone ? Premultiply::Scalar : bottomOpaque ? Premultiply::Exact : Premultiply::Vector;
+        const Premultiply bottom = alone ? Premultiply::Scalar
+            : bottomOpaque               ? Premultiply::Exact
+                                         : Premultiply::Vector;
         for (int i = first; i < end; ++i) {
             const Segment& segment = segmentOf(i, near);
             const int column = segment.x + (i - segment.start);
@@ -916,8 +891,8 @@ bool samplesAsQPainter(Conversion conversion)
 {
     const QSize sizes[] = {{1, 3}, {5, 4}, {8, 3}, {13, 5}, {qtraster::SpanBuffer + 9, 4}};
     const QPointF steps[] = {{0.296875, 0.703125}, {-0.5, 0.015625}, {0.984375, -0.40625}, {-0.171875, -0.828125}};
-    const QPainter::CompositionMode modes[] = {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source,
-                                               QPainter::CompositionMode_Xor};
+    const QPainter::CompositionMode modes[]
+        = {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source, QPainter::CompositionMode_Xor};
     quint32 seed = 0x2545F491u;
     int index = 0;
     for (const QSize& size : sizes) {

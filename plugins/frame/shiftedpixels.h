@@ -56,7 +56,8 @@ inline quint64 weighed(quint64 a, quint64 b, int d)
     const quint32 wa = quint32(0x10000 - d) & 0xFFFF, wb = quint32(d) & 0xFFFF;
     quint64 result = 0;
     for (int shift = 0; shift < 64; shift += 16) {
-        const quint32 sum = ((quint32((a >> shift) & 0xFFFF) * wa) >> 16) + ((quint32((b >> shift) & 0xFFFF) * wb) >> 16);
+        const quint32 sum
+            = ((quint32((a >> shift) & 0xFFFF) * wa) >> 16) + ((quint32((b >> shift) & 0xFFFF) * wb) >> 16);
         result |= quint64(sum & 0xFFFF) << shift;
     }
     return result;
@@ -81,7 +82,8 @@ inline __m128i premultiplied(const quint32* argb, Premultiply way)
     const __m128i wide = widened(argb);
     if (way == Premultiply::Exact)
         return wide;
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i alpha
+        = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     const __m128i high = _mm_mulhi_epu16(wide, alpha);
     const __m128i colour = _mm_add_epi16(high, _mm_srli_epi16(high, 15));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);

@@ -2,6 +2,7 @@
 #include "lightshift.h"
 #include "shifteddraw.h"
 #include "shiftedpixels.h"
+#include "shiftedwalk.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -835,6 +836,56 @@ private slots:
         QVERIFY(cases > 65000);
         QVERIFY(covering > 32000);
         QVERIFY(direct > covering);
+    }
+
+    // The shifted draw reckons positions from a piece's start; its written
+    // bound E must hold against Qt's own walk (a chain of additions from the
+    // first pixel's centre, one division per pixel) for every pixel of
+    // pieces of the lengths, places and projective terms it is used for,
+    // and stay well below a weight step of 1/65536 there, or no block would
+    // ever be taken whole.
+    void shiftedWalkKeepsItsErrorBound()
+    {
+        using namespace shiftedwalk;
+        int pieces = 0;
+        double worstRatio = 0, largestBound = 0;
+        for (double m13 : {1e-9, 3e-8, 2.5e-7, 9e-7}) {
+            for (const QPointF& translation :
+                 {QPointF(-300.296875, 0.703125), QPointF(2.5, -7.25), QPointF(1234.56, 987.65)}) {
+                QTransform nudge;
+                nudge.translate(1.0 / 65536, 1.0 / 65536);
+                const QTransform inverse
+                    = (nudge * QTransform(1, 0, m13, 0, 1, 0, translation.x(), translation.y(), 1)).inverted();
+                for (const QPoint& at : {QPoint(-50, 0), QPoint(0, 333), QPoint(700, 4000), QPoint(5000, 12)}) {
+                    for (int count : {1, 37, 2048}) {
+                        const Start start = startOf(inverse, at.x(), at.y());
+                        const Series series(start, count);
+                        if (!series.bounded())
+                            continue;
+                        ++pieces;
+                        const double bound = series.error();
+                        largestBound = std::max(largestBound, bound);
+                        double fx = inverse.m21() * (at.y() + 0.5) + inverse.m11() * (at.x() + 0.5) + inverse.dx();
+                        double fy = inverse.m22() * (at.y() + 0.5) + inverse.m12() * (at.x() + 0.5) + inverse.dy();
+                        double fw = inverse.m23() * (at.y() + 0.5) + inverse.m13() * (at.x() + 0.5) + inverse.m33();
+                        for (int i = 0; i < count; ++i) {
+                            const double iw = 1 / fw;
+                            const double qtX = fx * iw - 0.5, qtY = fy * iw - 0.5;
+                            const double w = series.inverseW(i);
+                            const double dx = std::abs(series.x(i) * w - 0.5 - qtX);
+                            const double dy = std::abs(series.y(i) * w - 0.5 - qtY);
+                            worstRatio = std::max(worstRatio, std::max(dx, dy) / bound);
+                            fx += inverse.m11();
+                            fy += inverse.m12();
+                            fw += inverse.m13();
+                        }
+                    }
+                }
+            }
+        }
+        QVERIFY(pieces > 100);
+        QVERIFY2(worstRatio <= 1.0, qPrintable(QString::number(worstRatio)));
+        QVERIFY(largestBound < 0.01 / 65536);
     }
 
     // Where the probe finds that its table of draws, sampled here, parts
