@@ -332,12 +332,19 @@ int groupOf(Conversion conversion)
 
 using shiftedpixels::Premultiply;
 
+// The image columns a draw reads, [first, last]: rows are premultiplied and
+// weighed there only.
+struct Columns
+{
+    int first, last;
+};
+
 // Image rows premultiplied one way or another, the rows used last kept: a
 // row is premultiplied once for the samples above and below it.
 class PremultipliedRows
 {
 public:
-    explicit PremultipliedRows(const QImage& image) : mImage(image) {}
+    PremultipliedRows(const QImage& image, Columns columns) : mImage(image), mColumns(columns) {}
 
     // Throws bad_alloc.
     void reserve()
@@ -362,16 +369,16 @@ public:
         row.used = mClock;
         const auto* line = reinterpret_cast<const quint32*>(mImage.constScanLine(y));
         quint64* out = row.pixels.get();
-        const int width = mImage.width();
-        int x = 0;
+        const int end = mColumns.last + 1;
+        int x = mColumns.first;
 #ifdef __SSE2__
         if (way != Premultiply::Scalar) {
-            for (; x + 1 < width; x += 2)
+            for (; x + 1 < end; x += 2)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                                  shiftedpixels::sse2::premultiplied(line + x, way));
         }
 #endif
-        for (; x < width; ++x)
+        for (; x < end; ++x)
             out[x] = shiftedpixels::plain::premultiplied(line[x], way);
         row.y = y;
         row.way = way;
@@ -388,6 +395,7 @@ private:
         std::unique_ptr<quint64[]> pixels;
     };
     const QImage& mImage;
+    const Columns mColumns;
     Row mRows[Kept];
     quint64 mClock = 0;
 };
@@ -400,13 +408,10 @@ class WeighedRow
 public:
     // Room for a row of `width` pixels; an array rather than a vector of a
     // plain type, whose code the plug-in would export. Throws bad_alloc.
-    void reserve(int width)
-    {
-        mRow.reset(new quint64[size_t(width)]);
-        mWidth = width;
-    }
+    void reserve(int width) { mRow.reset(new quint64[size_t(width)]); }
 
-    const quint64* of(PremultipliedRows& rows, RowPair pair, int disty, Premultiply topWay, Premultiply bottomWay)
+    const quint64* of(PremultipliedRows& rows, Columns columns, RowPair pair, int disty, Premultiply topWay,
+                      Premultiply bottomWay)
     {
         const quint64* top = rows.of(pair.top, topWay);
         if (!disty)
@@ -416,15 +421,16 @@ public:
             return mRow.get();
         const quint64* bottom = rows.of(pair.bottom, bottomWay);
         quint64* out = mRow.get();
-        int x = 0;
+        const int end = columns.last + 1;
+        int x = columns.first;
 #ifdef __SSE2__
-        for (; x + 1 < mWidth; x += 2)
+        for (; x + 1 < end; x += 2)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              shiftedpixels::sse2::weighed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)),
                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)),
                                                           disty));
 #endif
-        for (; x < mWidth; ++x)
+        for (; x < end; ++x)
             out[x] = shiftedpixels::plain::weighed(top[x], bottom[x], disty);
         mValid = true;
         mPair = pair;
@@ -436,7 +442,6 @@ public:
 
 private:
     std::unique_ptr<quint64[]> mRow;
-    int mWidth = 0;
     bool mValid = false;
     RowPair mPair{0, 0};
     int mDisty = 0;
@@ -486,14 +491,15 @@ void interpolate(const quint64* weighed, int lastX, const Segment& segment, quin
 class Sampler
 {
 public:
-    Sampler(const QImage& image, const QTransform& inverse, Conversion conversion)
+    Sampler(const QImage& image, const QTransform& inverse, Conversion conversion, Columns columns)
         : mImage(image),
+          mColumns(columns),
           mBits(image.constBits()),
           mStride(image.bytesPerLine()),
           mInverse(inverse),
           mConversion(conversion),
           mGroup(groupOf(conversion)),
-          mRows(image)
+          mRows(image, columns)
     {}
 
     // False where the memory for it is refused.
@@ -521,8 +527,8 @@ public:
             locate(mInverse, x + piece, y, count, mSegments);
             if (mConversion == Conversion::Plain) {
                 for (const Segment& segment : mSegments)
-                    interpolate(mWeighed[0].of(mRows, rowsOf(segment.y, lastY()), segment.disty, Premultiply::Scalar,
-                                               Premultiply::Scalar),
+                    interpolate(mWeighed[0].of(mRows, mColumns, rowsOf(segment.y, lastY()), segment.disty,
+                                               Premultiply::Scalar, Premultiply::Scalar),
                                 lastX(), segment, out + piece + segment.start);
             } else {
                 sampleGrouped(count, out + piece);
@@ -550,10 +556,9 @@ private:
         OpaqueRow& row = mOpaqueRows[mNextOpaqueRow];
         mNextOpaqueRow = (mNextOpaqueRow + 1) % OpaqueRowsKept;
         const quint32* pixels = line(y);
-        const int width = mImage.width();
         int* until = row.until.get();
-        until[width] = width;
-        for (int x = width - 1; x >= 0; --x)
+        until[mColumns.last + 1] = mColumns.last + 1;
+        for (int x = mColumns.last; x >= mColumns.first; --x)
             until[x] = pixels[x] >= 0xFF000000u ? until[x + 1] : x;
         row.y = y;
         return until;
@@ -650,7 +655,8 @@ private:
                     next = after;
                 }
                 const auto wayOf = [](bool opaque) { return opaque ? Premultiply::Exact : Premultiply::Vector; };
-                interpolate(mWeighed[ways].of(mRows, rows, segment.disty, wayOf(ways & 1), wayOf(ways & 2)), lastX(),
+                interpolate(mWeighed[ways].of(mRows, mColumns, rows, segment.disty, wayOf(ways & 1), wayOf(ways & 2)),
+                            lastX(),
                             {i, next - i, segment.x + (i - segment.start), segment.y, segment.distx, segment.disty},
                             out + i);
                 i = next;
@@ -667,6 +673,7 @@ private:
     static constexpr int OpaqueRowsKept = 4;
 
     const QImage& mImage;
+    const Columns mColumns;
     const uchar* const mBits;
     const qsizetype mStride;
     const QTransform mInverse;
@@ -732,6 +739,33 @@ quint64 scaled(quint64 pixel, int coverage)
 // bands of about this many bytes, whatever the size of the draw.
 constexpr qint64 BandBytes = 256 * 1024;
 
+// The image columns the runs read: the corners of the canvas rectangle
+// around them mapped into the image, two columns more on either side for
+// the pairs of columns sampled and the rounding, clamped as Qt clamps them.
+// The projective term is small, so a mapped rectangle keeps its corners
+// outermost.
+Columns columnsRead(const QImage& image, const QTransform& mapping, const std::vector<Run>& runs)
+{
+    const int lastX = image.width() - 1;
+    int left = runs.front().x, right = left, top = runs.front().y, bottom = top;
+    for (const Run& run : runs) {
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + run.length);
+        top = std::min(top, run.y);
+        bottom = std::max(bottom, run.y + 1);
+    }
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const QPointF& corner :
+         {QPointF(left, top), QPointF(right, top), QPointF(left, bottom), QPointF(right, bottom)}) {
+        const double x = mapping.map(corner).x();
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    if (!(low >= -1e9 && high <= 1e9))
+        return {0, lastX};
+    return {clampIndex(int(std::floor(low)) - 2, lastX), clampIndex(int(std::floor(high)) + 2, lastX)};
+}
+
 // The runs sampled band by band, each into its own row of a band, `finish`
 // called on each row (run index, its pixels), and composed by Qt unshifted:
 // rows of one run each with the same extent go in one draw, which blends
@@ -746,7 +780,7 @@ bool composeRuns(QPainter& painter, const QImage& image, const QTransform& mappi
         longest = std::max(longest, run.length);
     const int bandRows = int(std::clamp<qint64>(BandBytes / (qint64(longest) * 8), 1, qint64(runs.size())));
     QImage band(longest, bandRows, QImage::Format_RGBA64_Premultiplied);
-    Sampler sampler(image, mapping, conversion);
+    Sampler sampler(image, mapping, conversion, columnsRead(image, mapping, runs));
     if (band.isNull() || !sampler.reserve(longest))
         return false;
     const QTransform shift = painter.worldTransform();
