@@ -2,7 +2,7 @@
 #define KORVADESK_IMAGEPROC_UPSTREAMINTERNALS_H
 
 // What this project relies on from inside Qt and OpenCV, beyond their
-// documented interfaces. Each fact was read off the versions checked below;
+// documented interfaces, each checked against the output of the versions below;
 // code that repeats one names it from here. Another Qt 5.15 patch release or
 // another processor is caught at run time where the bytes depend on it (the
 // shifted draw probes its sampling against QPainter once per process and
@@ -24,11 +24,11 @@ namespace common {
 namespace imageproc {
 
 // Qt (QImage::convertToFormat, QImage::smoothScaled and the conversions
-// behind them, through qt_imageTransform's segments): images of this many
-// bytes and more go to the global thread pool, and the caller waits there.
-// Inside the generator's lanes that nests threads, and when the system
-// refuses the pool a thread the wait never ends: such work is done in
-// smaller pieces, each of which stays on the calling thread.
+// behind them): images of this many bytes and more are cut into pieces for
+// the global thread pool, and the caller waits there. Inside the generator's
+// lanes that nests threads, and when the system refuses the pool a thread
+// the wait never ends: such work is done in smaller pieces, each of which
+// stays on the calling thread.
 constexpr qint64 QtImagePoolThreshold = 128 * 1024;
 
 // Qt's raster paint engine as QPainter::drawImage uses it for an image under
