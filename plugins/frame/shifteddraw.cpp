@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -931,7 +932,11 @@ bool samplesAsQPainter(Conversion conversion)
     int index = 0;
     for (const QSize& size : sizes) {
         const QImage source = probeImage(size.width(), size.height(), seed++);
-        for (const QPointF& step : steps) {
+        // Beyond the span buffer QPainter's own draws cost milliseconds: one
+        // shift shows where a run is cut into pieces.
+        const int stepCount = size.width() > qtraster::SpanBuffer ? 1 : int(std::size(steps));
+        for (int s = 0; s < stepCount; ++s) {
+            const QPointF& step = steps[s];
             ++index;
             struct Case
             {
