@@ -27,5 +27,9 @@ bool isWindowTreeRaceWarning(const char* category, const QString& message)
 
 void dropWindowTreeRaceWarnings()
 {
-    previousHandler = qInstallMessageHandler(filterMessage);
+    const QtMessageHandler before = qInstallMessageHandler(filterMessage);
+    // Installed again, the filter keeps passing on to the handler it found
+    // first, not to itself.
+    if (before != filterMessage)
+        previousHandler = before;
 }

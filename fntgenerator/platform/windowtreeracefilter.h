@@ -11,7 +11,8 @@
 // 40 (TranslateCoords)". That line says nothing about the program.
 bool isWindowTreeRaceWarning(const char* category, const QString& message);
 
-// Drops those lines; every other message goes where it went before.
+// Drops those lines; every other message goes where it went before. Calling
+// it again changes nothing.
 void dropWindowTreeRaceWarnings();
 
 #endif

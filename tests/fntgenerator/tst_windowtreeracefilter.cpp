@@ -39,12 +39,14 @@ private slots:
         QVERIFY(!isWindowTreeRaceWarning(nullptr, message));
     }
 
-    // Installed, it passes every other message on to the handler before it.
+    // Installed, it passes every other message on to the handler before it,
+    // once, also when it is installed twice.
     void othersReachThePreviousHandler()
     {
         static QStringList seen;
         const QtMessageHandler testHandler = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& message) { seen << message; });
+        dropWindowTreeRaceWarnings();
         dropWindowTreeRaceWarnings();
         const QLoggingCategory xcb("qt.qpa.xcb");
         qCWarning(xcb,
