@@ -57,6 +57,19 @@ QFont makeFont(const FntGenerator::PassRequest& request)
     return font;
 }
 
+// The glyph cache's name for the renders of the request's font: every field
+// makeFont reads, the size to its last bit (QFont::key() keeps six digits,
+// and sizes that share them can render at different pixel sizes), the ascent
+// the shapes hang from and whether their edges are smoothed.
+QString glyphFontKey(const FntGenerator::PassRequest& request)
+{
+    const QLatin1Char separator('/');
+    // The family last: it is the only field that may hold the separator.
+    return QString::number(request.fontPointSize, 'g', 17) + separator + QString::number(request.fontWeight) + separator
+        + QString::number(request.fontStyle) + separator + QString::number(request.ascent) + separator
+        + QLatin1Char(request.antialias ? '1' : '0') + separator + request.fontFamily;
+}
+
 QString glyphTooLargeMessage(bool strokeChain)
 {
     return strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
@@ -470,7 +483,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         // pass with its cause, it does not end the program.
         try {
             const QFont font = makeFont(request);
-            const QString fontKey = glyphFontKey(font, request.ascent, request.antialias);
+            const QString fontKey = glyphFontKey(request);
             PaletteSearch* search = palette ? &scratch.paletteSearch(palette) : nullptr;
             while (!stopRequested()) {
                 const int index = next++;

@@ -84,12 +84,6 @@ FntGlyph* sharingCopy(const CachedGlyph& kept)
 
 } // namespace
 
-QString glyphFontKey(const QFont& font, int ascent, bool antialias)
-{
-    return font.key() + QLatin1Char('/') + QString::number(ascent) + QLatin1Char('/')
-        + QLatin1Char(antialias ? '1' : '0');
-}
-
 FntGlyph* cachedGlyph(const GlyphCacheKey& key, const std::function<FntGlyph*()>& make)
 {
     GlyphCache& cache = glyphCache();

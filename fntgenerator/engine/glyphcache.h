@@ -3,7 +3,6 @@
 
 #include "files/fnt.h"
 
-#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -16,13 +15,11 @@
 // generator; the images are shared with the glyphs handed out, and a step
 // that changes one works on its own copy.
 
-// What tells a font's renders apart: the font as the pass builds it, the
-// ascent the shapes hang from and whether their edges are smoothed.
-QString glyphFontKey(const QFont& font, int ascent, bool antialias);
-
 struct GlyphCacheKey
 {
-    QString font; // glyphFontKey() of the pass
+    // Tells a font's renders apart: built by the generator from every field
+    // it makes the font from, with the ascent and the edge smoothing.
+    QString font;
     uint character = 0;
     // The stroke band's width and position; both 0 for the rendered fill.
     float strokeWidth = 0.0f;

@@ -84,6 +84,9 @@ class GlyphCacheTest : public QObject
 private slots:
     void initTestCase()
     {
+        // Fonts at the screen's resolution, as in the program, not at the
+        // 96 dpi that QTEST_MAIN asks for: the offscreen screen has 100.
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
         QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(kDejaVuSans)) >= 0,
                  "DejaVu Sans (fonts-dejavu-core) is needed");
         loadFilterPlugins();
@@ -218,39 +221,49 @@ private slots:
     // A pass after one with other parameters gives what it gives on its own.
     void otherParametersRenderAnew_data()
     {
+        QTest::addColumn<Parameters>("before");
         QTest::addColumn<Parameters>("changed");
         Parameters p;
         p.pointSize = 19.0;
-        QTest::newRow("size") << p;
+        QTest::newRow("size") << Parameters() << p;
+        // Sizes that agree to six digits but resolve to 13 and 14 and to 27
+        // and 28 pixels at 100 dpi.
+        Parameters b;
+        for (const auto& sizes : {std::make_pair(9.716399, 9.716401), std::make_pair(19.79637, 19.79643)}) {
+            b.pointSize = sizes.first;
+            p.pointSize = sizes.second;
+            QTest::newRow(qPrintable(QStringLiteral("size %1").arg(sizes.second, 0, 'g', 7))) << b << p;
+        }
         p = Parameters();
         p.weight = QFont::Bold;
-        QTest::newRow("weight") << p;
+        QTest::newRow("weight") << Parameters() << p;
         p = Parameters();
         p.style = QFont::StyleItalic;
-        QTest::newRow("style") << p;
+        QTest::newRow("style") << Parameters() << p;
         p = Parameters();
         p.antialias = false;
-        QTest::newRow("antialias") << p;
+        QTest::newRow("antialias") << Parameters() << p;
         p = Parameters();
         p.family = QStringLiteral("DejaVu Serif");
-        QTest::newRow("family") << p;
+        QTest::newRow("family") << Parameters() << p;
         p = Parameters();
         p.strokeWidth = 2.5;
-        QTest::newRow("stroke width") << p;
+        QTest::newRow("stroke width") << Parameters() << p;
         p = Parameters();
         p.strokePosition = 1;
-        QTest::newRow("stroke position") << p;
+        QTest::newRow("stroke position") << Parameters() << p;
         p = Parameters();
         p.strokeWidth = 0.0;
-        QTest::newRow("no stroke") << p;
+        QTest::newRow("no stroke") << Parameters() << p;
     }
 
     void otherParametersRenderAnew()
     {
+        QFETCH(Parameters, before);
         QFETCH(Parameters, changed);
-        const std::unique_ptr<FntGenerator> before = newGenerator(Parameters());
+        const std::unique_ptr<FntGenerator> earlier = newGenerator(before);
         const std::unique_ptr<FntGenerator> after = newGenerator(changed);
-        const std::unique_ptr<Fnt> first = generateOnce(*before);
+        const std::unique_ptr<Fnt> first = generateOnce(*earlier);
         const std::unique_ptr<Fnt> following = generateOnce(*after);
         clearGlyphCache();
         const std::unique_ptr<Fnt> alone = generateOnce(*after);
