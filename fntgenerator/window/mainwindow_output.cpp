@@ -150,7 +150,7 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
         delete fnt;
         failure = ok ? QString()
                      : fileFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
-                                           outputFileName, error);
+                                          outputFileName, error);
     }
     endFontOutput(failure);
 }

@@ -136,22 +136,21 @@ int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
 
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
-    const QString fileName = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"),
-                                             windowfiles::kTemplates);
+    const QString fileName
+        = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"), windowfiles::kTemplates);
     if (fileName.isEmpty())
         return;
     int error = 0;
     if (saveTemplate(fileName, &error) < 0) {
-        informUser(fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
-                                       fileName, error));
+        informUser(fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."), fileName,
+                                      error));
     }
 }
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
     const QString fileName
-        = korvadesk::common::widgets::askOpenFileName(this, windowfiles::kTemplates,
-                                                      tr(TemplateFilter));
+        = korvadesk::common::widgets::askOpenFileName(this, windowfiles::kTemplates, tr(TemplateFilter));
     if (fileName.isEmpty())
         return;
     QString storedFamily;
