@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace korvadesk {
@@ -19,6 +20,22 @@ namespace {
 
 constexpr char kTemporaryMark[] = ".korvadesk-";
 constexpr char kTemporarySuffix[] = ".tmp";
+// The proof that a temporary is ours: an extended attribute that holds the
+// temporary's own name. A file system without user attributes keeps a
+// killed writer's leftover rather than take a user's file for one.
+constexpr char kProofAttribute[] = "user.korvadesk.temporary";
+
+void markAsOurs(int descriptor, const std::string& name)
+{
+    fsetxattr(descriptor, kProofAttribute, name.data(), name.size(), 0);
+}
+
+bool isMarkedAsOurs(int descriptor, const std::string& name)
+{
+    char value[NAME_MAX + 1];
+    const ssize_t size = fgetxattr(descriptor, kProofAttribute, value, sizeof value);
+    return size >= 0 && name.compare(0, std::string::npos, value, size_t(size)) == 0;
+}
 
 // A symbolic link keeps pointing at the file it names: the new version
 // replaces the file the link leads to, not the link.
@@ -40,16 +57,17 @@ bool syncToDisk(int descriptor)
 // Removes a file of ours that no writer holds any more. The lock, which the
 // system drops with its process, also covers a writer whose pid this
 // process cannot see.
-void removeIfAbandoned(const std::string& path)
+void removeIfAbandoned(const std::string& folder, const std::string& name)
 {
+    const std::string path = folder + name;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return;
     struct stat opened;
     struct stat named;
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid()
-        && lockExclusively(descriptor) && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev
-        && named.st_ino == opened.st_ino)
+        && isMarkedAsOurs(descriptor, name) && lockExclusively(descriptor) && lstat(path.c_str(), &named) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
         unlink(path.c_str());
     ::close(descriptor);
 }
@@ -62,8 +80,8 @@ void removeAbandonedTemporaries(const std::string& folder, const std::string& pr
     if (!dir)
         return;
     while (const dirent* entry = readdir(dir)) {
-        if (processHasEnded(ownerInName(entry->d_name, prefix, kTemporarySuffix)))
-            removeIfAbandoned(folder + entry->d_name);
+        if (processHasEnded(ownerInName(entry->d_name, prefix, NameTail::Counter, kTemporarySuffix)))
+            removeIfAbandoned(folder, entry->d_name);
     }
     closedir(dir);
 }
@@ -111,6 +129,7 @@ void AtomicFile::open(const std::string& path)
         }
         // Held until the descriptor closes: the file is not abandoned.
         lockExclusively(descriptor);
+        markAsOurs(descriptor, mTemporary.substr(folder.size()));
         // The new version keeps the old one's permissions.
         if (exists)
             fchmod(descriptor, existing.st_mode & 07777);
@@ -194,6 +213,8 @@ bool AtomicFile::commit()
     }
     FILE* file = mFile;
     mFile = nullptr;
+    // The target is the user's file: it does not keep our proof.
+    fremovexattr(fileno(file), kProofAttribute);
     if (std::fclose(file) != 0 || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
         failWith(errno);
         std::remove(mTemporary.c_str());

@@ -24,9 +24,12 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // written through stdio so that encoders that want a FILE* can use
 // handle(); every write, the flush and the close are checked.
 //
-// The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp" and
-// kept locked while it is written. One that a killed process left behind
-// is removed by the next write to the same target; nothing else is ever
+// The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
+// <n> a counter, carries its own name in the extended attribute
+// "user.korvadesk.temporary" and is kept locked while it is written. One
+// that a killed process left behind is removed by the next write to the
+// same target: only a plain file of exactly that name, of a process that
+// has ended, with that attribute, that nobody holds. Nothing else is ever
 // deleted.
 class KORVADESK_COMMON_EXPORT AtomicFile
 {

@@ -22,25 +22,44 @@ bool isLetterOrDigit(char c)
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A number as std::to_string writes it: no sign, no leading zero.
+bool isDecimal(const std::string& text, size_t begin, size_t end, size_t maxDigits)
+{
+    const size_t digits = end - begin;
+    if (digits == 0 || digits > maxDigits || (digits > 1 && text[begin] == '0'))
+        return false;
+    for (size_t i = begin; i < end; ++i) {
+        if (!isDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isTail(const std::string& text, size_t begin, size_t end, NameTail tail)
+{
+    if (tail == NameTail::Counter)
+        return isDecimal(text, begin, end, 10); // an unsigned 32-bit counter
+    if (end - begin != 6)
+        return false;
+    for (size_t i = begin; i < end; ++i) {
+        if (!isLetterOrDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-pid_t ownerInName(const std::string& name, const std::string& prefix, const std::string& suffix)
+pid_t ownerInName(const std::string& name, const std::string& prefix, NameTail tail, const std::string& suffix)
 {
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0
         || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return 0;
     const size_t end = name.size() - suffix.size();
-    size_t dash = prefix.size();
-    while (dash < end && isDigit(name[dash]))
-        ++dash;
+    const size_t dash = name.find('-', prefix.size());
     // Nine digits hold every pid and fit in a pid_t.
-    const size_t digits = dash - prefix.size();
-    if (digits == 0 || digits > 9 || dash >= end || name[dash] != '-' || dash + 1 == end)
+    if (dash >= end || !isDecimal(name, prefix.size(), dash, 9) || !isTail(name, dash + 1, end, tail))
         return 0;
-    for (size_t i = dash + 1; i < end; ++i) {
-        if (!isLetterOrDigit(name[i]))
-            return 0;
-    }
     return pid_t(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
 }
 

@@ -30,6 +30,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace korvadesk::common;
@@ -213,6 +214,31 @@ pid_t endedProcess()
 QString temporaryName(const QString& target, qint64 pid, const QString& counter = QStringLiteral("0"))
 {
     return QStringLiteral(".%1.korvadesk-%2-%3.tmp").arg(target).arg(pid).arg(counter);
+}
+
+bool keepsUserAttributes(const QString& folder)
+{
+    const QString probe = folder + QStringLiteral("/probe");
+    const bool kept = korvatest::writeFile(probe, "")
+        && setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
+    QFile::remove(probe);
+    return kept;
+}
+
+// The proof a writer gives its temporary file: the file's own name in an
+// extended attribute.
+bool giveTemporaryProof(const QString& path, const QString& name)
+{
+    const QByteArray value = QFile::encodeName(name);
+    return setxattr(QFile::encodeName(path).constData(), "user.korvadesk.temporary", value.constData(),
+                    size_t(value.size()), 0)
+        == 0;
+}
+
+// The proof inside a scratch folder: a file that holds the folder's name.
+bool giveScratchProof(const QString& folder, const QByteArray& name)
+{
+    return korvatest::writeFile(folder + QStringLiteral("/.korvadesk-scratch"), name);
 }
 
 } // namespace
@@ -404,12 +430,17 @@ private slots:
     }
 
     // Beside the target, only our own names for that target whose process
-    // has ended and that nobody holds are taken away by the next write.
+    // has ended, that carry our proof and that nobody holds are taken away by
+    // the next write. Every name of the table carries the proof of its own
+    // name.
     void abandonedTemporariesGoWithTheNextWrite()
     {
         QTemporaryDir dir;
-        const QString target = QStringLiteral("target.bin");
+        if (!keepsUserAttributes(dir.path()))
+            QSKIP("the temporary folder's file system keeps no user attributes");
+        const QString target = QStringLiteral("t.krxfnt.template");
         const qint64 ended = endedProcess();
+        const QString proven = temporaryName(target, ended, QStringLiteral("5"));
         const struct
         {
             QString name;
@@ -417,34 +448,50 @@ private slots:
         } cases[] = {
             {temporaryName(target, ended), true},
             {temporaryName(target, ended, QStringLiteral("17")), true},
+            {temporaryName(target, ended, QStringLiteral("4294967295")), true},
             {temporaryName(target, getpid()), false},
             {temporaryName(target, getppid()), false},
             {temporaryName(QStringLiteral("other.bin"), ended), false},
-            {temporaryName(QStringLiteral("target.bi"), ended), false},
+            {temporaryName(QStringLiteral("t.krxfnt.templat"), ended), false},
             {temporaryName(target, ended) + QStringLiteral("x"), false},
             {temporaryName(target, ended, QString()), false},
             {temporaryName(target, ended, QStringLiteral("1_x")), false},
-            {QStringLiteral(".target.bin.korvadesk-%1.tmp").arg(ended), false},
-            {QStringLiteral(".target.bin.korvadesk--%1-0.tmp").arg(ended), false},
-            {QStringLiteral(".target.bin.korvadesk-0x%1-0.tmp").arg(ended), false},
-            {QStringLiteral("target.bin.korvadesk-%1-0.tmp").arg(ended), false},
-            {QStringLiteral(".target.bin.korvadesk-12345678901-0.tmp"), false},
+            // The counter is a number as the writer prints it.
+            {temporaryName(target, ended, QStringLiteral("mine")), false},
+            {temporaryName(target, 999997, QStringLiteral("mine")), false},
+            {temporaryName(target, ended, QStringLiteral("07")), false},
+            {temporaryName(target, ended, QStringLiteral("42949672950")), false},
+            {QStringLiteral(".t.krxfnt.template.korvadesk-0%1-0.tmp").arg(ended), false},
+            {QStringLiteral(".t.krxfnt.template.korvadesk-%1.tmp").arg(ended), false},
+            {QStringLiteral(".t.krxfnt.template.korvadesk--%1-0.tmp").arg(ended), false},
+            {QStringLiteral(".t.krxfnt.template.korvadesk-0x%1-0.tmp").arg(ended), false},
+            {QStringLiteral("t.krxfnt.template.korvadesk-%1-0.tmp").arg(ended), false},
+            {QStringLiteral(".t.krxfnt.template.korvadesk-12345678901-0.tmp"), false},
         };
         QStringList kept = {target};
         for (const auto& entry : cases) {
             QVERIFY(korvatest::writeFile(dir.filePath(entry.name), "left over"));
+            QVERIFY(giveTemporaryProof(dir.filePath(entry.name), entry.name));
             if (!entry.removed)
                 kept << entry.name;
         }
+        // Our exact name, but no proof, or the proof of another name (a
+        // leftover the user renamed).
+        const QString unproven = temporaryName(target, ended, QStringLiteral("6"));
+        QVERIFY(korvatest::writeFile(dir.filePath(unproven), "the user's"));
+        QVERIFY(korvatest::writeFile(dir.filePath(proven), "the user's"));
+        QVERIFY(giveTemporaryProof(dir.filePath(proven), temporaryName(target, ended, QStringLiteral("8"))));
+        kept << unproven << proven;
         // Our name, but not a plain file of ours: a folder and a link.
         const QString folder = temporaryName(target, ended, QStringLiteral("2"));
         const QString link = temporaryName(target, ended, QStringLiteral("3"));
         QVERIFY(QDir(dir.path()).mkdir(folder));
-        QVERIFY(QFile::link(dir.filePath(cases[3].name), dir.filePath(link)));
+        QVERIFY(QFile::link(dir.filePath(cases[4].name), dir.filePath(link)));
         // Our name and an ended pid, but a writer (of another pid
         // namespace, say) still holds it.
         const QString held = temporaryName(target, ended, QStringLiteral("4"));
         QVERIFY(korvatest::writeFile(dir.filePath(held), "being written"));
+        QVERIFY(giveTemporaryProof(dir.filePath(held), held));
         QFile holder(dir.filePath(held));
         QVERIFY(holder.open(QIODevice::ReadOnly));
         QCOMPARE(flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
@@ -456,7 +503,13 @@ private slots:
         kept.sort();
         QCOMPARE(left, kept);
         QCOMPARE(korvatest::readFile(dir.filePath(target)), QByteArray("new"));
-        QCOMPARE(korvatest::readFile(dir.filePath(cases[3].name)), QByteArray("left over"));
+        QCOMPARE(korvatest::readFile(dir.filePath(cases[4].name)), QByteArray("left over"));
+        // The target does not keep the writer's proof.
+        char value[256];
+        QCOMPARE(getxattr(QFile::encodeName(dir.filePath(target)).constData(), "user.korvadesk.temporary", value,
+                          sizeof value),
+                 ssize_t(-1));
+        QCOMPARE(errno, ENODATA);
     }
 
     // kill -9 half-way through a write keeps the old file and leaves the
@@ -464,6 +517,8 @@ private slots:
     void killedWriteIsClearedByTheNextWrite()
     {
         QTemporaryDir dir;
+        if (!keepsUserAttributes(dir.path()))
+            QSKIP("the temporary folder's file system keeps no user attributes");
         const QString target = dir.filePath(QStringLiteral("target"));
         QVERIFY(korvatest::writeFile(target, kPrevious));
         QVERIFY(korvatest::killedWhileWriting(1000, [&] {
@@ -482,8 +537,9 @@ private slots:
     }
 
     // Scratch folders in TMPDIR follow the same rule: only "korvadesk-<pid>-
-    // <letters or digits>" of an ended process, held by nobody and holding
-    // plain files only, is removed when the next one is made.
+    // <six letters or digits>" of an ended process, held by nobody, with our
+    // proof inside and plain files only, is removed when the next one is
+    // made. Each folder holds the proof of its own name unless said otherwise.
     void abandonedScratchFoldersGoWithTheNextOne()
     {
         QDir temporary(QDir::tempPath());
@@ -495,13 +551,22 @@ private slots:
             QStringLiteral("korvadesk-%1-aB3xY2").arg(ended), // held
             QStringLiteral("korvadesk-%1-").arg(ended), // not our pattern
             QStringLiteral("korvadesk-%1-aB.xY3").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-%1-aB3xY").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-%1-aB3xY45").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-0%1-aB3xY4").arg(ended), // not our pattern
             QStringLiteral("korvadesk-%1").arg(ended), // not our pattern
+            QStringLiteral("korvadesk-%1-aB3xY5").arg(ended), // no proof
+            QStringLiteral("korvadesk-%1-aB3xY6").arg(ended), // the proof of another folder
+            QStringLiteral("korvadesk-2024-notes"), // a user's
         };
         const QStringList all = QStringList(kept) << gone;
         for (const QString& name : all) {
             QVERIFY(temporary.mkdir(name));
             QVERIFY(korvatest::writeFile(temporary.filePath(name + QStringLiteral("/settings.ini.lock")), "1"));
+            if (!name.endsWith(QStringLiteral("aB3xY5")) && !name.endsWith(QStringLiteral("notes")))
+                QVERIFY(giveScratchProof(temporary.filePath(name), QFile::encodeName(name)));
         }
+        QVERIFY(giveScratchProof(temporary.filePath(kept.at(10)), QFile::encodeName(gone)));
         QVERIFY(temporary.mkdir(kept.at(1) + QStringLiteral("/inside")));
         const int held = open(QFile::encodeName(temporary.filePath(kept.at(2))).constData(), O_RDONLY | O_DIRECTORY);
         QVERIFY(held >= 0);
