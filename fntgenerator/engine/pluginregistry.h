@@ -1,6 +1,7 @@
 #ifndef PLUGINREGISTRY_H
 #define PLUGINREGISTRY_H
 
+#include "engine/transformationchain.h"
 #include "plugin/itransformation.h"
 #include "plugin/itransformationwidget.h"
 

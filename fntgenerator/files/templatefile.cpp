@@ -1,4 +1,5 @@
 #include "files/templatefile.h"
+#include "engine/transformationchain.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -54,9 +54,6 @@ enum TemplateResult {
 };
 
 constexpr int TemplatePaletteSize = 768;
-// Entries one chain may hold, far above any real use: each entry costs a
-// pass over every glyph, and a template that claims more is damaged.
-constexpr int MaximumChainLength = 256;
 constexpr char PreviousRunTemplateName[] = "KorvaDesk.FntGenerator.krxfnt.template";
 
 // Reads the whole header and the framing of every entry from the device's

@@ -1,5 +1,4 @@
 #include "window/fntgeneratortransformationslistmodel.h"
-#include "files/templatefile.h"
 
 FntGeneratorTransformationsListModel::FntGeneratorTransformationsListModel(QObject* parent)
     : QAbstractListModel(parent)
