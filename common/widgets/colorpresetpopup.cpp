@@ -48,6 +48,8 @@ QString ColorPresetPopUp::text(Text id) const
     case InvalidFileText: return tr("This file has an invalid format or doesn't contain valid colors:");
     case InvalidFilesText: return tr("The following files have an invalid format or don't contain valid colors:");
     case WriteFailedText: return tr("The colors could not be written to this file:");
+    case EmptyCollectionText:
+        return tr("There are no colors yet. Right-click here and choose a collection under Preset Folder.");
     }
     return QString();
 }

@@ -60,6 +60,8 @@ QString GradientPresetPopUp::text(Text id) const
     case InvalidFileText: return tr("This file has an invalid format or doesn't contain valid gradients:");
     case InvalidFilesText: return tr("The following files have an invalid format or don't contain valid gradients:");
     case WriteFailedText: return tr("The gradients could not be written to this file:");
+    case EmptyCollectionText:
+        return tr("There are no gradients yet. Right-click here and choose a collection under Preset Folder.");
     }
     return QString();
 }

@@ -1,10 +1,9 @@
 #include "widgets/popupplacement.h"
+#include "widgets/screenfit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace korvadesk {
 namespace common {
@@ -20,24 +19,18 @@ QScreen* screenOf(QWidget* anchor, const QPoint& corner)
     return screen ? screen : anchor->screen();
 }
 
-// The frame's size once it fits the area; the window shrinks to match.
-QSize fitFrame(QWidget* popUp, const QRect& area)
+// The frame moved and, where larger, shrunk into the area; the window
+// shrinks with its frame.
+void fitInto(QWidget* popUp, const QPoint& corner, const QRect& area)
 {
     // The frame's margins are known once the native window exists.
     popUp->winId();
     const QSize frame = popUp->frameGeometry().size();
-    const int excessWidth = std::max(0, frame.width() - area.width());
-    const int excessHeight = std::max(0, frame.height() - area.height());
-    if (excessWidth > 0 || excessHeight > 0)
-        popUp->resize(popUp->width() - excessWidth, popUp->height() - excessHeight);
-    return popUp->frameGeometry().size();
-}
-
-QPoint clampInto(QPoint p, const QSize& frame, const QRect& area)
-{
-    p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - frame.width())));
-    p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - frame.height())));
-    return p;
+    const QRect fitted = fitIntoArea(corner, frame, area);
+    if (fitted.size() != frame)
+        popUp->resize(popUp->size() - (frame - fitted.size()));
+    if (fitted.topLeft() != popUp->frameGeometry().topLeft())
+        popUp->move(fitted.topLeft());
 }
 
 void placeBelow(QWidget* popUp, QWidget* anchor)
@@ -49,10 +42,11 @@ void placeBelow(QWidget* popUp, QWidget* anchor)
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QSize frame = fitFrame(popUp, area);
-    if (p.y() + frame.height() > area.bottom() + 1)
-        p.setY(p.y() - anchor->height() - frame.height());
-    popUp->move(clampInto(p, frame, area));
+    popUp->winId();
+    const int height = qMin(popUp->frameGeometry().height(), area.height());
+    if (p.y() + height > area.bottom() + 1)
+        p.setY(p.y() - anchor->height() - height);
+    fitInto(popUp, p, area);
 }
 
 } // namespace
@@ -61,11 +55,7 @@ void keepPopUpOnScreen(QWidget* popUp, QScreen* screen)
 {
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = fitFrame(popUp, area);
-    const QPoint place = clampInto(popUp->frameGeometry().topLeft(), frame, area);
-    if (place != popUp->frameGeometry().topLeft())
-        popUp->move(place);
+    fitInto(popUp, popUp->frameGeometry().topLeft(), screen->availableGeometry());
 }
 
 void showPopUpBelow(QWidget* popUp, QWidget* anchor)

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -198,6 +199,19 @@ void PresetPopUp::initialize(PresetItemDelegate* delegate, PresetCollectionModel
     if (mModel->rowCount() > 0)
         mListView->setCurrentIndex(mModel->index(0, 0));
 
+    // Lets the list's clicks and context menu through.
+    mEmptyHint = new QLabel(text(EmptyCollectionText), mListView->viewport());
+    mEmptyHint->setObjectName(QStringLiteral("mEmptyHint"));
+    mEmptyHint->setAlignment(Qt::AlignCenter);
+    mEmptyHint->setWordWrap(true);
+    mEmptyHint->setMargin(8);
+    mEmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mListView->viewport()->installEventFilter(this);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mModel, signal, this, &PresetPopUp::showEmptyHint);
+    connect(mModel, &QAbstractItemModel::modelReset, this, &PresetPopUp::showEmptyHint);
+    showEmptyHint();
+
     applyViewMode(mode);
     on_presetWatcher_directoryChanged(mPresetFolder);
 
@@ -286,8 +300,16 @@ void PresetPopUp::requestContextMenu(const QPoint& pos)
     }
 }
 
+void PresetPopUp::showEmptyHint()
+{
+    mEmptyHint->setGeometry(mListView->viewport()->rect());
+    mEmptyHint->setVisible(mModel->rowCount() == 0);
+}
+
 bool PresetPopUp::eventFilter(QObject* watched, QEvent* event)
 {
+    if (mEmptyHint && watched == mListView->viewport() && event->type() == QEvent::Resize)
+        mEmptyHint->setGeometry(mListView->viewport()->rect());
     if (watched != mListView || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QWidget::eventFilter(watched, event);
 

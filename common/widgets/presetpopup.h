@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QListView;
 class QMenu;
 
@@ -75,7 +76,8 @@ protected:
         ClearQuestionText,
         InvalidFileText,
         InvalidFilesText,
-        WriteFailedText
+        WriteFailedText,
+        EmptyCollectionText
     };
 
     explicit PresetPopUp(QWidget* parent);
@@ -149,12 +151,15 @@ private:
     void appendStagedAskingToClear();
     void keepOnScreen();
     void resizeToSavedSize();
+    void showEmptyHint();
 
     PresetCollectionModel* mModel = nullptr;
     QAction* mViewActions[5] = {};
     QList<QAction*> mSelectionActions;
     QAction* mPresetFolderEntry = nullptr;
     QString mPresetFolder;
+    // Over the empty list: where presets come from.
+    QLabel* mEmptyHint = nullptr;
 };
 
 } // namespace widgets

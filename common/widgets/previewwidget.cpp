@@ -3,8 +3,12 @@
 #include "widgets/checkerboard.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -44,7 +48,122 @@ QColor PreviewWidget::getBackgroundColor2() const { return mBackgroundColor2; }
 void PreviewWidget::setImage(const QImage& image)
 {
     mImage = image;
+    updateScrollBars();
     repaint();
+}
+
+void PreviewWidget::setScrollable(bool scrollable)
+{
+    if (scrollable == isScrollable())
+        return;
+    if (scrollable) {
+        mHorizontalBar = new QScrollBar(Qt::Horizontal, this);
+        mVerticalBar = new QScrollBar(Qt::Vertical, this);
+        for (QScrollBar* bar : {mHorizontalBar, mVerticalBar}) {
+            bar->hide();
+            connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+        }
+    } else {
+        delete mHorizontalBar;
+        delete mVerticalBar;
+        mHorizontalBar = nullptr;
+        mVerticalBar = nullptr;
+    }
+    updateScrollBars();
+    update();
+}
+
+bool PreviewWidget::isScrollable() const
+{
+    return mHorizontalBar != nullptr;
+}
+QScrollBar* PreviewWidget::horizontalScrollBar() const
+{
+    return mHorizontalBar;
+}
+QScrollBar* PreviewWidget::verticalScrollBar() const
+{
+    return mVerticalBar;
+}
+
+void PreviewWidget::setPlaceholderText(const QString& text)
+{
+    if (text == mPlaceholderText)
+        return;
+    mPlaceholderText = text;
+    update();
+}
+
+QString PreviewWidget::placeholderText() const
+{
+    return mPlaceholderText;
+}
+
+bool PreviewWidget::scrolls() const
+{
+    return isScrollable() && !mAutoSize && !mUseUserCenter && !mImage.isNull();
+}
+
+QSize PreviewWidget::viewportSize() const
+{
+    QSize size = this->size();
+    if (mVerticalBar && mVerticalBar->isVisibleTo(this))
+        size.rwidth() -= mVerticalBar->width();
+    if (mHorizontalBar && mHorizontalBar->isVisibleTo(this))
+        size.rheight() -= mHorizontalBar->height();
+    return size.expandedTo(QSize(0, 0));
+}
+
+// A bar takes room from the other direction, which may then need its bar
+// as well.
+void PreviewWidget::updateScrollBars()
+{
+    if (!isScrollable())
+        return;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool horizontal = false;
+    bool vertical = false;
+    if (scrolls()) {
+        for (int pass = 0; pass < 2; ++pass) {
+            horizontal = mImage.width() > width() - (vertical ? extent : 0);
+            vertical = mImage.height() > height() - (horizontal ? extent : 0);
+        }
+    }
+    const int viewWidth = qMax(0, width() - (vertical ? extent : 0));
+    const int viewHeight = qMax(0, height() - (horizontal ? extent : 0));
+    mHorizontalBar->setGeometry(0, height() - extent, viewWidth, extent);
+    mVerticalBar->setGeometry(width() - extent, 0, extent, viewHeight);
+    mHorizontalBar->setRange(0, horizontal ? mImage.width() - viewWidth : 0);
+    mVerticalBar->setRange(0, vertical ? mImage.height() - viewHeight : 0);
+    mHorizontalBar->setPageStep(qMax(1, viewWidth));
+    mVerticalBar->setPageStep(qMax(1, viewHeight));
+    mHorizontalBar->setSingleStep(qMax(1, viewWidth / 20));
+    mVerticalBar->setSingleStep(qMax(1, viewHeight / 20));
+    mHorizontalBar->setVisible(horizontal);
+    mVerticalBar->setVisible(vertical);
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollBars();
+}
+
+void PreviewWidget::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar* bar = nullptr;
+    if (scrolls()) {
+        const bool sideways = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+        if (mVerticalBar->isVisible() && !sideways)
+            bar = mVerticalBar;
+        else if (mHorizontalBar->isVisible())
+            bar = mHorizontalBar;
+    }
+    if (!bar) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QApplication::sendEvent(bar, event);
 }
 
 void PreviewWidget::showLoadingIcon(const bool& show)
@@ -118,6 +237,7 @@ void PreviewWidget::setAutoSize(bool autoSize)
     if (autoSize == mAutoSize)
         return;
     mAutoSize = autoSize;
+    updateScrollBars();
     repaint();
 }
 
@@ -134,6 +254,7 @@ void PreviewWidget::setUseUserCenter(bool useUserCenter)
     if (useUserCenter == mUseUserCenter)
         return;
     mUseUserCenter = useUserCenter;
+    updateScrollBars();
     repaint();
 }
 
@@ -197,8 +318,9 @@ QRect PreviewWidget::imageRect() const
 {
     if (mImage.isNull())
         return QRect();
-    const qint64 W = width();
-    const qint64 H = height();
+    const QSize viewport = viewportSize();
+    const qint64 W = viewport.width();
+    const qint64 H = viewport.height();
     const qint64 iw = mImage.width();
     const qint64 ih = mImage.height();
     qint64 x, y, w, h;
@@ -225,6 +347,10 @@ QRect PreviewWidget::imageRect() const
         } else {
             x = (W - w) / 2;
             y = (H - h) / 2;
+            if (scrolls() && w > W)
+                x = -mHorizontalBar->value();
+            if (scrolls() && h > H)
+                y = -mVerticalBar->value();
         }
     }
     return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
@@ -232,14 +358,21 @@ QRect PreviewWidget::imageRect() const
 
 void PreviewWidget::paintEvent(QPaintEvent*)
 {
-    const int W = width();
-    const int H = height();
+    // The scroll bars cover the rest.
+    const QSize viewport = viewportSize();
+    const int W = viewport.width();
+    const int H = viewport.height();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), QBrush(mBackgroundImage));
 
-    if (!mImage.isNull())
+    if (!mImage.isNull()) {
         painter.drawImage(imageRect(), mImage);
+    } else if (!mPlaceholderText.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(0, 0, W, H).marginsRemoved(QMargins(8, 8, 8, 8)), Qt::AlignCenter | Qt::TextWordWrap,
+                         mPlaceholderText);
+    }
 
     if (mLoadingIconShown && !mLoadingIcon.isNull()) {
         const float s = mLoadingIconScale;

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QWidget>
 
+class QScrollBar;
 class QTimer;
 
 namespace korvadesk {
@@ -44,6 +45,19 @@ public:
     // without an image.
     QRect imageRect() const;
 
+    // Scrollable: an image larger than the widget keeps its pixels 1:1 and
+    // gets scroll bars, so that all of it can be reached; one that fits
+    // stays centred. Off by default; auto size and a user centre take
+    // precedence over it.
+    void setScrollable(bool scrollable);
+    bool isScrollable() const;
+    QScrollBar* horizontalScrollBar() const;
+    QScrollBar* verticalScrollBar() const;
+
+    // A short text shown in the middle while there is no image.
+    void setPlaceholderText(const QString& text);
+    QString placeholderText() const;
+
 public slots:
     void setImage(const QImage& image);
     void showLoadingIcon(const bool& show);
@@ -61,6 +75,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -71,6 +87,10 @@ private:
     void createBackgroundImage();
     void updateLoadingIconTimer();
     void repaintLoadingIcon();
+    bool scrolls() const;
+    // The widget less the scroll bars that are showing.
+    QSize viewportSize() const;
+    void updateScrollBars();
 
     QColor mBackgroundColor1;
     QColor mBackgroundColor2;
@@ -89,6 +109,9 @@ private:
     bool mAutoSize = false;
     QPointF mCenter;
     bool mUseUserCenter = false;
+    QScrollBar* mHorizontalBar = nullptr;
+    QScrollBar* mVerticalBar = nullptr;
+    QString mPlaceholderText;
 };
 
 } // namespace widgets

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 
 #include <cstring>
 
@@ -68,13 +69,12 @@ void addDropShadow(QWidget* widget, QPointF offset, qreal blurRadius, QColor col
 QPoint placeBeside(const QRect& mainWindow, const QSize& size, const QRect& screen)
 {
     const QPoint right(mainWindow.right() + WindowFrameAllowance, mainWindow.top());
-    if (right.x() + size.width() <= screen.right())
-        return right;
     const QPoint below(mainWindow.left(), mainWindow.bottom() + WindowFrameAllowance);
-    if (below.y() + size.height() <= screen.bottom())
-        return below;
-    return QPoint(qMax(screen.left(), screen.right() - size.width()),
-                  qMax(screen.top(), screen.bottom() - size.height()));
+    for (const QPoint& corner : {right, below}) {
+        if (korvadesk::common::widgets::liesInside(corner, size, screen))
+            return corner;
+    }
+    return korvadesk::common::widgets::fitIntoArea(screen.bottomRight(), size, screen).topLeft();
 }
 
 } // namespace
@@ -89,12 +89,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
 
     const MainWindowSettings settings = MainWindowSettings::read();
     setUpForm();
-    move(settings.mainWindowPosition);
-    resize(settings.mainWindowSize);
-    keepOnScreen(this);
     createSharedWidgets(settings);
     setUpBusyIndicator();
     setUpOutputStatus();
+    placeOnScreen(this, settings.mainWindowPosition,
+                  settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize);
     setUpPreviewWindow(settings);
     restorePreviewOptions(settings);
     addButtonBarShadows();
@@ -104,6 +103,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     createAddTransformationMenu();
     connectPreviewGenerator();
     bindChainModels();
+    setUpGuidance();
+    setUpKeyboard();
     loadTemplate(previousRunTemplatePath());
     copyFormToGenerator();
 
@@ -170,6 +171,17 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     previewWindow->setBackgroundColor2(background2);
 }
 
+// Large enough for the font options page without a scroll bar; the screen
+// bounds it when the window is placed.
+QSize MainWindow::firstStartSize()
+{
+    ensurePolished();
+    const QSize page = ui->containerGeometryWidget->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return QSize(page.width() + scrollBar, ui->buttonBar->sizeHint().height() + page.height())
+        .expandedTo(minimumSize());
+}
+
 // Stands in for the output button's group while a font is being written.
 void MainWindow::setUpBusyIndicator()
 {
@@ -189,20 +201,22 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
     previewWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                   | Qt::CustomizeWindowHint);
     previewWindow->setMinimumSize(minimumWidth(), 100);
-    previewWindow->resize(settings.previewWindowSize);
     if (settings.previewWindowPlaceStored) {
-        previewWindow->move(settings.previewWindowPosition);
+        placeOnScreen(previewWindow, settings.previewWindowPosition, settings.previewWindowSize);
     } else {
         // The first start: beside the main window rather than hidden
         // behind it.
+        previewWindow->resize(settings.previewWindowSize);
         const QScreen* shownOn = screen();
         const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
-        previewWindow->move(placeBeside(geometry(), previewWindow->size(), available));
+        placeOnScreen(previewWindow, placeBeside(geometry(), previewWindow->size(), available), previewWindow->size());
     }
-    keepOnScreen(previewWindow);
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
     previewWindow->setMargins(8);
+    // A large font's strip is wider than any window: all of it stays
+    // reachable, pixel for pixel.
+    previewWindow->setScrollable(true);
 }
 
 void MainWindow::restorePreviewOptions(const MainWindowSettings& settings)

@@ -152,6 +152,7 @@ private:
     // Construction, one step each, in the order the constructor runs them.
     void setUpForm();
     void createSharedWidgets(const MainWindowSettings& settings);
+    QSize firstStartSize();
     void setUpBusyIndicator();
     void setUpOutputStatus();
     void setUpPreviewWindow(const MainWindowSettings& settings);
@@ -164,6 +165,8 @@ private:
     void connectPreviewGenerator();
     void bindChainModels();
     void copyFormToGenerator();
+    void setUpGuidance();
+    void setUpKeyboard();
 
     // The form's font settings, depth and palette; the one mapping each way.
     TemplateSettings formSettings() const;
@@ -179,6 +182,9 @@ private:
     void refreshOnGeometryChange();
     void refreshOnChainChange(const ChainPage& page);
     QString previewText() const;
+    QString previewBlankReason() const;
+    void explainLeftOutCharacters();
+    void showStrokeWidthNote();
     int selectedDepth() const;
     void setEmptyChainLabel(const ChainPage& page);
     void removeSelectedTransformation(const ChainPage& page);
@@ -212,6 +218,10 @@ private:
     QStatusBar* outputStatus = nullptr;
     QLabel* outputStatusText = nullptr;
     QProgressBar* outputProgress = nullptr;
+    // Under the preview text: its characters that the preview leaves out.
+    QLabel* labelPreviewTextLeftOut = nullptr;
+    // On the stroke page while the stroke has no width.
+    QLabel* labelStrokeWidthZero = nullptr;
     uchar paletteBuffer[TemplatePaletteSize];
     bool ready = false;
     // Declared before the generator whose chains they show: the generator

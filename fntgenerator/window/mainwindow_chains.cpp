@@ -66,8 +66,10 @@ void MainWindow::addTransformationAction(QWidget* menu, QAction* action)
 
 void MainWindow::setEmptyChainLabel(const ChainPage& page)
 {
-    auto* label = new QLabel(page.emptyText);
+    auto* label = new QLabel(page.emptyText + QLatin1Char('\n')
+                             + tr("Add one with the \"+\" button at the top left of this page."));
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     // Deletes the editor shown before, so none outlives its transformation.
     page.container->setWidget(label);
 }

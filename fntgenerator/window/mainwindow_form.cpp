@@ -155,6 +155,7 @@ void MainWindow::on_checkStyleItalic_toggled(bool checked)
 void MainWindow::on_spinStrokeWidth_valueChanged(double value)
 {
     previewGenerator.strokeWidth = value;
+    showStrokeWidthNote();
     refreshOnGeometryChange();
 }
 
@@ -170,6 +171,7 @@ void MainWindow::setCharacterGroup(int bit, bool checked)
         previewGenerator.characterGroups |= bit;
     else
         previewGenerator.characterGroups &= ~bit;
+    explainLeftOutCharacters();
     refreshOnGeometryChange();
 }
 

@@ -3,20 +3,26 @@
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "engine/charactergroups.h"
+#include "engine/windows1252.h"
 #include "widgets/previewwidget.h"
 
+#include <QLabel>
 #include <QWindowStateChangeEvent>
-
-namespace {
-
-const QString DefaultPreviewText = QStringLiteral("Korva Desk");
-
-} // namespace
 
 QString MainWindow::previewText() const
 {
-    const QString text = ui->textPreviewText->text();
-    return text.isEmpty() ? DefaultPreviewText : text;
+    return ui->textPreviewText->text();
+}
+
+// Why nothing is rendered, or empty when the preview can be rendered.
+QString MainWindow::previewBlankReason() const
+{
+    if (previewText().isEmpty())
+        return tr("The preview text is empty: type one on the Preview page.");
+    if (previewGenerator.characterGroups == 0)
+        return tr("No character group is ticked: tick one on the Font Options page.");
+    return QString();
 }
 
 void MainWindow::refreshPreview()
@@ -25,10 +31,42 @@ void MainWindow::refreshPreview()
         return;
     if (previewWindow->isHidden() && !isHidden())
         previewWindow->show();
-    if (previewGenerator.characterGroups != 0)
+    explainLeftOutCharacters();
+    const QString blank = previewBlankReason();
+    previewWindow->setPlaceholderText(blank);
+    if (blank.isEmpty())
         previewGenerator.generate(previewText());
     else
         previewWindow->setImage(QImage());
+}
+
+// The preview shows only characters that a font file can hold, and of those
+// only the ticked groups; the rest would vanish without a word.
+void MainWindow::explainLeftOutCharacters()
+{
+    if (!labelPreviewTextLeftOut)
+        return;
+    QString outsideSet;
+    QString outsideGroups;
+    for (const uint codePoint : previewText().toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        uchar code = 0;
+        if (codePoint > 0xFFFF || !unicodeToWindows1252(QChar(char16_t(codePoint)), &code)) {
+            if (!outsideSet.contains(character))
+                outsideSet += character;
+            continue;
+        }
+        const int group = characterGroupOfCode(code);
+        if (group != 0 && !(previewGenerator.characterGroups & group) && !outsideGroups.contains(character))
+            outsideGroups += character;
+    }
+    QStringList lines;
+    if (!outsideSet.isEmpty())
+        lines << tr("Not in a font file's character set, left out: %1").arg(outsideSet);
+    if (!outsideGroups.isEmpty())
+        lines << tr("In a character group that is not ticked, left out: %1").arg(outsideGroups);
+    labelPreviewTextLeftOut->setText(lines.join(QLatin1Char('\n')));
+    labelPreviewTextLeftOut->setVisible(!lines.isEmpty());
 }
 
 void MainWindow::on_textPreviewText_textChanged(QString)
@@ -85,9 +123,10 @@ void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
 {
     previewFailureShown.clear();
-    // A pass asked for before the last group was switched off ends after
-    // the preview was cleared; nothing is asked for after it.
-    if (fnt && previewGenerator.characterGroups != 0)
+    // A pass asked for before the last group was switched off, or the text
+    // emptied, ends after the preview was cleared; nothing is asked for
+    // after it.
+    if (fnt && previewBlankReason().isEmpty())
         previewWindow->setImage(buildPreviewImage(fnt, previewText(), selectedDepth(), paletteBuffer));
     delete fnt;
     previewWindow->showLoadingIcon(false);

@@ -4,6 +4,7 @@
 
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/windowplacement.h"
 
 #include "misc/atomicfile.h"
 #include "misc/atomicfiledevice.h"
@@ -177,10 +178,12 @@ void MainWindow::on_buttonLoadTemplate_clicked()
 MainWindowSettings MainWindow::windowSettings() const
 {
     MainWindowSettings settings;
-    settings.mainWindowPosition = pos();
-    settings.mainWindowSize = size();
-    settings.previewWindowPosition = previewWindow->pos();
-    settings.previewWindowSize = previewWindow->size();
+    const FramePlace mainWindowPlace = placeToSave(this);
+    const FramePlace previewWindowPlace = placeToSave(previewWindow);
+    settings.mainWindowPosition = mainWindowPlace.corner;
+    settings.mainWindowSize = mainWindowPlace.size;
+    settings.previewWindowPosition = previewWindowPlace.corner;
+    settings.previewWindowSize = previewWindowPlace.size;
     settings.previewText = ui->textPreviewText->text();
     settings.backgroundColor1 = buttonPreviewBackgroundColor1->color().name();
     settings.backgroundColor2 = buttonPreviewBackgroundColor2->color().name();

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
+using korvadesk::common::widgets::fitOnScreens;
 
 namespace {
 
@@ -14,60 +14,40 @@ namespace {
 // the usual window managers' frames.
 const QMargins AssumedFrame(8, 40, 8, 8);
 
-qint64 overlapArea(const QRect& a, const QRect& b)
+FramePlace currentPlace(const QWidget* window)
 {
-    const QRect common = a.intersected(b);
-    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    return {window->pos(), window->size()};
 }
 
-// From a point to the nearest point of a rectangle.
-double distance(const QPoint& point, const QRect& area)
+// What the user gave and what the program made of it; a child of the
+// window.
+class WindowPlaceRecord : public QObject
 {
-    const double dx = qMax(0, qMax(area.left() - point.x(), point.x() - area.right()));
-    const double dy = qMax(0, qMax(area.top() - point.y(), point.y() - area.bottom()));
-    return std::hypot(dx, dy);
-}
+public:
+    WindowPlaceRecord(QWidget* window, const FramePlace& given) : QObject(window), given(given) {}
 
-} // namespace
+    FramePlace given;
+    FramePlace placed;
+};
 
-QRect fitOnScreens(const QRect& frame, const QVector<QRect>& availableAreas)
+WindowPlaceRecord* recordOf(const QWidget* window)
 {
-    const QRect* nearest = nullptr;
-    qint64 bestOverlap = 0;
-    double bestDistance = 0;
-    for (const QRect& area : availableAreas) {
-        if (area.isEmpty())
-            continue;
-        if (area.contains(frame))
-            return frame;
-        const qint64 overlap = overlapArea(frame, area);
-        const double away = distance(frame.center(), area);
-        if (!nearest || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && away < bestDistance)) {
-            nearest = &area;
-            bestOverlap = overlap;
-            bestDistance = away;
-        }
+    // Not a meta-object class, so findChild() would take any child.
+    for (QObject* child : window->children()) {
+        if (auto* record = dynamic_cast<WindowPlaceRecord*>(child))
+            return record;
     }
-    if (!nearest)
-        return frame;
-    const QRect& area = *nearest;
-    const int width = qMin(frame.width(), area.width());
-    const int height = qMin(frame.height(), area.height());
-    const int x = qBound(area.left(), frame.left(), area.right() + 1 - width);
-    const int y = qBound(area.top(), frame.top(), area.bottom() + 1 - height);
-    return QRect(x, y, width, height);
+    return nullptr;
 }
 
-namespace {
-
-// Brings a window onto a screen with its frame as it is known now: the
-// real one once the window is shown, else the assumed one.
-void fitWindow(QWidget* window)
+// Brings a window whose frame's corner is wanted at `corner` onto a screen,
+// with its frame as it is known now: the real one once the window is shown,
+// else the assumed one.
+void fitWindow(QWidget* window, const QPoint& corner)
 {
     QVector<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    // pos() is the frame's corner, shown or not.
     const QRect client = window->geometry();
     const QRect shownFrame = window->frameGeometry();
     const QMargins frame = window->isVisible()
@@ -75,12 +55,14 @@ void fitWindow(QWidget* window)
                    shownFrame.right() - client.right(), shownFrame.bottom() - client.bottom())
         : AssumedFrame;
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect wanted(window->pos(), window->size() + frameExtra);
-    const QRect fitted = fitOnScreens(wanted, areas);
-    if (fitted == wanted)
-        return;
-    window->resize(fitted.size() - frameExtra);
-    window->move(fitted.topLeft());
+    const FramePlace fitted = fitOnScreens(corner, window->size() + frameExtra, areas);
+    if (fitted.size != window->size() + frameExtra)
+        window->resize(fitted.size - frameExtra);
+    // pos() is the frame's corner, shown or not.
+    if (fitted.corner != window->pos())
+        window->move(fitted.corner);
+    if (WindowPlaceRecord* record = recordOf(window))
+        record->placed = currentPlace(window);
 }
 
 // Fits the window once more when it is first exposed: by then the window
@@ -99,7 +81,15 @@ public:
         } else if (watched != mWindow && event->type() == QEvent::Expose && mWindow->windowHandle()->isExposed()) {
             mWindow->windowHandle()->removeEventFilter(this);
             deleteLater();
-            fitWindow(mWindow);
+            // Where nothing has moved the window since, the place given is
+            // fitted anew: a frame smaller than assumed leaves more room.
+            const WindowPlaceRecord* record = recordOf(mWindow);
+            if (record && currentPlace(mWindow) == record->placed) {
+                mWindow->resize(record->given.size);
+                fitWindow(mWindow, record->given.corner);
+            } else {
+                fitWindow(mWindow, mWindow->pos());
+            }
         }
         return false;
     }
@@ -110,9 +100,20 @@ private:
 
 } // namespace
 
-void keepOnScreen(QWidget* window)
+void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size)
 {
-    fitWindow(window);
+    // Bounded by the window's minimum and maximum sizes.
+    window->resize(size);
+    delete recordOf(window);
+    new WindowPlaceRecord(window, {position, window->size()});
+    fitWindow(window, position);
     if (!window->isVisible())
         new FramedWindowCheck(window);
+}
+
+FramePlace placeToSave(const QWidget* window)
+{
+    const WindowPlaceRecord* record = recordOf(window);
+    const FramePlace now = currentPlace(window);
+    return record && now == record->placed ? record->given : now;
 }

@@ -3,6 +3,8 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +27,18 @@ QRgb checker(int x, int y)
 {
     const bool first = ((x % 16) < 8) == ((y % 16) < 8);
     return first ? qRgb(0xFF, 0xFF, 0xFF) : qRgb(0xCC, 0xCC, 0xCC);
+}
+
+// Every pixel tells where it came from.
+QImage coordinates(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8));
+    }
+    return image;
 }
 
 QImage grabOf(QWidget* w)
@@ -243,6 +257,87 @@ private slots:
         w.setLoadingIconScale(std::numeric_limits<float>::quiet_NaN());
         QCOMPARE(w.getLoadingIconScale(), 0.5f);
         w.showLoadingIcon(false);
+    }
+
+    // A strip larger than the window is reachable whole through scroll
+    // bars, its pixels 1:1; one that fits is centred without bars. The
+    // expected pixels come from the strip itself.
+    void scrollableStrip_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("wider") << QSize(1000, 60) << true << false;
+        QTest::newRow("taller") << QSize(120, 700) << false << true;
+        QTest::newRow("both") << QSize(1000, 1000) << true << true;
+        // Fits the width only while no vertical bar takes its room.
+        QTest::newRow("a bar makes room for the other") << QSize(295, 400) << true << true;
+        QTest::newRow("fits") << QSize(100, 50) << false << false;
+    }
+    void scrollableStrip()
+    {
+        QFETCH(QSize, image);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        PreviewWidget w;
+        w.setScrollable(true);
+        w.resize(300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QImage strip = coordinates(image.width(), image.height());
+        w.setImage(strip);
+        QCOMPARE(w.horizontalScrollBar()->isVisibleTo(&w), horizontal);
+        QCOMPARE(w.verticalScrollBar()->isVisibleTo(&w), vertical);
+        const int extent = w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &w);
+        const int viewWidth = 300 - (vertical ? extent : 0);
+        const int viewHeight = 200 - (horizontal ? extent : 0);
+        QCOMPARE(w.imageRect().size(), image);
+        if (!horizontal && !vertical) {
+            QCOMPARE(w.imageRect(), QRect(100, 75, 100, 50));
+            return;
+        }
+        QCOMPARE(w.horizontalScrollBar()->maximum(), horizontal ? image.width() - viewWidth : 0);
+        QCOMPARE(w.verticalScrollBar()->maximum(), vertical ? image.height() - viewHeight : 0);
+        // Scrolled to the far end, the strip's last pixels meet the bars.
+        w.horizontalScrollBar()->setValue(w.horizontalScrollBar()->maximum());
+        w.verticalScrollBar()->setValue(w.verticalScrollBar()->maximum());
+        const QImage shot = grabOf(&w);
+        const QRect shown = w.imageRect();
+        for (const QPoint& at : {QPoint(viewWidth - 1, viewHeight - 1), QPoint(viewWidth / 2, viewHeight / 3)}) {
+            const QPoint source = at - shown.topLeft();
+            if (!strip.rect().contains(source))
+                continue;
+            QCOMPARE(shot.pixel(at), strip.pixel(source));
+        }
+        if (horizontal)
+            QCOMPARE(shown.right(), viewWidth - 1);
+        else
+            QCOMPARE(shown.left(), (viewWidth - image.width()) / 2);
+        if (vertical)
+            QCOMPARE(shown.bottom(), viewHeight - 1);
+        else
+            QCOMPARE(shown.top(), (viewHeight - image.height()) / 2);
+        // At the start the first pixel is at the corner.
+        w.horizontalScrollBar()->setValue(0);
+        w.verticalScrollBar()->setValue(0);
+        const QImage start = grabOf(&w);
+        const QPoint first = w.imageRect().topLeft();
+        QCOMPARE(start.pixel(qMax(0, first.x()), qMax(0, first.y())), strip.pixel(0, 0));
+        // A window grown to hold the strip drops its bars and centres it.
+        w.resize(image.width() + 40, image.height() + 40);
+        QVERIFY(!w.horizontalScrollBar()->isVisibleTo(&w) && !w.verticalScrollBar()->isVisibleTo(&w));
+        QCOMPARE(w.imageRect(), QRect(QPoint(20, 20), image));
+    }
+
+    void placeholderShowsOnlyWithoutImage()
+    {
+        PreviewWidget w;
+        w.resize(300, 100);
+        const QImage bare = grabOf(&w);
+        w.setPlaceholderText(QStringLiteral("Nothing to show"));
+        QVERIFY(grabOf(&w) != bare);
+        w.setImage(solid(300, 100, qRgb(1, 2, 3)));
+        QCOMPARE(grabOf(&w), solid(300, 100, qRgb(1, 2, 3)).convertToFormat(QImage::Format_RGB32));
     }
 
     void shadowEffect()

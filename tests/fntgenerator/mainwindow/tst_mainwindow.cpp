@@ -137,7 +137,6 @@ private slots:
 
     void firstStart()
     {
-        QCOMPARE(window->size(), window->minimumSize());
         QCOMPARE(window->minimumSize(), QSize(500, 400));
         QCOMPARE(window->windowTitle(), QStringLiteral("Korva Desk Fnt Generator"));
         QCOMPARE(window->locale(), QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -167,10 +166,12 @@ private slots:
         QVERIFY(!child<QWidget>(window.get(), "labelOutputQualityPalette")->isVisibleTo(window.get()));
         QVERIFY(!window->paletteView->isVisibleTo(window.get()));
         QVERIFY(!window->busyIndicator->isVisibleTo(window.get()));
-        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
-                 QStringLiteral("There are no fill transformations."));
-        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerStrokeTransformations"))->text(),
-                 QStringLiteral("There are no stroke transformations."));
+        QCOMPARE(
+            qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text().section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("There are no fill transformations."));
+        QCOMPARE(
+            qobject_cast<QLabel*>(editorOf("containerStrokeTransformations"))->text().section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("There are no stroke transformations."));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768),
                  QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768),
@@ -680,8 +681,9 @@ private slots:
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(preview().fillTransformations.isEmpty());
-        QCOMPARE(qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text(),
-                 QStringLiteral("There are no fill transformations."));
+        QCOMPARE(
+            qobject_cast<QLabel*>(editorOf("containerFillTransformations"))->text().section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("There are no fill transformations."));
     }
 
     // The chain runs in the preview: the plug-in paints the glyphs grey.

@@ -133,7 +133,8 @@ private:
     QString labelOf(const char* container)
     {
         auto* label = qobject_cast<QLabel*>(child<QScrollArea>(window.get(), container)->widget());
-        return label ? label->text() : QString();
+        // Its first line; the second says where to add one.
+        return label ? label->text().section(QLatin1Char('\n'), 0, 0) : QString();
     }
 
     // A window that differs from the form's design in every stored field.

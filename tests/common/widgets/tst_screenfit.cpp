@@ -1,10 +1,14 @@
-#include "window/windowplacement.h"
+#include "widgets/screenfit.h"
 
 #include <QtTest>
 
+#include <limits>
+
+using korvadesk::common::widgets::FramePlace;
+
 // Where a window goes whose saved frame is not fully on one screen. The
 // expected places are worked out by hand from the screens' areas.
-class WindowPlacementTest : public QObject
+class ScreenFitTest : public QObject
 {
     Q_OBJECT
 
@@ -50,14 +54,41 @@ private slots:
         QFETCH(QVector<QRect>, screens);
         QFETCH(QRect, frame);
         QFETCH(QRect, expected);
-        const QRect fitted = ::fitOnScreens(frame, screens);
-        QCOMPARE(fitted, expected);
+        const FramePlace fitted = korvadesk::common::widgets::fitOnScreens(frame.topLeft(), frame.size(), screens);
+        QCOMPARE(QRect(fitted.corner, fitted.size), expected);
         bool onOne = screens.isEmpty();
         for (const QRect& screen : screens)
-            onOne = onOne || screen.contains(fitted);
+            onOne = onOne || screen.contains(QRect(fitted.corner, fitted.size));
         QVERIFY(onOne);
+    }
+
+    // Corners from a settings file may lie anywhere in int: corner plus size
+    // passes INT_MAX or INT_MIN, which a QRect cannot hold.
+    void farCorners_data()
+    {
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        const int max = std::numeric_limits<int>::max();
+        const int min = std::numeric_limits<int>::min();
+        QTest::newRow("x 2147483597") << QPoint(2147483597, 100) << QSize(518, 450) << QRect(1280 - 518, 100, 518, 450);
+        QTest::newRow("y INT_MAX") << QPoint(20, max) << QSize(518, 450) << QRect(20, 1024 - 450, 518, 450);
+        QTest::newRow("both INT_MIN") << QPoint(min, min) << QSize(600, 400) << QRect(0, 0, 600, 400);
+        QTest::newRow("INT_MAX, larger than the screen")
+            << QPoint(max, max) << QSize(4000, 3000) << QRect(0, 0, 1280, 1024);
+    }
+    void farCorners()
+    {
+        QFETCH(QPoint, corner);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        const QRect screen(0, 0, 1280, 1024);
+        const FramePlace fitted = korvadesk::common::widgets::fitOnScreens(corner, size, {screen});
+        QCOMPARE(QRect(fitted.corner, fitted.size), expected);
+        QVERIFY(!korvadesk::common::widgets::liesInside(corner, size, screen));
+        QCOMPARE(korvadesk::common::widgets::fitIntoArea(corner, size, screen), expected);
     }
 };
 
-QTEST_APPLESS_MAIN(WindowPlacementTest)
-#include "tst_windowplacement.moc"
+QTEST_APPLESS_MAIN(ScreenFitTest)
+#include "tst_screenfit.moc"

@@ -1,0 +1,106 @@
+// What the window tells of itself: notes beside states that would not
+// explain themselves, and its use from the keyboard.
+
+#include "window/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// A focused button of the bar is marked; without it Space would open a
+// dialog from a button nobody sees chosen.
+const char ButtonBarFocusStyleSheet[] = "\nQToolButton:focus { border-bottom: 3px solid rgb(64, 156, 255); }\n";
+
+// The chain lists' own keys, taken before the list's navigation sees them.
+class ChainListKeys : public QObject
+{
+public:
+    ChainListKeys(QListView* list, std::function<void()> remove, std::function<void(bool)> move)
+        : QObject(list), mRemove(std::move(remove)), mMove(std::move(move))
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers() == Qt::ControlModifier;
+        const bool ours = (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
+            || (control && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down));
+        if (!ours)
+            return false;
+        // Claimed, so that no shortcut of the window takes the key.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete)
+            mRemove();
+        else
+            mMove(key->key() == Qt::Key_Up);
+        return true;
+    }
+
+private:
+    std::function<void()> mRemove;
+    std::function<void(bool)> mMove;
+};
+
+QLabel* createNote(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+// The shortcut goes into the tooltip, where the user looks for it.
+void giveShortcut(QToolButton* button, const QKeySequence& keys)
+{
+    button->setShortcut(keys);
+    button->setToolTip(button->toolTip() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText)
+                       + QLatin1Char(')'));
+}
+
+} // namespace
+
+void MainWindow::setUpGuidance()
+{
+    labelPreviewTextLeftOut = createNote(this, "labelPreviewTextLeftOut");
+    ui->verticalLayout_33->addWidget(labelPreviewTextLeftOut);
+
+    labelStrokeWidthZero = createNote(this, "labelStrokeWidthZero");
+    labelStrokeWidthZero->setText(tr("The stroke width is 0: there is no stroke for these transformations to work "
+                                     "on. Give it a width under Stroke Geometry on the Font Options page."));
+    labelStrokeWidthZero->setMargin(6);
+    ui->verticalLayout_50->insertWidget(1, labelStrokeWidthZero);
+    showStrokeWidthNote();
+}
+
+void MainWindow::showStrokeWidthNote()
+{
+    if (labelStrokeWidthZero)
+        labelStrokeWidthZero->setVisible(ui->spinStrokeWidth->value() <= 0.0);
+}
+
+void MainWindow::setUpKeyboard()
+{
+    ui->buttonBar->setStyleSheet(ui->buttonBar->styleSheet() + QLatin1String(ButtonBarFocusStyleSheet));
+    giveShortcut(ui->buttonLoadTemplate, QKeySequence::Open);
+    giveShortcut(ui->buttonSaveTemplate, QKeySequence::Save);
+    giveShortcut(ui->buttonOutput, QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (const ChainPage& page : {fillPage(), strokePage()}) {
+        new ChainListKeys(
+            page.list, [this, page] { removeSelectedTransformation(page); },
+            [this, page](bool up) { moveSelectedTransformation(page, up); });
+    }
+}

@@ -1,0 +1,389 @@
+// What the window tells of itself and its use from the keyboard: notes
+// beside states that would not explain themselves, the scrolling preview,
+// the saved places, shortcuts and the chain lists' keys.
+
+#include "mainwindowtesting.h"
+#include "../testtransformation.h"
+
+#include "misc/configurationmanager.h"
+#include "widgets/previewwidget.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mainwindowtesting;
+using korvadesk::common::ConfigurationManager;
+
+int TestTransformation::workerNiceValue()
+{
+    return 0;
+}
+
+namespace {
+
+// Set where a refresh would overwrite it.
+const QString NoRefreshMarker = QStringLiteral("<no refresh>");
+
+const char* const PlaceKeys[] = {"x", "y", "width", "height"};
+
+void storePlace(const QString& group, const QVector<int>& values)
+{
+    for (int i = 0; i < 4; ++i)
+        ConfigurationManager::instance()->setValue(group + QLatin1String(PlaceKeys[i]), values.at(i));
+}
+
+QVector<int> storedPlace(const QString& group)
+{
+    QVector<int> values;
+    for (const char* key : PlaceKeys)
+        values << ConfigurationManager::instance()->value(group + QLatin1String(key), -1).toInt();
+    return values;
+}
+
+void forgetPlaces()
+{
+    for (const QString& group : {QStringLiteral("mainWindow/"), QStringLiteral("previewWindow/")}) {
+        for (const char* key : PlaceKeys)
+            ConfigurationManager::instance()->setValue(group + QLatin1String(key), QVariant());
+    }
+}
+
+QString chainIds(const QList<TransformationEntry*>& chain)
+{
+    QStringList ids;
+    for (const TransformationEntry* entry : chain)
+        ids << entry->transformation->info().value(QStringLiteral("id")).section(QLatin1Char('.'), -1);
+    return ids.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+
+    FntGenerator& preview() { return window->previewGenerator; }
+    korvadesk::common::widgets::PreviewWidget* previewWindow() { return window->previewWindow; }
+
+    void openWindow()
+    {
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void waitUntilPreviewIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), 60000);
+        QCoreApplication::processEvents();
+        preview().text = NoRefreshMarker;
+    }
+
+    void showPage(const char* button) { QTest::mouseClick(child<QToolButton>(window.get(), button), Qt::LeftButton); }
+
+    void add(const QString& id)
+    {
+        for (QAction* action : allActions(child<QMenu>(window.get(), "menuAddTransformation"))) {
+            if (action->data().toString() == id) {
+                emit child<QMenu>(window.get(), "menuAddTransformation")->triggered(action);
+                return;
+            }
+        }
+        QFAIL("no action for the plug-in");
+    }
+
+    void activate()
+    {
+        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setUpLikeTheProgram();
+        QVERIFY(pluginRegistry.contains(Alpha) && pluginRegistry.contains(Beta) && pluginRegistry.contains(Gamma));
+    }
+
+    void init()
+    {
+        QFile::remove(MainWindow::previousRunTemplatePath());
+        forgetPlaces();
+        openWindow();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void cleanupTestCase() { unloadPlugins(); }
+
+    // An empty text renders nothing and says why, also after Refresh Now
+    // and at the next start.
+    void emptyPreviewTextShowsAHint()
+    {
+        waitUntilPreviewIdle();
+        QVERIFY(!previewWindow()->getImage().isNull());
+        QVERIFY(previewWindow()->placeholderText().isEmpty());
+        child<QLineEdit>(window.get(), "textPreviewText")->clear();
+        QVERIFY(previewWindow()->getImage().isNull());
+        QVERIFY(previewWindow()->placeholderText().contains(QLatin1String("empty")));
+        preview().text = NoRefreshMarker;
+        QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(preview().text, NoRefreshMarker);
+        QVERIFY(previewWindow()->getImage().isNull());
+
+        QVERIFY(window->close());
+        openWindow();
+        QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QString());
+        QVERIFY(previewWindow()->getImage().isNull());
+        QVERIFY(!previewWindow()->placeholderText().isEmpty());
+        QVERIFY(!preview().isRunning());
+
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Ab"));
+        waitUntilPreviewIdle();
+        QVERIFY(!previewWindow()->getImage().isNull());
+        QVERIFY(previewWindow()->placeholderText().isEmpty());
+        ConfigurationManager::instance()->setValue(QStringLiteral("previewWindow/text"), QVariant());
+    }
+
+    // Characters the preview leaves out are named: those no font file can
+    // hold (Windows-1252 has the euro sign but no omega), and those of a
+    // group that is not ticked.
+    void leftOutCharactersAreNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numbers");
+        QTest::addColumn<QString>("outsideSet");
+        QTest::addColumn<QString>("outsideGroups");
+        QTest::newRow("all shown") << QStringLiteral("Korva \u20AC5") << true << QString() << QString();
+        QTest::newRow("omega, twice") << QStringLiteral("K\u03A9r\u03A9a") << true << QStringLiteral("\u03A9")
+                                      << QString();
+        QTest::newRow("beyond 16 bits") << QStringLiteral("a\U0001F600b") << true << QStringLiteral("\U0001F600")
+                                        << QString();
+        QTest::newRow("digits unticked") << QStringLiteral("A1\u03A92") << false << QStringLiteral("\u03A9")
+                                         << QStringLiteral("12");
+    }
+    void leftOutCharactersAreNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numbers);
+        QFETCH(QString, outsideSet);
+        QFETCH(QString, outsideGroups);
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsNumbers")->setChecked(numbers);
+        showPage("buttonPreview");
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(text);
+        auto* note = child<QLabel>(window.get(), "labelPreviewTextLeftOut");
+        QVERIFY(note);
+        QCOMPARE(note->isVisibleTo(window.get()), !outsideSet.isEmpty() || !outsideGroups.isEmpty());
+        const QStringList lines = note->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList expected;
+        if (!outsideSet.isEmpty())
+            expected << QStringLiteral("Not in a font file's character set, left out: ") + outsideSet;
+        if (!outsideGroups.isEmpty())
+            expected << QStringLiteral("In a character group that is not ticked, left out: ") + outsideGroups;
+        QCOMPARE(lines, expected);
+        // Ticking the group takes its characters off the list at once.
+        child<QCheckBox>(window.get(), "checkOutputCharacterGroupsNumbers")->setChecked(true);
+        QVERIFY(!note->text().contains(QLatin1String("not ticked")));
+    }
+
+    void strokePageSaysWhenThereIsNoStroke()
+    {
+        showPage("buttonStrokeTransformations");
+        auto* note = child<QLabel>(window.get(), "labelStrokeWidthZero");
+        QVERIFY(note && note->isVisible());
+        child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->setValue(1.5);
+        QVERIFY(!note->isVisible());
+        child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->setValue(0);
+        QVERIFY(note->isVisible());
+    }
+
+    void emptyChainsSayWhereToAdd()
+    {
+        for (const char* container : {"containerFillTransformations", "containerStrokeTransformations"}) {
+            auto* label = qobject_cast<QLabel*>(child<QScrollArea>(window.get(), container)->widget());
+            QVERIFY(label);
+            const QStringList lines = label->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines.first() == QLatin1String("There are no fill transformations.")
+                    || lines.first() == QLatin1String("There are no stroke transformations."));
+            QVERIFY(lines.last().contains(QLatin1String("\"+\"")));
+        }
+    }
+
+    // A strip larger than the preview window keeps its pixels 1:1 and can
+    // be scrolled to its end.
+    void previewScrollsALargeStrip()
+    {
+        previewWindow()->resize(previewWindow()->minimumWidth(), 150);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(120);
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva Desk Korva"));
+        waitUntilPreviewIdle();
+        const QImage strip = previewWindow()->getImage();
+        QVERIFY(strip.width() > previewWindow()->width());
+        QCOMPARE(previewWindow()->imageRect().size(), strip.size());
+        QScrollBar* bar = previewWindow()->horizontalScrollBar();
+        QVERIFY(bar && bar->isVisible());
+        bar->setValue(bar->maximum());
+        QCOMPARE(previewWindow()->imageRect().right(), bar->width() - 1);
+    }
+
+    // A session whose screen is smaller than the saved places (another
+    // monitor, a scale factor) fits the windows to it but keeps the places
+    // the user gave; a place the user changes is kept as changed.
+    void savedPlacesOutliveAFit_data()
+    {
+        QTest::addColumn<bool>("userMoves");
+        QTest::newRow("left as fitted") << false;
+        QTest::newRow("moved by the user") << true;
+    }
+    void savedPlacesOutliveAFit()
+    {
+        QFETCH(bool, userMoves);
+        window.reset();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QVector<int> main{20, 30, 518, screen.height() * 2};
+        const QVector<int> shown{screen.width() * 2, 40, 600, 150};
+        storePlace(QStringLiteral("mainWindow/"), main);
+        storePlace(QStringLiteral("previewWindow/"), shown);
+        openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        QVERIFY(screen.contains(window->frameGeometry()));
+        QVERIFY(screen.contains(previewWindow()->frameGeometry()));
+        if (userMoves) {
+            window->resize(540, 450);
+            previewWindow()->move(10, 350);
+        }
+        const QPoint previewCorner = previewWindow()->pos();
+        QVERIFY(window->close());
+        if (userMoves) {
+            QCOMPARE(storedPlace(QStringLiteral("mainWindow/")).mid(2), (QVector<int>{540, 450}));
+            QCOMPARE(storedPlace(QStringLiteral("previewWindow/")).mid(0, 2),
+                     (QVector<int>{previewCorner.x(), previewCorner.y()}));
+        } else {
+            QCOMPARE(storedPlace(QStringLiteral("mainWindow/")), main);
+            QCOMPARE(storedPlace(QStringLiteral("previewWindow/")), shown);
+        }
+    }
+
+    // A corner near INT_MAX in the settings: corner plus size must not
+    // wrap around; the window comes fully onto the screen.
+    void farCornerInTheSettings()
+    {
+        window.reset();
+        storePlace(QStringLiteral("mainWindow/"), {2147483597, 2147483000, 518, 450});
+        storePlace(QStringLiteral("previewWindow/"), {-2147483000, 2147483597, 600, 150});
+        openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(window->frameGeometry()));
+        QTRY_VERIFY(screen.contains(previewWindow()->frameGeometry()));
+        QCOMPARE(window->size(), QSize(518, 450));
+    }
+
+    // The first start opens the window large enough for the font options
+    // without a scroll bar, as far as the screen allows.
+    void firstStartShowsTheWholeForm()
+    {
+        const QRect screen = window->screen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(window->frameGeometry()));
+        const bool screenFull = window->frameGeometry().height() == screen.height();
+        QVERIFY(screenFull || !child<QScrollArea>(window.get(), "containerGeometry")->verticalScrollBar()->isVisible());
+        QVERIFY(window->height() > window->minimumHeight());
+    }
+
+    void focusIsMarkedOnTheButtonBar()
+    {
+        activate();
+        auto* button = child<QToolButton>(window.get(), "buttonOutput");
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        child<QToolButton>(window.get(), "buttonLoadTemplate")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage() != unfocused);
+    }
+
+    // Tab reaches the chain list; arrows select, Delete removes, Ctrl+Up
+    // and Ctrl+Down move the selected entry.
+    void chainListsFromTheKeyboard()
+    {
+        activate();
+        showPage("buttonFillTransformations");
+        child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnFill")->setChecked(false);
+        for (const QString& id : {Alpha, Beta, Gamma})
+            add(id);
+        auto* list = child<QListView>(window.get(), "listFillTransformations");
+        child<QToolButton>(window.get(), "buttonFillTransformationsMoveDown")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10 && !list->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().row(), 2);
+
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->selectionModel()->selectedIndexes().value(0).row(), 1);
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("beta alpha gamma"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        // The first row goes no higher.
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("beta alpha gamma"));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("alpha gamma beta"));
+        QCOMPARE(list->currentIndex().row(), 2);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("alpha gamma"));
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("gamma"));
+        QVERIFY(list->hasFocus());
+    }
+
+    // Ctrl+O, Ctrl+S and Ctrl+G open what the buttons open, and the
+    // tooltips tell them.
+    void shortcutsOpenTheButtonsDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("load template") << QStringLiteral("buttonLoadTemplate") << int(Qt::Key_O);
+        QTest::newRow("save template") << QStringLiteral("buttonSaveTemplate") << int(Qt::Key_S);
+        QTest::newRow("generate font") << QStringLiteral("buttonOutput") << int(Qt::Key_G);
+    }
+    void shortcutsOpenTheButtonsDialogs()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        activate();
+        auto* tool = window->findChild<QToolButton*>(button);
+        const QString keys = QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
+        QVERIFY2(tool->toolTip().endsWith(QStringLiteral(" (") + keys + QLatin1Char(')')), qPrintable(tool->toolTip()));
+        QString seen;
+        ModalAnswerer answerer({[&](QDialog* dialog) {
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->reject();
+        }});
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+        QCOMPARE(seen, QStringLiteral("QFileDialog"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindowguidance.moc"
