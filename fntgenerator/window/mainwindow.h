@@ -197,6 +197,9 @@ private:
     QString askSaveFileName(const QString& filter, const QString& suffix,
                             korvadesk::common::misc::FileKind kind = windowfiles::kFonts);
     void setBusy(bool busy);
+    void showFontWritten(int glyphs);
+    // Says that a group is needed when none is; false then.
+    bool characterGroupChosen();
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.
     void showOutputStatusText();

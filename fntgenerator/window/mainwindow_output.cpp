@@ -23,6 +23,9 @@ using korvadesk::common::widgets::fileFailureMessage;
 
 namespace {
 
+// How long the status line confirms a written font, in milliseconds.
+constexpr int FontWrittenMessageTime = 15000;
+
 QString fontNotRenderedMessage()
 {
     return MainWindow::tr("The font was not written: not every glyph could be rendered. There may not be enough "
@@ -55,13 +58,40 @@ void MainWindow::setUpOutputStatus()
     outputStatus->addPermanentWidget(outputProgress);
     ui->mainLayout->addWidget(outputStatus, 0);
     outputStatus->hide();
+    connect(outputStatus, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !outputRunning)
+            outputStatus->hide();
+    });
 }
 
 void MainWindow::setBusy(bool busy)
 {
     ui->buttonBarGroup04->setVisible(!busy);
     busyIndicator->setVisible(busy);
+    outputStatus->clearMessage();
+    outputProgress->setVisible(busy);
     outputStatus->setVisible(busy);
+}
+
+// Nothing else confirms that the file is there: the status line says so
+// for a while, then goes.
+void MainWindow::showFontWritten(int glyphs)
+{
+    const QString text = tr("%1 written: %2 glyphs, %3")
+                             .arg(QFileInfo(outputFileName).fileName())
+                             .arg(glyphs)
+                             .arg(locale().formattedDataSize(QFileInfo(outputFileName).size()));
+    outputProgress->hide();
+    outputStatus->show();
+    outputStatus->showMessage(text, FontWrittenMessageTime);
+}
+
+bool MainWindow::characterGroupChosen()
+{
+    if (previewGenerator.characterGroups != 0)
+        return true;
+    informUser(tr("You must select at least one character group in order to generate a font."));
+    return false;
 }
 
 void MainWindow::showOutputStatusText()
@@ -75,6 +105,9 @@ void MainWindow::showOutputStatusText()
 
 void MainWindow::on_buttonOutput_clicked()
 {
+    // Before the file and the write options are asked for, not after.
+    if (!characterGroupChosen())
+        return;
     const QString fileName = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
     if (fileName.isEmpty())
         return;
@@ -97,8 +130,7 @@ void MainWindow::startFontOutput()
 {
     if (!ready)
         return;
-    if (previewGenerator.characterGroups == 0) {
-        informUser(tr("You must select at least one character group in order to generate a font."));
+    if (!characterGroupChosen()) {
         setBusy(false);
         return;
     }
@@ -147,10 +179,19 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
         const bool ok
             = writeFnt(fnt, outputFileName, outputDepth, groups,
                        reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
+        // The codes of the groups written; the space's slot only gives its width.
+        int glyphs = 0;
+        for (int code = 0; code < 256; ++code)
+            glyphs += fnt->glyphs[code] && (characterGroupOfCode(uchar(code)) & int(groups)) ? 1 : 0;
         delete fnt;
         failure = ok ? QString()
                      : fileFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
                                           outputFileName, error);
+        if (ok) {
+            endFontOutput(QString());
+            showFontWritten(glyphs);
+            return;
+        }
     }
     endFontOutput(failure);
 }

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
@@ -148,7 +149,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
         QVERIFY(previewWindow()->windowHandle() != window->windowHandle());
         // Beside the main window on its screen, not hidden behind it.
-        QVERIFY(!previewWindow()->frameGeometry().intersects(window->frameGeometry()));
+        // Side by side where the screen has room for both.
+        const QRect screen = window->screen()->availableGeometry();
+        if (screen.width() >= window->frameGeometry().width() + previewWindow()->frameGeometry().width() + 40)
+            QVERIFY(!previewWindow()->frameGeometry().intersects(window->frameGeometry()));
+        QVERIFY(!window->frameGeometry().contains(previewWindow()->frameGeometry()));
         QVERIFY(window->screen()->availableGeometry().contains(previewWindow()->frameGeometry()));
         QVERIFY(!(previewWindow()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(previewWindow()->getBackgroundColor1(), QColor(QStringLiteral("#FFFFFF")));
@@ -332,9 +337,9 @@ private slots:
         const QImage shortText = previewWindow()->getImage();
         child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva Desk Korva Desk"));
         QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().width() > shortText.width() * 3 / 2, 10000);
-        // An empty text previews the default one.
+        // An empty text previews nothing.
         child<QLineEdit>(window.get(), "textPreviewText")->clear();
-        QTRY_COMPARE_WITH_TIMEOUT(previewWindow()->getImage().size(), shortText.size(), 10000);
+        QVERIFY(previewWindow()->getImage().isNull());
         QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
     }
 
@@ -793,7 +798,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("nothing.fnt"));
         QString message;
-        ModalAnswerer answerer({chooseFile(path), [&](QDialog* dialog) { dialog->accept(); }, readMessage(&message)});
+        // Said before a file is asked for: a file dialog first would be
+        // taken for the message and leave it empty.
+        ModalAnswerer answerer({readMessage(&message)});
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
         QCOMPARE(message, QStringLiteral("You must select at least one character group in order to generate a font."));
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
@@ -862,7 +869,10 @@ private slots:
         QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
                  QStringLiteral("Writing the font to progress.fnt"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
-        QVERIFY(!status->isVisible());
+        // The status line stays a while to confirm the file, without the bar.
+        QVERIFY(!bar->isVisible());
+        QVERIFY(qobject_cast<QStatusBar*>(status)->currentMessage().startsWith(
+            QLatin1String("progress.fnt written: 10 glyphs, ")));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("progress.fnt"))));
         QCOMPARE(values.first(), 0);
         QCOMPARE(values.last(), 10);

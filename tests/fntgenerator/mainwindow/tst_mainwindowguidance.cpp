@@ -17,7 +17,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -354,6 +357,34 @@ private slots:
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(chainIds(preview().fillTransformations), QStringLiteral("gamma"));
         QVERIFY(list->hasFocus());
+    }
+
+    // A written font is confirmed in the status line: its name, the ten
+    // digits and the file's size.
+    void writtenFontIsConfirmed()
+    {
+        for (QCheckBox* box :
+             window->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^checkOutputCharacterGroups"))))
+            box->setChecked(box->objectName().endsWith(QLatin1String("Numbers")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("digits.fnt"));
+        ModalAnswerer answerer({chooseFile(path), [](QDialog* dialog) { dialog->accept(); }});
+        QMetaObject::invokeMethod(child<QToolButton>(window.get(), "buttonOutput"), &QAbstractButton::click,
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+        auto* status = child<QStatusBar>(window.get(), "outputStatus");
+        QTRY_VERIFY_WITH_TIMEOUT(!status->currentMessage().isEmpty(), 60000);
+        QVERIFY(QFileInfo::exists(path));
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(size > 0);
+        QCOMPARE(status->currentMessage(),
+                 QStringLiteral("digits.fnt written: 10 glyphs, ")
+                     + QLocale(QLocale::English, QLocale::UnitedKingdom).formattedDataSize(size));
+        QVERIFY(status->isVisible());
+        QVERIFY(!child<QWidget>(window.get(), "outputProgress")->isVisible());
+        // It goes once the message has had its time.
+        status->clearMessage();
+        QVERIFY(!status->isVisible());
     }
 
     // Ctrl+O, Ctrl+S and Ctrl+G open what the buttons open, and the
