@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -501,6 +502,32 @@ private slots:
         QCOMPARE(gradientNames(), left);
         QVERIFY(removed.count() <= selection.size());
         popUp.close();
+    }
+
+    // An empty pop-up is not a blank box: it says where presets come from,
+    // and lets the right-click through to the list.
+    void emptyPopUpSaysWhereToFindPresets()
+    {
+        setColors({});
+        setGradients({});
+        QWidget owner;
+        ColorPresetPopUp colors(&owner);
+        GradientPresetPopUp gradients(&owner);
+        for (QWidget* popUp : {static_cast<QWidget*>(&colors), static_cast<QWidget*>(&gradients)}) {
+            QVERIFY(showActive(popUp));
+            auto* hint = popUp->findChild<QLabel*>(QStringLiteral("mEmptyHint"));
+            QVERIFY(hint && hint->isVisible());
+            QVERIFY2(hint->text().contains(QLatin1String("Preset Folder")), qPrintable(hint->text()));
+            QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+            popUp->close();
+        }
+        setColors({"a"});
+        setGradients({"g"});
+        for (QWidget* popUp : {static_cast<QWidget*>(&colors), static_cast<QWidget*>(&gradients)}) {
+            QVERIFY(showActive(popUp));
+            QVERIFY(!popUp->findChild<QLabel*>(QStringLiteral("mEmptyHint"))->isVisible());
+            popUp->close();
+        }
     }
 
     void deleteAllAndReset()
