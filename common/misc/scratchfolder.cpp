@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -39,8 +40,20 @@ bool writeProof(int folder, const std::string& name)
     const int proof = openat(folder, kProofName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (proof < 0)
         return false;
-    const bool written = write(proof, name.data(), name.size()) == ssize_t(name.size());
-    return ::close(proof) == 0 && written;
+    // A short write gives no reason: the next one tells it.
+    size_t done = 0;
+    int reason = 0;
+    while (done < name.size() && reason == 0) {
+        const ssize_t count = write(proof, name.data() + done, name.size() - done);
+        if (count > 0)
+            done += size_t(count);
+        else if (count == 0 || errno != EINTR)
+            reason = count == 0 ? ENOSPC : errno;
+    }
+    const bool closed = ::close(proof) == 0;
+    if (reason != 0)
+        errno = reason;
+    return reason == 0 && closed;
 }
 
 // True when the open folder, found under `name`, holds the proof of that name.
@@ -131,12 +144,15 @@ ScratchFolder::ScratchFolder()
     if (mLock >= 0)
         lockExclusively(mLock);
     if (mLock < 0 || !writeProof(mLock, path.substr(parent.size() + 1))) {
+        // Callers report errno: the reason the folder failed, not the clean-up's.
+        const int reason = errno;
         if (mLock >= 0) {
             unlinkat(mLock, kProofName, 0);
             ::close(mLock);
             mLock = -1;
         }
         rmdir(path.c_str());
+        errno = reason;
         return;
     }
     mPath = QFile::decodeName(path.c_str());

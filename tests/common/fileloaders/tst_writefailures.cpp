@@ -375,6 +375,8 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<int>("expected");
         QTest::newRow("file-size limit") << "target" << qint64(kLimit) << int(EFBIG);
+        // Below even a scratch folder's proof.
+        QTest::newRow("tight file-size limit") << "target" << qint64(4) << int(EFBIG);
         QTest::newRow("a folder in the way") << "folder" << qint64(-1) << int(EISDIR);
         QTest::newRow("missing folder") << "missing/target" << qint64(-1) << int(ENOENT);
     }
