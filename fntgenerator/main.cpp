@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     letWritesFailPastFileSizeLimit();
@@ -38,6 +40,11 @@ int main(int argc, char** argv)
     window->show();
     const int result = application.exec();
 
+    // Everything is saved once the window has closed. A preview step that
+    // does not look at its stop flag (a library's single call on a huge
+    // glyph) must not keep the process alive, unseen, for seconds more.
+    if (!window->passesEnded(800))
+        std::_Exit(result);
     delete window;
     // Objects handed to deleteLater() while the window went down may belong
     // to a plug-in; they must be gone while its code is still mapped.

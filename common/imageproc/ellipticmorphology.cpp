@@ -1,5 +1,6 @@
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/scratchbuffer.h"
+#include "imageproc/stepcontext.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -342,8 +343,14 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scr
         ScratchBuffer& levelMemory = scratch.levels;
         const size_t borderedBytes = size_t(stripBytes) + 2 * size_t(reach);
         uchar* source = levelMemory.get(borderedBytes + size_t(maxHalf) * size_t(stripBytes));
-        if (!source)
+        if (!source) {
+            recordStepFailure(StepFailure::OutOfMemory, "the morphology's rows were refused");
             return false;
+        }
+        // A wide disc over a large plane takes seconds: a stop is looked
+        // for every few rows of a strip.
+        constexpr int kRowsBetweenStopChecks = 16;
+        int rowsUntilStopCheck = kRowsBetweenStopChecks;
         uchar* levels = source + borderedBytes;
         std::vector<const uchar*> level(size_t(maxHalf) + 1);
         for (int begin = 0; begin < bytes; begin += stripBytes) {
@@ -356,6 +363,11 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scr
                     continue;
                 if (!Dilate && !reachesAliveRow(s, last))
                     continue;
+                if (--rowsUntilStopCheck == 0) {
+                    if (interrupted())
+                        return false;
+                    rowsUntilStopCheck = kRowsBetweenStopChecks;
+                }
                 bordered(src.ptr<uchar>(s), bytes, begin, end, reach, source);
                 const uchar* centre = source + reach; // byte begin of the row
                 level[0] = centre;
@@ -387,9 +399,8 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scr
         }
         levelMemory.trim();
         return true;
-    } catch (const cv::Exception&) {
-        return false;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        recordCurrentException();
         return false;
     }
 }
@@ -416,7 +427,8 @@ bool morphWith(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scrat
     try {
         MorphologyScratch own;
         return morph<Dilate>(src, dst, k, own.data());
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        recordCurrentException();
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "imageproc/gaussianblur.h"
 
+#include "imageproc/stepcontext.h"
 #include "imageproc/upstreaminternals.h"
 
 #include <opencv2/core/softfloat.hpp>
@@ -147,14 +148,16 @@ KORVA_VECTOR_CLONES void verticalPass(const uint16_t* const* rows, const std::ve
         out[x] = uchar(std::min<uint32_t>(255u, (acc[x] + (1u << 15)) >> 16));
 }
 
-// Every row summed across is kept, twice the plane's bytes: beyond this
-// OpenCV, which keeps a kernel's height of rows and is quick on wide planes
-// anyway, blurs it.
+// Up to this size every row summed across is kept, twice the plane's bytes;
+// beyond it only a kernel's height of them, in a ring.
 constexpr double kLargestPlane = 4.0 * 1024 * 1024;
+
+// Rows of output between two looks at the pass's stop flag.
+constexpr int kRowsBetweenStopChecks = 32;
 
 bool handledHere(const cv::Mat& src, int border)
 {
-    return src.type() == CV_8UC1 && !src.empty() && !src.isSubmatrix() && double(src.total()) <= kLargestPlane
+    return src.type() == CV_8UC1 && !src.empty() && !src.isSubmatrix()
         && (border == cv::BORDER_CONSTANT || border == cv::BORDER_REFLECT_101 || border == cv::BORDER_REFLECT
             || border == cv::BORDER_REPLICATE);
 }
@@ -166,11 +169,11 @@ int derivedSide(int side, double sigma)
 
 } // namespace
 
-void gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigmaX, double sigmaY, int borderType)
+bool gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigmaX, double sigmaY, int borderType)
 {
     if (!handledHere(src, borderType)) {
         cv::GaussianBlur(src, dst, ksize, sigmaX, sigmaY, borderType);
-        return;
+        return true;
     }
     // A line of one pixel is not blurred along its length but across.
     if (borderType != cv::BORDER_CONSTANT) {
@@ -185,11 +188,11 @@ void gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma
     ksize.height = derivedSide(ksize.height, sigmaY);
     if (ksize.width <= 0 || ksize.width % 2 == 0 || ksize.height <= 0 || ksize.height % 2 == 0) {
         cv::GaussianBlur(src, dst, ksize, sigmaX, sigmaY, borderType); // refuses them
-        return;
+        return true;
     }
     if (ksize.width == 1 && ksize.height == 1) {
         src.copyTo(dst);
-        return;
+        return true;
     }
     sigmaX = std::max(sigmaX, 0.0);
     sigmaY = std::max(sigmaY, 0.0);
@@ -207,7 +210,11 @@ void gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma
     // summed across with a row of zeros (the constant border) after them,
     // and the row being summed with its border.
     const int span = (width + 15) & ~15;
-    const size_t acrossCount = size_t(span) * size_t(height + 1);
+    // A row's vertical pass reads rows y - halfY .. y + halfY only (borders
+    // reflect once when the plane is taller than the kernel), so a large
+    // plane keeps a ring of a kernel's height of them.
+    const int slots = double(src.total()) > kLargestPlane && height > ksize.height ? ksize.height : height;
+    const size_t acrossCount = size_t(span) * size_t(slots + 1);
     const size_t bytes = sizeof(const uint16_t*) * size_t(ksize.height) + sizeof(uint32_t) * size_t(span)
         + sizeof(int) * size_t(2 * halfX) + sizeof(uint16_t) * (acrossCount + size_t(span + 2 * halfX));
     cv::AutoBuffer<uchar, 32 * 1024> block(bytes);
@@ -223,21 +230,52 @@ void gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma
     }
     // Every row is summed across once; the passes down then read them in
     // place, so src may be dst.
-    for (int y = 0; y < height; ++y)
-        horizontalPass(src.ptr<uchar>(y), width, span, columns, tapsX, extended, across + size_t(y) * size_t(span));
-    uint16_t* zeros = across + size_t(height) * size_t(span);
+    auto summedRow = [&](int row) { return across + size_t(row % slots) * size_t(span); };
+    uint16_t* zeros = across + size_t(slots) * size_t(span);
     std::fill(zeros, zeros + span, uint16_t(0));
 
+    // A source row is summed across before the output row of the same
+    // index is written, so dst may be src.
     dst.create(src.size(), CV_8UC1);
+    int summed = 0;
     for (int y = 0; y < height; ++y) {
+        if (y % kRowsBetweenStopChecks == kRowsBetweenStopChecks - 1 && interrupted())
+            return false;
+        for (const int needed = std::min(height, y + halfY + 1); summed < needed; ++summed)
+            horizontalPass(src.ptr<uchar>(summed), width, span, columns, tapsX, extended, summedRow(summed));
         for (int k = 0; k < ksize.height; ++k) {
             const int row = sourceIndex(y + k - halfY, height, borderType);
-            rows[k] = row < 0 ? zeros : across + size_t(row) * size_t(span);
+            rows[k] = row < 0 ? zeros : summedRow(row);
         }
         verticalPass(rows, tapsY, width, span, sums, dst.ptr<uchar>(y));
     }
+    return true;
 }
 
 } // namespace imageproc
 } // namespace common
 } // namespace korvadesk
+
+using korvadesk::common::imageproc::gaussianBlur;
+
+// For the blur plug-ins, which do not link this library: a plain C way in,
+// looked up weakly (plugins/frame/blurframe.cpp). The plane is contiguous,
+// width x height bytes; target may be source. 1 blurred; 0 stopped by the
+// pass; -1 not a plane this blur takes (the caller uses OpenCV); -2 failed,
+// the cause recorded for the step.
+extern "C" KORVADESK_COMMON_EXPORT int korvaGaussianBlurPlane(const unsigned char* source, unsigned char* target,
+                                                              int width, int height, double sigma, int border)
+{
+    try {
+        const cv::Mat src(height, width, CV_8UC1, const_cast<unsigned char*>(source));
+        cv::Mat dst(height, width, CV_8UC1, target);
+        if (!korvadesk::common::imageproc::handledHere(src, border))
+            return -1;
+        if (!gaussianBlur(src, dst, cv::Size(0, 0), sigma, sigma, border))
+            return 0;
+        return dst.data == target ? 1 : -1;
+    } catch (...) {
+        korvadesk::common::imageproc::recordCurrentException();
+        return -2;
+    }
+}

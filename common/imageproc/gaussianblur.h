@@ -15,10 +15,11 @@ namespace imageproc {
 // the kernel and the border alone. The same sums are taken here in passes
 // over whole rows that vectorise; OpenCV's own loops run pixel by pixel on
 // planes narrower than 64 (every glyph's), several times slower. Anything
-// other than an 8-bit single-channel plane of at most 4 megapixels that is
-// not a view into a larger one, with a constant, reflected or replicated
-// border, goes to OpenCV. dst may be src.
-KORVADESK_COMMON_EXPORT void gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigmaX,
+// other than an 8-bit single-channel plane that is not a view into a larger
+// one, with a constant, reflected or replicated border, goes to OpenCV.
+// dst may be src. False when the pass that runs the step asked it to stop
+// part way (StepContext); dst then holds no result.
+KORVADESK_COMMON_EXPORT bool gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigmaX,
                                           double sigmaY, int borderType);
 
 } // namespace imageproc

@@ -3,6 +3,7 @@
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/upstreaminternals.h"
 #include "imageproc/scratchbuffer.h"
+#include "imageproc/stepcontext.h"
 
 #include <QImage>
 
@@ -83,7 +84,11 @@ bool colourless(const QImage& image)
 cv::Mat scratchMatrix(ScratchBuffer& buffer, int rows, int cols, int channels)
 {
     uchar* data = buffer.get(size_t(rows) * size_t(cols) * size_t(channels));
-    return data ? cv::Mat(rows, cols, CV_8UC(channels), data) : cv::Mat();
+    if (!data) {
+        recordStepFailure(StepFailure::OutOfMemory, "a stroke plane was refused");
+        return cv::Mat();
+    }
+    return cv::Mat(rows, cols, CV_8UC(channels), data);
 }
 
 // The image with `pad` transparent pixels on every side, each pixel a
@@ -142,8 +147,10 @@ QImage* reduce(const Plane& band, ScratchBuffer& tileMemory)
     const int f = band.factor;
     const int width = band.matrix.cols / f, height = band.matrix.rows / f;
     std::unique_ptr<QImage> result(new (std::nothrow) QImage(width, height, QImage::Format_ARGB32));
-    if (!result || result->isNull())
+    if (!result || result->isNull()) {
+        recordStepFailure(StepFailure::OutOfMemory, "the stroke image was refused");
         return nullptr;
+    }
     result->fill(0);
     const int tileWidth = kTileSourceSide / f, tileHeight = kTileSourceSide / f;
     for (int top = 0; top < height; top += tileHeight) {
@@ -165,8 +172,10 @@ QImage* reduce(const Plane& band, ScratchBuffer& tileMemory)
                 // Black with this alpha is the same in straight and
                 // premultiplied form, and the scaling works premultiplied.
                 uchar* memory = tileMemory.get(size_t(tile.rows) * size_t(tile.cols) * 4);
-                if (!memory)
+                if (!memory) {
+                    recordStepFailure(StepFailure::OutOfMemory, "a stroke tile was refused");
                     return nullptr;
+                }
                 source = QImage(memory, tile.cols, tile.rows, tile.cols * 4, QImage::Format_ARGB32_Premultiplied);
                 for (int y = 0; y < tile.rows; ++y) {
                     const uchar* in = tile.ptr<uchar>(y);
@@ -178,8 +187,10 @@ QImage* reduce(const Plane& band, ScratchBuffer& tileMemory)
             QImage reduced = source.scaledToWidth(w, Qt::SmoothTransformation);
             if (band.channels == 4)
                 reduced = reduced.convertToFormat(QImage::Format_ARGB32);
-            if (reduced.isNull() || reduced.size() != QSize(w, h))
+            if (reduced.isNull() || reduced.size() != QSize(w, h)) {
+                recordStepFailure(StepFailure::OutOfMemory, "a reduced stroke tile was refused");
                 return nullptr;
+            }
             for (int y = 0; y < h; ++y)
                 std::memcpy(result->scanLine(top + y) + 4 * left, reduced.constScanLine(y), size_t(w) * 4);
         }
@@ -246,7 +257,8 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position)
     try {
         StrokeScratch scratch;
         return createStrokeFromImage(image, width, position, scratch);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        recordCurrentException();
         return nullptr;
     }
 }
@@ -281,9 +293,8 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position, St
     const TrimScratch trim{scratch.data()};
     try {
         return band(*image, position, pad, dilateSize, erodeSize, scratch.data());
-    } catch (const cv::Exception&) {
-        return nullptr;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        recordCurrentException();
         return nullptr;
     }
 }

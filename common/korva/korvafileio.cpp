@@ -193,10 +193,13 @@ quint64 KorvaFileIO::bytesLeft()
     return quint64(info.st_size - position);
 }
 
-unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode)
+unsigned int KorvaFileIO::write(const void* buffer, unsigned int n, bool encode, bool* complete)
 {
-    bool complete = false;
-    return writeCall(buffer, n, encode, &complete);
+    bool whole = false;
+    const unsigned int written = writeCall(buffer, n, encode, &whole);
+    if (complete)
+        *complete = whole;
+    return written;
 }
 
 bool KorvaFileIO::writeItem(const void* buffer, unsigned int n, bool encode)
@@ -259,21 +262,25 @@ unsigned int KorvaFileIO::writeCall(const void* buffer, unsigned int n, bool enc
     return unsigned(written);
 }
 
-unsigned int KorvaFileIO::writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode)
+unsigned int KorvaFileIO::writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode,
+                                      bool* complete)
 {
     if (!file || !compressed || packed.isEmpty())
-        return write(buffer, n, encode);
+        return write(buffer, n, encode, complete);
+    bool whole = false;
+    if (!complete)
+        complete = &whole;
+    *complete = false;
     const size_t size = size_t(packed.size());
-    bool complete = false;
     if (!coding(encode))
-        return writePackedBlock(n, reinterpret_cast<const uchar*>(packed.constData()), size, &complete);
+        return writePackedBlock(n, reinterpret_cast<const uchar*>(packed.constData()), size, complete);
     // Coded bytes go through a copy so that the caller's data stay as they are.
     CBuffer copy = allocate(size);
     if (!copy)
         return 0;
     std::memcpy(copy.get(), packed.constData(), size);
     code(copy.get(), size);
-    return writePackedBlock(n, copy.get(), size, &complete);
+    return writePackedBlock(n, copy.get(), size, complete);
 }
 
 unsigned int KorvaFileIO::writePackedBlock(unsigned int n, const uchar* packed, size_t size, bool* complete)

@@ -57,12 +57,15 @@ public:
     // not unpack to its stated size.
     unsigned int read(void* buffer, unsigned int n, bool decode = false);
     // Writes n bytes, or in block mode one block. Returns the bytes the
-    // stream accepted (for a packed block: packed bytes), 0 on failure.
+    // stream accepted (for a packed block: packed bytes), 0 on failure;
+    // `complete`, when given, says whether all of it was written (a short
+    // packed block returns fewer bytes than a caller can tell).
     // The caller's buffer is never changed.
-    unsigned int write(const void* buffer, unsigned int n, bool encode = false);
+    unsigned int write(const void* buffer, unsigned int n, bool encode = false, bool* complete = nullptr);
     // write() of n bytes whose packed form packKorvaBlock made beforehand;
     // the same bytes reach the file. An empty packed form writes as write().
-    unsigned int writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode = false);
+    unsigned int writePacked(const void* buffer, unsigned int n, const QByteArray& packed, bool encode = false,
+                             bool* complete = nullptr);
 
     // One item of a format, exactly n bytes: in block mode one block whose
     // data are exactly n bytes (a packed block unpacking to exactly n). True

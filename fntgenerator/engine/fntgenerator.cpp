@@ -3,6 +3,7 @@
 #include "engine/charactergroups.h"
 #include "engine/glyphcache.h"
 #include "engine/glyphrenderer.h"
+#include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
 #include "engine/lanepool.h"
 #include "engine/passprogress.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QDeadlineTimer>
 #include <QMetaMethod>
 
 #include <algorithm>
@@ -93,13 +95,44 @@ QString noThreadMessage()
     return FntGenerator::tr("The system could not start the threads needed to generate the font.");
 }
 
+using korvadesk::common::imageproc::StepContext;
+using korvadesk::common::imageproc::StepFailure;
+
+// Why a step failed, for the user: only memory that ran out is told as
+// such; anything else is an internal failure with its own text.
+QString stepFailureMessage(StepFailure failure, const QString& step, const char* what)
+{
+    if (failure == StepFailure::OutOfMemory)
+        return noMemoryMessage();
+    return FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
+        .arg(step, QString::fromLocal8Bit(what));
+}
+
+QString stepName(ITransformation* transformation)
+{
+    const QString name = transformation ? transformation->info().value(TransformationInfoKey::Name) : QString();
+    return name.isEmpty() ? FntGenerator::tr("an unnamed transformation") : name;
+}
+
+// Inside a catch block on a lane or the worker: the cause the exception
+// being handled gives the pass.
+QString exceptionMessage()
+{
+    char what[sizeof StepContext::what];
+    const StepFailure failure = korvadesk::common::imageproc::classifyCurrentException(what, int(sizeof what));
+    if (failure == StepFailure::OutOfMemory)
+        clearGlyphCache(); // the next pass may need what it holds
+    return stepFailureMessage(failure, FntGenerator::tr("the generator"), what);
+}
+
 // One output glyph: rendered, stroked, through both chains and composed.
 // Null when a step fails or a stop is requested part way; `failure` then
 // names a cause the user must hear of, if there is one.
 FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const FntGenerator::PassRequest& request,
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
-                    const std::function<bool()>& stopRequested, LaneScratch& scratch, QString& failure)
+                    const std::function<bool()>& stopRequested, LaneScratch& scratch, const StepContext& context,
+                    QString& failure)
 {
     const QChar character = windows1252ToUnicode(code);
     std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
@@ -114,17 +147,24 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
         stroke.reset(cachedGlyph({fontKey, character.unicode(), width, request.strokePosition}, [&] {
             return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke);
         }));
-        if (!stroke)
+        if (!stroke) {
+            if (context.failure != StepFailure::None && !stopRequested())
+                failure = stepFailureMessage(context.failure, FntGenerator::tr("the stroke"), context.what);
             return nullptr;
+        }
     }
 
     auto runChain
         = [&](FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain, bool isStrokeChain) {
-              switch (applyTransformations(glyph, chain, stopRequested)) {
+              ITransformation* failedStep = nullptr;
+              switch (applyTransformations(glyph, chain, stopRequested, &failedStep)) {
               case ChainOutcome::Finished:
                   return true;
               case ChainOutcome::GlyphTooLarge:
                   failure = glyphTooLargeMessage(isStrokeChain);
+                  return false;
+              case ChainOutcome::StepFailed:
+                  failure = stepFailureMessage(context.failure, stepName(failedStep), context.what);
                   return false;
               case ChainOutcome::Interrupted:
                   break;
@@ -259,6 +299,7 @@ FntGenerator::~FntGenerator()
     {
         GeneratorLocker locker(&mutex);
         abort = true;
+        mStopSteps = true;
     }
     waitForWorker();
     qDeleteAll(fillTransformations);
@@ -289,6 +330,7 @@ void FntGenerator::generate(const QString& newText)
     mPendingRequest = takeRequestSnapshot();
     if (mPassActive) {
         restart = true;
+        mStopSteps = true;
         return;
     }
     // The worker may have decided to end but not yet returned from run();
@@ -299,6 +341,7 @@ void FntGenerator::generate(const QString& newText)
     locker.relock();
     restart = false;
     abort = false;
+    mStopSteps = false;
     mPassActive = true;
     start(QThread::LowPriority);
     if (!isRunning() && !isFinished()) {
@@ -314,13 +357,25 @@ void FntGenerator::generate(const QString& newText)
 
 void FntGenerator::stop()
 {
-    {
-        GeneratorLocker locker(&mutex);
-        if (!mPassActive && !isRunning())
-            return;
-        abort = true;
-    }
+    requestStop();
     waitForWorker();
+}
+
+void FntGenerator::requestStop()
+{
+    GeneratorLocker locker(&mutex);
+    if (!mPassActive && !isRunning())
+        return;
+    abort = true;
+    mStopSteps = true;
+}
+
+bool FntGenerator::waitUntilEnded(int milliseconds)
+{
+    if (!wait(QDeadlineTimer(milliseconds)))
+        return false;
+    annotateAcquire(this); // pairs with the release at the end of run()
+    return true;
 }
 
 void FntGenerator::waitForWorker()
@@ -355,6 +410,8 @@ void FntGenerator::run()
             GeneratorLocker locker(&mutex);
             if (mPendingRequest)
                 request = std::move(mPendingRequest);
+            // A restart asked for since the last pass ended stops this one.
+            mStopSteps = abort || restart;
         }
         std::unique_ptr<Fnt> output;
         QString failure;
@@ -368,6 +425,9 @@ void FntGenerator::run()
         } catch (const std::system_error&) {
             output.reset();
             failure = noThreadMessage();
+        } catch (...) {
+            output.reset();
+            failure = exceptionMessage();
         }
 
         GeneratorLocker locker(&mutex);
@@ -380,6 +440,8 @@ void FntGenerator::run()
             locker.unlock();
             output.reset();
             request.reset();
+            // Once per pass, however many lanes met the cause.
+            qWarning("Font generation failed: %s", qPrintable(failure));
             emit fntGenerationFailed(failure);
             return;
         }
@@ -463,6 +525,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 failure = cause;
         }
         failed = true;
+        mStopSteps = true; // the other lanes' steps give up too
     };
     PassProgress progress(selection.size(), [this](int done, int total) { emit glyphsDone(done, total); });
     lanes.run([&](int lane) {
@@ -472,6 +535,9 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
         LaneScratch& scratch = lanes.scratch(lane);
+        StepContext context;
+        context.stop = &mStopSteps;
+        const korvadesk::common::imageproc::StepScope scope(context);
         // A wide stroke leaves tens of megabytes of working memory on the
         // lane; an idle lane keeps none.
         struct ReleaseMemory
@@ -491,8 +557,8 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                     return;
                 const uchar code = uchar(selection.at(index));
                 QString cause;
-                std::unique_ptr<FntGlyph> glyph(
-                    makeGlyph(font, fontKey, code, request, fillChain, strokeChain, stopRequested, scratch, cause));
+                std::unique_ptr<FntGlyph> glyph(makeGlyph(font, fontKey, code, request, fillChain, strokeChain,
+                                                          stopRequested, scratch, context, cause));
                 if (!glyph) {
                     fail(cause);
                     return;
@@ -509,9 +575,8 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
             fail(noMemoryMessage());
         } catch (const std::system_error&) {
             fail(noThreadMessage());
-        } catch (const std::exception&) {
-            clearGlyphCache();
-            fail(noMemoryMessage()); // a library refusing an allocation its own way
+        } catch (...) {
+            fail(exceptionMessage()); // OpenCV's "no memory" counts as memory
         }
     });
     if (failed || interrupted())

@@ -39,6 +39,10 @@ public:
     void generate(const QString& text);
     // Aborts a running pass and waits for the thread to end.
     void stop();
+    // Aborts a running pass without waiting; waitUntilEnded() then waits.
+    void requestStop();
+    // Waits up to `milliseconds` for the thread; true when it has ended.
+    bool waitUntilEnded(int milliseconds);
     // A new idle generator with the same parent, parameters and text, whose
     // chains hold independent copies of this one's entries. Caller owns it.
     FntGenerator* clone();
@@ -91,6 +95,9 @@ private:
     // On the owner's thread: hands the oldest finished set to the receiver.
     void deliverFinished();
 
+    // Set with abort and restart, and when a lane fails: what the long
+    // loops inside a step poll, so that they give up within milliseconds.
+    std::atomic<bool> mStopSteps{false};
     // Guarded by mutex.
     std::unique_ptr<PassRequest> mPendingRequest;
     std::deque<std::unique_ptr<Fnt>> mFinished;

@@ -1,5 +1,6 @@
 #include "engine/glyphrenderer.h"
 
+#include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
 #include "plugin/itransformation.h"
 
@@ -74,8 +75,10 @@ FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
 }
 
 ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
-                                  const std::function<bool()>& interrupted)
+                                  const std::function<bool()>& interrupted, ITransformation** failedStep)
 {
+    using namespace korvadesk::common::imageproc;
+    StepContext* context = currentStepContext();
     for (const std::unique_ptr<ITransformation>& transformation : chain) {
         if (interrupted())
             return ChainOutcome::Interrupted;
@@ -83,7 +86,17 @@ ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique
             return ChainOutcome::Finished;
         const QRect rect = glyph.image->rect();
         QPointF offset(glyph.anchorX, glyph.anchorY);
+        if (context)
+            context->clearFailure();
         QImage* result = transformation->apply(glyph.image, &rect, &offset);
+        // Whatever a step that reports a failure hands back (nothing, or
+        // the glyph without the effect), the effect is missing.
+        if (context && context->failure != StepFailure::None) {
+            delete result;
+            if (failedStep)
+                *failedStep = transformation.get();
+            return ChainOutcome::StepFailed;
+        }
         if (!result)
             continue;
         if (result->isNull()) {

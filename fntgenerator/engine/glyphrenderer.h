@@ -38,14 +38,16 @@ FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
 // from a damaged template), and each further step costs more than the last.
 constexpr int MaximumGlyphSide = 4096;
 
-enum class ChainOutcome { Finished, Interrupted, GlyphTooLarge };
+enum class ChainOutcome { Finished, Interrupted, GlyphTooLarge, StepFailed };
 
 // Runs the glyph through the transformations in order; a transformation that
-// returns nothing leaves the glyph as it was. Stops early as soon as
-// `interrupted` says so, or when a result has a side beyond
-// MaximumGlyphSide (the glyph keeps that result).
+// returns nothing and reports no failure leaves the glyph as it was. Stops
+// early as soon as `interrupted` says so, when a result has a side beyond
+// MaximumGlyphSide (the glyph keeps that result), or when a step reports a
+// failure to the calling thread's step context: `failedStep` then names it
+// and the context says why.
 ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique_ptr<ITransformation>>& chain,
-                                  const std::function<bool()>& interrupted);
+                                  const std::function<bool()>& interrupted, ITransformation** failedStep = nullptr);
 
 // Fill and stroke aligned on their anchors, the stroke drawn over the fill.
 FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 using korvadesk::common::korva::KorvaFileIO;
@@ -175,8 +176,9 @@ public:
         if (size <= 0 || quint64(size) > kMaxOffset)
             return false;
         errno = 0;
-        const unsigned int accepted = mIo.write(data, unsigned(size), encode && mCoded);
-        return recorded(quint32(size), accepted);
+        bool complete = false;
+        const unsigned int accepted = mIo.write(data, unsigned(size), encode && mCoded, &complete);
+        return recorded(quint32(size), accepted, complete);
     }
 
     bool write(const QByteArray& data, bool encode, const QByteArray& packed = QByteArray())
@@ -184,9 +186,10 @@ public:
         if (data.isEmpty())
             return false;
         errno = 0;
+        bool complete = false;
         const unsigned int accepted
-            = mIo.writePacked(data.constData(), unsigned(data.size()), packed, encode && mCoded);
-        return recorded(quint32(data.size()), accepted);
+            = mIo.writePacked(data.constData(), unsigned(data.size()), packed, encode && mCoded, &complete);
+        return recorded(quint32(data.size()), accepted, complete);
     }
 
     // The markers are written by the container's own helper; they are
@@ -206,12 +209,13 @@ public:
     int error() const { return mError; }
 
 private:
-    // A plain file takes a short write without a word: the system's error
-    // number, cleared before the call, is what tells.
-    bool recorded(quint32 size, unsigned int accepted)
+    // Only a write that did not store all of its item has failed, and only
+    // then is the system's error number, cleared before the call, its
+    // reason: a library may leave one behind from a call it recovered from.
+    bool recorded(quint32 size, unsigned int accepted, bool complete)
     {
         mItems.push_back({size, accepted});
-        if (mError == 0 && (accepted == 0 || errno != 0))
+        if (mError == 0 && !complete)
             mError = errno != 0 ? errno : EIO;
         return mError == 0;
     }
@@ -268,11 +272,11 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
 
 } // namespace
 
-bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error)
+namespace {
+
+bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint characterGroups, const uchar* palette,
+                  bool compress, const QString& password, int* error)
 {
-    if (error)
-        *error = 0;
     if (!glyphs || fileName.isEmpty())
         return false;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
@@ -318,4 +322,25 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
     if (!target.commit())
         return failed(target.error());
     return true;
+}
+
+} // namespace
+
+bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password, int* error)
+{
+    if (error)
+        *error = 0;
+    // Called on the window's thread: nothing may leave it. The temporary
+    // file goes with its owner on the way out; the target stays as it was.
+    try {
+        return writeFntFile(glyphs, fileName, depth, characterGroups, palette, compress, password, error);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = ENOMEM;
+    } catch (...) {
+        if (error)
+            *error = EIO;
+    }
+    return false;
 }

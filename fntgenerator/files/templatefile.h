@@ -51,6 +51,8 @@ enum TemplateResult {
     // Cut short, or a size that does not fit in what is left of the file.
     TemplateCorrupt = -4,
     TemplateCannotWrite = -5,
+    // The window could not have the memory that reading it needs.
+    TemplateNoMemory = -6,
 };
 
 constexpr int TemplatePaletteSize = 768;

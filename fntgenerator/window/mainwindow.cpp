@@ -347,6 +347,12 @@ void MainWindow::informUser(const QString& text, const QString& title)
     QMessageBox::information(this, title, text, QMessageBox::Ok);
 }
 
+QString MainWindow::notEnoughMemoryMessage()
+{
+    return tr("There is not enough memory for this; nothing was changed on disk. Close other programs and try "
+              "again.");
+}
+
 QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
                                     korvadesk::common::misc::FileKind kind)
 {

@@ -59,7 +59,8 @@ public:
     // when a transformation could not store its parameters).
     int saveTemplate(const QString& fileName, int* error = nullptr);
     // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
-    // -2 unknown magic; -3 unknown version; -4 damaged. On a negative result
+    // -2 unknown magic; -3 unknown version; -4 damaged; -6 memory ran out
+    // (the chains may then be read in part). On any other negative result
     // nothing of the window has changed. The form then shows, and the
     // generator and the next template take, the installed family that the
     // font box shows for the stored one, which goes to `storedFamily`.
@@ -67,6 +68,10 @@ public:
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
+
+    // Once the window has closed: waits up to `milliseconds` for a preview
+    // pass that it told to stop; false when one still runs.
+    bool passesEnded(int milliseconds);
 
     // The add-transformation menu: the actions' texts are "||"-separated menu
     // paths, sorted case-insensitively and nested into sub-menus.
@@ -191,6 +196,7 @@ private:
     void moveSelectedTransformation(const ChainPage& page, bool up);
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
+    int loadTemplateFile(const QString& fileName, QString* storedFamily);
     void writePaletteToView();
     // A file to write, asked in the folder last used for its kind; a name
     // typed without a suffix gets `suffix`.
@@ -208,6 +214,9 @@ private:
     // and closes the window when the user asked for that during the run.
     void endFontOutput(const QString& failure);
     void informUser(const QString& text, const QString& title = QString());
+    // For a file the window reads or writes on its own thread when memory
+    // is refused on the way: the file on disk is as it was.
+    static QString notEnoughMemoryMessage();
 
     Ui::MainWindow* ui;
     korvadesk::common::widgets::FontComboBox* comboFontFamily = nullptr;

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -239,7 +240,14 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
         informUser(tr("An unexpected error has ocurred."));
         return;
     }
-    if (!palette->load(fileName, QString())) {
+    bool loaded = false;
+    try {
+        loaded = palette->load(fileName, QString());
+    } catch (const std::bad_alloc&) {
+        informUser(notEnoughMemoryMessage());
+        return;
+    }
+    if (!loaded) {
         informUser(tr("The selected file doesn't contains a valid palette."));
         return;
     }

@@ -21,6 +21,9 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <new>
+
 using korvadesk::common::PresetManager;
 using korvadesk::common::widgets::fileFailureDetails;
 using korvadesk::common::widgets::fileFailureMessage;
@@ -52,13 +55,21 @@ int MainWindow::saveTemplate(const QString& fileName, int* error)
         *error = 0;
     // Streamed to the temporary file, then put in place all or nothing: a
     // full disk leaves the file as it was, and patterns of hundreds of
-    // megabytes need no second copy in memory (nor overflow one).
-    AtomicFile out(fileName);
-    AtomicFileDevice file(&out);
-    if (!writeTemplateChains(&file) || !out.commit()) {
-        out.cancel();
+    // megabytes need no second copy in memory (nor overflow one). Memory
+    // refused on the way leaves it as it was too: the temporary file goes
+    // with its owner.
+    try {
+        AtomicFile out(fileName);
+        AtomicFileDevice file(&out);
+        if (!writeTemplateChains(&file) || !out.commit()) {
+            out.cancel();
+            if (error)
+                *error = out.error();
+            return TemplateCannotOpen;
+        }
+    } catch (const std::bad_alloc&) {
         if (error)
-            *error = out.error();
+            *error = ENOMEM;
         return TemplateCannotOpen;
     }
     return 1;
@@ -109,6 +120,16 @@ void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntr
 
 int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
 {
+    // Called from the window's own handlers: nothing may leave it.
+    try {
+        return loadTemplateFile(fileName, storedFamily);
+    } catch (const std::bad_alloc&) {
+        return TemplateNoMemory;
+    }
+}
+
+int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return TemplateCannotOpen;
@@ -158,6 +179,10 @@ void MainWindow::on_buttonLoadTemplate_clicked()
     const int result = loadTemplate(fileName, &storedFamily);
     if (result == TemplateCannotOpen) {
         informUser(tr("An unexpected error has happen while opening the template from disk."));
+        return;
+    }
+    if (result == TemplateNoMemory) {
+        informUser(notEnoughMemoryMessage());
         return;
     }
     if (result < 0) {
@@ -213,11 +238,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (!windowSettings().write())
         unsaved << tr("the window settings");
-    for (const QString& collection : PresetManager::instance()->finalize())
-        unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
+    try {
+        for (const QString& collection : PresetManager::instance()->finalize())
+            unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
+    } catch (const std::bad_alloc&) {
+        unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
+    }
     if (!unsaved.isEmpty()) {
         informUser(tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
                    + unsaved.join(QLatin1Char('\n')));
     }
+    // The preview of a heavy chain may be in the middle of a long step: it
+    // starts giving up now, while the window goes.
+    previewGenerator.requestStop();
     event->accept();
+}
+
+bool MainWindow::passesEnded(int milliseconds)
+{
+    previewGenerator.requestStop();
+    return previewGenerator.waitUntilEnded(milliseconds);
 }

@@ -15,6 +15,7 @@ QImage* BoxBlurTransformation::apply(QImage* image, const QRect*, QPointF* offse
                                                [side](const cv::Mat& source, cv::Mat& result) {
                                                    cv::blur(source, result, cv::Size(side, side), cv::Point(-1, -1),
                                                             cv::BORDER_DEFAULT);
+                                                   return true;
                                                });
 }
 

@@ -20,7 +20,7 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     const int s = shadow.size;
     const QImage colored
         = blurredCaster(glyph, Caster::Shape, s, shadow.spread, shadow.color, shadow.opacity);
-    if (colored.isNull())
+    if (colored.isNull() || stepInterrupted())
         return nullptr;
 
     // The canvas reaches from the floor of the left and top edges of glyph
@@ -36,13 +36,15 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     if (width > MaximumCanvasSide || height > MaximumCanvasSide)
         return nullptr;
     auto result = std::make_unique<QImage>(int(width), int(height), QImage::Format_ARGB32);
-    if (result->isNull())
+    if (!allocated(*result))
         return nullptr;
     result->fill(0);
     QPainter painter(result.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
     drawShifted(painter, at, colored);
+    if (stepInterrupted())
+        return nullptr;
     drawShifted(painter, QPointF(0.0, 0.0), glyph);
     painter.end();
     if (offset)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPointF>
 
+#include "stepreport.h"
+
 #include <opencv2/core.hpp>
 
 namespace transformationframe {
@@ -20,9 +22,18 @@ QImage padWithTransparentEdges(const QImage& image, int border);
 // A header over the image's own pixels, no copy.
 cv::Mat wrapImage(QImage& image);
 
+// cv::GaussianBlur of a four-channel 8-bit image with ksize (0, 0), sigma
+// both ways and BORDER_DEFAULT, into `result` (allocated, of the source's
+// size and type). Where the host has the shared library loaded, wide
+// kernels and small images go channel by channel through its blur: the same
+// bytes, several times faster for wide kernels, and it gives up when the
+// pass stops. False when it stopped or failed (the cause is reported).
+bool gaussianBlurImage(const cv::Mat& source, cv::Mat& result, double sigma);
+
 // Pads the image, runs `blur(source, result)` from the padded image into a
 // new one of the same size and moves the anchor by the border. Null when the
-// border is negative or too large, memory runs out or OpenCV refuses.
+// border is negative or too large, memory runs out, OpenCV refuses or the
+// blur returns false (stopped or failed).
 template <class Blur>
 QImage* blurWithBorder(const QImage& image, qint64 border, QPointF* offset, Blur blur)
 {
@@ -32,20 +43,24 @@ QImage* blurWithBorder(const QImage& image, qint64 border, QPointF* offset, Blur
     if (padded.isNull())
         return nullptr;
     auto* result = new QImage(padded.size(), QImage::Format_ARGB32);
-    if (result->isNull()) {
+    if (!allocated(*result)) {
         delete result;
         return nullptr;
     }
     try {
         const cv::Mat source = wrapImage(padded);
         cv::Mat target = wrapImage(*result);
-        blur(source, target);
+        if (!blur(source, target)) {
+            delete result;
+            return nullptr;
+        }
         // The result must have been written in place, not reallocated.
         if (target.data != result->bits()) {
             delete result;
             return nullptr;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        reportCurrentException();
         delete result;
         return nullptr;
     }

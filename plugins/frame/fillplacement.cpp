@@ -1,6 +1,7 @@
 #include "fillplacement.h"
 
 #include "compositing.h"
+#include "stepreport.h"
 
 #include "korva/korvagradient.h"
 
@@ -143,8 +144,10 @@ void OverlayParameters::write(BlockWriter& out) const
 QImage* overlayFill(const QImage& glyph, const QBrush& brush, const QTransform& transform, const QPointF* offset,
                     const OverlayParameters& parameters)
 {
+    if (glyph.isNull())
+        return nullptr;
     auto* result = new QImage(glyph.size(), QImage::Format_ARGB32);
-    if (result->isNull() || glyph.isNull()) {
+    if (!allocated(*result)) {
         delete result;
         return nullptr;
     }

@@ -46,8 +46,7 @@ bool spreadAndBlur(cv::Mat& plane, Morphology morphology, int kernel, cv::Size b
     // Back into the caller's memory (the plane may be a header over an
     // image): the destination has the source's size and type, so the blur
     // writes it in place.
-    imageproc::gaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
-    return true;
+    return imageproc::gaussianBlur(kernel > 1 ? morphed : plane, plane, blurKernel, sigma, sigma, blurBorder);
 }
 
 bool spreadAndBlur(cv::Mat& plane, Morphology morphology, const SpreadGeometry& geometry, int blurBorder)
@@ -81,7 +80,7 @@ QImage blurredCaster(const QImage& glyph, Caster caster, int border, const Sprea
         return QImage();
     if (caster == Caster::Outside)
         cv::bitwise_not(plane, plane);
-    if (!spreadAndBlur(plane, Morphology::Dilate, spread, cv::BORDER_DEFAULT))
+    if (!spreadAndBlur(plane, Morphology::Dilate, spread, cv::BORDER_DEFAULT) || stepInterrupted())
         return QImage();
     return planeThroughTable(plane, colorRamp(color, opacity));
 }
@@ -101,9 +100,12 @@ QImage planeThroughTable(const cv::Mat& plane, const LookUpTable& table)
     if (plane.empty() || plane.type() != CV_8UC1)
         return QImage();
     QImage image(plane.cols, plane.rows, QImage::Format_ARGB32);
-    if (image.isNull())
+    if (!allocated(image))
         return image;
+    constexpr int RowsBetweenStopChecks = 64;
     for (int y = 0; y < plane.rows; ++y) {
+        if (y % RowsBetweenStopChecks == RowsBetweenStopChecks - 1 && stepInterrupted())
+            return QImage();
         const uchar* in = plane.ptr<uchar>(y);
         auto* out = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < plane.cols; ++x)
@@ -313,11 +315,13 @@ QImage* drawGlow(const QImage& image, const GlowSettings& s, const LookUpTable& 
 {
     const GlowShape shape{direction, s.source, s.spread, s.size};
     const cv::Mat plane = s.technique == 1 ? preciseGlow(image, shape) : softerGlow(image, shape);
+    if (plane.empty() || stepInterrupted())
+        return nullptr;
     const QImage glow = colorizeGlow(plane, glowColors(s.fillType, s.color.rgb(), gradient, s.opacity));
-    if (glow.isNull())
+    if (glow.isNull() || stepInterrupted())
         return nullptr;
     auto result = std::make_unique<QImage>(glow.size(), QImage::Format_ARGB32);
-    if (result->isNull())
+    if (!allocated(*result))
         return nullptr;
     QPainter painter(result.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

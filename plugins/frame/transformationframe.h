@@ -10,6 +10,7 @@
 #include "blockfields.h"
 #include "itransformation.h"
 #include "itransformationwidget.h"
+#include "stepreport.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -85,12 +86,16 @@ inline bool isApplicable(const QImage* image)
 }
 
 // A new image of the input's size and format for a pixel-by-pixel map, or
-// null when either image has no pixel data (allocation failed).
+// null when either image has no pixel data (a refused allocation is
+// reported as the step's failure).
 inline QImage* newImageLike(const QImage& image)
 {
+    if (image.isNull())
+        return nullptr;
     auto* result = new QImage(image.width(), image.height(), image.format());
-    if (result->isNull() || image.isNull()) {
+    if (result->isNull()) {
         delete result;
+        reportOutOfMemory();
         return nullptr;
     }
     return result;
@@ -115,14 +120,16 @@ QImage* mapPixels(const QImage& image, PixelMap map)
 }
 
 // Runs an image step and turns what it may throw (an OpenCV error, memory
-// that ran out) into a null result: apply() runs on the generator's threads
-// and must never let an exception out.
+// that ran out) into a null result that the host reads as a failure, with
+// the exception reported as its cause: apply() runs on the generator's
+// threads and must never let an exception out.
 template <class Step>
 QImage* guarded(Step step) noexcept
 {
     try {
         return step();
     } catch (...) {
+        reportCurrentException();
         return nullptr;
     }
 }

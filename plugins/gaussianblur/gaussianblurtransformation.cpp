@@ -20,8 +20,8 @@ QImage* GaussianBlurTransformation::apply(QImage* image, const QRect*, QPointF* 
         sigma = 0.001f;
     return transformationframe::blurWithBorder(*image, qint64(border), offset,
                                                [sigma](const cv::Mat& source, cv::Mat& result) {
-                                                   cv::GaussianBlur(source, result, cv::Size(0, 0), sigma, sigma,
-                                                                    cv::BORDER_DEFAULT);
+                                                   return transformationframe::gaussianBlurImage(source, result,
+                                                                                                 double(sigma));
                                                });
 }
 

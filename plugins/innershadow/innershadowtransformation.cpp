@@ -25,7 +25,7 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     // the shape as well.
     QImage layer(glyph.size(), QImage::Format_ARGB32);
     auto result = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
-    if (colored.isNull() || layer.isNull() || result->isNull())
+    if (colored.isNull() || stepInterrupted() || !allocated(layer) || !allocated(*result))
         return nullptr;
     layer.fill(quint32(shadow.opacity) << 24 | shadow.color);
     {

@@ -1,5 +1,7 @@
 #include "engine/fntgenerator.h"
 #include "engine/glyphrenderer.h"
+#include "imageproc/ellipticmorphology.h"
+#include "imageproc/gaussianblur.h"
 #include "platform/threadpriority.h"
 #include "platform/usableprocessors.h"
 #include "testtransformation.h"
@@ -11,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
@@ -90,6 +94,42 @@ bool onlyBlack(const QImage& image)
     }
     return true;
 }
+
+// A step that works through the kit's long loops (a wide blur and a wide
+// dilation of a large plane, in turn) for many minutes unless its pass is
+// stopped: what it counts tells whether the kit gave up part way.
+class LongKitStep : public ITransformation
+{
+public:
+    static constexpr int Rounds = 400;
+
+    ITransformation* clone() override { return new LongKitStep; }
+    QImage* apply(QImage* image, const QRect*, QPointF*) override
+    {
+        using namespace korvadesk::common::imageproc;
+        cv::Mat plane(2500, 2500, CV_8UC1, cv::Scalar(0));
+        cv::circle(plane, cv::Point(1250, 1250), 600, cv::Scalar(255), cv::FILLED);
+        cv::Mat out;
+        ++started;
+        for (int round = 0; round < Rounds; ++round) {
+            const bool done = round % 2 == 0 ? gaussianBlur(plane, out, cv::Size(0, 0), 60.0, 60.0, cv::BORDER_DEFAULT)
+                                             : dilateEllipse(plane, out, 201);
+            if (!done) {
+                ++gaveUp;
+                return nullptr;
+            }
+        }
+        ++finished;
+        return new QImage(image->copy());
+    }
+    int load(QIODevice*) override { return 0; }
+    int save(QIODevice*) override { return 0; }
+    QHash<QString, QString> info() override { return {{QStringLiteral("name"), QStringLiteral("long step")}}; }
+
+    static inline std::atomic<int> started{0};
+    static inline std::atomic<int> gaveUp{0};
+    static inline std::atomic<int> finished{0};
+};
 
 } // namespace
 
@@ -402,6 +442,50 @@ private slots:
         QTRY_COMPARE(outcome.events.size(), 2);
         QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
         QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'O', 'k'}));
+    }
+
+    // A stop, the generator's end or a restart reaches into a step that
+    // would run for minutes: the kit's loops give up, so stop() and the
+    // destructor return and the new pass starts, each as soon as the step
+    // has seen it (no clock decides; a kit that did not look would hold the
+    // test until its time-out).
+    void stopReachesIntoALongStep_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("destroy") << QStringLiteral("destroy");
+        QTest::newRow("restart") << QStringLiteral("restart");
+    }
+
+    void stopReachesIntoALongStep()
+    {
+        QFETCH(QString, how);
+        LongKitStep::started = 0;
+        LongKitStep::gaveUp = 0;
+        LongKitStep::finished = 0;
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        auto* entry = new TransformationEntry(QString());
+        entry->transformation = new LongKitStep;
+        generator->fillTransformations << entry;
+        Outcome outcome(generator.get());
+        generator->generate(QStringLiteral("A"));
+        QTRY_COMPARE_WITH_TIMEOUT(LongKitStep::started.load(), 1, 20000);
+        if (how == QLatin1String("stop")) {
+            generator->stop();
+        } else if (how == QLatin1String("destroy")) {
+            generator.reset();
+        } else {
+            generator->generate(QStringLiteral("B"));
+            QTRY_COMPARE_WITH_TIMEOUT(LongKitStep::started.load(), 2, 20000);
+            QCOMPARE(LongKitStep::gaveUp.load(), 1);
+            generator->stop();
+        }
+        QCOMPARE(LongKitStep::gaveUp.load(), LongKitStep::started.load());
+        QCOMPARE(LongKitStep::finished.load(), 0);
+        if (generator) {
+            QTRY_VERIFY(outcome.ended());
+            QCOMPARE(outcome.events.last(), QStringLiteral("aborted"));
+        }
     }
 
     // The first pass is held inside its glyphs until the restart is asked

@@ -180,11 +180,23 @@ private slots:
 
         QVERIFY_EXCEPTION_THROWN(gaussianBlur(plane, got, cv::Size(4, 4), 1.0, 1.0, cv::BORDER_DEFAULT), cv::Exception);
 
-        // A plane too large to keep all its rows twice over.
+        // A plane too large to keep all its rows twice over keeps a ring of
+        // a kernel's height of them: narrow and wide kernels, every border,
+        // and in place.
         const cv::Mat large = testPlane(2100, 2100, 10);
-        cv::GaussianBlur(large, expected, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
-        gaussianBlur(large, got, cv::Size(0, 0), 1.5, 1.5, cv::BORDER_DEFAULT);
-        difference = differenceAt(got, expected);
+        for (const double sigma : {1.5, 40.0}) {
+            for (const int border : kBorders) {
+                cv::GaussianBlur(large, expected, cv::Size(0, 0), sigma, sigma, border);
+                gaussianBlur(large, got, cv::Size(0, 0), sigma, sigma, border);
+                difference = differenceAt(got, expected);
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("sigma %1, border %2: ").arg(sigma).arg(border) + difference));
+            }
+        }
+        cv::Mat inPlace = large.clone();
+        gaussianBlur(inPlace, inPlace, cv::Size(0, 0), 40.0, 40.0, cv::BORDER_DEFAULT);
+        cv::GaussianBlur(large, expected, cv::Size(0, 0), 40.0, 40.0, cv::BORDER_DEFAULT);
+        difference = differenceAt(inPlace, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

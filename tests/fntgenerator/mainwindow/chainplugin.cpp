@@ -1,9 +1,13 @@
 #include "chainplugin.h"
 
+#include "transformationframe.h"
+
 #include <QIODevice>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QtEndian>
+
+#include <stdexcept>
 
 namespace {
 
@@ -69,6 +73,16 @@ QImage* ChainTransformation::apply(QImage* image, const QRect*, QPointF*)
 {
     if (!image || image->format() != QImage::Format_ARGB32)
         return nullptr;
+    if (level == ThrowsBadAlloc || level == ThrowsError || level == RefusesImage) {
+        return transformationframe::guarded([this]() -> QImage* {
+            if (level == ThrowsBadAlloc)
+                throw std::bad_alloc();
+            if (level == ThrowsError)
+                throw std::runtime_error("the chain effect broke");
+            const QImage canvas(1 << 30, 1 << 30, QImage::Format_ARGB32); // 4 EiB: beyond any address space
+            return transformationframe::allocated(canvas) ? new QImage(canvas) : nullptr;
+        });
+    }
     auto* result = new QImage(image->copy());
     const uint grey = uint(qBound(0, level, 100) * 255 / 100);
     for (int y = 0; y < result->height(); ++y) {

@@ -109,6 +109,24 @@ private:
         window->startFontOutput();
     }
 
+    // The preview's image once a pass has shown one and the generator is idle.
+    QImage shownPreview()
+    {
+        if (!QTest::qWaitFor([&] { return !previewWindow()->getImage().isNull() && !preview().isRunning(); }, 10000))
+            return QImage();
+        QCoreApplication::processEvents();
+        return previewWindow()->getImage();
+    }
+
+    // Notes each message box's text and closes it.
+    static ModalAnswerer::Handler noteText(QStringList* told)
+    {
+        return [told](QDialog* dialog) {
+            *told << qobject_cast<QMessageBox*>(dialog)->text();
+            dialog->accept();
+        };
+    }
+
     void keepOnlyNumbers()
     {
         for (const QString& name : GroupBoxes)
@@ -375,15 +393,10 @@ private slots:
     // preview follows it again (and a new failure is told again).
     void failedPreviewIsToldOnceAndKeepsTheLastPreview()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
-        QCoreApplication::processEvents();
-        const QImage good = previewWindow()->getImage();
+        const QImage good = shownPreview();
+        QVERIFY(!good.isNull());
         QStringList told;
-        auto note = [&](QDialog* dialog) {
-            told << qobject_cast<QMessageBox*>(dialog)->text();
-            dialog->accept();
-        };
-        ModalAnswerer answerer({note, note, note});
+        ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
         QSignalSpy failed(&preview(), &FntGenerator::fntGenerationFailed);
         auto* growing = new TestTransformation(MaximumGlyphSide / 2);
         preview().fillTransformations << testEntry(growing);
@@ -404,6 +417,56 @@ private slots:
         window->refreshPreview();
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 10000);
         QCOMPARE(failed.count(), 4);
+    }
+
+    // An effect whose step fails is not an effect left out: the preview
+    // keeps its last image and tells why once, and an output run writes no
+    // file and tells the same. Only memory that ran out is told as memory.
+    void failingEffectFailsThePass_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("cause");
+        const QString memory = QStringLiteral("There is not enough memory to generate the font. Reduce the font "
+                                              "size or the transformations, or close other programs.");
+        QTest::newRow("bad_alloc") << int(ChainTransformation::ThrowsBadAlloc) << memory;
+        QTest::newRow("another exception")
+            << int(ChainTransformation::ThrowsError)
+            << QStringLiteral("The font cannot be generated: an effect failed: Alpha & Omega: the chain effect broke");
+        QTest::newRow("image refused") << int(ChainTransformation::RefusesImage) << memory;
+    }
+
+    void failingEffectFailsThePass()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, cause);
+        showPage("buttonFillTransformations");
+        add(Alpha);
+        const QImage good = shownPreview();
+        QVERIFY(!good.isNull());
+        QStringList told;
+        ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
+        const QRegularExpression logged(QStringLiteral("^Font generation failed: ")
+                                        + QRegularExpression::escape(cause));
+        QSignalSpy failed(&preview(), &FntGenerator::fntGenerationFailed);
+        fillTransformation(0)->level = level;
+        for (int pass = 1; pass <= 2; ++pass) {
+            QTest::ignoreMessage(QtWarningMsg, logged);
+            window->refreshPreview();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, 10000);
+            QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+        }
+        QCOMPARE(told, QStringList({cause}));
+        QCOMPARE(previewWindow()->getImage(), good);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("failed.fnt"));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        startOutput(path);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 20000);
+        QCOMPARE(told.last(), cause);
+        QTRY_VERIFY(!window->busyIndicator->isVisible());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A pass that gives no glyph ("Korva Desk" has no digit) shows nothing
