@@ -2,6 +2,7 @@
 
 #include "shiftedpixels.h"
 #include "shiftedwalk.h"
+#include "stepreport.h"
 
 #include "imageproc/upstreaminternals.h"
 
@@ -787,6 +788,10 @@ bool composeRuns(QPainter& painter, const QImage& image, const QTransform& mappi
     const QTransform shift = painter.worldTransform();
     painter.setWorldTransform(QTransform());
     for (size_t first = 0; first < runs.size(); first += size_t(bandRows)) {
+        // A stopped pass throws the step's result away: what is drawn by
+        // then may stay as it is.
+        if (stepInterrupted())
+            break;
         const size_t end = std::min(runs.size(), first + size_t(bandRows));
         for (size_t i = first; i < end; ++i) {
             auto* row = reinterpret_cast<quint64*>(band.scanLine(int(i - first)));
