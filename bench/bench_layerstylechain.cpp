@@ -192,6 +192,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    layerstylechains::prepareProcess();
     gFamily = loadFamily();
     if (gFamily.isEmpty()) {
         fprintf(stderr, "DejaVu Sans (fonts-dejavu-core) is needed\n");

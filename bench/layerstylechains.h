@@ -17,7 +17,22 @@
 
 #include <memory>
 
+// Trees from before the process-wide set-up moved to main() did it in every
+// generator's constructor.
+#if __has_include("engine/processsetup.h")
+#include "engine/processsetup.h"
+#define LAYERSTYLECHAINS_PROCESS_SETUP 1
+#endif
+
 namespace layerstylechains {
+
+// What main() does for the generators, once the application object exists.
+inline void prepareProcess()
+{
+#if defined(LAYERSTYLECHAINS_PROCESS_SETUP)
+    prepareProcessForGenerators();
+#endif
+}
 
 constexpr char DejaVuSansFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

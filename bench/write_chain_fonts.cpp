@@ -134,6 +134,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    layerstylechains::prepareProcess();
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: %s <plugin folder> write <folder> | font <runs> | font-new <runs> | preview <runs>\n",

@@ -1,6 +1,7 @@
 #include "platform/filesizelimit.h"
 #include "window/mainwindow.h"
 #include "engine/pluginregistry.h"
+#include "engine/processsetup.h"
 #include "platform/windowtreeracefilter.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
 
     // Before the translator: plug-in information is read untranslated.
     loadPlugins();
+    // Sized once the plug-ins' libraries are mapped, as they stay.
+    prepareProcessForGenerators();
 
     QTranslator translator;
     translator.load(QStringLiteral("korvafntgenerator_") + QLocale::system().name(), QStringLiteral("locale"),

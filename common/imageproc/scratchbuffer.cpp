@@ -1,14 +1,12 @@
 #include "imageproc/scratchbuffer.h"
+#include "misc/addressspace.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <new>
 
 #if defined(__unix__)
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace korvadesk {
@@ -37,27 +35,6 @@ constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 // and the glyph fails cleanly instead of a small allocation elsewhere.
 constexpr std::size_t kHeadroomBytes = std::size_t(16) << 20;
 
-// The process's address space in bytes; 0 when it cannot be read.
-std::size_t addressSpaceInUse()
-{
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0;
-    unsigned long pages = 0;
-    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-    std::fclose(statm);
-    return read ? std::size_t(pages) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-bool leavesHeadroom(std::size_t bytes)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return true;
-    const std::size_t used = addressSpaceInUse();
-    return used > 0 && used <= limit.rlim_cur && bytes + kHeadroomBytes <= limit.rlim_cur - used;
-}
-
 // Lanes take their large blocks one at a time, so that two of them cannot
 // both find the same headroom free.
 std::mutex& largeBlockMutex()
@@ -72,7 +49,7 @@ unsigned char* allocate(std::size_t bytes)
 #if defined(__unix__)
     if (bytes >= kLargeBytes) {
         std::lock_guard<std::mutex> lock(largeBlockMutex());
-        if (!leavesHeadroom(bytes))
+        if (!misc::addressSpaceLeaves(bytes, kHeadroomBytes))
             return nullptr;
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return memory == MAP_FAILED ? nullptr : static_cast<unsigned char*>(memory);

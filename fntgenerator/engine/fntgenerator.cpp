@@ -5,13 +5,12 @@
 #include "engine/glyphrenderer.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
+#include "engine/lanebudget.h"
 #include "engine/lanepool.h"
+#include "engine/lanescratch.h"
 #include "engine/passprogress.h"
-#include "platform/largeblocks.h"
-#include "platform/librarythreads.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
-#include "platform/usableprocessors.h"
 #include "engine/windows1252.h"
 
 #include <QApplication>
@@ -82,6 +81,16 @@ QString glyphTooLargeMessage(bool strokeChain)
                                           "the font cannot be generated. Remove or reduce the transformations "
                                           "that enlarge it.")
                              .arg(MaximumGlyphSide);
+}
+
+// Every character a pass may render: shaping them all has the font system
+// find the font's engine and every fallback the glyphs need.
+QString everyWindows1252Character()
+{
+    QByteArray codes;
+    for (int code = 0x20; code <= 0xFF; ++code)
+        codes.append(char(code));
+    return fromWindows1252(codes);
 }
 
 QString noMemoryMessage()
@@ -280,10 +289,6 @@ FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
 {
     qRegisterMetaType<Fnt*>("Fnt*");
-    keepLargeBlocksMapped();
-    boundThreadHeaps(usableProcessorCount());
-    keepLibraryWorkOnCallingThread();
-    clearGlyphCacheOnFontChanges();
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -498,17 +503,33 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     // so either still takes effect within one glyph. A transformation object
     // is only ever used by one thread: lane 0 applies the request's copies,
     // every other lane copies of those.
-    // As many lanes as processors the process may use: more would only take
-    // turns on them, each with its own memory.
+    // As many lanes as processors the process may use (more would only take
+    // turns on them, each with its own memory), or as fit in its address
+    // space.
     struct Borrowed
     {
-        std::unique_ptr<LanePool> lanes = borrowLanes(usableProcessorCount());
+        std::unique_ptr<LanePool> lanes = borrowLanes(passLaneCount());
         ~Borrowed() { returnLanes(std::move(lanes)); }
     } borrowed;
     LanePool& lanes = *borrowed.lanes;
-    std::vector<Chains> laneChains(size_t(lanes.prepare() - 1));
+    const int laneCount = lanes.prepare();
+    std::vector<Chains> laneChains(size_t(laneCount - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
+    while (int(mLaneScratch.size()) < laneCount)
+        mLaneScratch.push_back(std::make_unique<LaneScratch>());
+
+    // The font system is asked for the font's engine and its fallbacks on
+    // every lane before any lane takes the memory of a glyph: it does not
+    // survive an allocation refused part way.
+    const QString everyCharacter = everyWindows1252Character();
+    lanes.prepareEveryLane(glyphFontKey(makeFont(request), request.ascent, request.antialias), [&](int) {
+        try {
+            QFontMetrics(makeFont(request)).horizontalAdvance(everyCharacter);
+        } catch (const std::exception&) {
+            // The lane meets the same refusal at its first glyph, and fails.
+        }
+    });
 
     std::unique_ptr<Fnt> output(new Fnt);
     output->dataFormat = request.dataFormat;
@@ -534,7 +555,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        LaneScratch& scratch = lanes.scratch(lane);
+        LaneScratch& scratch = *mLaneScratch[size_t(lane)];
         StepContext context;
         context.stop = &mStopSteps;
         const korvadesk::common::imageproc::StepScope scope(context);

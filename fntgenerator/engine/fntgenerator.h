@@ -12,6 +12,9 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <vector>
+
+class LaneScratch;
 
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
@@ -102,6 +105,9 @@ private:
     std::unique_ptr<PassRequest> mPendingRequest;
     std::deque<std::unique_ptr<Fnt>> mFinished;
     bool mPassActive = false;
+    // Worker only: what each lane keeps from glyph to glyph and pass to
+    // pass (stroke memory, the palette search).
+    std::vector<std::unique_ptr<LaneScratch>> mLaneScratch;
 };
 
 #endif

@@ -81,20 +81,32 @@ LanePool::~LanePool()
 
 int LanePool::prepare()
 {
-    while (int(mThreads.size()) < mWanted) {
+    while (mWanted > 1 && int(mThreads.size()) < mWanted) {
         try {
             mThreads.emplace_back(&LanePool::helperLoop, this, int(mThreads.size()));
         } catch (const std::system_error&) {
             mWanted = int(mThreads.size()); // run with the lanes there are
         }
     }
-    const int lanes = std::max(1, int(mThreads.size()));
-    while (int(mScratch.size()) < lanes)
-        mScratch.push_back(std::make_unique<LaneScratch>());
-    return lanes;
+    return std::max(1, int(mThreads.size()));
 }
 
 void LanePool::run(const std::function<void(int)>& job)
+{
+    runOnLanes(job, false);
+}
+
+void LanePool::prepareEveryLane(const QString& key, const std::function<void(int)>& job)
+{
+    prepare();
+    if (!mThreads.empty() && mPrepared && mPreparedKey == key)
+        return;
+    runOnLanes(job, true);
+    mPreparedKey = key;
+    mPrepared = true;
+}
+
+void LanePool::runOnLanes(const std::function<void(int)>& job, bool everyLane)
 {
     prepare();
     if (mThreads.empty()) {
@@ -106,10 +118,15 @@ void LanePool::run(const std::function<void(int)>& job)
         mJob = &job;
         ++mGeneration;
         mOpen = true;
+        mEveryLane = everyLane;
+        mEntered = 0;
     }
     mWake.notify_all();
     std::unique_lock<std::mutex> lock(mMutex);
-    mDone.wait(lock, [this] { return !mOpen && mActive == 0; });
+    const int lanes = int(mThreads.size());
+    mDone.wait(lock, [&] { return (everyLane ? mEntered == lanes : !mOpen) && mActive == 0; });
+    mOpen = false;
+    mEveryLane = false;
     mJob = nullptr;
 }
 
@@ -128,10 +145,12 @@ void LanePool::helperLoop(int lane)
                 continue; // woken after the work ran out
             job = mJob;
             ++mActive;
+            ++mEntered;
         }
         (*job)(lane);
         std::lock_guard<std::mutex> lock(mMutex);
-        mOpen = false;
+        if (!mEveryLane)
+            mOpen = false;
         if (--mActive == 0)
             mDone.notify_one();
     }

@@ -1,7 +1,7 @@
 #ifndef LANEPOOL_H
 #define LANEPOOL_H
 
-#include "engine/lanescratch.h"
+#include <QString>
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,15 +15,15 @@
 // all of them. The threads are started on the first run, from the thread that
 // calls it, so they inherit that thread's scheduling priority; they then
 // stay, so what Qt keeps per thread (font engines, glyph caches) is made once
-// rather than on every run. Plain standard threads and locks keep every
-// hand-over visible to ThreadSanitizer.
+// rather than on every run. A pool of one lane runs it on the caller: a
+// thread beside one that only waits would cost a stack and a heap for
+// nothing. Plain standard threads and locks keep every hand-over visible to
+// ThreadSanitizer.
 class LanePool
 {
 public:
     explicit LanePool(int laneCount);
     int laneCount() const { return mWanted; }
-    // The scratch of lane 0..prepare()-1, kept from run to run.
-    LaneScratch& scratch(int lane) { return *mScratch[size_t(lane)]; }
     // Stops and joins the lanes; no run may be in progress.
     ~LanePool();
     LanePool(const LanePool&) = delete;
@@ -41,19 +41,31 @@ public:
     // loaded or virtual machine can by milliseconds, then holds up nothing.
     void run(const std::function<void(int)>& job);
 
+    // Calls job(lane) once on every lane and waits for all, unless the last
+    // call had the same key: for what each lane's thread must hold before
+    // any lane starts the work (a font engine, whose making fails where
+    // nothing can catch it once the work has taken the memory). A pool of
+    // one lane runs it every time, as its caller may be another thread.
+    void prepareEveryLane(const QString& key, const std::function<void(int)>& job);
+
 private:
     void helperLoop(int lane);
+    // Opens the job to the lanes and waits until they are done with it.
+    void runOnLanes(const std::function<void(int)>& job, bool everyLane);
 
     int mWanted;
     std::vector<std::thread> mThreads;
-    std::vector<std::unique_ptr<LaneScratch>> mScratch;
+    QString mPreparedKey;
+    bool mPrepared = false;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mDone;
     const std::function<void(int)>* mJob = nullptr;
     std::uint64_t mGeneration = 0;
     bool mOpen = false; // lanes may still start the current job
+    bool mEveryLane = false; // the job waits for every lane
     int mActive = 0; // lanes inside the current job
+    int mEntered = 0; // lanes that took the current job
     bool mStopping = false;
 };
 

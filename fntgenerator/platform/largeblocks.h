@@ -10,13 +10,4 @@
 // system when freed. Process-wide and idempotent; elsewhere a no-op.
 void keepLargeBlocksMapped();
 
-// glibc gives every thread that meets a busy heap a heap of its own, each
-// reserving up to 64 MB of address space, up to eight per processor the
-// machine has: lanes, their helpers and Qt's threads reserved gigabytes, and
-// under an address-space limit a new thread could then not get its stack.
-// Bounded by the lanes that work at once (and the owner's and the worker's
-// threads beside them), the address space follows the work. Process-wide;
-// the largest bound asked for stays; elsewhere a no-op.
-void boundThreadHeaps(int lanes);
-
 #endif

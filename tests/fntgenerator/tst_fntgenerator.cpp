@@ -1,4 +1,5 @@
 #include "engine/fntgenerator.h"
+#include "engine/processsetup.h"
 #include "engine/glyphrenderer.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"
@@ -164,6 +165,7 @@ class FntGeneratorTest : public QObject
 private slots:
     void initTestCase()
     {
+        prepareProcessForGenerators();
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kDejaVuSans));
         QVERIFY2(id >= 0, "DejaVu Sans (fonts-dejavu-core) is needed");
         mFamily = QFontDatabase::applicationFontFamilies(id).value(0);

@@ -3,6 +3,7 @@
 // ends as a failed pass instead of hanging.
 
 #include "engine/fntgenerator.h"
+#include "engine/processsetup.h"
 #include "fntsets.h"
 #include "testsupport.h"
 
@@ -63,6 +64,7 @@ int limitedPass(int argc, char** argv)
 {
     const qint64 percent = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
     QApplication app(argc, argv);
+    prepareProcessForGenerators();
     const QString family = loadFamily();
     if (family.isEmpty())
         return 4;
@@ -180,6 +182,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kLimitedPassArgument) == 0)
         return limitedPass(argc, argv);
     QApplication app(argc, argv);
+    prepareProcessForGenerators();
     FntGeneratorLimitsTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -62,6 +62,7 @@ int twoProcessorPass(int argc, char** argv)
     if (sched_setaffinity(0, sizeof(two), &two) != 0)
         return 3;
     QApplication app(argc, argv);
+    prepareProcessForGenerators();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     if (id < 0)
         return 4;
@@ -183,6 +184,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kTwoProcessorsArgument) == 0)
         return twoProcessorPass(argc, argv);
     QApplication app(argc, argv);
+    prepareProcessForGenerators();
     FntGeneratorThreadsTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -133,6 +133,44 @@ private slots:
         }
         QCOMPARE(served.size(), 2);
     }
+
+    // What each lane's thread must hold before the work (a font engine) is
+    // made on every lane's own thread, once for a key, again for a new one.
+    void everyLaneIsPreparedOncePerKey()
+    {
+        LanePool pool(3);
+        QCOMPARE(pool.prepare(), 3);
+        std::mutex mutex;
+        std::multiset<int> lanes;
+        std::set<std::thread::id> threads;
+        auto prepareLane = [&](int lane) {
+            // Slow enough that one lane alone would finish first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(lane == 0 ? 0 : 20));
+            std::lock_guard<std::mutex> lock(mutex);
+            lanes.insert(lane);
+            threads.insert(std::this_thread::get_id());
+        };
+        for (const char* key : {"a", "a", "b", "b", "a"})
+            pool.prepareEveryLane(QString::fromLatin1(key), prepareLane);
+        QCOMPARE(lanes, (std::multiset<int>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+        QCOMPARE(int(threads.size()), 3);
+        QVERIFY(!threads.count(std::this_thread::get_id()));
+    }
+
+    // A pool of one lane starts no thread: the caller is the lane, and is
+    // prepared at every call, as the next caller may be another thread.
+    void oneLaneRunsOnTheCaller()
+    {
+        const QSet<long> before = threadIds();
+        LanePool pool(1);
+        QCOMPARE(pool.prepare(), 1);
+        QVERIFY(threadIds() - before == QSet<long>());
+        std::vector<std::thread::id> callers;
+        pool.run([&](int lane) { callers.push_back(lane == 0 ? std::this_thread::get_id() : std::thread::id()); });
+        for (int call = 0; call < 2; ++call)
+            pool.prepareEveryLane(QStringLiteral("same"), [&](int) { callers.push_back(std::this_thread::get_id()); });
+        QCOMPARE(callers, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    }
 };
 
 QTEST_GUILESS_MAIN(LanePoolTest)

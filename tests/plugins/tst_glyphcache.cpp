@@ -7,6 +7,7 @@
 #include "fntsets.h"
 #include "engine/glyphcache.h"
 #include "engine/pluginregistry.h"
+#include "engine/processsetup.h"
 
 #include <QFontDatabase>
 #include <QtTest>
@@ -87,6 +88,7 @@ private slots:
         // Fonts at the screen's resolution, as in the program, not at the
         // 96 dpi that QTEST_MAIN asks for: the offscreen screen has 100.
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
+        prepareProcessForGenerators();
         QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(kDejaVuSans)) >= 0,
                  "DejaVu Sans (fonts-dejavu-core) is needed");
         loadFilterPlugins();

@@ -5,6 +5,7 @@
 #include "modalanswerer.h"
 #include "window/mainwindow.h"
 #include "engine/pluginregistry.h"
+#include "engine/processsetup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,6 +34,7 @@ inline void setUpLikeTheProgram()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::DataLocation));
     loadPluginsFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    prepareProcessForGenerators();
 }
 
 template <typename T>
