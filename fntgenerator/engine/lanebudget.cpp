@@ -7,7 +7,8 @@
 
 namespace {
 
-// The main thread's heap, and one for each of the two passes.
+// Under a limit: the main thread's heap, and one for each of the two
+// passes.
 constexpr int kSharedHeaps = 3;
 
 std::atomic<int>& passLanes()
@@ -42,12 +43,15 @@ LaneBudget laneBudget(const LaneBudgetInputs& inputs)
     };
     if (passes(processors) <= room(budget.threadHeaps))
         return budget;
-    const std::size_t shared = room(kSharedHeaps);
+    // Where even passes of one lane do not fit beside the shared heaps,
+    // every thread uses the main thread's.
+    const int heaps = passes(1) <= room(kSharedHeaps) ? kSharedHeaps : 1;
+    const std::size_t shared = room(heaps);
     int lanes = processors;
     while (lanes > 1 && passes(lanes) > shared)
         --lanes;
     budget.lanesPerPass = lanes;
-    budget.threadHeaps = kSharedHeaps;
+    budget.threadHeaps = heaps;
     return budget;
 }
 

@@ -14,7 +14,8 @@ struct LaneBudget
     // each of two passes the worker's and one per lane, so that no thread
     // waits for another's heap. Under a limit: the main thread's and one
     // for each pass, which its threads share, as a heap reserves more
-    // address space than most glyphs take.
+    // address space than most glyphs take; under a tight one the main
+    // thread's alone.
     int threadHeaps = 3;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/fntgenerator.h"
+#include "engine/processsetup.h"
 #include "fntsets.h"
 #include "platform/threadpriority.h"
 #include "testtransformation.h"

@@ -1,7 +1,10 @@
 // Runs the program's own main() with the test plug-in folder beside this
 // executable and looks at the running program from inside its event loop,
 // then at what is left when main() has returned.
+#include "engine/glyphcache.h"
+#include "engine/lanebudget.h"
 #include "engine/pluginregistry.h"
+#include "misc/addressspace.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,9 +15,28 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 int fntgeneratorMain(int argc, char** argv);
 
 namespace {
+
+// The sanitizers' shadow memory does not fit an address-space limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMayLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kMayLimitAddressSpace = false;
+#else
+constexpr bool kMayLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kMayLimitAddressSpace = true;
+#endif
+
+// Set before main() runs: 520 MB beyond what the process maps then leaves
+// too little beside the window's reserve for even two passes of one lane.
+bool addressSpaceLimited = false;
 
 bool probeDeleted = false;
 bool probeDeletedWhilePluginsLoaded = false;
@@ -61,6 +83,31 @@ private slots:
             QCOMPARE(brush.color(), QColor(232, 234, 238, 255));
             QCOMPARE(brush.style(), Qt::SolidPattern);
         }
+    }
+
+    // What every generator relies on is set up by main() before the window:
+    // passes sized to the address space, the glyph cache told of font
+    // database changes.
+    void generatorsPreparedByMain()
+    {
+        if (addressSpaceLimited)
+            QCOMPARE(passLaneCount(), 1);
+        // A glyph kept in the cache is made again after the signal.
+        const GlyphCacheKey key{QStringLiteral("probe"), 'x'};
+        int made = 0;
+        auto count = [&made] {
+            ++made;
+            auto* glyph = new FntGlyph;
+            glyph->image = new QImage(1, 1, QImage::Format_ARGB32);
+            return glyph;
+        };
+        delete cachedGlyph(key, count);
+        made = 0;
+        delete cachedGlyph(key, count);
+        QCOMPARE(made, 0);
+        emit qApp->fontDatabaseChanged();
+        delete cachedGlyph(key, count);
+        QCOMPARE(made, 1);
     }
 
     // The main window, and beside it its preview window, a window of its own
@@ -120,6 +167,12 @@ int main(int argc, char** argv)
     qputenv("LANG", "de_DE.UTF-8");
     qunsetenv("LC_ALL");
     qunsetenv("LC_MESSAGES");
+    rlimit limit{};
+    if (kMayLimitAddressSpace && getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = rlim_t(korvadesk::common::misc::addressSpaceInUse() + (std::size_t(520) << 20));
+        addressSpaceLimited = (limit.rlim_max == RLIM_INFINITY || limit.rlim_cur <= limit.rlim_max)
+            && setrlimit(RLIMIT_AS, &limit) == 0;
+    }
     const int result = fntgeneratorMain(argc, argv);
 
     int failures = 0;
