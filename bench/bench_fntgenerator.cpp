@@ -82,15 +82,15 @@ void BM_GlyphStep(benchmark::State& state)
     font.setKerning(false);
     const int ascent = QFontMetrics(font).ascent();
     std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
-    korvadesk::common::imageproc::StrokeScratch scratch;
-    std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 2.0, 1, scratch));
+    korvadesk::common::imageproc::StrokeWorkspace workspace;
+    std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 2.0, 1, workspace));
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
             delete renderGlyph(font, ascent, QLatin1Char('W'), true);
             break;
         case 1:
-            delete strokeGlyph(*fill, 2.0, 1, scratch);
+            delete strokeGlyph(*fill, 2.0, 1, workspace);
             break;
         default:
             delete composeGlyphs(*fill, *stroke);
@@ -109,10 +109,10 @@ void BM_ExtremeGlyph(benchmark::State& state)
     font.setPointSizeF(200);
     font.setKerning(false);
     const int ascent = QFontMetrics(font).ascent();
-    korvadesk::common::imageproc::StrokeScratch scratch;
+    korvadesk::common::imageproc::StrokeWorkspace workspace;
     for (auto _ : state) {
         std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
-        std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 100.0, 1, scratch));
+        std::unique_ptr<FntGlyph> stroke(strokeGlyph(*fill, 100.0, 1, workspace));
         delete composeGlyphs(*fill, *stroke);
     }
 }

@@ -1,5 +1,6 @@
 #include "imageproc/ellipticmorphology.h"
-#include "imageproc/scratchbuffer.h"
+#include "imageproc/workspacebuffer.h"
+#include "imageproc/workspacecontents.h"
 #include "imageproc/stepcontext.h"
 
 #include <opencv2/imgproc.hpp>
@@ -81,12 +82,18 @@ bool discRows(LastDisc& last, int k, std::vector<DiscRow>& rows, int& maxHalf)
 
 } // namespace
 
-struct MorphologyScratch::Data
+struct MorphologyWorkspaceContents
 {
     LastDisc disc;
     // One bordered source span and its widened rows.
-    ScratchBuffer levels;
+    WorkspaceBuffer levels;
+
+    void releaseLarge() { levels.releaseLarge(); }
+
+    static MorphologyWorkspaceContents& of(MorphologyWorkspace& workspace) { return *workspace.d; }
 };
+
+template class Workspace<MorphologyWorkspaceContents>;
 
 namespace {
 
@@ -293,14 +300,14 @@ std::vector<int> sameRowRuns(const cv::Mat& src, int bytes, bool merge)
 // The work goes in vertical strips narrow enough that the widened rows and
 // the output rows they reach stay in the cache together.
 template <bool Dilate>
-bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scratch)
+bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyWorkspaceContents& workspace)
 {
     if (src.empty() || src.depth() != CV_8U || src.dims != 2 || k < 1 || k % 2 == 0)
         return false;
     try {
         std::vector<DiscRow> rows;
         int maxHalf = 0;
-        if (!discRows(scratch.disc, k, rows, maxHalf)) {
+        if (!discRows(workspace.disc, k, rows, maxHalf)) {
             const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
             if (Dilate)
                 cv::dilate(src, dst, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar::all(0));
@@ -340,7 +347,7 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scr
         // Empty rows add nothing to a dilation.
         const std::vector<RowSpan> spans = Dilate ? nonZeroSpans(src, bytes) : std::vector<RowSpan>();
 
-        ScratchBuffer& levelMemory = scratch.levels;
+        WorkspaceBuffer& levelMemory = workspace.levels;
         const size_t borderedBytes = size_t(stripBytes) + 2 * size_t(reach);
         uchar* source = levelMemory.get(borderedBytes + size_t(maxHalf) * size_t(stripBytes));
         if (!source) {
@@ -407,26 +414,16 @@ bool morph(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch::Data& scr
 
 } // namespace
 
-MorphologyScratch::MorphologyScratch() : d(std::make_unique<Data>())
-{}
-
-MorphologyScratch::~MorphologyScratch() = default;
-
-void MorphologyScratch::releaseLarge()
-{
-    d->levels.releaseLarge();
-}
-
 namespace {
 
 template <bool Dilate>
-bool morphWith(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
+bool morphWith(const cv::Mat& src, cv::Mat& dst, int k, MorphologyWorkspace* workspace)
 {
-    if (scratch)
-        return morph<Dilate>(src, dst, k, scratch->data());
+    if (workspace)
+        return morph<Dilate>(src, dst, k, MorphologyWorkspaceContents::of(*workspace));
     try {
-        MorphologyScratch own;
-        return morph<Dilate>(src, dst, k, own.data());
+        MorphologyWorkspace own;
+        return morph<Dilate>(src, dst, k, MorphologyWorkspaceContents::of(own));
     } catch (...) {
         recordCurrentException();
         return false;
@@ -435,14 +432,14 @@ bool morphWith(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scrat
 
 } // namespace
 
-bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
+bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyWorkspace* workspace)
 {
-    return morphWith<true>(src, dst, k, scratch);
+    return morphWith<true>(src, dst, k, workspace);
 }
 
-bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyScratch* scratch)
+bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k, MorphologyWorkspace* workspace)
 {
-    return morphWith<false>(src, dst, k, scratch);
+    return morphWith<false>(src, dst, k, workspace);
 }
 
 } // namespace imageproc

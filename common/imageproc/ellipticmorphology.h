@@ -2,14 +2,19 @@
 #define KORVADESK_IMAGEPROC_ELLIPTICMORPHOLOGY_H
 
 #include "korvadesk_common_global.h"
+#include "imageproc/workspace.h"
 
 #include <opencv2/core.hpp>
-
-#include <memory>
 
 namespace korvadesk {
 namespace common {
 namespace imageproc {
+
+// What dilateEllipse and erodeEllipse keep from call to call. Used by one
+// thread at a time.
+struct MorphologyWorkspaceContents;
+using MorphologyWorkspace = Workspace<MorphologyWorkspaceContents>;
+extern template class KORVADESK_COMMON_EXPORT Workspace<MorphologyWorkspaceContents>;
 
 // Dilation and erosion of an 8-bit image (any number of channels, each on its
 // own) by the k x k disc of cv::getStructuringElement(cv::MORPH_ELLIPSE)
@@ -22,33 +27,12 @@ namespace imageproc {
 // and positive. False when the input is refused or memory runs out.
 //
 // A caller that runs many of them (a generator lane, glyph after glyph)
-// lends its own scratch: the working rows and the last disc's rows then
+// lends its own workspace: the working rows and the last disc's rows then
 // serve the next call. Without one, each call makes its own.
-class MorphologyScratch;
 KORVADESK_COMMON_EXPORT bool dilateEllipse(const cv::Mat& src, cv::Mat& dst, int k,
-                                           MorphologyScratch* scratch = nullptr);
+                                           MorphologyWorkspace* workspace = nullptr);
 KORVADESK_COMMON_EXPORT bool erodeEllipse(const cv::Mat& src, cv::Mat& dst, int k,
-                                          MorphologyScratch* scratch = nullptr);
-
-// What dilateEllipse and erodeEllipse keep from call to call. Used by one
-// thread at a time.
-class KORVADESK_COMMON_EXPORT MorphologyScratch
-{
-public:
-    MorphologyScratch();
-    ~MorphologyScratch();
-    MorphologyScratch(const MorphologyScratch&) = delete;
-    MorphologyScratch& operator=(const MorphologyScratch&) = delete;
-
-    // Gives back large working memory, for owners that go idle.
-    void releaseLarge();
-
-    struct Data;
-    Data& data() { return *d; }
-
-private:
-    std::unique_ptr<Data> d;
-};
+                                          MorphologyWorkspace* workspace = nullptr);
 
 } // namespace imageproc
 } // namespace common

@@ -2,7 +2,8 @@
 
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/upstreaminternals.h"
-#include "imageproc/scratchbuffer.h"
+#include "imageproc/workspacebuffer.h"
+#include "imageproc/workspacecontents.h"
 #include "imageproc/stepcontext.h"
 
 #include <QImage>
@@ -22,41 +23,40 @@ namespace imageproc {
 
 // The three large planes of a stroke (the enlarged shape, its dilation and
 // its erosion) and one reduction tile.
-struct StrokeScratch::Data
+struct StrokeWorkspaceContents
 {
-    ScratchBuffer shape, dilated, eroded, tile;
-    MorphologyScratch morphology;
+    WorkspaceBuffer shape, dilated, eroded, tile;
+    MorphologyWorkspace morphology;
+
+    void releaseLarge()
+    {
+        for (WorkspaceBuffer* buffer : {&shape, &dilated, &eroded, &tile})
+            buffer->releaseLarge();
+        morphology.releaseLarge();
+    }
+
+    static StrokeWorkspaceContents& of(StrokeWorkspace& workspace) { return *workspace.d; }
 };
 
-StrokeScratch::StrokeScratch() : d(std::make_unique<Data>())
-{}
-
-StrokeScratch::~StrokeScratch() = default;
-
-void StrokeScratch::releaseLarge()
-{
-    for (ScratchBuffer* buffer : {&d->shape, &d->dilated, &d->eroded, &d->tile})
-        buffer->releaseLarge();
-    d->morphology.releaseLarge();
-}
+template class Workspace<StrokeWorkspaceContents>;
 
 namespace {
 
 enum StrokePosition { Outside = 0, Center = 1, Inside = 2 };
 
-struct TrimScratch
+struct TrimWorkspace
 {
-    StrokeScratch::Data& scratch;
-    ~TrimScratch()
+    StrokeWorkspaceContents& workspace;
+    ~TrimWorkspace()
     {
-        scratch.shape.trim();
-        scratch.dilated.trim();
-        scratch.eroded.trim();
+        workspace.shape.trim();
+        workspace.dilated.trim();
+        workspace.eroded.trim();
     }
 };
 
 // A padded, enlarged image as a matrix of `channels` bytes per pixel over
-// scratch memory: all four bytes of each ARGB32 pixel, or its alpha alone.
+// workspace memory: all four bytes of each ARGB32 pixel, or its alpha alone.
 // Glyphs are black shapes, so their colour bytes are 0 and every step of
 // the band leaves them 0; their alpha plane alone gives the same bytes for
 // a quarter of the work.
@@ -79,9 +79,9 @@ bool colourless(const QImage& image)
     return true;
 }
 
-// A matrix of the plane's shape over scratch memory; empty when that
+// A matrix of the plane's shape over workspace memory; empty when that
 // cannot be had.
-cv::Mat scratchMatrix(ScratchBuffer& buffer, int rows, int cols, int channels)
+cv::Mat workspaceMatrix(WorkspaceBuffer& buffer, int rows, int cols, int channels)
 {
     uchar* data = buffer.get(size_t(rows) * size_t(cols) * size_t(channels));
     if (!data) {
@@ -142,7 +142,7 @@ static_assert(qint64(kTileSourceSide) * kTileSourceSide * 4 < QtImagePoolThresho
 
 // The band reduced by its factor with QImage::scaledToWidth in
 // Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.
-QImage* reduce(const Plane& band, ScratchBuffer& tileMemory)
+QImage* reduce(const Plane& band, WorkspaceBuffer& tileMemory)
 {
     const int f = band.factor;
     const int width = band.matrix.cols / f, height = band.matrix.rows / f;
@@ -211,12 +211,12 @@ bool fitsEnlarged(qint64 width, qint64 height, int factor)
 // width must still be a whole pixel). Inside: the shape less its erosion, at
 // twice; the border counts as empty, so the band also runs along the edges
 // of the image that the shape touches.
-QImage* band(const QImage& image, int position, int pad, int dilateSize, int erodeSize, StrokeScratch::Data& scratch)
+QImage* band(const QImage& image, int position, int pad, int dilateSize, int erodeSize, StrokeWorkspaceContents& workspace)
 {
     const int factor = position == Center ? 4 : 2;
     const int channels = colourless(image) ? 1 : 4;
     const int rows = (image.height() + 2 * pad) * factor, cols = (image.width() + 2 * pad) * factor;
-    Plane shape{channels, factor, scratchMatrix(scratch.shape, rows, cols, channels)};
+    Plane shape{channels, factor, workspaceMatrix(workspace.shape, rows, cols, channels)};
     if (shape.matrix.empty())
         return nullptr;
     if (channels == 1)
@@ -224,30 +224,30 @@ QImage* band(const QImage& image, int position, int pad, int dilateSize, int ero
     else
         enlarge<4>(image, pad, factor, shape.matrix);
 
-    auto morphology = [&](ScratchBuffer& memory, bool dilate, cv::Mat& result) {
-        result = scratchMatrix(memory, rows, cols, channels);
+    auto morphology = [&](WorkspaceBuffer& memory, bool dilate, cv::Mat& result) {
+        result = workspaceMatrix(memory, rows, cols, channels);
         if (result.empty())
             return false;
-        return dilate ? dilateEllipse(shape.matrix, result, dilateSize, &scratch.morphology)
-                      : erodeEllipse(shape.matrix, result, erodeSize, &scratch.morphology);
+        return dilate ? dilateEllipse(shape.matrix, result, dilateSize, &workspace.morphology)
+                      : erodeEllipse(shape.matrix, result, erodeSize, &workspace.morphology);
     };
     cv::Mat dilated, eroded;
     if (position == Inside) {
-        if (!morphology(scratch.eroded, false, eroded))
+        if (!morphology(workspace.eroded, false, eroded))
             return nullptr;
         cv::subtract(shape.matrix, eroded, shape.matrix, cv::noArray(), -1);
-        return reduce(shape, scratch.tile);
+        return reduce(shape, workspace.tile);
     }
-    if (!morphology(scratch.dilated, true, dilated))
+    if (!morphology(workspace.dilated, true, dilated))
         return nullptr;
     if (position == Center) {
-        if (!morphology(scratch.eroded, false, eroded))
+        if (!morphology(workspace.eroded, false, eroded))
             return nullptr;
         cv::subtract(dilated, eroded, dilated, cv::noArray(), -1);
     } else {
         cv::subtract(dilated, shape.matrix, dilated, cv::noArray(), -1);
     }
-    return reduce(Plane{channels, factor, dilated}, scratch.tile);
+    return reduce(Plane{channels, factor, dilated}, workspace.tile);
 }
 
 } // namespace
@@ -255,15 +255,15 @@ QImage* band(const QImage& image, int position, int pad, int dilateSize, int ero
 QImage* createStrokeFromImage(const QImage* image, float width, int position)
 {
     try {
-        StrokeScratch scratch;
-        return createStrokeFromImage(image, width, position, scratch);
+        StrokeWorkspace workspace;
+        return createStrokeFromImage(image, width, position, workspace);
     } catch (...) {
         recordCurrentException();
         return nullptr;
     }
 }
 
-QImage* createStrokeFromImage(const QImage* image, float width, int position, StrokeScratch& scratch)
+QImage* createStrokeFromImage(const QImage* image, float width, int position, StrokeWorkspace& workspace)
 {
     if (!image || image->format() != QImage::Format_ARGB32 || !std::isfinite(width))
         return nullptr;
@@ -290,9 +290,9 @@ QImage* createStrokeFromImage(const QImage* image, float width, int position, St
     const int dilateSize = position == Inside ? 1 : int(disc);
     const int erodeSize = int(std::min(disc, double(widest)));
 
-    const TrimScratch trim{scratch.data()};
+    const TrimWorkspace trim{StrokeWorkspaceContents::of(workspace)};
     try {
-        return band(*image, position, pad, dilateSize, erodeSize, scratch.data());
+        return band(*image, position, pad, dilateSize, erodeSize, StrokeWorkspaceContents::of(workspace));
     } catch (...) {
         recordCurrentException();
         return nullptr;

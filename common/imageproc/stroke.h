@@ -2,8 +2,7 @@
 #define KORVADESK_IMAGEPROC_STROKE_H
 
 #include "korvadesk_common_global.h"
-
-#include <memory>
+#include "imageproc/workspace.h"
 
 class QImage;
 
@@ -23,30 +22,15 @@ KORVADESK_COMMON_EXPORT QImage* createStrokeFromImage(const QImage* image, float
 
 // What a stroke keeps for the next one: its large planes (tens of
 // megabytes for a wide stroke of a large glyph) and the morphology's
-// working rows. Used by one thread at a time; a generator lane owns one and
-// lends it to every stroke it makes, so glyph after glyph reuses the
-// memory instead of faulting fresh pages in.
-class KORVADESK_COMMON_EXPORT StrokeScratch
-{
-public:
-    StrokeScratch();
-    ~StrokeScratch();
-    StrokeScratch(const StrokeScratch&) = delete;
-    StrokeScratch& operator=(const StrokeScratch&) = delete;
+// working rows. A generator lane holds one and lends it to every stroke it
+// makes.
+struct StrokeWorkspaceContents;
+using StrokeWorkspace = Workspace<StrokeWorkspaceContents>;
+extern template class KORVADESK_COMMON_EXPORT Workspace<StrokeWorkspaceContents>;
 
-    // Gives back the large memory, for owners that go idle after a batch.
-    void releaseLarge();
-
-    struct Data;
-    Data& data() { return *d; }
-
-private:
-    std::unique_ptr<Data> d;
-};
-
-// createStrokeFromImage with the caller's scratch; the same bytes.
+// createStrokeFromImage with the caller's workspace; the same bytes.
 KORVADESK_COMMON_EXPORT QImage* createStrokeFromImage(const QImage* image, float width, int position,
-                                                      StrokeScratch& scratch);
+                                                      StrokeWorkspace& workspace);
 
 } // namespace imageproc
 } // namespace common

@@ -7,7 +7,7 @@
 #include "imageproc/stroke.h"
 #include "engine/lanebudget.h"
 #include "engine/lanepool.h"
-#include "engine/lanescratch.h"
+#include "engine/laneworkspace.h"
 #include "engine/passprogress.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
@@ -140,7 +140,7 @@ QString exceptionMessage()
 FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const FntGenerator::PassRequest& request,
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
-                    const std::function<bool()>& stopRequested, LaneScratch& scratch, const StepContext& context,
+                    const std::function<bool()>& stopRequested, LaneWorkspace& workspace, const StepContext& context,
                     QString& failure)
 {
     const QChar character = windows1252ToUnicode(code);
@@ -154,7 +154,7 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
     if (!isNoStroke(request.strokeWidth)) {
         const float width = float(request.strokeWidth);
         stroke.reset(cachedGlyph({fontKey, character.unicode(), width, request.strokePosition}, [&] {
-            return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, scratch.stroke);
+            return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, workspace.stroke);
         }));
         if (!stroke) {
             if (context.failure != StepFailure::None && !stopRequested())
@@ -516,8 +516,8 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     std::vector<Chains> laneChains(size_t(laneCount - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
-    while (int(mLaneScratch.size()) < laneCount)
-        mLaneScratch.push_back(std::make_unique<LaneScratch>());
+    while (int(mLaneWorkspaces.size()) < laneCount)
+        mLaneWorkspaces.push_back(std::make_unique<LaneWorkspace>());
 
     // The font system is asked for the font's engine and its fallbacks on
     // every lane before any lane takes the memory of a glyph: it does not
@@ -555,7 +555,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        LaneScratch& scratch = *mLaneScratch[size_t(lane)];
+        LaneWorkspace& workspace = *mLaneWorkspaces[size_t(lane)];
         StepContext context;
         context.stop = &mStopSteps;
         const korvadesk::common::imageproc::StepScope scope(context);
@@ -563,15 +563,15 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         // lane; an idle lane keeps none.
         struct ReleaseMemory
         {
-            LaneScratch& scratch;
-            ~ReleaseMemory() { scratch.releaseLarge(); }
-        } releaseMemory{scratch};
+            LaneWorkspace& workspace;
+            ~ReleaseMemory() { workspace.releaseLarge(); }
+        } releaseMemory{workspace};
         // Nothing may leave a lane: what the system refuses here fails the
         // pass with its cause, it does not end the program.
         try {
             const QFont font = makeFont(request);
             const QString fontKey = glyphFontKey(request);
-            PaletteSearch* search = palette ? &scratch.paletteSearch(palette) : nullptr;
+            PaletteSearch* search = palette ? &workspace.paletteSearch(palette) : nullptr;
             while (!stopRequested()) {
                 const int index = next++;
                 if (index >= selection.size())
@@ -579,7 +579,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 const uchar code = uchar(selection.at(index));
                 QString cause;
                 std::unique_ptr<FntGlyph> glyph(makeGlyph(font, fontKey, code, request, fillChain, strokeChain,
-                                                          stopRequested, scratch, context, cause));
+                                                          stopRequested, workspace, context, cause));
                 if (!glyph) {
                     fail(cause);
                     return;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class LaneScratch;
+class LaneWorkspace;
 
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
@@ -107,7 +107,7 @@ private:
     bool mPassActive = false;
     // Worker only: what each lane keeps from glyph to glyph and pass to
     // pass (stroke memory, the palette search).
-    std::vector<std::unique_ptr<LaneScratch>> mLaneScratch;
+    std::vector<std::unique_ptr<LaneWorkspace>> mLaneWorkspaces;
 };
 
 #endif

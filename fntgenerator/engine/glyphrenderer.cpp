@@ -49,11 +49,11 @@ bool isNoStroke(double width)
 }
 
 FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
-                      korvadesk::common::imageproc::StrokeScratch& scratch)
+                      korvadesk::common::imageproc::StrokeWorkspace& workspace)
 {
     if (!glyph.image)
         return nullptr;
-    QImage* band = korvadesk::common::imageproc::createStrokeFromImage(glyph.image, float(width), position, scratch);
+    QImage* band = korvadesk::common::imageproc::createStrokeFromImage(glyph.image, float(width), position, workspace);
     if (!band)
         return nullptr;
     if (band->isNull() || band->format() != QImage::Format_ARGB32) {

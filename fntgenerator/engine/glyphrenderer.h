@@ -29,7 +29,7 @@ bool isNoStroke(double width);
 // The black band around the glyph's shape, its anchor and top moved by the
 // margin the band adds. Null when the band cannot be built.
 FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
-                      korvadesk::common::imageproc::StrokeScratch& scratch);
+                      korvadesk::common::imageproc::StrokeWorkspace& workspace);
 
 // The largest side a glyph image may reach along a chain. The widest bold
 // glyphs at 200 points with an outside stroke of 100 and an outer glow and

@@ -1,5 +1,5 @@
-#ifndef LANESCRATCH_H
-#define LANESCRATCH_H
+#ifndef LANEWORKSPACE_H
+#define LANEWORKSPACE_H
 
 #include "imageproc/stroke.h"
 #include "engine/palettesearch.h"
@@ -9,13 +9,14 @@
 #include <memory>
 
 // What one lane keeps from glyph to glyph and lends to the calls it makes:
-// the stroke's planes and the palette search. Owned by the lane, so no call
-// keeps anything per thread (a thread's own storage with a destructor needs
-// memory the system may refuse, and then the process aborts).
-class LaneScratch
+// the stroke's planes and the palette search. Held by the generator, one per
+// lane, so no call keeps anything per thread (a thread's own storage with a
+// destructor needs memory the system may refuse, and then the process
+// aborts).
+class LaneWorkspace
 {
 public:
-    korvadesk::common::imageproc::StrokeScratch stroke;
+    korvadesk::common::imageproc::StrokeWorkspace stroke;
 
     // The search for this palette, made again when the palette changes.
     PaletteSearch& paletteSearch(const uchar* palette)

@@ -1,5 +1,5 @@
-#ifndef KORVADESK_IMAGEPROC_SCRATCHBUFFER_H
-#define KORVADESK_IMAGEPROC_SCRATCHBUFFER_H
+#ifndef KORVADESK_IMAGEPROC_WORKSPACEBUFFER_H
+#define KORVADESK_IMAGEPROC_WORKSPACEBUFFER_H
 
 #include <cstddef>
 
@@ -11,14 +11,14 @@ namespace imageproc {
 // call. Fresh memory of several megabytes costs a page fault per page on its
 // first touch; for a stroke of a few pixels that costs many times the
 // morphology itself, once per glyph. A buffer serves one call at a time:
-// it belongs to a scratch set that one thread lends to the calls it makes.
-class ScratchBuffer
+// it belongs to a workspace set that one thread lends to the calls it makes.
+class WorkspaceBuffer
 {
 public:
-    ScratchBuffer();
-    ~ScratchBuffer();
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+    WorkspaceBuffer();
+    ~WorkspaceBuffer();
+    WorkspaceBuffer(const WorkspaceBuffer&) = delete;
+    WorkspaceBuffer& operator=(const WorkspaceBuffer&) = delete;
 
     // At least bytes of uninitialised memory, valid until the next call of
     // get, trim or releaseLarge; null when it cannot be allocated.

@@ -1,4 +1,4 @@
-#include "imageproc/scratchbuffer.h"
+#include "imageproc/workspacebuffer.h"
 #include "misc/addressspace.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 // smaller ones cost nothing worth giving back and serve the next batch.
 constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 
-// Large scratch memory comes straight from the system where it can. Through
+// Large workspace memory comes straight from the system where it can. Through
 // glibc's malloc, every large block freed raises the size from which blocks
 // are mapped apart to its own; the program's later medium-sized blocks
 // (glyph images, Qt's buffers) then stay in the threads' heaps once freed,
@@ -31,7 +31,7 @@ constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
 #if defined(__unix__)
 // Address space kept free under a limit for everything that cannot report a
 // failed allocation: the font rasteriser, the thread heaps, the libraries'
-// small buffers. A large scratch block that would eat into it is refused,
+// small buffers. A large workspace block that would eat into it is refused,
 // and the glyph fails cleanly instead of a small allocation elsewhere.
 constexpr std::size_t kHeadroomBytes = std::size_t(16) << 20;
 
@@ -74,14 +74,14 @@ void deallocate(unsigned char* memory, std::size_t bytes)
 
 } // namespace
 
-ScratchBuffer::ScratchBuffer() = default;
+WorkspaceBuffer::WorkspaceBuffer() = default;
 
-ScratchBuffer::~ScratchBuffer()
+WorkspaceBuffer::~WorkspaceBuffer()
 {
     release();
 }
 
-unsigned char* ScratchBuffer::get(std::size_t bytes)
+unsigned char* WorkspaceBuffer::get(std::size_t bytes)
 {
     if (bytes > mSize) {
         // Glyphs vary in size; growing by half again at least keeps a run
@@ -96,20 +96,20 @@ unsigned char* ScratchBuffer::get(std::size_t bytes)
     return mData;
 }
 
-void ScratchBuffer::trim()
+void WorkspaceBuffer::trim()
 {
     if (mSize > kKeptBytes)
         release();
 }
 
-void ScratchBuffer::release()
+void WorkspaceBuffer::release()
 {
     deallocate(mData, mSize);
     mData = nullptr;
     mSize = 0;
 }
 
-void ScratchBuffer::releaseLarge()
+void WorkspaceBuffer::releaseLarge()
 {
     if (mSize >= kLargeBytes)
         release();
