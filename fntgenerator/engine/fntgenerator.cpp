@@ -509,15 +509,18 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     struct Borrowed
     {
         std::unique_ptr<LanePool> lanes = borrowLanes(passLaneCount());
-        ~Borrowed() { returnLanes(std::move(lanes)); }
+        std::vector<std::unique_ptr<LaneWorkspace>> workspaces = borrowLaneWorkspaces(lanes->prepare());
+        ~Borrowed()
+        {
+            returnLaneWorkspaces(std::move(workspaces));
+            returnLanes(std::move(lanes));
+        }
     } borrowed;
     LanePool& lanes = *borrowed.lanes;
     const int laneCount = lanes.prepare();
     std::vector<Chains> laneChains(size_t(laneCount - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
-    while (int(mLaneWorkspaces.size()) < laneCount)
-        mLaneWorkspaces.push_back(std::make_unique<LaneWorkspace>());
 
     // The font system is asked for the font's engine and its fallbacks on
     // every lane before any lane takes the memory of a glyph: it does not
@@ -555,7 +558,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        LaneWorkspace& workspace = *mLaneWorkspaces[size_t(lane)];
+        LaneWorkspace& workspace = *borrowed.workspaces[size_t(lane)];
         StepContext context;
         context.stop = &mStopSteps;
         const korvadesk::common::imageproc::StepScope scope(context);

@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-class LaneWorkspace;
-
 // Renders glyph sets on its own thread. The owner sets the public parameters
 // and chains on the GUI thread and calls generate(); each pass renders the
 // selected Windows-1252 codes as black shapes, strokes them, runs both chains
@@ -105,9 +103,6 @@ private:
     std::unique_ptr<PassRequest> mPendingRequest;
     std::deque<std::unique_ptr<Fnt>> mFinished;
     bool mPassActive = false;
-    // Worker only: what each lane keeps from glyph to glyph and pass to
-    // pass (stroke memory, the palette search).
-    std::vector<std::unique_ptr<LaneWorkspace>> mLaneWorkspaces;
 };
 
 #endif

@@ -7,9 +7,10 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 // What one lane keeps from glyph to glyph and lends to the calls it makes:
-// the stroke's planes and the palette search. Held by the generator, one per
+// the stroke's planes and the palette search. Held by the pass, one per
 // lane, so no call keeps anything per thread (a thread's own storage with a
 // destructor needs memory the system may refuse, and then the process
 // aborts).
@@ -32,5 +33,12 @@ public:
 private:
     std::unique_ptr<PaletteSearch> mPaletteSearch;
 };
+
+// Workspaces outlive the passes, as the lanes do (borrowLanes): every font
+// written is a fresh clone of the preview generator, and a workspace made
+// anew for each would fault its memory in and search the palette again. A
+// pass borrows `count` (idle ones first) and gives them back at its end.
+std::vector<std::unique_ptr<LaneWorkspace>> borrowLaneWorkspaces(int count);
+void returnLaneWorkspaces(std::vector<std::unique_ptr<LaneWorkspace>> workspaces);
 
 #endif
