@@ -526,7 +526,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     // every lane before any lane takes the memory of a glyph: it does not
     // survive an allocation refused part way.
     const QString everyCharacter = everyWindows1252Character();
-    lanes.prepareEveryLane(glyphFontKey(makeFont(request), request.ascent, request.antialias), [&](int) {
+    lanes.prepareEveryLane(glyphFontKey(request), [&](int) {
         try {
             QFontMetrics(makeFont(request)).horizontalAdvance(everyCharacter);
         } catch (const std::exception&) {
