@@ -143,13 +143,36 @@ int affinityProcessorCount()
     return 0;
 }
 
+namespace {
+
+// The processors of the affinity mask, or the number a test run asks the
+// engine to see instead (see the header).
+int visibleProcessorCount()
+{
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("KORVA_PROCESSORS", &given);
+    if (given && asked > 0)
+        return asked;
+    const int count = affinityProcessorCount();
+    return count > 0 ? count : std::max(1, QThread::idealThreadCount());
+}
+
+int withinQuota(int quota)
+{
+    return std::max(1, smallerQuota(quota, visibleProcessorCount()));
+}
+
+} // namespace
+
+int usableProcessorCount(const QByteArray& procSelfCgroup, const QString& cgroupRoot)
+{
+    return withinQuota(cgroupProcessorQuota(procSelfCgroup, cgroupRoot));
+}
+
 int usableProcessorCount()
 {
-    int count = affinityProcessorCount();
-    if (count <= 0)
-        count = std::max(1, QThread::idealThreadCount());
     // Control groups rarely change while the program runs; read them once.
     static const int quota
         = cgroupProcessorQuota(readSmallFile(QStringLiteral("/proc/self/cgroup")), QStringLiteral("/sys/fs/cgroup"));
-    return std::max(1, smallerQuota(quota, count));
+    return withinQuota(quota);
 }

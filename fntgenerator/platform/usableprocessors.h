@@ -9,7 +9,17 @@
 // (cgroup v2 cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us) allows
 // less. More threads than that only take turns on the same processors.
 // At least 1.
+//
+// A test run may set the environment variable KORVA_PROCESSORS to a
+// positive number, which then stands for the affinity mask's count (the
+// quota still applies): the engine behaves as on a machine with that many
+// processors.
 int usableProcessorCount();
+
+// The same with the control groups read from `procSelfCgroup` and the
+// hierarchies under `cgroupRoot` (see cgroupProcessorQuota) instead of the
+// running system's.
+int usableProcessorCount(const QByteArray& procSelfCgroup, const QString& cgroupRoot);
 
 // The parts, apart so that they can be tried on text and folders other than
 // the running system's.

@@ -18,6 +18,17 @@ bool writeText(const QString& path, const QByteArray& text)
     return QDir().mkpath(QFileInfo(path).absolutePath()) && korvatest::writeFile(path, text);
 }
 
+// Files given as "path=contents", one line each.
+bool writeFiles(const QTemporaryDir& root, const QStringList& files)
+{
+    for (const QString& file : files) {
+        const int equals = file.indexOf(QLatin1Char('='));
+        if (!writeText(root.filePath(file.left(equals)), file.mid(equals + 1).toUtf8() + '\n'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class UsableProcessorsTest : public QObject
@@ -107,11 +118,50 @@ private slots:
         QFETCH(int, processors);
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        for (const QString& file : files) {
-            const int equals = file.indexOf(QLatin1Char('='));
-            QVERIFY(writeText(root.filePath(file.left(equals)), file.mid(equals + 1).toUtf8() + '\n'));
-        }
+        QVERIFY(writeFiles(root, files));
         QCOMPARE(cgroupProcessorQuota(procSelfCgroup, root.path()), processors);
+    }
+
+    // What the engine uses: the quota of the process's groups caps the
+    // processors it sees, which a test run may set to any number; without
+    // a quota all of them count. 64 are asked for so that a quota below
+    // that shows on any runner.
+    void quotaCapsTheProcessors_data()
+    {
+        QTest::addColumn<QByteArray>("procSelfCgroup");
+        QTest::addColumn<QStringList>("files"); // path=contents
+        QTest::addColumn<int>("processors");
+        QTest::newRow("v2 quota of three") << QByteArray("0::/job\n") << QStringList{"job/cpu.max=250000 100000"} << 3;
+        QTest::newRow("v2 quota on the root")
+            << QByteArray("0::/job\n") << QStringList{"job/cpu.max=max 100000", "cpu.max=100000 100000"} << 1;
+        QTest::newRow("v1 quota of two") << QByteArray("2:cpu,cpuacct:/job\n")
+                                         << QStringList{"cpu,cpuacct/job/cpu.cfs_quota_us=200000",
+                                                        "cpu,cpuacct/job/cpu.cfs_period_us=100000"}
+                                         << 2;
+        QTest::newRow("quota above the processors")
+            << QByteArray("0::/job\n") << QStringList{"job/cpu.max=10000000 100000"} << 64;
+        QTest::newRow("no quota") << QByteArray("0::/job\n") << QStringList{"job/cpu.max=max 100000"} << 64;
+    }
+
+    void quotaCapsTheProcessors()
+    {
+        QFETCH(QByteArray, procSelfCgroup);
+        QFETCH(QStringList, files);
+        QFETCH(int, processors);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(writeFiles(root, files));
+        const QByteArray before = qgetenv("KORVA_PROCESSORS");
+        const bool wasSet = qEnvironmentVariableIsSet("KORVA_PROCESSORS");
+        qputenv("KORVA_PROCESSORS", "64");
+        const int count = usableProcessorCount(procSelfCgroup, root.path());
+        const int system = usableProcessorCount();
+        if (wasSet)
+            qputenv("KORVA_PROCESSORS", before);
+        else
+            qunsetenv("KORVA_PROCESSORS");
+        QCOMPARE(count, processors);
+        QVERIFY(system >= 1 && system <= 64);
     }
 
     // In a child pinned to one processor of those this process may use,
@@ -128,6 +178,7 @@ private slots:
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            qunsetenv("KORVA_PROCESSORS"); // the mask itself is what counts here
             cpu_set_t one;
             CPU_ZERO(&one);
             CPU_SET(first, &one);
