@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include "interpolation/splineinterpolator.h"
+#include "testmain.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CurvePluginsTest)
+KORVA_TEST_MAIN(CurvePluginsTest)
 #include "tst_curveplugins.moc"

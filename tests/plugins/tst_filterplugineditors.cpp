@@ -3,6 +3,7 @@
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/gradientbutton.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FilterPluginEditorsTest)
+KORVA_TEST_MAIN(FilterPluginEditorsTest)
 #include "tst_filterplugineditors.moc"

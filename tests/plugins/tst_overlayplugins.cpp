@@ -6,6 +6,7 @@
 #include "widgets/affinetransformationswidget.h"
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -417,5 +418,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OverlayPluginsTest)
+KORVA_TEST_MAIN(OverlayPluginsTest)
 #include "tst_overlayplugins.moc"

@@ -3,6 +3,7 @@
 #include "widgets/blendingoptionswidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/rotationwidget.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShadowPluginEditorsTest)
+KORVA_TEST_MAIN(ShadowPluginEditorsTest)
 #include "tst_shadowplugineditors.moc"

@@ -7,6 +7,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/imagebutton.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StrokeEditorTest)
+KORVA_TEST_MAIN(StrokeEditorTest)
 #include "tst_strokeeditor.moc"

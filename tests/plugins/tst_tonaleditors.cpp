@@ -5,6 +5,7 @@
 #include "widgets/hslframe.h"
 #include "widgets/inputlevelswidget.h"
 #include "widgets/outputlevelswidget.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -443,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TonalEditorsTest)
+KORVA_TEST_MAIN(TonalEditorsTest)
 #include "tst_tonaleditors.moc"

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <functional>
@@ -19,7 +20,8 @@
 namespace modalanswers {
 
 // Answers the next modal dialogs as they open (file dialogs, write options,
-// message boxes), one handler per dialog, in order.
+// message boxes), one handler per dialog, in order. One more than it has
+// handlers for fails the test at once and is closed.
 class ModalAnswerer : public QObject
 {
 public:
@@ -29,10 +31,13 @@ public:
     {
         connect(&mTimer, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == mLast || mHandlers.isEmpty())
+            if (!dialog || dialog == mLast || !dialog->isVisible())
                 return;
             mLast = dialog;
-            mHandlers.takeFirst()(dialog);
+            if (mHandlers.isEmpty())
+                korvatest::failOnModal(dialog);
+            else
+                mHandlers.takeFirst()(dialog);
         });
         mTimer.start(10);
     }
@@ -40,6 +45,7 @@ public:
     bool done() const { return mHandlers.isEmpty(); }
 
 private:
+    korvatest::ExpectedMessageBoxes mExpected;
     QList<Handler> mHandlers;
     QTimer mTimer;
     QPointer<QDialog> mLast;
@@ -65,6 +71,7 @@ public:
     int count() const { return mCount; }
 
 private:
+    korvatest::ExpectedMessageBoxes mExpected;
     QTimer mTimer;
     int mCount = 0;
 };
@@ -113,8 +120,8 @@ inline void pressAnswering(QAbstractButton* button, QList<ModalAnswerer::Handler
 {
     ModalAnswerer answerer(std::move(answers));
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), korvatest::kWideTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), korvatest::kWideTimeoutMs);
 }
 
 // In a process started for it: the button saves over `target`, which is

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include <QEvent>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -24,6 +26,7 @@ const char kXcbFocusError[] = "^QXcbConnection: XCB error: 8 \\(BadMatch\\), seq
                               "major code: 42 \\(SetInputFocus\\), minor code: 0$";
 
 bool gFatalWarnings = false;
+int gExpectedMessageBoxes = 0; // on the GUI thread only
 QtMessageHandler gTestLogHandler = nullptr;
 
 bool isPlatformWarning(const QMessageLogContext& context, const QString& message)
@@ -47,7 +50,51 @@ void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context, c
         std::abort();
 }
 
+// Fails the test on a modal message box that nothing will answer.
+class UnexpectedMessageBoxes : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !ExpectedMessageBoxes::any()) {
+            auto* box = qobject_cast<QMessageBox*>(watched);
+            if (box && box->isModal())
+                failOnModal(box);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+ExpectedMessageBoxes::ExpectedMessageBoxes()
+{
+    ++gExpectedMessageBoxes;
+}
+
+ExpectedMessageBoxes::~ExpectedMessageBoxes()
+{
+    --gExpectedMessageBoxes;
+}
+
+bool ExpectedMessageBoxes::any()
+{
+    return gExpectedMessageBoxes > 0;
+}
+
+void failOnModal(QWidget* modal)
+{
+    QString shown = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        shown += QStringLiteral(": ") + box->text();
+    const QByteArray message = QStringLiteral("an unexpected modal window opened (%1)").arg(shown).toUtf8();
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    // Queued: shown from exec(), the window closes once its own loop runs.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+}
 
 void holdFatalWarnings()
 {
@@ -57,6 +104,8 @@ void holdFatalWarnings()
 
 int exec(QObject* testObject, int argc, char** argv)
 {
+    UnexpectedMessageBoxes guard;
+    QCoreApplication::instance()->installEventFilter(&guard);
     QTest::qInit(testObject, argc, argv);
     // Installed over the test log's own handler, which qInit sets up.
     gTestLogHandler = qInstallMessageHandler(filterPlatformWarnings);

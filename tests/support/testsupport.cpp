@@ -117,13 +117,36 @@ bool runInChildProcess(const char* function, const char* variable, const QString
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
-    const bool finished = process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(kWideTimeoutMs);
     if (!finished) {
         process.kill();
         process.waitForFinished();
     }
     *output = process.readAll();
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                arguments + QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!child.waitForStarted())
+        return QStringLiteral("the child did not start");
+    const bool ended = child.waitForFinished(timeoutMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    *output = child.readAllStandardOutput();
+    if (!ended)
+        return QStringLiteral("the child did not end within %1 s").arg(timeoutMs / 1000);
+    if (child.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the child crashed");
+    if (child.exitCode() != 0)
+        return QStringLiteral("the child ended with code %1").arg(child.exitCode());
+    return QString();
 }
 
 qint64 addressSpaceBytes()

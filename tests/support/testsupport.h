@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,13 @@ constexpr bool kSanitized = false;
 #endif
 // Factor for time bounds: a bound of `n * kSlowdown` ms holds in every build.
 constexpr qint64 kSlowdown = kSanitized ? 8 : 1;
+
+// For waits on an event that comes unless something is broken (a pass
+// ends, a signal arrives): wide, since a busy runner (eight busy loops, a
+// sanitizer) stretches a pass at low priority to tens of seconds, and a
+// wait that times out only turns a hang into a failure. ctest's limit is
+// 300 s.
+constexpr int kWideTimeoutMs = 120000;
 
 // Absolute path of a file below tests/data.
 QString dataPath(const QString& relative);
@@ -62,6 +70,13 @@ bool killedWhileWriting(qint64 limit, const std::function<void()>& write);
 // in `output`. The function skips unless the variable is set, and the test
 // that starts it skips when it is.
 bool runInChildProcess(const char* function, const char* variable, const QString& value, QByteArray* output);
+
+// Runs this test program again as a child process in the mode its main()
+// serves for `arguments` (KORVA_TEST_MAIN_WITH_CHILD), on the offscreen
+// platform, its errors going to ours. Empty when the child ended normally
+// with exit code 0 within `timeoutMs`, else what went wrong; its standard
+// output in `output`.
+QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs = kWideTimeoutMs);
 
 // This process's address space and its resident memory in bytes, as
 // /proc/self/statm counts them; -1 when that cannot be read.

@@ -15,8 +15,10 @@
 #include <QtTest>
 
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <functional>
+#include <memory>
 
 namespace kc = korvadesk::common;
 using kc::widgets::ImageButton;
@@ -76,7 +78,7 @@ bool isImage(QRgb c)
 // message box opened by the button).
 void onModal(std::function<void(QWidget*)> act)
 {
-    QTimer::singleShot(20, [act]() {
+    QTimer::singleShot(20, [act, expected = std::make_shared<korvatest::ExpectedMessageBoxes>()]() {
         if (QWidget* modal = QApplication::activeModalWidget())
             act(modal);
         else
@@ -370,7 +372,7 @@ private slots:
             onModal(answerMessage);
         });
         QTest::mouseClick(mButton, Qt::LeftButton);
-        QTRY_COMPARE(shown, message);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, message, korvatest::kWideTimeoutMs);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
     }
@@ -429,7 +431,7 @@ private slots:
             QCOMPARE(mButton->image().size(), size);
             return;
         }
-        QTRY_COMPARE(shown, message);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, message, korvatest::kWideTimeoutMs);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
     }

@@ -145,6 +145,7 @@ private:
         mSteps.takeFirst()(widget);
     }
 
+    korvatest::ExpectedMessageBoxes mExpected;
     QTimer mTimer;
     QList<Step> mSteps;
     QPointer<QWidget> mLast;
@@ -350,7 +351,7 @@ private slots:
         // Closing by deactivation stores size, view and geometry flag.
         QWidget elsewhere;
         QVERIFY(showActive(&elsewhere));
-        QTRY_VERIFY(!popUp.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!popUp.isVisible(), korvatest::kWideTimeoutMs);
         ConfigurationManager* settings = ConfigurationManager::instance();
         QCOMPARE(settings->value(QStringLiteral("GradientPresetPopUp/viewMode"), -1).toInt(), 4);
         QCOMPARE(settings->value(QStringLiteral("GradientPresetPopUp/width"), -1).toInt(), 333);
@@ -437,7 +438,7 @@ private slots:
         QVERIFY(!list->selectionModel()->hasSelection());
         QVERIFY(!visibleTexts(popUp.contextMenu()).contains(QStringLiteral("Save Selected Gradients...")));
         popUp.contextMenu()->close();
-        QTRY_VERIFY(popUp.isActiveWindow() || !popUp.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(popUp.isActiveWindow() || !popUp.isVisible(), korvatest::kWideTimeoutMs);
 
         // Delete asks first; No keeps everything, Yes removes the selection.
         ModalScript script;
@@ -470,10 +471,10 @@ private slots:
 
         // Back to normal: losing activation closes it again.
         popUp.activateWindow();
-        QTRY_VERIFY(popUp.isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(popUp.isActiveWindow(), korvatest::kWideTimeoutMs);
         QWidget elsewhere;
         QVERIFY(showActive(&elsewhere));
-        QTRY_VERIFY(!popUp.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!popUp.isVisible(), korvatest::kWideTimeoutMs);
     }
 
     void deleteSelectedBlocks_data()
@@ -918,13 +919,16 @@ private slots:
         empty.close();
         const QString complete = mGradientFolder + QStringLiteral("/Complete.krxgrd");
         QVERIFY(korvatest::writeFile(complete, bytes));
-        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), (QStringList{"Complete", "Warm"}));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(popUp.presetFolderMenu()), (QStringList{"Complete", "Warm"}),
+                                  korvatest::kWideTimeoutMs);
         QVERIFY(QFile::remove(complete));
-        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"});
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"},
+                                  korvatest::kWideTimeoutMs);
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.write(bytes);
         empty.close();
-        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), (QStringList{"Arriving", "Warm"}));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(popUp.presetFolderMenu()), (QStringList{"Arriving", "Warm"}),
+                                  korvatest::kWideTimeoutMs);
 
         // A file that fails to read after all is reported with its path.
         setGradients({});
@@ -941,7 +945,8 @@ private slots:
                              + arriving});
         QVERIFY(gradientNames().isEmpty());
         QVERIFY(QFile::remove(arriving));
-        QTRY_COMPARE(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"});
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(popUp.presetFolderMenu()), QStringList{"Warm"},
+                                  korvatest::kWideTimeoutMs);
         popUp.close();
     }
 

@@ -9,6 +9,7 @@
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ private:
 
     void waitUntilPreviewIdle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
         preview().text = NoRefreshMarker;
     }
@@ -351,21 +352,23 @@ private slots:
     void previewShowsTheRenderedText()
     {
         window->comboFontFamily->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
-        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(),
+                                 korvatest::kWideTimeoutMs);
         const QImage shortText = previewWindow()->getImage();
         child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva Desk Korva Desk"));
-        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().width() > shortText.width() * 3 / 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().width() > shortText.width() * 3 / 2,
+                                 korvatest::kWideTimeoutMs);
         // An empty text previews nothing.
         child<QLineEdit>(window.get(), "textPreviewText")->clear();
         QVERIFY(previewWindow()->getImage().isNull());
-        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
     }
 
     // Also when a pass that renders glyphs is still under way: its late
     // result must not bring them back.
     void noCharacterGroupClearsThePreview()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), korvatest::kWideTimeoutMs);
         waitUntilPreviewIdle();
         // Every group but the last off without a pass; then a text edit
         // (which always refreshes) asks for a pass that renders its "é".
@@ -381,7 +384,7 @@ private slots:
         child<QCheckBox>(window.get(), "checkOutputCharacterGroupsExtended")->setChecked(false);
         QCOMPARE(preview().characterGroups, 0);
         QVERIFY(previewWindow()->getImage().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() == 1 && !preview().isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() == 1 && !preview().isRunning(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
         QVERIFY(previewWindow()->getImage().isNull());
         QVERIFY(!previewWindow()->isLoadingIconShown());
@@ -402,20 +405,21 @@ private slots:
         preview().fillTransformations << testEntry(growing);
         for (int pass = 1; pass <= 3; ++pass) {
             window->refreshPreview();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, 10000);
-            QTRY_VERIFY(!previewWindow()->isLoadingIconShown()); // the window has heard of it
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, korvatest::kWideTimeoutMs);
+            // The window has heard of it.
+            QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         }
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains(QString::number(MaximumGlyphSide)), qPrintable(told.first()));
         QCOMPARE(previewWindow()->getImage(), good);
-        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
 
         growing->setMargin(3);
         window->refreshPreview();
-        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().height() == good.height() + 6, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().height() == good.height() + 6, korvatest::kWideTimeoutMs);
         growing->setMargin(MaximumGlyphSide);
         window->refreshPreview();
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
         QCOMPARE(failed.count(), 4);
     }
 
@@ -452,8 +456,8 @@ private slots:
         for (int pass = 1; pass <= 2; ++pass) {
             QTest::ignoreMessage(QtWarningMsg, logged);
             window->refreshPreview();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, 10000);
-            QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, korvatest::kWideTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         }
         QCOMPARE(told, QStringList({cause}));
         QCOMPARE(previewWindow()->getImage(), good);
@@ -462,9 +466,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("failed.fnt"));
         QTest::ignoreMessage(QtWarningMsg, logged);
         startOutput(path);
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
         QCOMPARE(told.last(), cause);
-        QTRY_VERIFY(!window->busyIndicator->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
@@ -473,11 +477,12 @@ private slots:
     // rather than the glyphs of the settings before.
     void previewShowsNoStaleGlyphs()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull() && !preview().isRunning(),
+                                 korvatest::kWideTimeoutMs);
         QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text(), QStringLiteral("Korva Desk"));
         keepOnlyNumbers();
-        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().isNull(), 10000);
-        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().isNull(), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
     }
 
     void fontSettingsReachTheGenerator()
@@ -550,9 +555,9 @@ private slots:
     void previewFollowsMinimising()
     {
         window->setWindowState(Qt::WindowMinimized);
-        QTRY_VERIFY(previewWindow()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->isHidden(), korvatest::kWideTimeoutMs);
         window->setWindowState(Qt::WindowNoState);
-        QTRY_VERIFY(previewWindow()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->isVisible(), korvatest::kWideTimeoutMs);
     }
 
     void menuNestsTheCategories()
@@ -764,8 +769,8 @@ private slots:
         QSignalSpy generated(&preview(), &FntGenerator::fntGenerated);
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonPreviewManualRefresh"), Qt::LeftButton);
         // The window's queued slot was posted before the spy heard the signal.
-        QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), 10000);
-        QTRY_VERIFY(!previewWindow()->isLoadingIconShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         const QImage image = previewWindow()->getImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!image.isNull());
         int covered = 0;
@@ -827,7 +832,7 @@ private slots:
         QVERIFY(!child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
         // The window goes on working while the font renders.
         add(Beta);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
 
         QFile file(path);
@@ -885,11 +890,11 @@ private slots:
         ModalAnswerer answerer({readMessage(&message)});
         window->setBusy(true);
         window->startFontOutput();
-        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         QCOMPARE(message,
                  QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
                      + QStringLiteral(": Is a directory"));
-        QTRY_VERIFY(!window->busyIndicator->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     }
 
@@ -905,7 +910,7 @@ private slots:
         ModalAnswerer answerer({readMessage(&message)});
         startOutput(path);
         window->generator->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         QVERIFY2(message.startsWith(QLatin1String("The font was not written")), qPrintable(message));
         QVERIFY(!window->busyIndicator->isVisible());
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
@@ -931,7 +936,7 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
                  QStringLiteral("Writing the font to progress.fnt"));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         // The status line stays a while to confirm the file, without the bar.
         QVERIFY(!bar->isVisible());
         QVERIFY(qobject_cast<QStatusBar*>(status)->currentMessage().startsWith(
@@ -958,7 +963,7 @@ private slots:
         QVERIFY(child<QWidget>(window.get(), "outputStatus")->isVisible());
         QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
                  QStringLiteral("The font is being written to closing.fnt; the window closes when it is done."));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path).size() > 0);
         // Then it closed as usual.
         QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
@@ -975,7 +980,7 @@ private slots:
         startOutput(path);
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteReset"), Qt::LeftButton);
         QCOMPARE(window->paletteBuffer[0], korvadesk::common::korva::getKorvaDefaultPalette()[0]);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().mid(8, 768), QByteArray(768, char(0x84 >> 2)));
@@ -1102,8 +1107,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QTRY_VERIFY(screen.contains(window->frameGeometry()));
-        QTRY_VERIFY(screen.contains(previewWindow()->frameGeometry()));
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(window->frameGeometry()), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(previewWindow()->frameGeometry()), korvatest::kWideTimeoutMs);
     }
 
     void failedCloseSavesAreReported()
@@ -1126,5 +1131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+KORVA_TEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

@@ -1,5 +1,6 @@
 #include "mainwindowtesting.h"
 #include "../../plugins/strokeblock.h"
+#include "testmain.h"
 
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+KORVA_TEST_MAIN(MainWindowTest)
 #include "tst_mainwindowstroke.moc"

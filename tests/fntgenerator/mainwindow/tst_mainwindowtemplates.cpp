@@ -4,6 +4,7 @@
 
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -679,5 +680,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+KORVA_TEST_MAIN(MainWindowTest)
 #include "tst_mainwindowtemplates.moc"

@@ -7,6 +7,7 @@
 #include "transformationframe.h"
 
 #include "imageproc/pixelblender.h"
+#include "testmain.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PluginKitTest)
+KORVA_TEST_MAIN(PluginKitTest)
 #include "tst_pluginkit.moc"
