@@ -15,13 +15,15 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace modalanswers {
 
 // Answers the next modal dialogs as they open (file dialogs, write options,
-// message boxes), one handler per dialog, in order. One more than it has
-// handlers for fails the test at once and is closed.
+// message boxes), one handler per dialog, in order. A dialog that opens when
+// neither it nor another answerer has a handler left fails the test at once
+// and is closed.
 class ModalAnswerer : public QObject
 {
 public:
@@ -29,22 +31,31 @@ public:
 
     explicit ModalAnswerer(QList<Handler> handlers) : mHandlers(std::move(handlers))
     {
+        sLiving.append(this);
         connect(&mTimer, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog == mLast || !dialog->isVisible())
                 return;
             mLast = dialog;
-            if (mHandlers.isEmpty())
-                korvatest::failOnModal(dialog);
-            else
+            if (!mHandlers.isEmpty())
                 mHandlers.takeFirst()(dialog);
+            else if (!anyWaiting())
+                korvatest::failOnModal(dialog);
         });
         mTimer.start(10);
     }
+    ~ModalAnswerer() override { sLiving.removeOne(this); }
 
     bool done() const { return mHandlers.isEmpty(); }
 
 private:
+    static bool anyWaiting()
+    {
+        return std::any_of(sLiving.begin(), sLiving.end(), [](const ModalAnswerer* a) { return !a->done(); });
+    }
+
+    static inline QList<ModalAnswerer*> sLiving; // on the GUI thread only
+
     korvatest::ExpectedMessageBoxes mExpected;
     QList<Handler> mHandlers;
     QTimer mTimer;
