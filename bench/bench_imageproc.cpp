@@ -3,6 +3,7 @@
 //   build/bench/bench_imageproc --benchmark_counters_tabular=true
 #include "imageproc/channelmapping.h"
 #include "imageproc/ellipticmorphology.h"
+#include "imageproc/gaussianblur.h"
 #include "imageproc/pixelblender.h"
 #include "imageproc/stroke.h"
 
@@ -143,6 +144,40 @@ void BM_CentreMorphologyDirect(benchmark::State& state)
 BENCHMARK(BM_CentreMorphologyDirect)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
 // Seconds per run: one iteration is enough to show the gap.
 BENCHMARK(BM_CentreMorphologyDirect)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The layer styles' blur against OpenCV's on a glyph-sized plane (sigma
+// 5/3, the reflected border), on the calling thread as in a generator lane:
+// the reason the vectorised copy exists is that it takes well below
+// OpenCV's time here.
+template <typename Blur>
+void blurGlyphPlane(benchmark::State& state, Blur blur)
+{
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(0);
+    cv::Mat plane(70, 60, CV_8UC1);
+    cv::randu(plane, 0, 256);
+    cv::rectangle(plane, cv::Point(20, 23), cv::Point(30, 35), cv::Scalar(255), cv::FILLED);
+    cv::Mat out;
+    for (auto _ : state)
+        blur(plane, out);
+    cv::setNumThreads(threads);
+}
+
+void BM_GaussianBlurGlyphPlane(benchmark::State& state)
+{
+    blurGlyphPlane(state, [](const cv::Mat& in, cv::Mat& out) {
+        gaussianBlur(in, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, cv::BORDER_REFLECT_101);
+    });
+}
+BENCHMARK(BM_GaussianBlurGlyphPlane)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenCvGaussianBlurGlyphPlane(benchmark::State& state)
+{
+    blurGlyphPlane(state, [](const cv::Mat& in, cv::Mat& out) {
+        cv::GaussianBlur(in, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, cv::BORDER_REFLECT_101);
+    });
+}
+BENCHMARK(BM_OpenCvGaussianBlurGlyphPlane)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

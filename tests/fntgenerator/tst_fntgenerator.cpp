@@ -5,6 +5,7 @@
 #include "imageproc/gaussianblur.h"
 #include "platform/threadpriority.h"
 #include "platform/usableprocessors.h"
+#include "testsupport.h"
 #include "testtransformation.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <memory>
+#include <thread>
 
 int TestTransformation::workerNiceValue()
 {
@@ -132,6 +134,26 @@ public:
     static inline std::atomic<int> finished{0};
 };
 
+// A step whose result has one size, whatever it is given.
+class SizedTransformation : public ITransformation
+{
+public:
+    explicit SizedTransformation(QSize size) : mSize(size) {}
+    ITransformation* clone() override { return new SizedTransformation(mSize); }
+    QImage* apply(QImage*, const QRect*, QPointF*) override
+    {
+        auto* result = new QImage(mSize, QImage::Format_ARGB32);
+        result->fill(0xFF000000u);
+        return result;
+    }
+    int load(QIODevice*) override { return 0; }
+    int save(QIODevice*) override { return 0; }
+    QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("sized")}}; }
+
+private:
+    QSize mSize;
+};
+
 } // namespace
 
 class FntGeneratorTest : public QObject
@@ -155,7 +177,7 @@ class FntGeneratorTest : public QObject
     {
         Outcome outcome(generator);
         generator->generate(text);
-        if (!QTest::qWaitFor([&] { return outcome.ended(); }, 60000))
+        if (!QTest::qWaitFor([&] { return outcome.ended(); }, korvatest::kWideTimeoutMs))
             return nullptr;
         if (outcome.events.last() != QLatin1String("generated"))
             return nullptr;
@@ -250,7 +272,7 @@ private slots:
         {
             Outcome outcome(generator.get());
             generator->generate(text);
-            QTRY_VERIFY(outcome.ended());
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
             QCOMPARE(outcome.events, QStringList{QStringLiteral("aborted")});
         }
         // The generator is usable again afterwards.
@@ -411,7 +433,7 @@ private slots:
             chain << testEntry(new TestTransformation(1));
         Outcome outcome(generator.get());
         generator->generate(QStringLiteral("H"));
-        QTRY_VERIFY(outcome.ended());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QCOMPARE(TestTransformation::applyCount.load(), 2); // nothing after the step beyond the bound
         QVERIFY2(outcome.causes.first().contains(QString::number(MaximumGlyphSide)),
@@ -422,9 +444,41 @@ private slots:
         // One side within the bound is still a glyph.
         growing->setMargin((MaximumGlyphSide - 200) / 2);
         generator->generate(QStringLiteral("H"));
-        QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, 60000); // pictures of 16 megapixels
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, korvatest::kWideTimeoutMs); // pictures of 16 megapixels
         QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
         QVERIFY(outcome.last()->glyphs['H']->image->width() <= MaximumGlyphSide);
+    }
+
+    void sideAtTheBound_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("4096 wide") << QSize(MaximumGlyphSide, 3) << true;
+        QTest::newRow("4096 high") << QSize(3, MaximumGlyphSide) << true;
+        QTest::newRow("4097 wide") << QSize(MaximumGlyphSide + 1, 3) << false;
+        QTest::newRow("4097 high") << QSize(3, MaximumGlyphSide + 1) << false;
+    }
+
+    // A side of exactly 4,096 pixels is still a glyph, which the rest of the
+    // chain goes on with; one more pixel fails the pass at that step.
+    void sideAtTheBound()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, kept);
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        auto* sized = new TransformationEntry(QString());
+        sized->transformation = new SizedTransformation(size);
+        generator->fillTransformations << sized << testEntry(new TestTransformation(0, 0x00FF0000));
+        Outcome outcome(generator.get());
+        generator->generate(QStringLiteral("H"));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
+        QCOMPARE(outcome.events, QStringList{kept ? QStringLiteral("generated") : QStringLiteral("failed")});
+        QCOMPARE(TestTransformation::applyCount.load(), kept ? 1 : 0);
+        if (kept) {
+            const QImage* image = outcome.last()->glyphs['H']->image;
+            QCOMPARE(image->size(), size);
+            QCOMPARE(image->pixel(size.width() - 1, size.height() - 1), qRgb(255, 0, 0));
+        }
     }
 
     // Memory refused on a lane ends the pass with the cause, never the
@@ -436,12 +490,12 @@ private slots:
         TestTransformation::refuseMemory = true;
         Outcome outcome(generator.get());
         generator->generate(QString());
-        QTRY_VERIFY(outcome.ended());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QVERIFY2(outcome.causes.first().contains(QLatin1String("memory")), qPrintable(outcome.causes.first()));
         TestTransformation::refuseMemory = false;
         generator->generate(QStringLiteral("Ok"));
-        QTRY_COMPARE(outcome.events.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
         QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'O', 'k'}));
     }
@@ -499,10 +553,10 @@ private slots:
         TestTransformation::gateClosed = true;
         Outcome outcome(generator.get());
         generator->generate(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        QTRY_VERIFY(TestTransformation::applyCount > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(TestTransformation::applyCount > 0, korvatest::kWideTimeoutMs);
         generator->generate(QStringLiteral("xy"));
         TestTransformation::gateClosed = false;
-        QTRY_VERIFY(outcome.ended());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, (QStringList{QStringLiteral("restarted"), QStringLiteral("generated")}));
         QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'x', 'y'}));
     }
@@ -522,10 +576,10 @@ private slots:
             }
         }, Qt::DirectConnection);
         generator->generate(QStringLiteral("A"));
-        QTRY_VERIFY(inside.load());
+        QTRY_VERIFY_WITH_TIMEOUT(inside.load(), korvatest::kWideTimeoutMs);
         generator->generate(QStringLiteral("B"));
-        QTRY_COMPARE(outcome.glyphSets.size(), size_t(2));
-        QTRY_VERIFY(generator->isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.glyphSets.size(), size_t(2), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(generator->isFinished(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
         QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'B'}));
     }
@@ -551,7 +605,7 @@ private slots:
             else
                 QTest::qWait(random.bounded(3));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(generator->isFinished() && outcome.ended(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(generator->isFinished() && outcome.ended(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
         QCOMPARE(outcome.events.last(), QStringLiteral("generated"));
         QList<int> expected = {' '};
@@ -572,33 +626,44 @@ private slots:
         Outcome outcome(generator);
         QSignalSpy generated(generator, &FntGenerator::fntGenerated);
         generator->generate(QString());
-        QTRY_VERIFY(TestTransformation::applyCount >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(TestTransformation::applyCount >= 2, korvatest::kWideTimeoutMs);
         const int before = TestTransformation::applyCount;
         QElapsedTimer timer;
         timer.start();
         delete generator;
         const qint64 elapsed = timer.elapsed();
         QVERIFY(TestTransformation::applyCount <= before + usableProcessorCount());
-        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        // The count above is the bound; the clock only catches a wait for
+        // the whole font (over 200 glyphs of 40 ms), on a busy runner too.
+        QVERIFY2(elapsed < 200 * 40, qPrintable(QString::number(elapsed)));
         QCoreApplication::processEvents();
         QCOMPARE(generated.count(), 0);
     }
 
+    // The pass is held inside its glyphs until the stop is asked for, so it
+    // cannot end first however many lanes share it out; the gate opens once
+    // the stop is seen, since stop() waits for the lanes.
     void stopThenGenerateAgain()
     {
         std::unique_ptr<FntGenerator> generator(newGenerator());
         generator->fillTransformations << testEntry(new TestTransformation);
-        TestTransformation::delayMs = 20;
+        TestTransformation::gateClosed = true;
         Outcome outcome(generator.get());
         generator->generate(QString());
-        QTRY_VERIFY(TestTransformation::applyCount > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(TestTransformation::applyCount > 0, korvatest::kWideTimeoutMs);
+        std::thread opener([&] {
+            while (!generator->abort)
+                QThread::usleep(200);
+            TestTransformation::gateClosed = false;
+        });
         generator->stop();
+        opener.join();
         QVERIFY(generator->isFinished());
         QVERIFY(generator->abort);
-        TestTransformation::delayMs = 0;
         generator->generate(QStringLiteral("k"));
-        QTRY_COMPARE(outcome.glyphSets.size(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.glyphSets.size(), size_t(1), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, (QStringList{QStringLiteral("aborted"), QStringLiteral("generated")}));
+        QCOMPARE(codesOf(outcome.last()), (QList<int>{' ', 'k'}));
     }
 
     void cloneIsIndependent()

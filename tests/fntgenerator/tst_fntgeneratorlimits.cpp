@@ -5,12 +5,12 @@
 #include "engine/fntgenerator.h"
 #include "engine/processsetup.h"
 #include "fntsets.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -152,21 +152,11 @@ private slots:
             QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
         QFETCH(QString, percent);
         QFETCH(bool, mustRender);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kLimitedPassArgument), percent, QStringLiteral("-platform"),
-                     QStringLiteral("offscreen")});
-        QVERIFY(child.waitForStarted());
-        const bool ended = child.waitForFinished(180000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        QVERIFY2(ended, "the pass hangs under the limit");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QString outcome = QString::fromLatin1(child.readAllStandardOutput()).trimmed();
+        QByteArray output;
+        const QString fault
+            = korvatest::runChildMode({QString::fromLatin1(kLimitedPassArgument), percent}, &output, 180000);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString outcome = QString::fromLatin1(output).trimmed();
         qInfo("%s %%: %s", qPrintable(percent), qPrintable(outcome));
         if (mustRender)
             QCOMPARE(outcome, QStringLiteral("generated"));

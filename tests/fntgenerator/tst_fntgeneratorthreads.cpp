@@ -2,11 +2,12 @@
 #include "engine/processsetup.h"
 #include "fntsets.h"
 #include "platform/threadpriority.h"
+#include "testmain.h"
+#include "testsupport.h"
 #include "testtransformation.h"
 
 #include <QDir>
 #include <QFontDatabase>
-#include <QProcess>
 #include <QtTest>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ std::unique_ptr<Fnt> renderAll(FntGenerator* generator)
     generator->generate(QString());
     QElapsedTimer timer;
     timer.start();
-    while (!result && timer.elapsed() < 60000)
+    while (!result && timer.elapsed() < korvatest::kWideTimeoutMs)
         QTest::qWait(10);
     QObject::disconnect(connection);
     return result;
@@ -48,6 +49,7 @@ int threadCount()
 // processors it kept and how many threads the pass added to the process.
 int twoProcessorPass(int argc, char** argv)
 {
+    qunsetenv("KORVA_PROCESSORS"); // the mask itself is what counts here
     cpu_set_t allowed, two;
     CPU_ZERO(&allowed);
     CPU_ZERO(&two);
@@ -76,11 +78,11 @@ int twoProcessorPass(int argc, char** argv)
     TestTransformation::gateClosed = true;
     generator.generate(QString());
     // Every lane is started before any takes a glyph.
-    if (!QTest::qWaitFor([] { return TestTransformation::applyCount > 0; }, 60000))
+    if (!QTest::qWaitFor([] { return TestTransformation::applyCount > 0; }, korvatest::kWideTimeoutMs))
         return 5;
     const int during = threadCount();
     TestTransformation::gateClosed = false;
-    if (!QTest::qWaitFor([&] { return generator.isFinished(); }, 60000))
+    if (!QTest::qWaitFor([&] { return generator.isFinished(); }, korvatest::kWideTimeoutMs))
         return 6;
     std::printf("%d %d\n", kept, during - before);
     std::fflush(stdout);
@@ -132,13 +134,22 @@ private slots:
             ++previewPasses;
         });
 
+        constexpr int kHeldSteps = 50;
         std::unique_ptr<FntGenerator> output(preview->clone());
         std::unique_ptr<Fnt> outputResult;
         connect(output.get(), &FntGenerator::fntGenerated, this, [&](Fnt* fnt) { outputResult.reset(fnt); });
+        // The output pass is held inside its first glyphs until the edits
+        // have run a while: fed from the glyph cache, it would otherwise be
+        // over before they start on a slow runner.
+        TestTransformation::gateClosed = true;
+        const int applied = TestTransformation::applyCount;
         output->generate(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(TestTransformation::applyCount > applied, korvatest::kWideTimeoutMs);
 
         int step = 0;
         while (!outputResult && step < 20000) {
+            if (step == kHeldSteps)
+                TestTransformation::gateClosed = false;
             edited->setMargin(step % 4);
             edited->setColour(qRgb(step & 0xFF, 0, 255 - (step & 0xFF)));
             preview->fontPointSize = 12 + step % 8;
@@ -147,8 +158,8 @@ private slots:
             ++step;
         }
         QVERIFY(outputResult);
-        QVERIFY(step > 1); // the edits really ran beside the output
-        QTRY_VERIFY_WITH_TIMEOUT(preview->isFinished(), 30000);
+        QVERIFY(step > kHeldSteps);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->isFinished(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
         QVERIFY(previewPasses > 0);
 
@@ -161,16 +172,10 @@ private slots:
     // process gains only the worker and at most one thread of a pool.
     void passKeepsToTheProcessorsItMayUse()
     {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kTwoProcessorsArgument), QStringLiteral("-platform"),
-                     QStringLiteral("offscreen")});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+        QByteArray output;
+        const QString fault = korvatest::runChildMode({QString::fromLatin1(kTwoProcessorsArgument)}, &output, 240000);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QList<QByteArray> figures = output.simplified().split(' ');
         QCOMPARE(figures.size(), 2);
         const int processors = figures.at(0).toInt();
         const int added = figures.at(1).toInt();

@@ -3,6 +3,8 @@
 // at once, else the first entry with the smallest distance (the best
 // distance starting at 250000 as a float).
 
+#include "engine/laneworkspace.h"
+#include "engine/palettesearch.h"
 #include "files/fnt.h"
 #include "korva/korvapalette.h"
 
@@ -65,6 +67,19 @@ QVector<QRgb> probeColours()
     return colours;
 }
 
+constexpr QRgb kGrey = 0xFF646464u; // 100, 100, 100
+
+// White but for one entry of the grey.
+QByteArray greyAt(int index)
+{
+    return paletteOf([index](int i) { return i == index ? kGrey : qRgb(255, 255, 255); });
+}
+
+const uchar* entries(const QByteArray& palette)
+{
+    return reinterpret_cast<const uchar*>(palette.constData());
+}
+
 } // namespace
 
 class PaletteSearchTest : public QObject
@@ -115,9 +130,12 @@ private slots:
         QVector<int> expected;
         for (const QRgb c : colours)
             expected.append(plainNearest(palette, qRed(c), qGreen(c), qBlue(c)));
-        // Twice: the second pass is served from what the first one found.
+        // Twice with one search, as a lane converts glyph after glyph: the
+        // second pass is served from the candidates and answers the first
+        // one kept.
+        PaletteSearch search(table);
         for (int pass = 0; pass < 2; ++pass) {
-            const QByteArray indices = convertGlyphImage(&image, 8, table);
+            const QByteArray indices = convertGlyphImage(&image, 8, table, &search);
             QCOMPARE(indices.size(), image.width() * image.height());
             for (int i = 0; i < colours.size(); ++i) {
                 const QRgb c = colours.at(i);
@@ -130,25 +148,45 @@ private slots:
         }
     }
 
-    // A palette that changes between two conversions on one thread is
-    // searched anew: the same colour maps to the other palette's entry.
+    // A search handed to a conversion for another palette is not used: the
+    // same colour maps to the other palette's entry. So does the preview,
+    // which has no search of its own to keep.
     void changedPaletteIsSearchedAnew()
     {
-        QByteArray first = paletteOf([](int) { return qRgb(255, 255, 255); });
-        QByteArray second = first;
-        first[3 * 40] = first[3 * 40 + 1] = first[3 * 40 + 2] = char(100);
-        second[3 * 90] = second[3 * 90 + 1] = second[3 * 90 + 2] = char(100);
+        const QByteArray first = greyAt(40);
+        const QByteArray second = greyAt(90);
         QImage image(1, 1, QImage::Format_ARGB32);
-        image.fill(qRgb(100, 100, 100));
-        QCOMPARE(uchar(convertGlyphImage(&image, 8, reinterpret_cast<const uchar*>(first.constData()))[0]), 40);
-        QCOMPARE(uchar(convertGlyphImage(&image, 8, reinterpret_cast<const uchar*>(second.constData()))[0]), 90);
+        image.fill(kGrey);
+        PaletteSearch search(entries(first));
+        QCOMPARE(uchar(convertGlyphImage(&image, 8, entries(first), &search)[0]), 40);
+        QCOMPARE(uchar(convertGlyphImage(&image, 8, entries(second), &search)[0]), 90);
         const QImage preview = [&] {
             Fnt fnt;
             fnt.glyphs['a'] = new FntGlyph;
             fnt.glyphs['a']->image = new QImage(image);
-            return buildPreviewImage(&fnt, QStringLiteral("a"), 8, reinterpret_cast<const uchar*>(first.constData()));
+            return buildPreviewImage(&fnt, QStringLiteral("a"), 8, entries(second));
         }();
-        QCOMPARE(preview.pixel(0, 0), qRgb(100, 100, 100));
+        QCOMPARE(preview.pixel(0, 0), kGrey);
+    }
+
+    // A lane keeps its search from glyph to glyph while the palette's
+    // entries stay the same, whatever memory holds them, and makes a new one
+    // when any entry changes, in place too.
+    void laneKeepsItsSearchForThePalette()
+    {
+        QByteArray palette = greyAt(40);
+        LaneWorkspace scratch;
+        PaletteSearch& search = scratch.paletteSearch(entries(palette));
+        QCOMPARE(int(search.nearest(kGrey)), 40);
+        const QByteArray copy(palette.constData(), palette.size());
+        QCOMPARE(&scratch.paletteSearch(entries(copy)), &search);
+
+        palette[3 * 40] = palette[3 * 40 + 1] = palette[3 * 40 + 2] = char(255);
+        palette[3 * 41] = palette[3 * 41 + 1] = palette[3 * 41 + 2] = char(100);
+        QCOMPARE(int(scratch.paletteSearch(entries(palette)).nearest(kGrey)), 41);
+        palette[3 * 41 + 2] = char(99); // one component of one entry
+        palette[3 * 200] = palette[3 * 200 + 1] = palette[3 * 200 + 2] = char(100);
+        QCOMPARE(int(scratch.paletteSearch(entries(palette)).nearest(kGrey)), 200);
     }
 };
 

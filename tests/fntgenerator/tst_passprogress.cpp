@@ -1,10 +1,13 @@
 #include "engine/fntgenerator.h"
 #include "engine/passprogress.h"
+#include "testsupport.h"
 
 #include <QFontDatabase>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,13 +23,28 @@ struct Report
 };
 
 // Calls glyphDone() `total` times spread over `threads` threads at once.
-std::vector<Report> countFromThreads(int total, int threads, PassProgress::Clock::duration interval)
+// The report takes a while and keeps its own record under a lock of its
+// own, so that a count reported after the progress's lock is let go would
+// come out of order, and two reports at once would show.
+std::vector<Report> countFromThreads(int total, int threads, PassProgress::Clock::duration interval,
+                                     bool* overlapped = nullptr)
 {
-    std::vector<Report> reports; // only ever appended to under the progress's lock
+    std::vector<Report> reports;
+    std::mutex reportsMutex;
+    std::atomic<int> reporting{0};
+    std::atomic<bool> overlap{false};
     PassProgress progress(
         total,
         [&](int done, int all) {
-            reports.push_back({done, all});
+            if (reporting.fetch_add(1) != 0)
+                overlap = true;
+            for (int i = 0; i < 3; ++i)
+                std::this_thread::yield();
+            {
+                std::lock_guard<std::mutex> lock(reportsMutex);
+                reports.push_back({done, all});
+            }
+            reporting.fetch_sub(1);
         },
         interval);
     std::vector<std::thread> workers;
@@ -38,6 +56,8 @@ std::vector<Report> countFromThreads(int total, int threads, PassProgress::Clock
     }
     for (std::thread& worker : workers)
         worker.join();
+    if (overlapped)
+        *overlapped = overlap;
     return reports;
 }
 
@@ -55,7 +75,10 @@ private slots:
     void withoutIntervalEveryGlyphInOrder()
     {
         const int total = 4000;
-        const std::vector<Report> reports = countFromThreads(total, 4, PassProgress::Clock::duration::zero());
+        bool overlapped = true;
+        const std::vector<Report> reports
+            = countFromThreads(total, 4, PassProgress::Clock::duration::zero(), &overlapped);
+        QVERIFY(!overlapped);
         QCOMPARE(int(reports.size()), total);
         for (int i = 0; i < total; ++i) {
             QCOMPARE(reports[size_t(i)].done, i + 1);
@@ -110,7 +133,7 @@ private slots:
             reportsBeforeSet = reports.size();
         });
         generator.generate(QString());
-        QTRY_VERIFY_WITH_TIMEOUT(fnt, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(fnt, korvatest::kWideTimeoutMs);
         generator.wait();
         QCoreApplication::processEvents();
 

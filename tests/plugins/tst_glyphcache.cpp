@@ -12,7 +12,10 @@
 #include <QFontDatabase>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace filterplugintest;
 
@@ -191,6 +194,45 @@ private slots:
         QVERIFY(QFontDatabase::removeApplicationFont(id));
         fetch(key, maker(made, 8));
         QCOMPARE(made, 5);
+    }
+
+    // Lanes of several passes look glyphs up, keep them and clear the cache
+    // at once (the threaded suite runs this under ThreadSanitizer): every
+    // glyph handed out is the one made for its key.
+    void sharedByThreads()
+    {
+        constexpr int kThreads = 4;
+        constexpr int kLookups = 3000;
+        std::atomic<int> wrong{0};
+        std::atomic<int> made{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kLookups; ++i) {
+                    const int character = (i * 7 + t) % 40;
+                    const GlyphCacheKey key{QStringLiteral("font %1").arg(i % 3), uint(character), float(i % 2), 0};
+                    const QRgb colour = qRgba(character, i % 3, i % 2, 255);
+                    std::unique_ptr<FntGlyph> glyph(cachedGlyph(key, [&] {
+                        ++made;
+                        auto* fresh = new FntGlyph;
+                        fresh->image = new QImage(6, 6, QImage::Format_ARGB32);
+                        fresh->image->fill(colour);
+                        fresh->top = character;
+                        return fresh;
+                    }));
+                    if (!glyph || glyph->top != character || glyph->image->pixel(5, 5) != colour)
+                        ++wrong;
+                    if (t == 0 && i % 500 == 499)
+                        clearGlyphCache();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
+        // Kept between the clearings: 240 keys, seven times over, and a few
+        // made by two threads at once, are far fewer than the lookups.
+        QVERIFY2(made < kThreads * kLookups / 2, qPrintable(QString::number(made)));
     }
 
     // Every plug-in, twice in both chains: the pass that starts from kept

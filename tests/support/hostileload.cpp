@@ -2,7 +2,9 @@
 
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,13 @@ namespace korvatest {
 
 namespace {
 
-constexpr qint64 kProcessorTimeBoundNs = qint64(1000000) * kSlowdown;
+// Far below what the faults cost (touching a picture of 4,097 pixels a side
+// takes tens of milliseconds, a loop over a count of 2^31 seconds), far
+// above a refusal, which takes microseconds but shares a busy runner's
+// processor core and caches.
+constexpr qint64 kProcessorTimeBoundNs = qint64(5000000) * kSlowdown;
+// The least of these runs is measured: a run can only be slowed by others.
+constexpr int kTimedRuns = 3;
 constexpr qint64 kAddressSpaceHeadroom = qint64(50) << 20;
 
 // Exit codes of the address-space-limited child.
@@ -51,11 +59,14 @@ int loadInLimitedChild(const std::function<bool()>& load)
 
 QString checkHostileLoad(const std::function<bool()>& load)
 {
-    const qint64 start = threadCpuNanoseconds();
-    const bool right = load();
-    const qint64 spent = threadCpuNanoseconds() - start;
-    if (!right)
-        return QStringLiteral("the load did not read what it should");
+    qint64 spent = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < kTimedRuns; ++run) {
+        const qint64 start = threadCpuNanoseconds();
+        const bool right = load();
+        spent = std::min(spent, threadCpuNanoseconds() - start);
+        if (!right)
+            return QStringLiteral("the load did not read what it should");
+    }
     if (spent >= kProcessorTimeBoundNs)
         return QStringLiteral("the load took %1 us of processor time").arg(spent / 1000);
     if (kSanitized)

@@ -4,14 +4,11 @@
 // OpenCV's vector loops, smaller than the kernel, and in place.
 
 #include "imageproc/gaussianblur.h"
-#include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
 
-#include <ctime>
 #include <random>
 
 using korvadesk::common::imageproc::gaussianBlur;
@@ -49,11 +46,6 @@ QString differenceAt(const cv::Mat& got, const cv::Mat& expected)
         }
     }
     return QString();
-}
-
-double processSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 const int kBorders[] = {cv::BORDER_REFLECT_101, cv::BORDER_CONSTANT, cv::BORDER_REFLECT, cv::BORDER_REPLICATE};
@@ -198,34 +190,6 @@ private slots:
         cv::GaussianBlur(large, expected, cv::Size(0, 0), 40.0, 40.0, cv::BORDER_DEFAULT);
         difference = differenceAt(inPlace, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    }
-
-    // The reason it exists: glyph-sized planes well below OpenCV's time, in
-    // processor time so that a busy machine does not decide.
-    void fasterThanOpenCvOnGlyphPlanes()
-    {
-        if (korvatest::kSanitized)
-            QSKIP("a sanitizer slows these loops, not OpenCV's, which is built without one");
-        // On the calling thread, as in a generator lane.
-        const int threads = cv::getNumThreads();
-        cv::setNumThreads(0);
-        const cv::Mat plane = testPlane(60, 70, 3);
-        cv::Mat out;
-        auto timeOf = [&](auto&& blur) {
-            double best = 1e9;
-            for (int round = 0; round < 5; ++round) {
-                const double start = processSeconds();
-                for (int i = 0; i < 400; ++i)
-                    blur();
-                best = std::min(best, processSeconds() - start);
-            }
-            return best;
-        };
-        const double ours = timeOf([&] { gaussianBlur(plane, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, 4); });
-        const double theirs = timeOf([&] { cv::GaussianBlur(plane, out, cv::Size(0, 0), 5.0 / 3, 5.0 / 3, 4); });
-        cv::setNumThreads(threads);
-        qInfo("60x70 plane, sigma 5/3: %.1f us against OpenCV's %.1f us", ours / 400 * 1e6, theirs / 400 * 1e6);
-        QVERIFY(ours < theirs);
     }
 };
 

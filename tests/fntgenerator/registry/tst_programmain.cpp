@@ -13,9 +13,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 int fntgeneratorMain(int argc, char** argv);
 
@@ -37,6 +42,11 @@ constexpr bool kMayLimitAddressSpace = true;
 // Set before main() runs: 520 MB beyond what the process maps then leaves
 // too little beside the window's reserve for even two passes of one lane.
 bool addressSpaceLimited = false;
+bool writePastLimitFailed = false;
+bool raceWarningDropped = false;
+bool otherXcbWarningKept = false;
+QStringList xcbWarnings; // what reached the handler main() found installed
+QtMessageHandler defaultHandler = nullptr;
 
 bool probeDeleted = false;
 bool probeDeletedWhilePluginsLoaded = false;
@@ -128,11 +138,58 @@ private slots:
     }
 };
 
+// Installed before main() runs: it is the handler that main()'s own comes
+// before.
+static void recordXcbWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && qstrcmp(context.category, "qt.qpa.xcb") == 0)
+        xcbWarnings << message;
+    else
+        defaultHandler(type, context, message);
+}
+
+// In a child of the running program, whose signal dispositions it inherits:
+// a write past the file-size limit fails with EFBIG, as on a full disk,
+// instead of SIGXFSZ ending the process.
+static bool writePastFileSizeLimitFails()
+{
+    const QByteArray path = QDir::temp().filePath(QStringLiteral("file-size-probe")).toLocal8Bit();
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const rlimit limit{16, 16};
+        const int file = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        const char bytes[64] = {};
+        const bool filled = write(file, bytes, sizeof bytes) == 16;
+        const bool refused = write(file, bytes, sizeof bytes) < 0 && errno == EFBIG;
+        _exit(filled && refused ? 0 : 1);
+    }
+    int status = 0;
+    const bool ended = waitpid(child, &status, 0) == child;
+    QFile::remove(QString::fromLocal8Bit(path));
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs inside the program's event loop.
 static void inspectRunningProgram()
 {
     RunningProgramTest test;
     const int failures = QTest::qExec(&test, QCoreApplication::arguments());
+
+    writePastLimitFailed = writePastFileSizeLimitFails();
+    // The X server's report of a window gone during Qt's walk of the window
+    // tree is dropped; its other errors are told as before.
+    const char race[] = "QXcbConnection: XCB error: 3 (BadWindow), sequence: 912, resource id: 4194317, major code: "
+                        "40 (TranslateCoords), minor code: 0";
+    const char other[] = "QXcbConnection: XCB error: 8 (BadMatch), sequence: 913, resource id: 4194317, major code: "
+                         "42 (SetInputFocus), minor code: 0";
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "qt.qpa.xcb").warning(race);
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, "qt.qpa.xcb").warning(other);
+    raceWarningDropped = !xcbWarnings.contains(QLatin1String(race));
+    otherXcbWarningKept = xcbWarnings.contains(QLatin1String(other));
 
     // A plug-in editor handed to deleteLater() while the window is deleted,
     // after the event loop: it must still be destroyed while its library is
@@ -173,6 +230,7 @@ int main(int argc, char** argv)
         addressSpaceLimited = (limit.rlim_max == RLIM_INFINITY || limit.rlim_cur <= limit.rlim_max)
             && setrlimit(RLIMIT_AS, &limit) == 0;
     }
+    defaultHandler = qInstallMessageHandler(recordXcbWarnings);
     const int result = fntgeneratorMain(argc, argv);
 
     int failures = 0;
@@ -183,6 +241,9 @@ int main(int argc, char** argv)
     check(loopResult == 40, "every check inside the running program passed");
     check(result == loopResult, "main returns the event loop's result");
     check(pluginRegistry.isEmpty(), "the registry is empty after main");
+    check(writePastLimitFailed, "a write past the file-size limit fails instead of ending the program");
+    check(raceWarningDropped, "the X server's window-tree race is not printed");
+    check(otherXcbWarningKept, "other X server errors are printed");
     check(probeDeleted, "a pending deleteLater() of a plug-in object ran");
     check(probeDeletedWhilePluginsLoaded, "it ran before the plug-ins were unloaded");
     return failures;
