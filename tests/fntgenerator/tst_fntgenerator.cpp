@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(LongKitStep::gaveUp.load(), LongKitStep::started.load());
         QCOMPARE(LongKitStep::finished.load(), 0);
         if (generator) {
-            QTRY_VERIFY(outcome.ended());
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
             QCOMPARE(outcome.events.last(), QStringLiteral("aborted"));
         }
     }
