@@ -279,6 +279,19 @@ bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint ch
 {
     if (!glyphs || fileName.isEmpty())
         return false;
+    // Reserves the temporary file beside the target (same file system, so
+    // the final rename is atomic).
+    AtomicFile target(fileName);
+    return writeFnt(glyphs, target, depth, characterGroups, palette, compress, password, error);
+}
+
+bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password, int* error)
+{
+    if (error)
+        *error = 0;
+    if (!glyphs)
+        return false;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return false;
     if ((depth == 8 && !palette) || characterGroups < 1 || characterGroups > 31)
@@ -295,9 +308,7 @@ bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint ch
             *error = code != 0 ? code : EIO;
         return false;
     };
-    // Reserves the temporary file beside the target (same file system, so
-    // the final rename is atomic); the container writes it by name.
-    AtomicFile target(fileName);
+    // The container writes the temporary file by name.
     if (!target.isOpen())
         return failed(target.error());
     io->setFileName(target.temporaryPath());

@@ -5,6 +5,14 @@
 
 #include <QString>
 
+namespace korvadesk {
+namespace common {
+namespace misc {
+class AtomicFile;
+} // namespace misc
+} // namespace common
+} // namespace korvadesk
+
 // Writes the glyph set as a Korva bitmap font (".fnt") of the given depth (8,
 // 16, 24 or 32; 8 needs the 768-byte palette) with the character-group mask
 // (1..31), optionally compressed in blocks and coded with the password.
@@ -15,5 +23,12 @@
 // number, and 0 for arguments that were refused before any file was made.
 bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
               const uchar* palette, const bool& compress, const QString& password, int* error = nullptr);
+
+// The same into a target whose temporary file was made beforehand, so that
+// a target that cannot be written is known before its glyphs are rendered.
+// The target is put in place on success and left as it was on failure.
+bool writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, const int& depth,
+              const uint& characterGroups, const uchar* palette, const bool& compress, const QString& password,
+              int* error = nullptr);
 
 #endif
