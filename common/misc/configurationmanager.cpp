@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
+
 namespace korvadesk {
 namespace common {
 
@@ -98,14 +100,23 @@ void ConfigurationManager::setValue(const QString& key, const QVariant& value)
     mPending = true;
 }
 
-bool ConfigurationManager::sync()
+bool ConfigurationManager::sync(int* error)
 {
     QMutexLocker lock(&mMutex);
+    if (error)
+        *error = 0;
     if (!mPending)
         return true;
     QByteArray bytes;
-    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()) || !iniBytes(mValues, &bytes)
-        || !misc::saveFileAtomically(mFileName, bytes))
+    // The folder and the text are made with Qt's calls, which report no
+    // reason of their own: the system's last one is the best there is.
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()) || !iniBytes(mValues, &bytes)) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    if (!misc::saveFileAtomically(mFileName, bytes, error))
         return false;
     mPending = false;
     return true;

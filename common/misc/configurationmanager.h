@@ -27,8 +27,11 @@ public:
     void setValue(const QString& key, const QVariant& value);
     // Writes pending changes to disk now; false when the file could not be
     // written (the file as it was stays in place and the changes stay
-    // pending). Called once more when the program ends.
-    bool sync();
+    // pending), with the system's error number in `error` when given.
+    // Called once more when the program ends.
+    bool sync(int* error = nullptr);
+    // The settings file.
+    QString fileName() const { return mFileName; }
 
     ConfigurationManager(const ConfigurationManager&) = delete;
     ConfigurationManager& operator=(const ConfigurationManager&) = delete;

@@ -1,9 +1,8 @@
 #include "misc/lastfolders.h"
+#include "misc/configurationmanager.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 namespace korvadesk {
 namespace common {
@@ -11,26 +10,27 @@ namespace misc {
 
 namespace {
 
-// Only the GUI thread asks for files, so the table needs no lock.
-QHash<QByteArray, QString>& folders()
+QString settingsKey(FileKind kind)
 {
-    static QHash<QByteArray, QString> table;
-    return table;
+    return QStringLiteral("FileDialogs/") + QLatin1String(kind.name());
 }
 
 } // namespace
 
 QString lastFolder(FileKind kind)
 {
-    const QString folder = folders().value(QByteArray(kind.name()));
-    return folder.isEmpty() ? QDir::homePath() : folder;
+    const QString folder = ConfigurationManager::instance()->value(settingsKey(kind), QString()).toString();
+    // A dialog given a folder that is gone would open in the working folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QDir::homePath();
+    return folder;
 }
 
 void rememberFolder(FileKind kind, const QString& chosenFile)
 {
     if (chosenFile.isEmpty())
         return;
-    folders().insert(QByteArray(kind.name()), QFileInfo(chosenFile).absolutePath());
+    ConfigurationManager::instance()->setValue(settingsKey(kind), QFileInfo(chosenFile).absolutePath());
 }
 
 } // namespace misc

@@ -24,10 +24,11 @@ private:
 };
 
 // Where a dialog for the kind starts: the folder of the last file chosen for
-// it since the program started, else the user's home folder. Nothing is kept
-// once the program ends.
+// it, in this run of the program or an earlier one (the folders are kept in
+// the settings, "FileDialogs/<kind>"); the user's home folder when none was
+// chosen yet or the folder is gone.
 KORVADESK_COMMON_EXPORT QString lastFolder(FileKind kind);
-// Takes the folder of a chosen file (or of the first of several); an empty
+// Keeps the folder of a chosen file (or of the first of several); an empty
 // path changes nothing.
 KORVADESK_COMMON_EXPORT void rememberFolder(FileKind kind, const QString& chosenFile);
 

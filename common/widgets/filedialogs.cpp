@@ -1,45 +1,87 @@
 #include "widgets/filedialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
 
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
-QString askOpenFileName(QWidget* parent, misc::FileKind kind, const QString& filter, const QString& caption)
+namespace {
+
+// Asked as the dialog asks for a name typed in full, in its words.
+bool mayReplace(QWidget* parent, const QString& title, const QString& path)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, caption, misc::lastFolder(kind), filter);
-    misc::rememberFolder(kind, path);
-    return path;
+    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName());
+    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
-QStringList askOpenFileNames(QWidget* parent, misc::FileKind kind, const QString& filter)
+QFileDialog::FileMode fileMode(FileQuestion::Mode mode)
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(parent, QString(), misc::lastFolder(kind), filter);
-    misc::rememberFolder(kind, paths.value(0));
-    return paths;
+    switch (mode) {
+    case FileQuestion::OpenOne:
+        return QFileDialog::ExistingFile;
+    case FileQuestion::OpenSeveral:
+        return QFileDialog::ExistingFiles;
+    case FileQuestion::Save:
+        break;
+    }
+    return QFileDialog::AnyFile;
 }
 
-QString askSaveFileName(QWidget* parent, misc::FileKind kind, const QString& filter, const QString& suffix,
-                        QString* selectedFilter)
+} // namespace
+
+QString filterEntrySuffix(const QString& entry)
 {
-    QFileDialog dialog(parent, QString(), misc::lastFolder(kind), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The dialog then also asks before replacing a file of the completed
-    // name.
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = patterns.match(entry);
+    if (!match.hasMatch())
         return QString();
-    QString path = dialog.selectedFiles().first();
-    // The dialog looks for a dot in the whole path, so a folder name with a
-    // dot keeps it from adding the suffix.
-    if (!suffix.isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
-        path += QLatin1Char('.') + suffix;
-    if (selectedFilter)
-        *selectedFilter = dialog.selectedNameFilter();
-    misc::rememberFolder(kind, path);
-    return path;
+    const QString first = match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    if (!first.startsWith(QLatin1String("*.")))
+        return QString();
+    const QString suffix = first.mid(2);
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[]"));
+    return suffix.contains(wildcard) ? QString() : suffix;
+}
+
+FileAnswer askForFiles(QWidget* parent, const FileQuestion& question)
+{
+    QFileDialog dialog(parent, question.caption, misc::lastFolder(question.kind), question.filter);
+    const bool save = question.mode == FileQuestion::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(fileMode(question.mode));
+    FileAnswer answer;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return FileAnswer();
+        answer.paths = dialog.selectedFiles();
+        answer.filter = dialog.selectedNameFilter();
+        if (!save)
+            break;
+        // Completed here rather than by the dialog, which looks for a dot in
+        // the whole path (a folder "fonts.old" would keep it from adding
+        // one) and knows one suffix only, whatever entry is chosen.
+        const QString typed = answer.paths.first();
+        QString suffix = filterEntrySuffix(answer.filter);
+        if (suffix.isEmpty())
+            suffix = question.suffix;
+        if (suffix.isEmpty() || QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+            break;
+        const QString completed = typed + QLatin1Char('.') + suffix;
+        answer.paths = QStringList(completed);
+        if (!QFileInfo::exists(completed) || mayReplace(parent, dialog.windowTitle(), completed))
+            break;
+        // As after the dialog's own question: back to the dialog.
+        dialog.selectFile(QFileInfo(typed).fileName());
+    }
+    misc::rememberFolder(question.kind, answer.path());
+    return answer;
 }
 
 } // namespace widgets

@@ -13,19 +13,48 @@ namespace korvadesk {
 namespace common {
 namespace widgets {
 
-// The file dialogs of the window and the editors. Each starts in the folder
-// last used for its kind of file (misc::lastFolder) and remembers the folder
-// of the answer; an empty answer means the user cancelled.
+// What a file dialog of the window or the editors asks for.
+struct FileQuestion
+{
+    enum Mode { OpenOne, OpenSeveral, Save };
 
-KORVADESK_COMMON_EXPORT QString askOpenFileName(QWidget* parent, misc::FileKind kind, const QString& filter,
-                                                const QString& caption = QString());
-KORVADESK_COMMON_EXPORT QStringList askOpenFileNames(QWidget* parent, misc::FileKind kind, const QString& filter);
+    FileQuestion(Mode mode, misc::FileKind kind, const QString& filter, const QString& suffix = QString(),
+                 const QString& caption = QString())
+        : mode(mode), kind(kind), filter(filter), suffix(suffix), caption(caption)
+    {}
 
-// A name typed without a suffix gets `suffix` (given without its dot; none
-// when empty). `selectedFilter`, when given, receives the filter entry that
-// was chosen.
-KORVADESK_COMMON_EXPORT QString askSaveFileName(QWidget* parent, misc::FileKind kind, const QString& filter,
-                                                const QString& suffix, QString* selectedFilter = nullptr);
+    Mode mode;
+    misc::FileKind kind;
+    // Entries joined by ";;", e.g. "Korva Gradients (*.krxgrd);;All Files (*)".
+    QString filter;
+    // Save: the suffix (without its dot) that a name typed without one gets
+    // when the chosen entry names none of its own ("All Files (*)"). An
+    // entry's own suffix is its first pattern's: "(*.ggr.zip)" gives
+    // "ggr.zip".
+    QString suffix;
+    QString caption;
+};
+
+struct FileAnswer
+{
+    // Empty when the user cancelled.
+    QStringList paths;
+    // The filter entry that was chosen.
+    QString filter;
+
+    QString path() const { return paths.value(0); }
+    bool isEmpty() const { return paths.isEmpty(); }
+};
+
+// Every file dialog of the program and the plug-ins. It starts in the folder
+// last used for the question's kind of file and keeps the folder of the
+// answer. A name saved without a suffix gets one, and replacing a file of
+// the completed name is asked first, as for a name typed in full.
+KORVADESK_COMMON_EXPORT FileAnswer askForFiles(QWidget* parent, const FileQuestion& question);
+
+// The suffix (without its dot) that the filter entry names first, or an
+// empty string: "Gimp Gradients (Zipped) (*.ggr.zip)" gives "ggr.zip".
+KORVADESK_COMMON_EXPORT QString filterEntrySuffix(const QString& entry);
 
 } // namespace widgets
 } // namespace common

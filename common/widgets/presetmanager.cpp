@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <functional>
+
 namespace korvadesk {
 namespace common {
 
@@ -39,6 +42,17 @@ PresetManager* PresetManager::instance()
     return &manager;
 }
 
+// Calls `changed` on every change of the model's rows or their data.
+static void watchChanges(QAbstractItemModel* model, const std::function<void()>& changed)
+{
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, changed);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, changed);
+    QObject::connect(model, &QAbstractItemModel::modelReset, changed);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, changed);
+}
+
 PresetManager::PresetManager() : mGradientModel(nullptr), mColorModel(nullptr)
 {
     mGradients.setName(QStringLiteral("User gradients"));
@@ -48,6 +62,9 @@ PresetManager::PresetManager() : mGradientModel(nullptr), mColorModel(nullptr)
     mColors.setName(QStringLiteral("User colors"));
     loadUserColors();
     mColorModel.setColorCollection(&mColors);
+
+    watchChanges(&mGradientModel, [this] { mGradientsChanged = true; });
+    watchChanges(&mColorModel, [this] { mColorsChanged = true; });
 }
 
 widgets::KorvaGradientCollectionModel* PresetManager::gradientPresetModel()
@@ -60,13 +77,14 @@ widgets::KorvaColorCollectionModel* PresetManager::colorPresetModel()
     return &mColorModel;
 }
 
-QStringList PresetManager::finalize()
+QList<PresetManager::UnsavedFile> PresetManager::finalize()
 {
-    QStringList failed;
-    if (!saveUserGradients())
-        failed << userGradientsPath();
-    if (!saveUserColors())
-        failed << userColorsPath();
+    QList<UnsavedFile> failed;
+    int error = 0;
+    if ((mGradientsChanged || !QFileInfo::exists(userGradientsPath())) && !saveUserGradients(&error))
+        failed.append({userGradientsPath(), error});
+    if ((mColorsChanged || !QFileInfo::exists(userColorsPath())) && !saveUserColors(&error))
+        failed.append({userColorsPath(), error});
     return failed;
 }
 
@@ -100,16 +118,21 @@ static bool loadUserFile(const QString& path, Collection& target, bool attached,
 // The collection is read back before it replaces the user's file, so a
 // writer failure can never leave a damaged or empty file in its place.
 template <class Collection, class CountOf>
-static bool saveUserFile(const QString& path, Collection& collection, CountOf countOf)
+static bool saveUserFile(const QString& path, Collection& collection, CountOf countOf, int* error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
         return false;
+    }
     return widgets::writeFileAtomically(
         path, [&](const QString& scratch) { return collection.save(scratch, 1); },
         [&](const QString& scratch) {
             Collection check;
             return check.load(scratch) && countOf(check) == countOf(collection);
-        });
+        },
+        error);
 }
 
 void PresetManager::loadUserGradients()
@@ -127,22 +150,32 @@ void PresetManager::loadUserColors()
         [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); }, mColorFileUnreadable);
 }
 
-bool PresetManager::saveUserGradients()
+bool PresetManager::saveUserGradients(int* error)
 {
+    if (error)
+        *error = 0;
     if (mGradientFileUnreadable)
         return true;
-    if (saveUserFile(userGradientsPath(), mGradients, [](KorvaGradientCollection& c) { return c.gradients().size(); }))
+    if (saveUserFile(
+            userGradientsPath(), mGradients, [](KorvaGradientCollection& c) { return c.gradients().size(); }, error)) {
+        mGradientsChanged = false;
         return true;
+    }
     qWarning("The user's gradients could not be written to %s.", qPrintable(userGradientsPath()));
     return false;
 }
 
-bool PresetManager::saveUserColors()
+bool PresetManager::saveUserColors(int* error)
 {
+    if (error)
+        *error = 0;
     if (mColorFileUnreadable)
         return true;
-    if (saveUserFile(userColorsPath(), mColors, [](KorvaColorCollection& c) { return c.colors().size(); }))
+    if (saveUserFile(
+            userColorsPath(), mColors, [](KorvaColorCollection& c) { return c.colors().size(); }, error)) {
+        mColorsChanged = false;
         return true;
+    }
     qWarning("The user's colors could not be written to %s.", qPrintable(userColorsPath()));
     return false;
 }

@@ -6,7 +6,8 @@
 #include "widgets/korvacolorcollectionmodel.h"
 #include "widgets/korvagradientcollectionmodel.h"
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 namespace korvadesk {
 namespace common {
@@ -22,16 +23,26 @@ public:
     widgets::KorvaGradientCollectionModel* gradientPresetModel();
     widgets::KorvaColorCollectionModel* colorPresetModel();
 
-    // Writes both collections back; returns the paths of those that could
-    // not be written (their files on disk stay as they were).
-    QStringList finalize();
+    // A collection file that could not be written, and the system's error
+    // number of the step that failed.
+    struct UnsavedFile
+    {
+        QString path;
+        int error = 0;
+    };
+
+    // Writes back each collection that changed since it was read or last
+    // written, or whose file does not exist yet; returns the files that
+    // could not be written (they stay on disk as they were).
+    QList<UnsavedFile> finalize();
 
     void loadUserGradients();
-    // False when the file could not be written. A file that exists but could
-    // not be read is left alone on purpose; that is not a failure.
-    bool saveUserGradients();
+    // False when the file could not be written, with the system's error
+    // number in `error` when given. A file that exists but could not be read
+    // is left alone on purpose; that is not a failure.
+    bool saveUserGradients(int* error = nullptr);
     void loadUserColors();
-    bool saveUserColors();
+    bool saveUserColors(int* error = nullptr);
 
     // Full paths of the user's two collection files.
     static QString userGradientsPath();
@@ -52,6 +63,9 @@ private:
     // it would destroy presets that a later version or a repair may recover.
     bool mGradientFileUnreadable = false;
     bool mColorFileUnreadable = false;
+    // Set by every change through the models, cleared once written.
+    bool mGradientsChanged = false;
+    bool mColorsChanged = false;
 };
 
 } // namespace common

@@ -471,7 +471,8 @@ void PresetPopUp::resetPresets()
 void PresetPopUp::loadPresets()
 {
     PresetCommandScope scope(this);
-    const QStringList paths = askOpenFileNames(this, fileKind(), loadFilters().join(QStringLiteral(";;")));
+    const QStringList paths
+        = askForFiles(this, {FileQuestion::OpenSeveral, fileKind(), loadFilters().join(QStringLiteral(";;"))}).paths;
     if (paths.isEmpty())
         return;
     QStringList failed;
@@ -495,18 +496,20 @@ QString PresetPopUp::fileFromSaveDialog(int* format)
     QStringList entries;
     for (const auto& filter : filters)
         entries.append(filter.first);
-    QString selected;
-    const QString path = askSaveFileName(this, fileKind(), entries.join(QStringLiteral(";;")), QString(), &selected);
+    // A name without a suffix gets the chosen entry's, and under "All
+    // Files" the Korva one, which is what that entry writes.
+    const FileAnswer answer = askForFiles(
+        this, {FileQuestion::Save, fileKind(), entries.join(QStringLiteral(";;")), filterEntrySuffix(entries.first())});
     // The format follows the chosen entry, not the typed suffix; an entry
     // that names no format of its own writes the Korva one.
     *format = 1;
     for (const auto& filter : filters) {
-        if (filter.first == selected) {
+        if (filter.first == answer.filter) {
             *format = filter.second;
             break;
         }
     }
-    return path;
+    return answer.path();
 }
 
 void PresetPopUp::saveAllPresets()

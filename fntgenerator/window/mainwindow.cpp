@@ -88,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
 
     const MainWindowSettings settings = MainWindowSettings::read();
+    // The palette of the last run, which a template keeps only at 8 bits.
+    if (settings.palette.size() == TemplatePaletteSize)
+        std::memcpy(paletteBuffer, settings.palette.constData(), TemplatePaletteSize);
     setUpForm();
     createSharedWidgets(settings);
     setUpBusyIndicator();
@@ -351,10 +354,4 @@ QString MainWindow::notEnoughMemoryMessage()
 {
     return tr("There is not enough memory for this; nothing was changed on disk. Close other programs and try "
               "again.");
-}
-
-QString MainWindow::askSaveFileName(const QString& filter, const QString& suffix,
-                                    korvadesk::common::misc::FileKind kind)
-{
-    return korvadesk::common::widgets::askSaveFileName(this, kind, filter, suffix);
 }

@@ -5,6 +5,7 @@
 #include "window/fntgeneratortransformationslistmodel.h"
 #include "window/mainwindowsettings.h"
 #include "window/filekinds.h"
+#include "misc/atomicfile.h"
 #include "files/templatefile.h"
 
 #include <QColor>
@@ -15,6 +16,8 @@
 #include <QVector>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -198,10 +201,6 @@ private:
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
     int loadTemplateFile(const QString& fileName, QString* storedFamily);
     void writePaletteToView();
-    // A file to write, asked in the folder last used for its kind; a name
-    // typed without a suffix gets `suffix`.
-    QString askSaveFileName(const QString& filter, const QString& suffix,
-                            korvadesk::common::misc::FileKind kind = windowfiles::kFonts);
     void setBusy(bool busy);
     void showFontWritten(int glyphs);
     // Says that a group is needed when none is; false then.
@@ -210,6 +209,9 @@ private:
     // whether the window waits for it to close.
     void showOutputStatusText();
     void startFontOutput();
+    // The output file's temporary file; null, after telling the user why,
+    // when it cannot be made.
+    std::unique_ptr<korvadesk::common::misc::AtomicFile> reserveOutputTarget(const QString& fileName);
     // Leaves the busy state, tells the user what went wrong, if anything,
     // and closes the window when the user asked for that during the run.
     void endFontOutput(const QString& failure);
@@ -246,6 +248,9 @@ private:
     // fail the same way while the user edits do not tell it again.
     QString previewFailureShown;
     QString outputFileName;
+    // The output file's temporary file, made before the run renders: a
+    // target that cannot be written is told at once, not after the glyphs.
+    std::unique_ptr<korvadesk::common::misc::AtomicFile> outputTarget;
     bool outputCompress = true;
     bool outputEncode = false;
     QString outputPassword;

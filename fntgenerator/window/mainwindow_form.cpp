@@ -227,12 +227,15 @@ void MainWindow::writePaletteToView()
 
 void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
 {
-    const QString fileName = korvadesk::common::widgets::askOpenFileName(
-        this, windowfiles::kPalettes,
-        tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes (*.pal);;Images "
-           "(*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva Raster Fonts (*.fnt);;Adobe "
-           "Color Tables (*.act);;All files (*)"),
-        tr("Select Palette File"));
+    using korvadesk::common::widgets::FileQuestion;
+    const QString fileName
+        = korvadesk::common::widgets::askForFiles(
+              this, {FileQuestion::OpenOne, windowfiles::kPalettes,
+                     tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes "
+                        "(*.pal);;Images (*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva "
+                        "Raster Fonts (*.fnt);;Adobe Color Tables (*.act);;All files (*)"),
+                     QString(), tr("Select Palette File")})
+              .path();
     if (fileName.isEmpty())
         return;
     std::unique_ptr<korvadesk::common::korva::KorvaPalette> palette(korvadesk::common::createKorvaPalette());

@@ -6,6 +6,8 @@
 
 #include "engine/charactergroups.h"
 #include "files/fntwriter.h"
+#include "misc/atomicfile.h"
+#include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/previewwidget.h"
@@ -19,6 +21,7 @@
 
 #include <memory>
 
+using korvadesk::common::misc::AtomicFile;
 using korvadesk::common::widgets::fileFailureMessage;
 
 namespace {
@@ -30,6 +33,11 @@ QString fontNotRenderedMessage()
 {
     return MainWindow::tr("The font was not written: not every glyph could be rendered. There may not be enough "
                           "memory for this font size, stroke width and these transformations.");
+}
+
+QString fontNotSavedSentence()
+{
+    return MainWindow::tr("An unexpected error has happen while saving the font to disk.");
 }
 
 } // namespace
@@ -108,8 +116,18 @@ void MainWindow::on_buttonOutput_clicked()
     // Before the file and the write options are asked for, not after.
     if (!characterGroupChosen())
         return;
-    const QString fileName = askSaveFileName(tr("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
+    using korvadesk::common::widgets::FileQuestion;
+    const QString fileName
+        = korvadesk::common::widgets::askForFiles(this, {FileQuestion::Save, windowfiles::kFonts,
+                                                         tr("Korva Bitmap Fonts (*.fnt);;All files (*)"),
+                                                         QStringLiteral("fnt")})
+              .path();
     if (fileName.isEmpty())
+        return;
+    // Before the options are asked: a file that cannot be written is told
+    // at once.
+    std::unique_ptr<AtomicFile> target = reserveOutputTarget(fileName);
+    if (!target)
         return;
     std::unique_ptr<korvadesk::common::widgets::KorvaWriteOptionsDialog> dialog(
         korvadesk::common::createKorvaWriteOptionsDialog(this));
@@ -119,6 +137,7 @@ void MainWindow::on_buttonOutput_clicked()
     if (dialog->exec() != QDialog::Accepted)
         return;
     outputFileName = fileName;
+    outputTarget = std::move(target);
     outputCompress = dialog->isCompressChecked();
     outputEncode = dialog->isEncodeChecked();
     outputPassword = dialog->password();
@@ -131,6 +150,12 @@ void MainWindow::startFontOutput()
     if (!ready)
         return;
     if (!characterGroupChosen()) {
+        setBusy(false);
+        return;
+    }
+    if (!outputTarget)
+        outputTarget = reserveOutputTarget(outputFileName);
+    if (!outputTarget) {
         setBusy(false);
         return;
     }
@@ -156,8 +181,19 @@ void MainWindow::startFontOutput()
     generator->generate(QString());
 }
 
+std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileName)
+{
+    auto target = std::make_unique<AtomicFile>(fileName);
+    if (target->isOpen())
+        return target;
+    informUser(fileFailureMessage(fontNotSavedSentence(), fileName, target->error()));
+    return nullptr;
+}
+
 void MainWindow::endFontOutput(const QString& failure)
 {
+    // A run that failed leaves the target as it was.
+    outputTarget.reset();
     outputRunning = false;
     setBusy(false);
     if (!failure.isEmpty())
@@ -172,27 +208,26 @@ void MainWindow::On_generator_started()
 void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 {
     QString failure = fontNotRenderedMessage();
-    if (fnt) {
+    if (fnt && outputTarget) {
         const QString password = outputEncode ? outputPassword : QString();
         const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
         int error = 0;
         const bool ok
-            = writeFnt(fnt, outputFileName, outputDepth, groups,
+            = writeFnt(fnt, *outputTarget, outputDepth, groups,
                        reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
         // The codes of the groups written; the space's slot only gives its width.
         int glyphs = 0;
         for (int code = 0; code < 256; ++code)
             glyphs += fnt->glyphs[code] && (characterGroupOfCode(uchar(code)) & int(groups)) ? 1 : 0;
-        delete fnt;
-        failure = ok ? QString()
-                     : fileFailureMessage(tr("An unexpected error has happen while saving the font to disk."),
-                                          outputFileName, error);
+        failure = ok ? QString() : fileFailureMessage(fontNotSavedSentence(), outputFileName, error);
         if (ok) {
+            delete fnt;
             endFontOutput(QString());
             showFontWritten(glyphs);
             return;
         }
     }
+    delete fnt;
     endFontOutput(failure);
 }
 

@@ -25,6 +25,8 @@
 #include <new>
 
 using korvadesk::common::PresetManager;
+using korvadesk::common::widgets::askForFiles;
+using korvadesk::common::widgets::FileQuestion;
 using korvadesk::common::widgets::fileFailureDetails;
 using korvadesk::common::widgets::fileFailureMessage;
 
@@ -159,7 +161,8 @@ int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily)
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
     const QString fileName
-        = askSaveFileName(tr(TemplateFilter), QStringLiteral("krxfnt.template"), windowfiles::kTemplates);
+        = askForFiles(this, {FileQuestion::Save, windowfiles::kTemplates, tr(TemplateFilter), QStringLiteral("krxfnt.template")})
+              .path();
     if (fileName.isEmpty())
         return;
     int error = 0;
@@ -171,8 +174,7 @@ void MainWindow::on_buttonSaveTemplate_clicked()
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
-    const QString fileName
-        = korvadesk::common::widgets::askOpenFileName(this, windowfiles::kTemplates, tr(TemplateFilter));
+    const QString fileName = askForFiles(this, {FileQuestion::OpenOne, windowfiles::kTemplates, tr(TemplateFilter)}).path();
     if (fileName.isEmpty())
         return;
     QString storedFamily;
@@ -215,6 +217,7 @@ MainWindowSettings MainWindow::windowSettings() const
     settings.refreshOnFontOptions = ui->checkPreviewAutoRefreshOnGeometry->isChecked();
     settings.refreshOnFillTransformations = ui->checkPreviewAutoRefreshOnFill->isChecked();
     settings.refreshOnStrokeTransformations = ui->checkPreviewAutoRefreshOnStroke->isChecked();
+    settings.palette = QByteArray(reinterpret_cast<const char*>(paletteBuffer), TemplatePaletteSize);
     return settings;
 }
 
@@ -236,11 +239,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         unsaved << tr("the font settings and transformations for the next start (%1)")
                        .arg(fileFailureDetails(previousRunTemplatePath(), error));
     }
-    if (!windowSettings().write())
-        unsaved << tr("the window settings");
+    if (!windowSettings().write(&error))
+        unsaved << tr("the window settings (%1)").arg(fileFailureDetails(MainWindowSettings::fileName(), error));
     try {
-        for (const QString& collection : PresetManager::instance()->finalize())
-            unsaved << tr("the presets in %1").arg(QDir::toNativeSeparators(collection));
+        for (const PresetManager::UnsavedFile& presets : PresetManager::instance()->finalize())
+            unsaved << tr("the presets (%1)").arg(fileFailureDetails(presets.path, presets.error));
     } catch (const std::bad_alloc&) {
         unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
     }

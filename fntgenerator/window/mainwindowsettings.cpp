@@ -8,6 +8,8 @@ namespace {
 
 using Settings = MainWindowSettings;
 
+constexpr int PaletteBytes = 768;
+
 // Which window's place a key is part of.
 enum Place { NoPlace, MainWindowPlace, PreviewWindowPlace };
 
@@ -58,6 +60,13 @@ const QVector<Field>& fields()
         {"previewWindow/text", QStringLiteral("Korva Desk"),
          [](Settings& s, const QVariant& v) { s.previewText = v.toString(); },
          [](const Settings& s) -> QVariant { return s.previewText; }},
+        // Hexadecimal text: the settings file stays readable and editable.
+        {"mainWindow/palette", QString(),
+         [](Settings& s, const QVariant& v) {
+             const QByteArray bytes = QByteArray::fromHex(v.toString().toLatin1());
+             s.palette = bytes.size() == PaletteBytes ? bytes : QByteArray();
+         },
+         [](const Settings& s) -> QVariant { return QString::fromLatin1(s.palette.toHex()); }},
     };
     return table;
 }
@@ -82,10 +91,15 @@ MainWindowSettings MainWindowSettings::read()
     return settings;
 }
 
-bool MainWindowSettings::write() const
+bool MainWindowSettings::write(int* error) const
 {
     ConfigurationManager* configuration = ConfigurationManager::instance();
     for (const Field& field : fields())
         configuration->setValue(QString::fromLatin1(field.key), field.get(*this));
-    return configuration->sync();
+    return configuration->sync(error);
+}
+
+QString MainWindowSettings::fileName()
+{
+    return ConfigurationManager::instance()->fileName();
 }

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOWSETTINGS_H
 #define MAINWINDOWSETTINGS_H
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,10 @@ struct MainWindowSettings
     bool refreshOnFillTransformations = true;
     bool refreshOnStrokeTransformations = true;
     QString previewText;
+    // The palette of 8-bit output (768 bytes of red, green, blue), kept
+    // whatever the depth: a template holds it only at 8 bits. Empty when
+    // none is stored, or what is stored is not a palette.
+    QByteArray palette;
     // Whether the settings held a place for each window; a first start has
     // neither and the window chooses visible places itself.
     bool mainWindowPlaceStored = false;
@@ -27,8 +32,11 @@ struct MainWindowSettings
     // Every key read, missing ones at their defaults.
     static MainWindowSettings read();
     // Every key written and flushed; false when the settings file could not
-    // be written (the file as it was stays in place).
-    bool write() const;
+    // be written (the file as it was stays in place), with the system's
+    // error number in `error` when given.
+    bool write(int* error = nullptr) const;
+    // The file they are kept in.
+    static QString fileName();
 };
 
 #endif

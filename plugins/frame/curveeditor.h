@@ -87,7 +87,7 @@ protected:
 
     void loadCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToOpen(self(), kCurvesFiles, filter);
+        const QString fileName = askForFiles(self(), {FileQuestion::OpenOne, kCurvesFiles, filter}).path();
         if (fileName.isEmpty() || !this->mTransformation)
             return;
         QVector<Knots> curves;
@@ -113,7 +113,8 @@ protected:
 
     void saveCurveFile(const QString& filter)
     {
-        const QString fileName = presetFileToSave(self(), kCurvesFiles, filter, QStringLiteral("acv"));
+        const QString fileName
+            = askForFiles(self(), {FileQuestion::Save, kCurvesFiles, filter, QStringLiteral("acv")}).path();
         if (fileName.isEmpty())
             return;
         QVector<Knots> curves;

@@ -96,7 +96,7 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToOpen(self(), kLevelsFiles, filter());
+        const QString path = askForFiles(self(), {FileQuestion::OpenOne, kLevelsFiles, filter()}).path();
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
@@ -122,7 +122,8 @@ protected:
     {
         if (!this->mTransformation)
             return;
-        const QString path = presetFileToSave(self(), kLevelsFiles, filter(), QStringLiteral("alv"));
+        const QString path
+            = askForFiles(self(), {FileQuestion::Save, kLevelsFiles, filter(), QStringLiteral("alv")}).path();
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;

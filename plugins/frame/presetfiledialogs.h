@@ -2,9 +2,8 @@
 #define KORVA_PLUGINS_PRESETFILEDIALOGS_H
 
 // How the editors that load and save preset files (levels, curves) ask for a
-// file and report a failure: dialogs with the editor as parent and an empty
-// caption, starting in the folder last used for the kind of file; warnings
-// with an empty title and one Ok button.
+// file (askForFiles, with the editor as parent) and report a failure:
+// warnings with an empty title and one Ok button.
 
 #include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
@@ -16,17 +15,8 @@
 namespace transformationframe {
 
 using korvadesk::common::misc::FileKind;
-
-inline QString presetFileToOpen(QWidget* parent, FileKind kind, const QString& filter)
-{
-    return korvadesk::common::widgets::askOpenFileName(parent, kind, filter);
-}
-
-// A name typed without a suffix gets the file type's `suffix`.
-inline QString presetFileToSave(QWidget* parent, FileKind kind, const QString& filter, const QString& suffix)
-{
-    return korvadesk::common::widgets::askSaveFileName(parent, kind, filter, suffix);
-}
+using korvadesk::common::widgets::askForFiles;
+using korvadesk::common::widgets::FileQuestion;
 
 inline void warnAboutPresetFile(QWidget* parent, const QString& text)
 {

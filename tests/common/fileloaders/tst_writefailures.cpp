@@ -358,8 +358,10 @@ private slots:
         const int result = korvatest::runUnderFileSizeLimit(kLimit, [&] {
             presets->colorPresetModel()->appendColors(colours());
             presets->gradientPresetModel()->appendGradients(gradients());
-            return presets->finalize()
-                == QStringList{PresetManager::userGradientsPath(), PresetManager::userColorsPath()};
+            const QList<PresetManager::UnsavedFile> unsaved = presets->finalize();
+            return unsaved.size() == 2 && unsaved[0].path == PresetManager::userGradientsPath()
+                && unsaved[1].path == PresetManager::userColorsPath() && unsaved[0].error == EFBIG
+                && unsaved[1].error == EFBIG;
         });
         QCOMPARE(result, 1);
         QCOMPARE(korvatest::readFile(PresetManager::userColorsPath()), colourFile);

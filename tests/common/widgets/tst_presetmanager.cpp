@@ -128,6 +128,16 @@ private slots:
                                 "colors||1|added color|#04010203"));
         // Nothing is left behind beside the two files.
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // Once they exist, only a collection that changed is written: with
+        // no file allowed to grow, an unchanged finalize fails nothing, and
+        // a change fails exactly its own file.
+        QCOMPARE(start(QStringLiteral("xf")),
+                 QStringLiteral("User gradients||2|added gradient|77|User "
+                                "colors||1|added color|#04010203"));
+        QCOMPARE(start(QStringLiteral("xcf")),
+                 QStringLiteral("User gradients||2|added gradient|77|User "
+                                "colors||2|added color|#04010203|not saved: 1"));
     }
 
     void storedCollectionNameIsKept()

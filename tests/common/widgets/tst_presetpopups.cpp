@@ -814,6 +814,57 @@ private slots:
         popUp.close();
     }
 
+    // A name typed without a suffix is saved under the suffix of what is
+    // written, so that Load lists the file.
+    void savedNameGetsTheFormatsSuffix_data()
+    {
+        QTest::addColumn<bool>("gradients");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("gradients") << true << QString() << "g.krxgrd";
+        QTest::newRow("gradients, all files") << true << "All Files (*)"
+                                              << "g.krxgrd";
+        QTest::newRow("gimp zipped") << true << "Gimp Gradients (Zipped) (*.ggr.zip)"
+                                     << "g.ggr.zip";
+        QTest::newRow("colors") << false << QString() << "g.krxclr";
+        QTest::newRow("windows palette") << false << "Windows Palettes (*.pal)"
+                                         << "g.pal";
+    }
+
+    void savedNameGetsTheFormatsSuffix()
+    {
+        QFETCH(bool, gradients);
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        setGradients({"p"});
+        setColors({"p"});
+        QTemporaryDir folder;
+        QWidget owner;
+        ModalScript script;
+        script.saveFile(QDir(folder.path()).filePath(QStringLiteral("g")), filter);
+        if (gradients) {
+            GradientPresetPopUp popUp(&owner);
+            QVERIFY(showActive(&popUp));
+            popUp.on_mAction_saveAllGradients_triggered();
+            popUp.close();
+        } else {
+            ColorPresetPopUp popUp(&owner);
+            QVERIFY(showActive(&popUp));
+            popUp.on_mAction_saveAllColors_triggered();
+            popUp.close();
+        }
+        QVERIFY(script.done());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(expected));
+        const QString written = QDir(folder.path()).filePath(expected);
+        if (gradients) {
+            KorvaGradientCollection back;
+            QVERIFY(back.load(written));
+        } else {
+            KorvaColorCollection back;
+            QVERIFY(back.load(written));
+        }
+    }
+
     // The load and save commands start where the last file of their kind
     // was chosen: gradients and colours keep a folder each.
     void dialogsStartInTheLastFolderOfTheirKind()

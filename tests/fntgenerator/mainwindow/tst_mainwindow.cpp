@@ -898,6 +898,35 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     }
 
+    // A target that cannot be written is told as soon as it is chosen,
+    // before the write options and before any glyph is rendered.
+    void unwritableTargetIsToldBeforeRendering_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder gone") << "gone/font.fnt"
+                                     << "No such file or directory";
+        QTest::newRow("folder at the name") << "taken.fnt"
+                                            << "Is a directory";
+    }
+
+    void unwritableTargetIsToldBeforeRendering()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("taken.fnt"))));
+        const QString path = dir.filePath(name);
+        QString message;
+        pressAnswering(child<QToolButton>(window.get(), "buttonOutput"), {chooseFile(path), readMessage(&message)});
+        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
+                              + QStringLiteral(": ") + reason);
+        QVERIFY(!window->generator);
+        QVERIFY(!window->busyIndicator->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("taken.fnt")));
+    }
+
     // The generator gives up on a glyph (here: told to stop): the window
     // leaves its busy state and says that no font was written.
     void abortedOutputIsReported()
@@ -1023,6 +1052,8 @@ private slots:
             child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(33);
             child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
             std::fill(window->paletteBuffer, window->paletteBuffer + 768, uchar(0x5A));
+            // A template keeps no palette at 32 bits; the settings do.
+            child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(0);
             showPage("buttonStrokeTransformations");
             add(Gamma);
             static_cast<ChainTransformation*>(preview().strokeTransformations.first()->transformation)->level = 61;
@@ -1043,8 +1074,12 @@ private slots:
         QVERIFY(child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnStroke")->isChecked());
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 33.0);
         QCOMPARE(preview().fontPointSize, 33.0);
-        // The previous run's palette is kept over the default one.
+        // The previous run's palette is kept over the default one, although
+        // it was left at 32 bits.
+        QCOMPARE(child<QComboBox>(window.get(), "comboOutputQualityDepth")->currentIndex(), 0);
+        child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(3);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteBuffer), 768), QByteArray(768, 0x5A));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768), QByteArray(768, 0x5A));
         QCOMPARE(preview().strokeTransformations.size(), 1);
         QCOMPARE(static_cast<ChainTransformation*>(preview().strokeTransformations.first()->transformation)->level, 61);
     }
