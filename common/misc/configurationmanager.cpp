@@ -15,14 +15,35 @@ namespace common {
 
 namespace {
 
+// Why a file beside `probePath` could not be written, which QSettings does
+// not say: the system's answer to one more write there.
+int writeFailureReason(const QString& probePath)
+{
+    QFile probe(probePath);
+    if (!probe.open(QIODevice::WriteOnly))
+        return errno != 0 ? errno : EIO;
+    const QByteArray block(64 * 1024, '\n');
+    errno = 0;
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    return !written && errno != 0 ? errno : EIO;
+}
+
 // The INI text of `values`. QSettings writes its files through a buffer
 // whose failing flush it does not report, so the text is made in a scratch
-// file and read back in full before anyone relies on it.
-bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
+// file and read back in full before anyone relies on it. False on failure,
+// with the system's error number in `error`.
+bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* error)
 {
     misc::ScratchFolder scratch;
-    if (!scratch.isValid())
+    if (!scratch.isValid()) {
+        *error = errno != 0 ? errno : EIO;
         return false;
+    }
+    *error = 0;
+    const auto failed = [&] {
+        *error = writeFailureReason(scratch.filePath(QStringLiteral("reason")));
+        return false;
+    };
     const QString path = scratch.filePath(QStringLiteral("settings.ini"));
     {
         QSettings out(path, QSettings::IniFormat);
@@ -30,7 +51,7 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
             out.setValue(it.key(), it.value());
         out.sync();
         if (out.status() != QSettings::NoError)
-            return false;
+            return failed();
     }
     // Read back under another name: QSettings keeps what it wrote in a cache
     // by file name and would not see a file that the disk cut short. A cut
@@ -39,19 +60,21 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes)
     // values of GUI types (colours) can no longer be converted.
     const QString written = scratch.filePath(QStringLiteral("written.ini"));
     if (!QFile::rename(path, written))
-        return false;
+        return failed();
     QSettings check(written, QSettings::IniFormat);
     if (check.status() != QSettings::NoError || check.allKeys().size() != values.size())
-        return false;
+        return failed();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!check.contains(it.key()))
-            return false;
+            return failed();
     }
     QFile file(written);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return failed();
     *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && (values.isEmpty() || bytes->endsWith('\n'));
+    if (file.error() != QFileDevice::NoError || (!values.isEmpty() && !bytes->endsWith('\n')))
+        return failed();
+    return true;
 }
 
 } // namespace
@@ -108,12 +131,15 @@ bool ConfigurationManager::sync(int* error)
     if (!mPending)
         return true;
     QByteArray bytes;
-    // The folder and the text are made with Qt's calls, which report no
-    // reason of their own: the system's last one is the best there is.
+    int failure = 0;
     errno = 0;
-    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()) || !iniBytes(mValues, &bytes)) {
+    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()))
+        failure = errno != 0 ? errno : EIO;
+    else
+        iniBytes(mValues, &bytes, &failure);
+    if (failure != 0) {
         if (error)
-            *error = errno != 0 ? errno : EIO;
+            *error = failure;
         return false;
     }
     if (!misc::saveFileAtomically(mFileName, bytes, error))

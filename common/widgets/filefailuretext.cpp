@@ -3,6 +3,7 @@
 #include "misc/atomicfile.h"
 
 #include <QDir>
+#include <QMessageBox>
 
 namespace korvadesk {
 namespace common {
@@ -10,13 +11,30 @@ namespace widgets {
 
 QString fileFailureDetails(const QString& path, int error)
 {
-    const QString file = QDir::toNativeSeparators(path);
-    return error != 0 ? file + QStringLiteral(": ") + misc::systemReason(error) : file;
+    return fileFailureDetails(path, misc::systemReason(error));
 }
 
 QString fileFailureMessage(const QString& sentence, const QString& path, int error)
 {
-    return sentence + QStringLiteral("\n\n") + fileFailureDetails(path, error);
+    return fileFailureMessage(sentence, path, misc::systemReason(error));
+}
+
+QString fileFailureDetails(const QString& path, const QString& what)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return what.isEmpty() ? file : file + QStringLiteral(": ") + what;
+}
+
+QString fileFailureMessage(const QString& sentence, const QString& path, const QString& what)
+{
+    return sentence + QStringLiteral("\n\n") + fileFailureDetails(path, what);
+}
+
+void showFileFailure(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace widgets

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace korvadesk {
 namespace common {
 namespace widgets {
@@ -17,6 +19,14 @@ namespace widgets {
 KORVADESK_COMMON_EXPORT QString fileFailureDetails(const QString& path, int error);
 // The sentence, then a blank line and the details.
 KORVADESK_COMMON_EXPORT QString fileFailureMessage(const QString& sentence, const QString& path, int error);
+// The same for what is wrong with a file in words ("not a template", "cut
+// short at byte 40"); the path alone when `what` is empty.
+KORVADESK_COMMON_EXPORT QString fileFailureDetails(const QString& path, const QString& what);
+KORVADESK_COMMON_EXPORT QString fileFailureMessage(const QString& sentence, const QString& path, const QString& what);
+
+// Shows such a message: a warning with an empty title and one Ok button, in
+// plain text, so that a path shows exactly as it is.
+KORVADESK_COMMON_EXPORT void showFileFailure(QWidget* parent, const QString& message);
 
 } // namespace widgets
 } // namespace common

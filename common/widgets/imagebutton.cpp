@@ -3,10 +3,10 @@
 #include "korva/korvaimage.h"
 #include "widgets/checkerboard.h"
 #include "widgets/filedialogs.h"
+#include "widgets/filefailuretext.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
@@ -120,7 +120,8 @@ void ImageButton::onClicked()
     // A file that cannot even be opened is not a matter of its format.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::information(this, QString(), tr("The selected file could not be opened."), QMessageBox::Ok);
+        showFileFailure(this,
+                        fileFailureMessage(tr("The selected file could not be opened."), path, file.errorString()));
         return;
     }
     file.close();
@@ -130,7 +131,7 @@ void ImageButton::onClicked()
     const bool ok = loaded.load(path, QString());
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        QMessageBox::information(this, QString(), tr("The selected file has an unsupported format."), QMessageBox::Ok);
+        showFileFailure(this, fileFailureMessage(tr("The selected file has an unsupported format."), path, QString()));
         return;
     }
     // Checked before the conversion, which would take four bytes a pixel.
@@ -150,7 +151,7 @@ void ImageButton::onClicked()
     if (refusal.isEmpty() && converted.isNull())
         refusal = tr("There is not enough memory to use the selected image.");
     if (!refusal.isEmpty()) {
-        QMessageBox::information(this, QString(), refusal, QMessageBox::Ok);
+        showFileFailure(this, fileFailureMessage(refusal, path, QString()));
         return;
     }
     mImage = converted;

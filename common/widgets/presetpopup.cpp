@@ -403,14 +403,6 @@ void PresetPopUp::showFileListWarning(const QString& text, const QStringList& pa
     box.exec();
 }
 
-void PresetPopUp::showPlainWarning(const QString& text, const QString& path)
-{
-    // Plain text: a path is shown exactly as it is, whatever it holds.
-    QMessageBox box(QMessageBox::Warning, QString(), text + QLatin1Char('\n') + path, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
 void PresetPopUp::appendStagedAskingToClear()
 {
     if (stagedCount() == 0)
@@ -451,7 +443,7 @@ void PresetPopUp::on_mPresetFolderMenu_triggered(QAction* action)
     if (loaded)
         appendStagedAskingToClear();
     else
-        showPlainWarning(text(InvalidFileText), path);
+        showFileFailure(this, fileFailureMessage(text(InvalidFileText), path, QString()));
     clearStaged();
 }
 
@@ -526,7 +518,7 @@ void PresetPopUp::saveAllPresets()
         written = saveRows(path, format, nullptr, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), fileFailureDetails(path, error));
+        showFileFailure(this, fileFailureMessage(text(WriteFailedText), path, error));
 }
 
 QList<int> PresetPopUp::selectedRowList() const
@@ -553,7 +545,7 @@ void PresetPopUp::saveSelectedPresets()
         written = saveRows(path, format, &rows, &error);
     }
     if (!written)
-        showPlainWarning(text(WriteFailedText), fileFailureDetails(path, error));
+        showFileFailure(this, fileFailureMessage(text(WriteFailedText), path, error));
 }
 
 void PresetPopUp::deleteAllPresets()

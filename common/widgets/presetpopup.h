@@ -145,7 +145,6 @@ private:
 
     bool askQuestion(const QString& text);
     void showFileListWarning(const QString& text, const QStringList& paths);
-    void showPlainWarning(const QString& text, const QString& path);
     QString fileFromSaveDialog(int* format);
     QList<int> selectedRowList() const;
     void appendStagedAskingToClear();

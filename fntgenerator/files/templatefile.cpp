@@ -1,6 +1,7 @@
 #include "files/templatefile.h"
 #include "engine/transformationchain.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -27,6 +28,8 @@ public:
 
     bool bytes(char* target, qint64 count)
     {
+        if (count > left())
+            mCutShort = true;
         return count >= 0 && count <= left() && mDevice->read(target, count) == count;
     }
 
@@ -59,6 +62,8 @@ public:
             *value = QString();
             return true;
         }
+        if (qint64(size) > left())
+            mCutShort = true;
         if ((size & 1u) || qint64(size) > left())
             return false;
         QByteArray raw(int(size), Qt::Uninitialized);
@@ -70,20 +75,44 @@ public:
         return true;
     }
 
-    bool skip(qint64 count) { return count >= 0 && count <= left() && mDevice->seek(mDevice->pos() + count); }
+    bool skip(qint64 count)
+    {
+        if (count > left())
+            mCutShort = true;
+        return count >= 0 && count <= left() && mDevice->seek(mDevice->pos() + count);
+    }
 
     qint64 pos() const { return mDevice->pos(); }
+    qint64 size() const { return mEnd; }
+    // A read asked for more than the file holds.
+    bool cutShort() const { return mCutShort; }
+    void markCutShort() { mCutShort = true; }
 
 private:
     QIODevice* mDevice;
     qint64 mEnd;
+    bool mCutShort = false;
 };
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TemplateFile", text);
+}
+
+// What is wrong with a file that a read refused at the reader's position.
+QString damage(const TemplateReader& reader)
+{
+    return reader.cutShort() ? tr("cut short at byte %1").arg(reader.size())
+                             : tr("damaged at byte %1").arg(reader.pos());
+}
 
 bool readEntries(TemplateReader& reader, quint16 count, QVector<TemplateEntryRecord>* entries)
 {
     // A count the file cannot hold is refused before anything is reserved.
-    if (qint64(count) * MinimumEntrySize > reader.left())
+    if (qint64(count) * MinimumEntrySize > reader.left()) {
+        reader.markCutShort();
         return false;
+    }
     entries->reserve(count);
     for (int i = 0; i < count; ++i) {
         TemplateEntryRecord record;
@@ -106,20 +135,38 @@ bool readEntries(TemplateReader& reader, quint16 count, QVector<TemplateEntryRec
 
 } // namespace
 
-int readTemplate(QIODevice* device, TemplateContents* contents)
+int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem)
 {
+    QString unused;
+    if (!problem)
+        problem = &unused;
+    problem->clear();
     if (!device || !contents || !device->isOpen() || !device->isReadable() || device->isSequential())
         return TemplateCannotOpen;
     TemplateReader reader(device);
 
     char magic[MagicSize + 1] = {};
-    if (!reader.bytes(magic, MagicSize) || std::memcmp(magic, Magic, MagicSize + 1) != 0)
+    const qint64 magicRead = qMin(reader.left(), qint64(MagicSize));
+    reader.bytes(magic, magicRead);
+    if (std::memcmp(magic, Magic, MagicSize + 1) != 0) {
+        // A template's beginning that stops early is a template cut short.
+        const bool templateStart = magicRead > 0 && std::memcmp(magic, Magic, size_t(magicRead)) == 0;
+        *problem = templateStart ? tr("cut short at byte %1").arg(reader.size()) : tr("not a template");
         return TemplateBadMagic;
+    }
     qint32 version = 0;
-    if (!reader.bigEndian(&version))
+    if (!reader.bigEndian(&version)) {
+        *problem = damage(reader);
         return TemplateCorrupt;
-    if (version != Version)
+    }
+    if (version != Version) {
+        *problem = tr("a template of version %1; this program reads version 1").arg(version);
         return TemplateBadVersion;
+    }
+    const auto corrupt = [&](const QString& what) {
+        *problem = what.isEmpty() ? damage(reader) : what;
+        return TemplateCorrupt;
+    };
 
     TemplateContents read;
     TemplateSettings& settings = read.settings;
@@ -127,7 +174,7 @@ int readTemplate(QIODevice* device, TemplateContents* contents)
     if (!reader.string(&settings.fontFamily) || !reader.real(&settings.fontPointSize) || !reader.bigEndian(&bold)
         || !reader.bigEndian(&italic) || !reader.real(&settings.strokeWidth) || !reader.bigEndian(&position)
         || !reader.bigEndian(&groups) || !reader.bigEndian(&depth) || !reader.bigEndian(&antialias))
-        return TemplateCorrupt;
+        return corrupt(QString());
     // Values the form could not show are replaced, never passed on.
     if (!std::isfinite(settings.fontPointSize))
         settings.fontPointSize = TemplateSettings().fontPointSize;
@@ -141,19 +188,24 @@ int readTemplate(QIODevice* device, TemplateContents* contents)
     // Any other depth is damage: taken as 8 bits it would bring no palette
     // and leave whatever palette the window held in the output.
     if (settings.depth != 32 && settings.depth != 24 && settings.depth != 16 && settings.depth != 8)
-        return TemplateCorrupt;
+        return corrupt(tr("a depth of %1 bits at byte %2").arg(settings.depth).arg(reader.pos() - 2));
     settings.antialias = antialias != 0;
     if (settings.depth == 8) {
         settings.palette.resize(TemplatePaletteSize);
         if (!reader.bytes(settings.palette.data(), TemplatePaletteSize))
-            return TemplateCorrupt;
+            return corrupt(QString());
     }
 
     quint16 fillCount = 0, strokeCount = 0;
-    if (!reader.bigEndian(&fillCount) || !reader.bigEndian(&strokeCount) || fillCount > MaximumChainLength
-        || strokeCount > MaximumChainLength || !readEntries(reader, fillCount, &read.fillEntries)
-        || !readEntries(reader, strokeCount, &read.strokeEntries))
-        return TemplateCorrupt;
+    if (!reader.bigEndian(&fillCount) || !reader.bigEndian(&strokeCount))
+        return corrupt(QString());
+    if (fillCount > MaximumChainLength || strokeCount > MaximumChainLength) {
+        return corrupt(tr("a chain of %1 transformations, more than %2")
+                           .arg(qMax(fillCount, strokeCount))
+                           .arg(MaximumChainLength));
+    }
+    if (!readEntries(reader, fillCount, &read.fillEntries) || !readEntries(reader, strokeCount, &read.strokeEntries))
+        return corrupt(QString());
 
     *contents = read;
     return TemplateOk;

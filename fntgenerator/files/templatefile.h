@@ -42,9 +42,15 @@ struct TemplateContents
     QVector<TemplateEntryRecord> strokeEntries;
 };
 
-// Results of reading; the main window adds 1 and 2 for a good file.
+// Results of reading and writing. The negative codes are those that
+// loadTemplate() and saveTemplate() return; a good file read gives
+// TemplateLoaded, or TemplateLoadedWithOtherFamily when its font family is
+// not installed.
 enum TemplateResult {
     TemplateOk = 0,
+    TemplateLoaded = 1,
+    TemplateLoadedWithOtherFamily = 2,
+    TemplateSaved = 1,
     TemplateCannotOpen = -1,
     TemplateBadMagic = -2,
     TemplateBadVersion = -3,
@@ -63,8 +69,10 @@ constexpr char PreviousRunTemplateName[] = "KorvaDesk.FntGenerator.krxfnt.templa
 // and parameter block must fit in the bytes that are left. Nothing is
 // returned in `contents` unless the result is TemplateOk, so a caller that
 // applies only a good result never half-applies a damaged file. The
-// parameter blocks themselves are left to their plug-ins.
-int readTemplate(QIODevice* device, TemplateContents* contents);
+// parameter blocks themselves are left to their plug-ins. For a file that is
+// refused, `problem` (when given) says what is wrong with it, as the user
+// reads it: "not a template", "cut short at byte 40"...
+int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem = nullptr);
 
 // Writes the header (magic to the two chain counts) at the current position.
 bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount,

@@ -57,17 +57,20 @@ public:
     // character group is chosen). Idle until construction has finished.
     void refreshPreview();
 
-    // 1 written; -1 the file could not be written (an existing file is
-    // kept), with the system's error number in `error` when one is given (0
-    // when a transformation could not store its parameters).
+    // A TemplateResult: TemplateSaved, or TemplateCannotOpen when the file
+    // could not be written (an existing file is kept), with the system's
+    // error number in `error` when one is given (0 when a transformation
+    // could not store its parameters).
     int saveTemplate(const QString& fileName, int* error = nullptr);
-    // 1 read; 2 read, but the stored family is not installed; -1 cannot open;
-    // -2 unknown magic; -3 unknown version; -4 damaged; -6 memory ran out
-    // (the chains may then be read in part). On any other negative result
-    // nothing of the window has changed. The form then shows, and the
-    // generator and the next template take, the installed family that the
-    // font box shows for the stored one, which goes to `storedFamily`.
-    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr);
+    // A TemplateResult: TemplateLoaded; TemplateLoadedWithOtherFamily when
+    // the stored family is not installed; TemplateCannotOpen, BadMagic,
+    // BadVersion or Corrupt, with what is wrong with the file in `problem`
+    // when given; -6 memory ran out (the chains may then be read in part).
+    // On any other negative result nothing of the window has changed.
+    // The form then shows, and the generator and the next template take, the
+    // installed family that the font box shows for the stored one, which
+    // goes to `storedFamily`.
+    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr, QString* problem = nullptr);
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
@@ -199,7 +202,7 @@ private:
     void moveSelectedTransformation(const ChainPage& page, bool up);
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
-    int loadTemplateFile(const QString& fileName, QString* storedFamily);
+    int loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem);
     void writePaletteToView();
     void setBusy(bool busy);
     void showFontWritten(int glyphs);

@@ -7,15 +7,31 @@
 
 #include "korva/korvapalette.h"
 #include "widgets/filedialogs.h"
+#include "widgets/filefailuretext.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/widgetfactory.h"
+
+#include <QFile>
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
+
+// What is wrong with a file that yields no palette, as far as can be told
+// without the readers: that it cannot be read or is empty, else that none of
+// them found a palette in it.
+QString paletteProblem(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.size() == 0)
+        return MainWindow::tr("the file is empty");
+    return MainWindow::tr("no palette found in it");
+}
 
 // Combo-box indexes 0..3 are 32, 24, 16 and 8 bits.
 int indexOfDepth(int depth)
@@ -251,7 +267,9 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
         return;
     }
     if (!loaded) {
-        informUser(tr("The selected file doesn't contains a valid palette."));
+        korvadesk::common::widgets::showFileFailure(
+            this, korvadesk::common::widgets::fileFailureMessage(
+                      tr("The selected file doesn't contains a valid palette."), fileName, paletteProblem(fileName)));
         return;
     }
     for (unsigned int i = 0; i < 256; ++i) {

@@ -23,6 +23,7 @@
 
 using korvadesk::common::misc::AtomicFile;
 using korvadesk::common::widgets::fileFailureMessage;
+using korvadesk::common::widgets::showFileFailure;
 
 namespace {
 
@@ -186,7 +187,7 @@ std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileN
     auto target = std::make_unique<AtomicFile>(fileName);
     if (target->isOpen())
         return target;
-    informUser(fileFailureMessage(fontNotSavedSentence(), fileName, target->error()));
+    showFileFailure(this, fileFailureMessage(fontNotSavedSentence(), fileName, target->error()));
     return nullptr;
 }
 
@@ -197,7 +198,7 @@ void MainWindow::endFontOutput(const QString& failure)
     outputRunning = false;
     setBusy(false);
     if (!failure.isEmpty())
-        informUser(failure);
+        showFileFailure(this, failure);
     if (closeAfterOutput)
         close();
 }

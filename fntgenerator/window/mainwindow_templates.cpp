@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 #include "window/windowplacement.h"
 
+#include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
 #include "misc/atomicfiledevice.h"
 #include "widgets/colorbutton.h"
@@ -23,12 +24,15 @@
 
 #include <cerrno>
 #include <new>
+#include <cstring>
+#include <memory>
 
 using korvadesk::common::PresetManager;
 using korvadesk::common::widgets::askForFiles;
 using korvadesk::common::widgets::FileQuestion;
 using korvadesk::common::widgets::fileFailureDetails;
 using korvadesk::common::widgets::fileFailureMessage;
+using korvadesk::common::widgets::showFileFailure;
 
 namespace {
 
@@ -45,6 +49,21 @@ QList<TransformationEntry*> storableEntries(const QList<TransformationEntry*>& c
             entries.append(entry);
     }
     return entries;
+}
+
+// A template asked for where a font file was given is the likely mix-up.
+bool isKorvaFont(const QString& fileName)
+{
+    using namespace korvadesk::common;
+    std::unique_ptr<korva::KorvaFileIO> io(createKorvaFileIO());
+    if (!io)
+        return false;
+    io->setFileName(fileName);
+    unsigned char magic[korva::korvaMarkerSize] = {};
+    if (korva::openKorvaFileForReading(*io, QString(), false, magic) != korva::KorvaOpenResult::Opened)
+        return false;
+    io->close();
+    return std::memcmp(magic, "fnt\x1a", 4) == 0;
 }
 
 } // namespace
@@ -74,7 +93,7 @@ int MainWindow::saveTemplate(const QString& fileName, int* error)
             *error = ENOMEM;
         return TemplateCannotOpen;
     }
-    return 1;
+    return TemplateSaved;
 }
 
 bool MainWindow::writeTemplateChains(QIODevice* file) const
@@ -120,29 +139,37 @@ void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntr
         page.list->setCurrentIndex(page.model->index(page.model->rowCount() - 1, 0));
 }
 
-int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily)
+int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily, QString* problem)
 {
     // Called from the window's own handlers: nothing may leave it.
     try {
-        return loadTemplateFile(fileName, storedFamily);
+        return loadTemplateFile(fileName, storedFamily, problem);
     } catch (const std::bad_alloc&) {
         return TemplateNoMemory;
     }
 }
 
-int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily)
+int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem)
 {
+    QString unused;
+    if (!problem)
+        problem = &unused;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = file.errorString();
         return TemplateCannotOpen;
+    }
     TemplateContents contents;
-    const int read = readTemplate(&file, &contents);
+    const int read = readTemplate(&file, &contents, problem);
+    if (read == TemplateBadMagic && isKorvaFont(fileName))
+        *problem = tr("a font file, not a template");
     if (read != TemplateOk)
         return read;
 
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
-    const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? 1 : 2;
+    const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? TemplateLoaded
+                                                                                : TemplateLoadedWithOtherFamily;
     if (storedFamily)
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
@@ -167,8 +194,9 @@ void MainWindow::on_buttonSaveTemplate_clicked()
         return;
     int error = 0;
     if (saveTemplate(fileName, &error) < 0) {
-        informUser(fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."), fileName,
-                                      error));
+        showFileFailure(
+            this, fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."), fileName,
+                                     error));
     }
 }
 
@@ -178,17 +206,17 @@ void MainWindow::on_buttonLoadTemplate_clicked()
     if (fileName.isEmpty())
         return;
     QString storedFamily;
-    const int result = loadTemplate(fileName, &storedFamily);
-    if (result == TemplateCannotOpen) {
-        informUser(tr("An unexpected error has happen while opening the template from disk."));
-        return;
-    }
+    QString problem;
+    const int result = loadTemplate(fileName, &storedFamily, &problem);
     if (result == TemplateNoMemory) {
         informUser(notEnoughMemoryMessage());
         return;
     }
     if (result < 0) {
-        informUser(tr("The selected file has an unknown format."));
+        const QString sentence = result == TemplateCannotOpen
+            ? tr("An unexpected error has happen while opening the template from disk.")
+            : tr("The selected file has an unknown format.");
+        showFileFailure(this, fileFailureMessage(sentence, fileName, problem));
         return;
     }
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
@@ -196,7 +224,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         refreshPreview();
     }
     const QString shownFamily = comboFontFamily->currentFont().family();
-    if (result == 2 && shownFamily != storedFamily) {
+    if (result == TemplateLoadedWithOtherFamily && shownFamily != storedFamily) {
         informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
                        .arg(storedFamily, shownFamily));
     }
@@ -248,8 +276,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
     }
     if (!unsaved.isEmpty()) {
-        informUser(tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
-                   + unsaved.join(QLatin1Char('\n')));
+        showFileFailure(this, tr("Not everything could be saved to disk; the files from before are kept:")
+                                  + QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
     }
     // The preview of a heavy chain may be in the middle of a long step: it
     // starts giving up now, while the window goes.

@@ -91,15 +91,17 @@ protected:
         if (fileName.isEmpty() || !this->mTransformation)
             return;
         QVector<Knots> curves;
-        switch (readAcvFile(fileName, Transformation::ChannelCount, &curves)) {
+        QString problem;
+        const auto refuse = [&](const QString& sentence) {
+            showFileFailure(self(), fileFailureMessage(sentence, fileName, problem));
+        };
+        switch (readAcvFile(fileName, Transformation::ChannelCount, &curves, &problem)) {
         case AcvResult::InvalidFormat:
-            return warnAboutPresetFile(self(), Editor::tr("The file has an invalid format."));
+            return refuse(Editor::tr("The file has an invalid format."));
         case AcvResult::CannotOpen:
-            return warnAboutPresetFile(self(),
-                                       Editor::tr("An unexpected error has happen while opening the file from disk."));
+            return refuse(Editor::tr("An unexpected error has happen while opening the file from disk."));
         case AcvResult::BadCurveData:
-            return warnAboutPresetFile(self(),
-                                       Editor::tr("An unexpected error has happen while reading the curve data."));
+            return refuse(Editor::tr("An unexpected error has happen while reading the curve data."));
         case AcvResult::Ok:
             break;
         }
@@ -122,8 +124,9 @@ protected:
             curves.append(this->mTransformation->splineInterpolator(c)->knots());
         int error = 0;
         if (!this->mTransformation || !writeAcvFile(fileName, curves, &error))
-            warnAboutFailedSave(self(), Editor::tr("An unexpected error has happen while saving the file to disk."),
-                                fileName, error);
+            showFileFailure(self(), fileFailureMessage(
+                                        Editor::tr("An unexpected error has happen while saving the file to disk."),
+                                        fileName, error));
     }
 
     // A knot moved, added or removed in the curves editor.

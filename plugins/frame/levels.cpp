@@ -5,6 +5,7 @@
 #include "misc/atomicfile.h"
 #include "misc/misc.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -116,14 +117,30 @@ std::array<quint8, 256> levelsTable(const LevelsChannel& levels)
     return table;
 }
 
-AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels)
+AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels, QString* problem)
 {
+    QString unused;
+    if (!problem)
+        problem = &unused;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("LevelsFile", text); };
     count = std::clamp(count, 1, AlvRecordCount);
-    if (QFileInfo(path).size() < AlvFileSize)
-        return AlvResult::InvalidFormat;
+    const qint64 size = QFileInfo(path).size();
+    // A file of another version is no levels file, whatever its size.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray start = opened ? file.peek(2) : QByteArray();
+    if (start.size() == 2 && start != QByteArray("\0\2", 2)) {
+        *problem = tr("not a levels file");
+        return AlvResult::InvalidFormat;
+    }
+    if (size < AlvFileSize) {
+        *problem = tr("cut short at byte %1").arg(size);
+        return AlvResult::InvalidFormat;
+    }
+    if (!opened) {
+        *problem = file.errorString();
         return AlvResult::CannotOpen;
+    }
     QDataStream in(&file);
     qint16 version = 0;
     in >> version;
@@ -131,8 +148,10 @@ AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels)
     for (int r = 0; r < count; ++r)
         in >> records[size_t(r)];
     // The file may have shrunk since its size was taken.
-    if (in.status() != QDataStream::Ok || version != 2)
+    if (in.status() != QDataStream::Ok || version != 2) {
+        *problem = tr("cut short at byte %1").arg(file.size());
         return AlvResult::InvalidFormat;
+    }
     for (int r = 0; r < count; ++r)
         levels[r] = levelsOfRecord(records[size_t(r)]);
     return AlvResult::Read;

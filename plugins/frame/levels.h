@@ -54,7 +54,9 @@ constexpr qint64 AlvFileSize = 2 + 10 * AlvRecordCount;
 // Reads the first `count` records (1..29) into `levels`, each brought into
 // the loaders' ranges. A file shorter than a whole file, or of another
 // version, is InvalidFormat; `levels` is written only on Read.
-AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels);
+// `problem`, when given, says what is wrong with a file that is refused, as
+// the user reads it ("not a levels file", "cut short at byte 40"...).
+AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels, QString* problem = nullptr);
 // Writes `count` records followed by filler records up to 29, all or
 // nothing; false when the file could not be written, with the system's
 // error number in `error` when one is given.

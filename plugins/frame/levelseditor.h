@@ -100,12 +100,15 @@ protected:
         if (path.isEmpty())
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
-        switch (readAlvFile(path, Transformation::ChannelCount, levels.data())) {
+        QString problem;
+        const auto refuse = [&](const QString& sentence) {
+            showFileFailure(self(), fileFailureMessage(sentence, path, problem));
+        };
+        switch (readAlvFile(path, Transformation::ChannelCount, levels.data(), &problem)) {
         case AlvResult::InvalidFormat:
-            return warnAboutPresetFile(self(), Editor::tr("The file has an invalid format."));
+            return refuse(Editor::tr("The file has an invalid format."));
         case AlvResult::CannotOpen:
-            return warnAboutPresetFile(self(),
-                                       Editor::tr("An unexpected error has happen while opening the file from disk."));
+            return refuse(Editor::tr("An unexpected error has happen while opening the file from disk."));
         case AlvResult::Read:
             break;
         }
@@ -131,8 +134,9 @@ protected:
             levels[size_t(channel)] = this->mTransformation->levels(channel);
         int error = 0;
         if (!writeAlvFile(path, Transformation::ChannelCount, levels.data(), &error))
-            warnAboutFailedSave(self(), Editor::tr("An unexpected error has happen while saving the file to disk."),
-                                path, error);
+            showFileFailure(self(), fileFailureMessage(
+                                        Editor::tr("An unexpected error has happen while saving the file to disk."),
+                                        path, error));
     }
 
     InputLevelsWidget* mInputLevels = nullptr;

@@ -6,6 +6,7 @@
 #include "misc/misc.h"
 #include "widgets/curveswidget.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -79,27 +80,53 @@ void StoredCurve::write(BlockWriter& out) const
     }
 }
 
-AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves)
+AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves, QString* problem)
 {
+    QString unused;
+    if (!problem)
+        problem = &unused;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("CurvesFile", text); };
     QFile file(path);
-    if (file.size() < minimumAcvFileSize(maximumCurves))
+    const qint64 size = file.size();
+    const auto invalid = [&](const QString& what) {
+        *problem = what;
         return AcvResult::InvalidFormat;
-    if (!file.open(QIODevice::ReadOnly))
+    };
+    const auto cutShort = [&] { return invalid(tr("cut short at byte %1").arg(size)); };
+    // Whether a file too small to read is a curves file cut short or none
+    // at all, its version tells.
+    const auto notCurves = [&] { return invalid(tr("not a curves file")); };
+    if (size < minimumAcvFileSize(maximumCurves)) {
+        QFile head(path);
+        QByteArray start;
+        if (head.open(QIODevice::ReadOnly))
+            start = head.read(2);
+        return start.size() < 2 || start == QByteArray("\0\4", 2) ? cutShort() : notCurves();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = file.errorString();
         return AcvResult::CannotOpen;
+    }
     QDataStream in(&file);
     qint16 version = 0;
     qint16 count = 0;
     in >> version >> count;
-    if (in.status() != QDataStream::Ok || version != 4 || count < 1)
-        return AcvResult::InvalidFormat;
+    if (in.status() != QDataStream::Ok)
+        return cutShort();
+    if (version != 4)
+        return notCurves();
+    if (count < 1)
+        return invalid(tr("it holds no curve"));
     QVector<Knots> read;
     for (int i = 0; i < qMin<int>(count, maximumCurves); ++i) {
         qint16 points = 0;
         in >> points;
         if (in.status() != QDataStream::Ok)
-            return AcvResult::InvalidFormat;
-        if (points < 2 || points > MaximumCurveKnots)
+            return cutShort();
+        if (points < 2 || points > MaximumCurveKnots) {
+            *problem = tr("curve %1 has %2 points; a curve has 2 to %3").arg(i + 1).arg(points).arg(MaximumCurveKnots);
             return AcvResult::BadCurveData;
+        }
         Knots knots;
         for (int p = 0; p < points; ++p) {
             qint16 output = 0;
@@ -108,7 +135,7 @@ AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* cu
             knots.append(QPointF(misc::clampI(input, 0, 255) / 255.0, misc::clampI(output, 0, 255) / 255.0));
         }
         if (in.status() != QDataStream::Ok)
-            return AcvResult::InvalidFormat;
+            return cutShort();
         read.append(knots);
     }
     *curves = read;

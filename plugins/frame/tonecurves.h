@@ -74,7 +74,9 @@ constexpr qint64 minimumAcvFileSize(int curves)
 // nothing: a file smaller than minimumAcvFileSize(maximumCurves) or whose
 // records are cut short is refused as an invalid format, a record with a
 // point count outside 2..19 as bad curve data. Points are clamped to 0..255.
-AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves);
+// `problem`, when given, says what is wrong with a file that is refused, as
+// the user reads it ("not a curves file", "cut short at byte 12"...).
+AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* curves, QString* problem = nullptr);
 // Writes the curves all or nothing; levels clamped to 0..255. False when
 // the file could not be written, with the system's error number in `error`
 // when one is given.

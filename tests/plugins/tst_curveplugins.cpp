@@ -309,29 +309,37 @@ private slots:
         QCOMPARE(savedBlock(editor.transformation.get()), block);
     }
 
+    // The message keeps its sentence and names the file and what is wrong.
     void badAcvFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("problem");
         const QVector<QPair<int, int>> line = {{0, 0}, {255, 255}};
         const QString invalid = QStringLiteral("The file has an invalid format.");
         QByteArray full = acvBytes({line, line, line, line});
-        QTest::newRow("13 bytes") << acvBytes({{{1, 2}, {3, 4}}}).left(13) << invalid;
-        QTest::newRow("43 bytes") << full.left(43) << invalid;
+        QTest::newRow("13 bytes") << acvBytes({{{1, 2}, {3, 4}}}).left(13) << invalid << "cut short at byte 13";
+        QTest::newRow("43 bytes") << full.left(43) << invalid << "cut short at byte 43";
         // An alpha curves file is too short for the four curves.
-        QTest::newRow("14 bytes, one curve") << acvBytes({{{255, 0}, {0, 255}}}) << invalid;
-        QTest::newRow("version 1") << acvBytes({line}, 1) << invalid;
-        QTest::newRow("count 0") << acvBytes({line}, 4, 0) << invalid;
+        QTest::newRow("14 bytes, one curve") << acvBytes({{{255, 0}, {0, 255}}}) << invalid << "cut short at byte 14";
+        QTest::newRow("version 1") << acvBytes({line}, 1) << invalid << "not a curves file";
+        QTest::newRow("version 1, full size") << acvBytes({line, line, line, line}, 1) << invalid << "not a curves file";
+        QTest::newRow("count 0") << acvBytes({line, line, line, line}, 4, 0) << invalid << "it holds no curve";
+        QTest::newRow("records cut short") << acvBytes({line, line, line, {{0, 0}, {9, 9}, {255, 255}}}).left(46)
+                                           << invalid << "cut short at byte 46";
         QVector<QPair<int, int>> twenty(20, {0, 0});
         QTest::newRow("20 points") << acvBytes({line, twenty}) + QByteArray(80, '\0')
-                                   << QStringLiteral("An unexpected error has happen while reading the curve data.");
+                                   << QStringLiteral("An unexpected error has happen while reading the curve data.")
+                                   << "curve 2 has 20 points; a curve has 2 to 19";
     }
     void badAcvFilesChangeNothing()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
+        QFETCH(QString, problem);
         QTemporaryDir folder;
         QVERIFY(korvatest::writeFile(folder.filePath("bad.acv"), file));
+        message += QStringLiteral("\n\n") + folder.filePath("bad.acv") + QStringLiteral(": ") + problem;
         Editor editor("curves");
         const QByteArray inverted
             = curvesBlock({{1, {QPointF(0, 1), QPointF(1, 0)}}, {3, identity}, {3, identity}, {3, identity}});

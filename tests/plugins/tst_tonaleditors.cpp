@@ -334,12 +334,15 @@ private slots:
         pressAnswering(alpha.child<QPushButton>("mButtonLoad"), {chooseFile(whole)});
         QCOMPARE(alpha.block(), words({28, 1}) + expected.mid(8, 20));
 
-        for (const QString& path : {shorter, version3}) {
+        // The message keeps its sentence and names the file and what is wrong.
+        const QList<QPair<QString, QString>> refused
+            = {{shorter, QStringLiteral("cut short at byte 291")}, {version3, QStringLiteral("not a levels file")}};
+        for (const auto& [path, problem] : refused) {
             Editor e("levels");
             e.attach();
             QString message, title;
             pressAnswering(e.child<QPushButton>("mButtonLoad"), {chooseFile(path), readMessage(&message, &title)});
-            QCOMPARE(message, invalidFormat);
+            QCOMPARE(message, invalidFormat + QStringLiteral("\n\n") + path + QStringLiteral(": ") + problem);
             QVERIFY(title.isEmpty());
             QCOMPARE(e.block(), words({88, 1}) + identity + identity + identity + identity);
             QCOMPARE(e.spy.count(), 0);

@@ -2,7 +2,9 @@
 #include "misc/misc.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -134,14 +136,19 @@ private slots:
         char sameName[] = "curves";
         const misc::FileKind alphaCurves(sameName);
         const misc::FileKind levels("levels");
+        // Folders that exist: one that is gone gives the home folder.
+        QTemporaryDir some;
+        QTemporaryDir other;
         QCOMPARE(misc::lastFolder(curves), QDir::homePath());
-        misc::rememberFolder(curves, QStringLiteral("/some/where/shape.acv"));
+        misc::rememberFolder(curves, some.filePath(QStringLiteral("shape.acv")));
         misc::rememberFolder(levels, QString());
-        QCOMPARE(misc::lastFolder(alphaCurves), QStringLiteral("/some/where"));
+        QCOMPARE(misc::lastFolder(alphaCurves), some.path());
         QCOMPARE(misc::lastFolder(levels), QDir::homePath());
-        misc::rememberFolder(levels, QStringLiteral("/else/where/a.alv"));
-        QCOMPARE(misc::lastFolder(levels), QStringLiteral("/else/where"));
-        QCOMPARE(misc::lastFolder(curves), QStringLiteral("/some/where"));
+        misc::rememberFolder(levels, other.filePath(QStringLiteral("a.alv")));
+        QCOMPARE(misc::lastFolder(levels), other.path());
+        QCOMPARE(misc::lastFolder(curves), some.path());
+        some.remove();
+        QCOMPARE(misc::lastFolder(curves), QDir::homePath());
     }
 };
 

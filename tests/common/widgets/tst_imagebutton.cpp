@@ -340,11 +340,13 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("removed");
         QTest::addColumn<QString>("message");
+        // The sentence, then the file (and the system's reason).
         QTest::newRow("not an image") << QByteArray("hello, this is text") << false
-                                      << "The selected file has an unsupported format.";
+                                      << "The selected file has an unsupported format.\n\n%1";
         QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
-                                       << "The selected file has an unsupported format.";
-        QTest::newRow("gone before loading") << QByteArray("x") << true << "The selected file could not be opened.";
+                                       << "The selected file has an unsupported format.\n\n%1";
+        QTest::newRow("gone before loading") << QByteArray("x") << true
+                                             << "The selected file could not be opened.\n\n%1: No such file or directory";
     }
 
     void failedLoadsTellTheUser()
@@ -353,6 +355,7 @@ private slots:
         QFETCH(bool, removed);
         QFETCH(QString, message);
         const QString path = QDir(QDir::tempPath()).filePath("broken.png");
+        message = message.arg(path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -431,7 +434,9 @@ private slots:
             QCOMPARE(mButton->image().size(), size);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(shown, message, korvatest::kWideTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, message + QStringLiteral("
+
+") + path, korvatest::kWideTimeoutMs);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
     }

@@ -856,7 +856,9 @@ private slots:
         QVERIFY(script.done());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(expected));
         const QString written = QDir(folder.path()).filePath(expected);
-        if (gradients) {
+        if (expected.endsWith(QLatin1String(".zip"))) {
+            QVERIFY(QFileInfo(written).size() > 0);
+        } else if (gradients) {
             KorvaGradientCollection back;
             QVERIFY(back.load(written));
         } else {
@@ -992,7 +994,7 @@ private slots:
         QVERIFY(script.done());
         QCOMPARE(script.log,
                  QStringList{QStringLiteral("box: This file has an invalid format or "
-                                            "doesn't contain valid gradients:\n")
+                                            "doesn't contain valid gradients:\n\n")
                              + arriving});
         QVERIFY(gradientNames().isEmpty());
         QVERIFY(QFile::remove(arriving));

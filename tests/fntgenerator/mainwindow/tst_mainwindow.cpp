@@ -906,8 +906,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder gone") << "gone/font.fnt"
                                      << "No such file or directory";
-        QTest::newRow("folder at the name") << "taken.fnt"
-                                            << "Is a directory";
+        QTest::newRow("a file for a folder") << "notes.txt/font.fnt"
+                                             << "Not a directory";
     }
 
     void unwritableTargetIsToldBeforeRendering()
@@ -915,7 +915,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("taken.fnt"))));
+        QVERIFY(korvatest::writeFile(dir.filePath(QStringLiteral("notes.txt")), "notes"));
         const QString path = dir.filePath(name);
         QString message;
         pressAnswering(child<QToolButton>(window.get(), "buttonOutput"), {chooseFile(path), readMessage(&message)});
@@ -924,7 +924,7 @@ private slots:
         QVERIFY(!window->generator);
         QVERIFY(!window->busyIndicator->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList(QStringLiteral("taken.fnt")));
+                 QStringList(QStringLiteral("notes.txt")));
     }
 
     // The generator gives up on a glyph (here: told to stop): the window

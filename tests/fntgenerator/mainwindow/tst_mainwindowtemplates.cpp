@@ -1,8 +1,10 @@
+#include "files/fntwriter.h"
 #include "platform/filesizelimit.h"
 #include "mainwindowtesting.h"
 #include "testsupport.h"
 
 #include "widgets/fontcombobox.h"
+#include "widgets/presetmanager.h"
 #include "widgets/palettewidget.h"
 #include "testmain.h"
 
@@ -29,6 +31,7 @@
 #include <sys/resource.h>
 
 using namespace mainwindowtesting;
+using korvadesk::common::PresetManager;
 
 namespace {
 
@@ -502,6 +505,12 @@ private slots:
         QVERIFY(settingsBefore.size() > 256);
         child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Full disk"));
         child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
+        // The colours changed and no longer fit; the gradients did not change
+        // and are not written at all.
+        QCOMPARE(PresetManager::instance()->finalize().size(), 0);
+        korvadesk::common::korva::KorvaColor colour;
+        colour.setName(QString(300, QLatin1Char('c')));
+        PresetManager::instance()->colorPresetModel()->appendColor(colour);
         QVERIFY(korvatest::limitFileSize(256));
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
@@ -510,7 +519,12 @@ private slots:
                      QStringLiteral("the font settings and transformations for the next start (%1: File too large)")
                          .arg(MainWindow::previousRunTemplatePath())),
                  qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("the window settings")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("the window settings (%1: File too large)").arg(settingsFile)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(
+                     QStringLiteral("the presets (%1: File too large)").arg(PresetManager::userColorsPath())),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(PresetManager::userGradientsPath()), qPrintable(message));
         QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), templateBefore);
         QCOMPARE(readAll(settingsFile), settingsBefore);
     }
@@ -614,35 +628,76 @@ private slots:
         window->show();
         const qint64 start = korvatest::threadCpuMilliseconds();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
-        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format."));
+        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format.\n\n") + file
+                            + QStringLiteral(": a chain of 65535 transformations, more than 256"));
         QVERIFY(korvatest::threadCpuMilliseconds() - start < 1000 * korvatest::kSlowdown);
         QVERIFY(preview().fillTransformations.isEmpty());
     }
 
+    // The sentence stays as it is; the file and what is wrong with it follow.
     void loadButtonReportsUnknownFormats_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("problem");
         HandMadeTemplate good;
         QTest::newRow("good") << good.bytes() << QString();
-        QTest::newRow("not a template") << QByteArray("nothing of the kind")
-                                        << "The selected file has an unknown format.";
-        QTest::newRow("damaged") << good.bytes().left(40) << "The selected file has an unknown format.";
+        QTest::newRow("not a template") << QByteArray("nothing of the kind") << "not a template";
+        QTest::newRow("empty") << QByteArray() << "not a template";
+        QTest::newRow("magic cut short") << QByteArray("krxfnt.temp") << "cut short at byte 11";
+        // 15 + 4 + 4 + 22 bytes of "DejaVu Sans", then the point size.
+        QTest::newRow("cut in the header") << good.bytes().left(48) << "cut short at byte 48";
+        HandMadeTemplate later = good;
+        later.version = 2;
+        QTest::newRow("later version") << later.bytes() << "a template of version 2; this program reads version 1";
+        HandMadeTemplate depth = good;
+        depth.depth = 7;
+        QTest::newRow("unknown depth") << depth.bytes() << "a depth of 7 bits at byte 65";
+        HandMadeTemplate entry = good;
+        entry.fill.append({Alpha, parameterBlock(16, 1, 5, 1)});
+        QTest::newRow("entry cut short") << entry.bytes().left(entry.bytes().size() - 3)
+                                         << QStringLiteral("cut short at byte %1").arg(entry.bytes().size() - 3);
+        // The Korva container of a font, as the writer begins it unpacked.
+        QTest::newRow("renamed font") << QByteArray("fnt\x1a\x0d\x0a\x00\x00", 8) + QByteArray(800, '\0')
+                                      << "a font file, not a template";
     }
 
     void loadButtonReportsUnknownFormats()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, message);
+        QFETCH(QString, problem);
         const QString file = path("button.krxfnt.template");
         QVERIFY(writeAll(file, bytes));
         QString shown;
         ModalAnswerer answerer({chooseFile(file), readMessage(&shown)});
         window->show();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
-        QCOMPARE(shown, message);
-        if (message.isEmpty())
+        if (problem.isEmpty()) {
+            QVERIFY(shown.isEmpty());
             QCOMPARE(preview().fontPointSize, 21.5);
+            return;
+        }
+        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format.\n\n") + file + QStringLiteral(": ")
+                     + problem);
+    }
+
+    // A font written by the program and given as a template is named for
+    // what it is; a file that cannot be opened says why.
+    void fontFilesAndMissingFilesAreNamed()
+    {
+        Fnt glyphs;
+        glyphs.glyphs['1'] = new FntGlyph;
+        glyphs.glyphs['1']->image = new QImage(3, 4, QImage::Format_ARGB32);
+        glyphs.glyphs['1']->image->fill(Qt::red);
+        for (const bool compress : {true, false}) {
+            const QString font = path(compress ? "packed.fnt" : "plain.fnt");
+            QVERIFY(writeFnt(&glyphs, font, 32, 1u, nullptr, compress, QString()));
+            QString problem;
+            QCOMPARE(window->loadTemplate(font, nullptr, &problem), int(TemplateBadMagic));
+            QCOMPARE(problem, QStringLiteral("a font file, not a template"));
+        }
+        QString problem;
+        QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), int(TemplateCannotOpen));
+        QCOMPARE(problem, QStringLiteral("No such file or directory"));
     }
 
     // A name typed without a suffix gets the template's own; "All files"
