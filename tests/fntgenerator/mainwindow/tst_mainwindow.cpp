@@ -344,7 +344,9 @@ private slots:
             QCOMPARE(uchar(after[3 * 10 + 2]), uchar(9));
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768), after);
         } else {
-            QCOMPARE(message, QStringLiteral("The selected file doesn't contains a valid palette."));
+            // The sentence as it is, then the file and what is wrong with it.
+            QCOMPARE(message, QStringLiteral("The selected file doesn't contains a valid palette.\n\n") + path
+                                  + QStringLiteral(": no palette found in it"));
             QCOMPARE(after, before);
         }
     }
