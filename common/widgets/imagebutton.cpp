@@ -107,12 +107,12 @@ void ImageButton::setTiled(bool tiled)
 
 void ImageButton::onClicked()
 {
-    const FileQuestion question(
-        FileQuestion::OpenOne, kImageFiles,
-        tr("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga);;Korva Images (*.map);;Portable "
-                         "Network Graphics (*.png);;Windows Bitmaps (*.bmp);;Joint Photographic Experts Group "
-                         "(*.jpg);;ZSoft PC Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"),
-        QString(), tr("Select Image File"));
+    const FileQuestion
+        question(FileQuestion::OpenOne, kImageFiles,
+                 tr("All Supported Files (*.map *.png *.bmp *jpg *.pcx *.tga);;Korva Images (*.map);;Portable "
+                    "Network Graphics (*.png);;Windows Bitmaps (*.bmp);;Joint Photographic Experts Group "
+                    "(*.jpg);;ZSoft PC Paintbrush (*.pcx);;Truevision TARGA (*.tga);;All files (*)"),
+                 QString(), tr("Select Image File"));
     const QString path = askForFiles(this, question).path();
     if (path.isEmpty())
         return;

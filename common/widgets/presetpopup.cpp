@@ -490,8 +490,9 @@ QString PresetPopUp::fileFromSaveDialog(int* format)
         entries.append(filter.first);
     // A name without a suffix gets the chosen entry's, and under "All
     // Files" the Korva one, which is what that entry writes.
-    const FileAnswer answer = askForFiles(
-        this, {FileQuestion::Save, fileKind(), entries.join(QStringLiteral(";;")), filterEntrySuffix(entries.first())});
+    const FileAnswer answer = askForFiles(this,
+                                          {FileQuestion::Save, fileKind(), entries.join(QStringLiteral(";;")),
+                                           filterEntrySuffix(entries.first())});
     // The format follows the chosen entry, not the typed suffix; an entry
     // that names no format of its own writes the Korva one.
     *format = 1;

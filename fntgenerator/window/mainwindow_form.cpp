@@ -246,11 +246,12 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
     using korvadesk::common::widgets::FileQuestion;
     const QString fileName
         = korvadesk::common::widgets::askForFiles(
-              this, {FileQuestion::OpenOne, windowfiles::kPalettes,
-                     tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes "
-                        "(*.pal);;Images (*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva "
-                        "Raster Fonts (*.fnt);;Adobe Color Tables (*.act);;All files (*)"),
-                     QString(), tr("Select Palette File")})
+              this,
+              {FileQuestion::OpenOne, windowfiles::kPalettes,
+               tr("All Supported Files (*.pal *.map *.fpg *.fnt *.png *.bmp *.pcx *.tga *.act);;Palettes "
+                  "(*.pal);;Images (*.map *.png *.bmp *.pcx *.tga);;Korva Graphic Collections (*.fpg);;Korva "
+                  "Raster Fonts (*.fnt);;Adobe Color Tables (*.act);;All files (*)"),
+               QString(), tr("Select Palette File")})
               .path();
     if (fileName.isEmpty())
         return;
@@ -268,8 +269,9 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
     }
     if (!loaded) {
         korvadesk::common::widgets::showFileFailure(
-            this, korvadesk::common::widgets::fileFailureMessage(
-                      tr("The selected file doesn't contains a valid palette."), fileName, paletteProblem(fileName)));
+            this,
+            korvadesk::common::widgets::fileFailureMessage(tr("The selected file doesn't contains a valid palette."),
+                                                           fileName, paletteProblem(fileName)));
         return;
     }
     for (unsigned int i = 0; i < 256; ++i) {

@@ -118,11 +118,11 @@ void MainWindow::on_buttonOutput_clicked()
     if (!characterGroupChosen())
         return;
     using korvadesk::common::widgets::FileQuestion;
-    const QString fileName
-        = korvadesk::common::widgets::askForFiles(this, {FileQuestion::Save, windowfiles::kFonts,
-                                                         tr("Korva Bitmap Fonts (*.fnt);;All files (*)"),
-                                                         QStringLiteral("fnt")})
-              .path();
+    const QString fileName = korvadesk::common::widgets::askForFiles(this,
+                                                                     {FileQuestion::Save, windowfiles::kFonts,
+                                                                      tr("Korva Bitmap Fonts (*.fnt);;All files (*)"),
+                                                                      QStringLiteral("fnt")})
+                                 .path();
     if (fileName.isEmpty())
         return;
     // Before the options are asked: a file that cannot be written is told

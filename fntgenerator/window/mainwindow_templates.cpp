@@ -29,9 +29,9 @@
 
 using korvadesk::common::PresetManager;
 using korvadesk::common::widgets::askForFiles;
-using korvadesk::common::widgets::FileQuestion;
 using korvadesk::common::widgets::fileFailureDetails;
 using korvadesk::common::widgets::fileFailureMessage;
+using korvadesk::common::widgets::FileQuestion;
 using korvadesk::common::widgets::showFileFailure;
 
 namespace {
@@ -168,8 +168,8 @@ int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily,
 
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
-    const int result = QFontDatabase().hasFamily(contents.settings.fontFamily) ? TemplateLoaded
-                                                                                : TemplateLoadedWithOtherFamily;
+    const int result
+        = QFontDatabase().hasFamily(contents.settings.fontFamily) ? TemplateLoaded : TemplateLoadedWithOtherFamily;
     if (storedFamily)
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
@@ -187,22 +187,24 @@ int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily,
 
 void MainWindow::on_buttonSaveTemplate_clicked()
 {
-    const QString fileName
-        = askForFiles(this, {FileQuestion::Save, windowfiles::kTemplates, tr(TemplateFilter), QStringLiteral("krxfnt.template")})
-              .path();
+    const QString fileName = askForFiles(this,
+                                         {FileQuestion::Save, windowfiles::kTemplates, tr(TemplateFilter),
+                                          QStringLiteral("krxfnt.template")})
+                                 .path();
     if (fileName.isEmpty())
         return;
     int error = 0;
     if (saveTemplate(fileName, &error) < 0) {
-        showFileFailure(
-            this, fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."), fileName,
-                                     error));
+        showFileFailure(this,
+                        fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
+                                           fileName, error));
     }
 }
 
 void MainWindow::on_buttonLoadTemplate_clicked()
 {
-    const QString fileName = askForFiles(this, {FileQuestion::OpenOne, windowfiles::kTemplates, tr(TemplateFilter)}).path();
+    const QString fileName
+        = askForFiles(this, {FileQuestion::OpenOne, windowfiles::kTemplates, tr(TemplateFilter)}).path();
     if (fileName.isEmpty())
         return;
     QString storedFamily;
@@ -276,8 +278,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
     }
     if (!unsaved.isEmpty()) {
-        showFileFailure(this, tr("Not everything could be saved to disk; the files from before are kept:")
-                                  + QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
+        showFileFailure(this,
+                        tr("Not everything could be saved to disk; the files from before are kept:")
+                            + QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
     }
     // The preview of a heavy chain may be in the middle of a long step: it
     // starts giving up now, while the window goes.

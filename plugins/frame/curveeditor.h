@@ -124,9 +124,10 @@ protected:
             curves.append(this->mTransformation->splineInterpolator(c)->knots());
         int error = 0;
         if (!this->mTransformation || !writeAcvFile(fileName, curves, &error))
-            showFileFailure(self(), fileFailureMessage(
-                                        Editor::tr("An unexpected error has happen while saving the file to disk."),
-                                        fileName, error));
+            showFileFailure(self(),
+                            fileFailureMessage(Editor::tr(
+                                                   "An unexpected error has happen while saving the file to disk."),
+                                               fileName, error));
     }
 
     // A knot moved, added or removed in the curves editor.

@@ -101,9 +101,8 @@ protected:
             return;
         std::array<LevelsChannel, Transformation::ChannelCount> levels;
         QString problem;
-        const auto refuse = [&](const QString& sentence) {
-            showFileFailure(self(), fileFailureMessage(sentence, path, problem));
-        };
+        const auto refuse
+            = [&](const QString& sentence) { showFileFailure(self(), fileFailureMessage(sentence, path, problem)); };
         switch (readAlvFile(path, Transformation::ChannelCount, levels.data(), &problem)) {
         case AlvResult::InvalidFormat:
             return refuse(Editor::tr("The file has an invalid format."));
@@ -134,9 +133,10 @@ protected:
             levels[size_t(channel)] = this->mTransformation->levels(channel);
         int error = 0;
         if (!writeAlvFile(path, Transformation::ChannelCount, levels.data(), &error))
-            showFileFailure(self(), fileFailureMessage(
-                                        Editor::tr("An unexpected error has happen while saving the file to disk."),
-                                        path, error));
+            showFileFailure(self(),
+                            fileFailureMessage(Editor::tr(
+                                                   "An unexpected error has happen while saving the file to disk."),
+                                               path, error));
     }
 
     InputLevelsWidget* mInputLevels = nullptr;

@@ -323,10 +323,11 @@ private slots:
         // An alpha curves file is too short for the four curves.
         QTest::newRow("14 bytes, one curve") << acvBytes({{{255, 0}, {0, 255}}}) << invalid << "cut short at byte 14";
         QTest::newRow("version 1") << acvBytes({line}, 1) << invalid << "not a curves file";
-        QTest::newRow("version 1, full size") << acvBytes({line, line, line, line}, 1) << invalid << "not a curves file";
+        QTest::newRow("version 1, full size")
+            << acvBytes({line, line, line, line}, 1) << invalid << "not a curves file";
         QTest::newRow("count 0") << acvBytes({line, line, line, line}, 4, 0) << invalid << "it holds no curve";
-        QTest::newRow("records cut short") << acvBytes({line, line, line, {{0, 0}, {9, 9}, {255, 255}}}).left(46)
-                                           << invalid << "cut short at byte 46";
+        QTest::newRow("records cut short")
+            << acvBytes({line, line, line, {{0, 0}, {9, 9}, {255, 255}}}).left(46) << invalid << "cut short at byte 46";
         QVector<QPair<int, int>> twenty(20, {0, 0});
         QTest::newRow("20 points") << acvBytes({line, twenty}) + QByteArray(80, '\0')
                                    << QStringLiteral("An unexpected error has happen while reading the curve data.")

@@ -345,8 +345,8 @@ private slots:
                                       << "The selected file has an unsupported format.\n\n%1";
         QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
                                        << "The selected file has an unsupported format.\n\n%1";
-        QTest::newRow("gone before loading") << QByteArray("x") << true
-                                             << "The selected file could not be opened.\n\n%1: No such file or directory";
+        QTest::newRow("gone before loading")
+            << QByteArray("x") << true << "The selected file could not be opened.\n\n%1: No such file or directory";
     }
 
     void failedLoadsTellTheUser()

@@ -345,8 +345,9 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(window->paletteView->palette()), 768), after);
         } else {
             // The sentence as it is, then the file and what is wrong with it.
-            QCOMPARE(message, QStringLiteral("The selected file doesn't contains a valid palette.\n\n") + path
-                                  + QStringLiteral(": no palette found in it"));
+            QCOMPARE(message,
+                     QStringLiteral("The selected file doesn't contains a valid palette.\n\n") + path
+                         + QStringLiteral(": no palette found in it"));
             QCOMPARE(after, before);
         }
     }
@@ -921,8 +922,9 @@ private slots:
         const QString path = dir.filePath(name);
         QString message;
         pressAnswering(child<QToolButton>(window.get(), "buttonOutput"), {chooseFile(path), readMessage(&message)});
-        QCOMPARE(message, QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
-                              + QStringLiteral(": ") + reason);
+        QCOMPARE(message,
+                 QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
+                     + QStringLiteral(": ") + reason);
         QVERIFY(!window->generator);
         QVERIFY(!window->busyIndicator->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -628,8 +628,9 @@ private slots:
         window->show();
         const qint64 start = korvatest::threadCpuMilliseconds();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonLoadTemplate"), Qt::LeftButton);
-        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format.\n\n") + file
-                            + QStringLiteral(": a chain of 65535 transformations, more than 256"));
+        QCOMPARE(shown,
+                 QStringLiteral("The selected file has an unknown format.\n\n") + file
+                     + QStringLiteral(": a chain of 65535 transformations, more than 256"));
         QVERIFY(korvatest::threadCpuMilliseconds() - start < 1000 * korvatest::kSlowdown);
         QVERIFY(preview().fillTransformations.isEmpty());
     }
@@ -676,7 +677,8 @@ private slots:
             QCOMPARE(preview().fontPointSize, 21.5);
             return;
         }
-        QCOMPARE(shown, QStringLiteral("The selected file has an unknown format.\n\n") + file + QStringLiteral(": ")
+        QCOMPARE(shown,
+                 QStringLiteral("The selected file has an unknown format.\n\n") + file + QStringLiteral(": ")
                      + problem);
     }
 
