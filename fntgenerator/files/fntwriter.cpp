@@ -274,6 +274,9 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
 
 namespace {
 
+bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
+                  bool compress, const QString& password, int* error);
+
 bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint characterGroups, const uchar* palette,
                   bool compress, const QString& password, int* error)
 {
@@ -282,11 +285,11 @@ bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint ch
     // Reserves the temporary file beside the target (same file system, so
     // the final rename is atomic).
     AtomicFile target(fileName);
-    return writeFnt(glyphs, target, depth, characterGroups, palette, compress, password, error);
+    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error);
 }
 
-bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error)
+bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
+                  bool compress, const QString& password, int* error)
 {
     if (error)
         *error = 0;
@@ -353,5 +356,24 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
         if (error)
             *error = EIO;
     }
+    return false;
+}
+
+bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
+              const uchar* palette, const bool& compress, const QString& password, int* error)
+{
+    if (error)
+        *error = 0;
+    // As above: nothing may leave it, and a failed target stays as it was.
+    try {
+        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = ENOMEM;
+    } catch (...) {
+        if (error)
+            *error = EIO;
+    }
+    target.cancel();
     return false;
 }
