@@ -434,9 +434,7 @@ private slots:
             QCOMPARE(mButton->image().size(), size);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(shown, message + QStringLiteral("
-
-") + path, korvatest::kWideTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, message + QStringLiteral("\n\n") + path, korvatest::kWideTimeoutMs);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
     }
