@@ -107,6 +107,7 @@ class FntGeneratorLimitsTest : public QObject
 private slots:
     void initTestCase()
     {
+        prepareProcessForGenerators();
         mFamily = loadFamily();
         if (mFamily.isEmpty())
             QSKIP("DejaVu Sans (fonts-dejavu-core) is needed");
@@ -167,15 +168,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], kLimitedPassArgument) == 0)
-        return limitedPass(argc, argv);
-    QApplication app(argc, argv);
-    prepareProcessForGenerators();
-    FntGeneratorLimitsTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVA_TEST_MAIN_WITH_CHILD(FntGeneratorLimitsTest, kLimitedPassArgument, limitedPass)
 
 #include "tst_fntgeneratorlimits.moc"

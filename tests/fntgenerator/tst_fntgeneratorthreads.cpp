@@ -102,6 +102,8 @@ class FntGeneratorThreadsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { prepareProcessForGenerators(); }
+
     void cloneRendersBesideEditedPreview()
     {
         const int id = QFontDatabase::addApplicationFont(
@@ -185,14 +187,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], kTwoProcessorsArgument) == 0)
-        return twoProcessorPass(argc, argv);
-    QApplication app(argc, argv);
-    prepareProcessForGenerators();
-    FntGeneratorThreadsTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVA_TEST_MAIN_WITH_CHILD(FntGeneratorThreadsTest, kTwoProcessorsArgument, twoProcessorPass)
 #include "tst_fntgeneratorthreads.moc"
