@@ -94,11 +94,15 @@ private slots:
             QCOMPARE(loadBlock(t.get(), before), before.size());
         const QByteArray kept = savedBlock(t.get());
 
-        const QString fault = korvatest::checkHostileLoad([&] {
-            qint64 position = 0;
-            return loadBlock(t.get(), block, &position) == consumed && position == consumed
-                && savedBlock(t.get()) == kept;
-        });
+        // The plug-in's own block is the valid one: like the rows' blocks,
+        // it is tens to hundreds of bytes long.
+        const auto loads = [&](const QByteArray& bytes, int read) {
+            return [&, bytes, read] {
+                qint64 position = 0;
+                return loadBlock(t.get(), bytes, &position) == read && position == read && savedBlock(t.get()) == kept;
+            };
+        };
+        const QString fault = korvatest::checkHostileLoad(loads(block, consumed), loads(kept, kept.size()));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };

@@ -12,13 +12,19 @@ namespace korvatest {
 
 namespace {
 
-// Far below what the faults cost (touching a picture of 4,097 pixels a side
-// takes tens of milliseconds, a loop over a count of 2^31 seconds), far
-// above a refusal, which takes microseconds but shares a busy runner's
-// processor core and caches.
-constexpr qint64 kProcessorTimeBoundNs = qint64(5000000) * kSlowdown;
+// A refusal reads less than a valid block of its size; a reader that loops
+// over a header's count of 2^31, or touches a picture of 4,097 pixels a
+// side, spends thousands of times what the valid block takes.
+constexpr qint64 kTimesReference = 10;
+// Every fault costs far more; the floor keeps a valid block that loads in
+// a few microseconds from making the bound as small as one interruption of
+// the thread.
+constexpr qint64 kLeastBoundNs = 200000;
 // The least of these runs is measured: a run can only be slowed by others.
-constexpr int kTimedRuns = 3;
+constexpr int kTimedRuns = 5;
+// The hostile load runs at least this often, each from the state the one
+// before left.
+constexpr int kLeastHostileRuns = 2;
 constexpr qint64 kAddressSpaceHeadroom = qint64(50) << 20;
 
 // Exit codes of the address-space-limited child.
@@ -57,18 +63,29 @@ int loadInLimitedChild(const std::function<bool()>& load)
 
 } // namespace
 
-QString checkHostileLoad(const std::function<bool()>& load)
+QString checkHostileLoad(const std::function<bool()>& load, const std::function<bool()>& reference)
 {
-    qint64 spent = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < kTimedRuns; ++run) {
+    const auto leastTime = [](const std::function<bool()>& run, qint64& least) {
         const qint64 start = threadCpuNanoseconds();
-        const bool right = load();
-        spent = std::min(spent, threadCpuNanoseconds() - start);
-        if (!right)
+        const bool right = run();
+        least = std::min(least, threadCpuNanoseconds() - start);
+        return right;
+    };
+    qint64 valid = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < kTimedRuns; ++run) {
+        if (!leastTime(reference, valid))
+            return QStringLiteral("the valid block did not load");
+    }
+    const qint64 bound = std::max(kTimesReference * valid, kLeastBoundNs);
+    qint64 spent = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < kTimedRuns && (run < kLeastHostileRuns || spent > bound); ++run) {
+        if (!leastTime(load, spent))
             return QStringLiteral("the load did not read what it should");
     }
-    if (spent >= kProcessorTimeBoundNs)
-        return QStringLiteral("the load took %1 us of processor time").arg(spent / 1000);
+    if (spent > bound)
+        return QStringLiteral("the load took %1 us of processor time, a valid block of its size %2 us")
+            .arg(spent / 1000)
+            .arg(valid / 1000.0, 0, 'f', 1);
     if (kSanitized)
         return QString(); // the sanitizers' shadow memory does not fit an address-space limit
     switch (loadInLimitedChild(load)) {

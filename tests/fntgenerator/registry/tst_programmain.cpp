@@ -231,6 +231,9 @@ int main(int argc, char** argv)
             && setrlimit(RLIMIT_AS, &limit) == 0;
     }
     defaultHandler = qInstallMessageHandler(recordXcbWarnings);
+    // An ignored signal stays ignored across exec: one that whatever started
+    // the test ignores would hide a main() that does not ignore it itself.
+    std::signal(SIGXFSZ, SIG_DFL);
     const int result = fntgeneratorMain(argc, argv);
 
     int failures = 0;

@@ -176,10 +176,13 @@ private slots:
         QFETCH(int, consumed);
         SampleTransformation t;
         const QByteArray before = saveOf(t);
-        const QString fault = korvatest::checkHostileLoad([&] {
-            qint64 position = 0;
-            return loadFrom(t, block, &position) == consumed && position == consumed && saveOf(t) == before;
-        });
+        const auto loads = [&](const QByteArray& bytes, int read) {
+            return [&, bytes, read] {
+                qint64 position = 0;
+                return loadFrom(t, bytes, &position) == read && position == read && saveOf(t) == before;
+            };
+        };
+        const QString fault = korvatest::checkHostileLoad(loads(block, consumed), loads(before, before.size()));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
