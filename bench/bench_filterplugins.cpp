@@ -148,11 +148,10 @@ bool loadBlock(ITransformation& transformation, QByteArray block)
     return transformation.load(&buffer) == block.size();
 }
 
-// Times apply() over the glyph of the point size. OpenCV keeps to the
-// calling thread, so the figures are those of one core.
-void applyOnOneCore(benchmark::State& state, ITransformation& transformation, int pointSize)
+// Times apply() over the image. OpenCV keeps to the calling thread, so the
+// figures are those of one core.
+void applyOnOneCore(benchmark::State& state, ITransformation& transformation, QImage image)
 {
-    QImage image = glyphImage(pointSize);
     const QRect rect = image.rect();
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
@@ -178,7 +177,7 @@ void applyGlow(benchmark::State& state, const char* suffix)
         state.SkipWithError("block refused");
         return;
     }
-    applyOnOneCore(state, *transformation, large ? 200 : 32);
+    applyOnOneCore(state, *transformation, glyphImage(large ? 200 : 32));
 }
 
 // The shadows and the satin. Argument 0: the defaults on a 32 pt glyph; 1:
@@ -199,10 +198,48 @@ void applyLightStyle(benchmark::State& state, const char* suffix)
             return;
         }
     }
-    applyOnOneCore(state, *transformation, large ? 200 : 32);
+    applyOnOneCore(state, *transformation, glyphImage(large ? 200 : 32));
+}
+
+// The box blur at a radius (argument 1) over a square of the side
+// (argument 0): up to the 4,096-pixel planes of the largest glyphs.
+void applyBoxBlurAtRadius(benchmark::State& state)
+{
+    std::unique_ptr<ITransformation> transformation = createOrSkip(state, "boxblur");
+    if (!transformation)
+        return;
+    QByteArray block;
+    for (const quint32 word : {12u, 1u, quint32(state.range(1))})
+        appendWord(block, word);
+    if (!loadBlock(*transformation, block)) {
+        state.SkipWithError("block refused");
+        return;
+    }
+    applyOnOneCore(state, *transformation, testImage(int(state.range(0))));
+}
+
+// A precise glow of size 250 over a square of the side: two distance
+// transforms (outer) or one (inner) of the whole plane.
+void applyPreciseGlowOnSquare(benchmark::State& state, const char* suffix)
+{
+    std::unique_ptr<ITransformation> transformation = createOrSkip(state, suffix);
+    if (!transformation)
+        return;
+    if (!loadBlock(*transformation, glowBlock(std::strcmp(suffix, "innerglow") == 0, 1, 250))) {
+        state.SkipWithError("block refused");
+        return;
+    }
+    applyOnOneCore(state, *transformation, testImage(int(state.range(0))));
 }
 
 } // namespace
+
+BENCHMARK(applyBoxBlurAtRadius)
+    ->ArgNames({"side", "radius"})
+    ->ArgsProduct({{1024, 4000}, {3, 60, 250}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(applyPreciseGlowOnSquare, innerglow, "innerglow")->Arg(1024)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(applyPreciseGlowOnSquare, outerglow, "outerglow")->Arg(1024)->Arg(3500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(applyStroke)->ArgNames({"pt", "fill"})->ArgsProduct({{32, 200}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 

@@ -81,6 +81,11 @@ constexpr int PremultiplyAvx2Group = 8;
 // exactly one, integer sums that round once at the end.
 constexpr int OpenCvGaussianFractionBits = 8;
 
+// OpenCV's precise Euclidean distance transform (trueDistTrans of
+// distransform.cpp): a column without a zero gives this squared distance,
+// and the row pass bounds its parabolas' intersections with it.
+constexpr float OpenCvDistanceInfinity = 1e15f;
+
 } // namespace imageproc
 } // namespace common
 } // namespace korvadesk

@@ -1,21 +1,18 @@
 #include "boxblurtransformation.h"
 
 #include "blurframe.h"
+#include "boxaverage.h"
 #include "boxblurtransformationwidget.h"
-
-#include <opencv2/imgproc.hpp>
 
 QImage* BoxBlurTransformation::apply(QImage* image, const QRect*, QPointF* offset)
 {
     // A negative radius (only a setter can give one) has no box.
     if (!transformationframe::isApplicable(image) || mRadius < 0)
         return nullptr;
-    const int side = 2 * qMin(mRadius, 32767) + 1;
+    const int radius = qMin(mRadius, 32767);
     return transformationframe::blurWithBorder(*image, mRadius, offset,
-                                               [side](const cv::Mat& source, cv::Mat& result) {
-                                                   cv::blur(source, result, cv::Size(side, side), cv::Point(-1, -1),
-                                                            cv::BORDER_DEFAULT);
-                                                   return true;
+                                               [radius](const cv::Mat& source, cv::Mat& result) {
+                                                   return transformationframe::boxAverage(source, result, radius);
                                                });
 }
 

@@ -2,6 +2,7 @@
 
 #include "transformationframe.h"
 
+#include "imageproc/distancetransform.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"
 #include "korva/korvagradient.h"
@@ -125,11 +126,12 @@ bool usableShape(const QImage& image, const GlowShape& shape)
 }
 
 // The exact Euclidean distance of every non-zero pixel to the nearest zero
-// one; 0 on the zero pixels.
+// one; 0 on the zero pixels. Empty when the pass stopped.
 cv::Mat distanceToOutside(const cv::Mat& plane)
 {
     cv::Mat distance;
-    cv::distanceTransform(plane, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    if (!imageproc::preciseDistanceTransform(plane, distance))
+        return cv::Mat();
     return distance;
 }
 
@@ -175,6 +177,8 @@ cv::Mat preciseGlowOf(const QImage& image, const GlowShape& shape)
         if (alpha.empty())
             return cv::Mat();
         const cv::Mat distance = distanceToOutside(alpha);
+        if (distance.empty())
+            return cv::Mat();
         cv::Mat glow(image.height(), image.width(), CV_8UC1);
         const quint8 flip = shape.source == 1 ? 0xFF : 0x00;
         for (int y = 0; y < glow.rows; ++y) {
@@ -190,8 +194,12 @@ cv::Mat preciseGlowOf(const QImage& image, const GlowShape& shape)
         return cv::Mat();
     cv::threshold(alpha, alpha, 128, 255, cv::THRESH_BINARY);
     const cv::Mat inside = distanceToOutside(alpha);
+    if (inside.empty())
+        return cv::Mat();
     cv::bitwise_not(alpha, alpha);
     const cv::Mat outside = distanceToOutside(alpha);
+    if (outside.empty())
+        return cv::Mat();
     // The signed distance to the edge, shifted by the size: the plane is
     // reused for the glow.
     for (int y = 0; y < alpha.rows; ++y) {

@@ -121,8 +121,8 @@ struct GlowShape
 // and grown by `size` on every side for an outer one. The softer technique
 // chokes (inner) or spreads (outer) the alpha by the spread radius and blurs
 // the rest; the precise one maps the Euclidean distance to the edge through
-// glowCurve. Empty when the image is not ARGB32 or the shape is out of
-// range.
+// glowCurve. Empty when the image is not ARGB32, the shape is out of range
+// or the pass stopped.
 cv::Mat softerGlow(const QImage& image, const GlowShape& shape);
 cv::Mat preciseGlow(const QImage& image, const GlowShape& shape);
 

@@ -1,0 +1,73 @@
+#include "partwaystop.h"
+
+#include "testsupport.h"
+
+#include <pthread.h>
+#include <thread>
+#include <time.h>
+
+namespace korvatest {
+
+namespace {
+
+// One run; the processor time it took.
+qint64 runStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, const std::function<void()>& step)
+{
+    clockid_t stepClock{};
+    if (pthread_getcpuclockid(pthread_self(), &stepClock) != 0)
+        return -1;
+    auto now = [stepClock] {
+        timespec t{};
+        clock_gettime(stepClock, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    stop = false;
+    std::atomic<bool> finished{false};
+    const qint64 start = threadCpuNanoseconds();
+    std::thread watcher([&] {
+        const timespec pause{0, 50000};
+        while (!finished.load()) {
+            if (now() - start >= afterNs) {
+                stop = true;
+                return;
+            }
+            nanosleep(&pause, nullptr);
+        }
+    });
+    step();
+    const qint64 spent = threadCpuNanoseconds() - start;
+    finished = true;
+    watcher.join();
+    return spent;
+}
+
+} // namespace
+
+qint64 leastTimeStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, int runs, const std::function<bool()>& step)
+{
+    qint64 least = -1;
+    for (int i = 0; i < runs; ++i) {
+        bool finished = false;
+        const qint64 spent = runStoppedPartWay(stop, afterNs, [&] { finished = step(); });
+        if (finished)
+            return -1;
+        if (least < 0 || spent < least)
+            least = spent;
+    }
+    return least;
+}
+
+qint64 leastProcessorTime(int runs, const std::function<void()>& step)
+{
+    qint64 least = -1;
+    for (int i = 0; i < runs; ++i) {
+        const qint64 start = threadCpuNanoseconds();
+        step();
+        const qint64 spent = threadCpuNanoseconds() - start;
+        if (least < 0 || spent < least)
+            least = spent;
+    }
+    return least;
+}
+
+} // namespace korvatest

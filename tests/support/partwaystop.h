@@ -1,0 +1,25 @@
+#ifndef KORVA_PARTWAYSTOP_H
+#define KORVA_PARTWAYSTOP_H
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+namespace korvatest {
+
+// Runs a step `runs` times on the calling thread while a watcher thread
+// sets `stop` once the calling thread has spent `afterNs` nanoseconds of
+// processor time in it: a stop raised part way through a long step,
+// measured in processor time so that a busy runner does not move it. The
+// step says whether it finished. Returns the least processor time a run
+// took, in nanoseconds; -1 when one finished although stopped.
+qint64 leastTimeStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, int runs, const std::function<bool()>& step);
+
+// The least processor time, in nanoseconds, that `step` takes on the
+// calling thread in `runs` runs.
+qint64 leastProcessorTime(int runs, const std::function<void()>& step);
+
+} // namespace korvatest
+
+#endif
