@@ -1,8 +1,9 @@
-#include "platform/filesizelimit.h"
-#include "window/mainwindow.h"
 #include "engine/pluginregistry.h"
 #include "engine/processsetup.h"
+#include "platform/filesizelimit.h"
+#include "platform/openglunderlimit.h"
 #include "platform/windowtreeracefilter.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QColor>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
 {
     letWritesFailPastFileSizeLimit();
     dropWindowTreeRaceWarnings();
+    leaveOpenGlUnloadedUnderAddressSpaceLimit();
     QApplication application(argc, argv);
     // Both names decide where the settings live.
     QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));

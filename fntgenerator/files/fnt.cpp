@@ -213,25 +213,41 @@ const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, 
     return glyph.data.get();
 }
 
+namespace {
+
+// The glyphs a strip of the text shows, in order.
+QVector<const FntGlyph*> stripSequence(const Fnt& glyphs, const QString& text)
+{
+    QVector<const FntGlyph*> sequence;
+    if (text.isEmpty()) {
+        for (const FntGlyph* glyph : glyphs.glyphs) {
+            if (hasImage(glyph))
+                sequence.append(glyph);
+        }
+    } else {
+        for (const char code : toWindows1252(text)) {
+            const FntGlyph* glyph = glyphs.glyphs[uchar(code)];
+            if (hasImage(glyph))
+                sequence.append(glyph);
+        }
+    }
+    return sequence;
+}
+
+} // namespace
+
+bool stripShowsGlyphs(const Fnt* glyphs, const QString& text)
+{
+    return glyphs && !stripSequence(*glyphs, text).isEmpty();
+}
+
 QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
                     const int& spacing)
 {
     if (!glyphs)
         return QImage();
 
-    QVector<const FntGlyph*> sequence;
-    if (text.isEmpty()) {
-        for (const FntGlyph* glyph : glyphs->glyphs) {
-            if (hasImage(glyph))
-                sequence.append(glyph);
-        }
-    } else {
-        for (const char code : toWindows1252(text)) {
-            const FntGlyph* glyph = glyphs->glyphs[uchar(code)];
-            if (hasImage(glyph))
-                sequence.append(glyph);
-        }
-    }
+    const QVector<const FntGlyph*> sequence = stripSequence(*glyphs, text);
 
     // Glyphs that reach above the ascent have a negative top; the whole strip
     // is lowered by the most negative one so that nothing is cut off.

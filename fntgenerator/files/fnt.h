@@ -84,6 +84,10 @@ void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearc
 // they were made for it and its image has not changed since; else null.
 const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, int depth, const uchar* palette);
 
+// Whether a strip of the text has glyphs to draw: when it does, a null strip
+// means its image could not be made (no memory, or beyond any image's size).
+bool stripShowsGlyphs(const Fnt* glyphs, const QString& text);
+
 // The glyphs of the text's codes (or every slot when the text is empty) side
 // by side or stacked; null when nothing is drawn.
 QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,

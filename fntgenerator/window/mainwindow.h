@@ -222,6 +222,7 @@ private:
     // For a file the window reads or writes on its own thread when memory
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();
+    static QString previewTooLargeMessage();
 
     Ui::MainWindow* ui;
     korvadesk::common::widgets::FontComboBox* comboFontFamily = nullptr;

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QWindowStateChangeEvent>
 
+#include <memory>
+#include <new>
+
 QString MainWindow::previewText() const
 {
     return ui->textPreviewText->text();
@@ -122,14 +125,39 @@ void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
 
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
 {
-    previewFailureShown.clear();
+    const std::unique_ptr<Fnt> glyphs(fnt);
     // A pass asked for before the last group was switched off, or the text
     // emptied, ends after the preview was cleared; nothing is asked for
     // after it.
-    if (fnt && previewBlankReason().isEmpty())
-        previewWindow->setImage(buildPreviewImage(fnt, previewText(), selectedDepth(), paletteBuffer));
-    delete fnt;
+    if (!glyphs || !previewBlankReason().isEmpty()) {
+        previewFailureShown.clear();
+        previewWindow->showLoadingIcon(false);
+        return;
+    }
+    const QString text = previewText();
+    QImage image;
+    try {
+        image = buildPreviewImage(glyphs.get(), text, selectedDepth(), paletteBuffer);
+    } catch (const std::bad_alloc&) {
+        image = QImage();
+    }
+    // The glyphs were made, but not the picture of them all side by side:
+    // as for a pass that failed, the last preview stays and the user hears
+    // why once.
+    if (image.isNull() && stripShowsGlyphs(glyphs.get(), text)) {
+        On_previewGenerator_fntGenerationFailed(previewTooLargeMessage());
+        return;
+    }
+    previewFailureShown.clear();
+    previewWindow->setImage(image);
     previewWindow->showLoadingIcon(false);
+}
+
+QString MainWindow::previewTooLargeMessage()
+{
+    return tr("There is not enough memory to show the preview: the text's glyphs side by side make too large a "
+              "picture. Shorten the preview text, reduce the font size or the transformations, or close other "
+              "programs.");
 }
 
 void MainWindow::showPage(QWidget* page)

@@ -10,6 +10,7 @@
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,28 @@ const QString GroupBoxes[]
 
 // Set where a refresh would overwrite it.
 const QString NoRefreshMarker = QStringLiteral("<no refresh>");
+
+// Makes every glyph a 16 MB block: the text's 32 glyphs side by side take
+// half a gigabyte, while one glyph made once takes little.
+class LargeGlyphTransformation : public ITransformation
+{
+public:
+    static constexpr int Width = 4000;
+    static constexpr int Height = 1000;
+
+    ITransformation* clone() override { return new LargeGlyphTransformation; }
+    QImage* apply(QImage* image, const QRect*, QPointF*) override
+    {
+        if (!image || image->format() != QImage::Format_ARGB32)
+            return nullptr;
+        auto* result = new QImage(Width, Height, QImage::Format_ARGB32);
+        result->fill(0xFF000000u);
+        return result;
+    }
+    int load(QIODevice*) override { return 0; }
+    int save(QIODevice*) override { return 0; }
+    QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("large glyph")}}; }
+};
 
 } // namespace
 
@@ -424,6 +447,65 @@ private slots:
         window->refreshPreview();
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
         QCOMPARE(failed.count(), 4);
+    }
+
+    // Glyphs that were made but cannot be shown side by side, for want of
+    // memory, are told once as such; the last preview stays, and a shorter
+    // text is shown again. In a process of its own, under an address-space
+    // limit.
+    void previewBeyondMemoryIsToldOnceAndKeepsTheLastPreview()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the limited run");
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVA_MAINWINDOW_PHASE"), QStringLiteral("limited"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("previewBeyondMemoryPhase")});
+        QVERIFY(process.waitForFinished(korvatest::kWideTimeoutMs));
+        const QByteArray output = process.readAll();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : MainWindowTest::previewBeyondMemoryPhase()"), output.constData());
+    }
+
+    void previewBeyondMemoryPhase()
+    {
+        if (qEnvironmentVariable("KORVA_MAINWINDOW_PHASE") != QLatin1String("limited"))
+            QSKIP("runs in the process of previewBeyondMemoryIsToldOnceAndKeepsTheLastPreview");
+        const QImage good = shownPreview();
+        QVERIFY(!good.isNull());
+        // Room for a pass that makes one large glyph, not for 32 side by side.
+        QVERIFY(korvatest::limitAddressSpace(korvatest::addressSpaceBytes() + (qint64(200) << 20)));
+        QStringList told;
+        ModalAnswerer answerer({noteText(&told), noteText(&told)});
+        QSignalSpy delivered(&preview(), &FntGenerator::fntGenerated);
+        auto* large = new TransformationEntry(QString());
+        large->transformation = new LargeGlyphTransformation;
+        preview().fillTransformations << large;
+        auto* text = child<QLineEdit>(window.get(), "textPreviewText");
+        text->setText(QString(text->maxLength(), QLatin1Char('i')));
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, korvatest::kWideTimeoutMs);
+        QVERIFY2(told.first().startsWith(QStringLiteral("There is not enough memory to show the preview")),
+                 qPrintable(told.first()));
+        QCOMPARE(previewWindow()->getImage(), good);
+        QVERIFY(!previewWindow()->isLoadingIconShown());
+
+        // The same pass again is not told again.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), korvatest::kWideTimeoutMs);
+        const int passes = delivered.count();
+        window->refreshPreview();
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() > passes && !preview().isRunning(), korvatest::kWideTimeoutMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(previewWindow()->getImage(), good);
+
+        text->setText(QStringLiteral("ii"));
+        QTRY_COMPARE_WITH_TIMEOUT(previewWindow()->getImage().width(), 2 * LargeGlyphTransformation::Width + 1,
+                                  korvatest::kWideTimeoutMs);
+        QCOMPARE(told.size(), 1);
     }
 
     // An effect whose step fails is not an effect left out: the preview

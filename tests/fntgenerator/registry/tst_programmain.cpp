@@ -100,8 +100,12 @@ private slots:
     // database changes.
     void generatorsPreparedByMain()
     {
-        if (addressSpaceLimited)
+        if (addressSpaceLimited) {
             QCOMPARE(passLaneCount(), 1);
+            // The windowing system's OpenGL driver, which the window never
+            // uses, is left unmapped.
+            QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+        }
         // A glyph kept in the cache is made again after the signal.
         const GlyphCacheKey key{QStringLiteral("probe"), 'x'};
         int made = 0;
@@ -224,6 +228,7 @@ int main(int argc, char** argv)
     qputenv("LANG", "de_DE.UTF-8");
     qunsetenv("LC_ALL");
     qunsetenv("LC_MESSAGES");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
     rlimit limit{};
     if (kMayLimitAddressSpace && getrlimit(RLIMIT_AS, &limit) == 0) {
         limit.rlim_cur = rlim_t(korvadesk::common::misc::addressSpaceInUse() + (std::size_t(520) << 20));
