@@ -1,11 +1,10 @@
 // The 8-bit conversion's palette search against a plain scan written from
-// the rule: entries 2..255 in order, squared distance, an exact match taken
-// at once, else the first entry with the smallest distance (the best
-// distance starting at 250000 as a float).
+// the rule (korvatest::plainNearestEntry).
 
 #include "engine/laneworkspace.h"
 #include "engine/palettesearch.h"
 #include "files/fnt.h"
+#include "fntsets.h"
 #include "korva/korvapalette.h"
 
 #include <QRandomGenerator>
@@ -14,25 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-int plainNearest(const QByteArray& palette, int red, int green, int blue)
-{
-    int best = 0;
-    float bestDistance = 250000.0f;
-    for (int i = 2; i < 256; ++i) {
-        const int dr = uchar(palette[3 * i]) - red;
-        const int dg = uchar(palette[3 * i + 1]) - green;
-        const int db = uchar(palette[3 * i + 2]) - blue;
-        const float distance = float(dr * dr + dg * dg + db * db);
-        if (distance == 0.0f)
-            return i;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
-}
 
 QByteArray paletteOf(const std::function<QRgb(int)>& entry)
 {
@@ -129,7 +109,7 @@ private slots:
         const uchar* table = reinterpret_cast<const uchar*>(palette.constData());
         QVector<int> expected;
         for (const QRgb c : colours)
-            expected.append(plainNearest(palette, qRed(c), qGreen(c), qBlue(c)));
+            expected.append(korvatest::plainNearestEntry(palette, qRed(c), qGreen(c), qBlue(c)));
         // Twice with one search, as a lane converts glyph after glyph: the
         // second pass is served from the candidates and answers the first
         // one kept.

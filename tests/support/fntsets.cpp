@@ -51,4 +51,23 @@ QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fn
     return outcome;
 }
 
+int plainNearestEntry(const QByteArray& palette, int red, int green, int blue)
+{
+    int best = 0;
+    float bestDistance = 250000.0f;
+    for (int i = 2; i < 256; ++i) {
+        const int dr = uchar(palette[3 * i]) - red;
+        const int dg = uchar(palette[3 * i + 1]) - green;
+        const int db = uchar(palette[3 * i + 2]) - blue;
+        const float distance = float(dr * dr + dg * dg + db * db);
+        if (distance == 0.0f)
+            return i;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
 } // namespace korvatest

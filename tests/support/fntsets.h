@@ -19,6 +19,12 @@ QString firstDifference(const Fnt& a, const Fnt& b);
 // "aborted" or "failed". The glyph set goes to `result` when given.
 QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result = nullptr);
 
+// The 8-bit conversion's palette entry for a colour, by the plain rule:
+// entries 2..255 in order, squared distance, an exact match taken at once,
+// else the first entry with the smallest distance (the best distance
+// starting at 250000 as a float).
+int plainNearestEntry(const QByteArray& palette, int red, int green, int blue);
+
 } // namespace korvatest
 
 #endif
