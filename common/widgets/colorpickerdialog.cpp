@@ -26,18 +26,21 @@ ColorPickerDialog::ColorPickerDialog(QWidget* parent) : QDialog(parent), mUi(new
             SLOT(On_mColorPresetPopUp_colorSelected(KorvaColor)));
 }
 
-// Only a dialog that was on screen has a place worth keeping.
+// Only a dialog that was on screen has a place worth keeping. It is kept as
+// the dialog closes, so that the window's close handler, which closes the
+// dialogs still open first, writes it with the rest of the settings; one
+// destroyed on screen keeps it here.
 ColorPickerDialog::~ColorPickerDialog()
 {
-    if (mWasShown)
+    if (isVisible())
         storeDialogPlace(this, QStringLiteral("colorPicker"));
     delete mUi;
 }
 
-void ColorPickerDialog::showEvent(QShowEvent* event)
+void ColorPickerDialog::hideEvent(QHideEvent* event)
 {
-    mWasShown = true;
-    QDialog::showEvent(event);
+    storeDialogPlace(this, QStringLiteral("colorPicker"));
+    QDialog::hideEvent(event);
 }
 
 ColorPresetPopUp* ColorPickerDialog::colorPresetPopUp() const

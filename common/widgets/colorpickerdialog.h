@@ -59,7 +59,7 @@ public slots:
     void showColorWheel();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void on_mColorPickerWidget_colorChanged(QColor color);
@@ -71,7 +71,6 @@ private slots:
 private:
     Ui_ColorPickerDialog* mUi;
     ColorPresetPopUp* mColorPresetPopUp;
-    bool mWasShown = false;
 };
 
 } // namespace widgets

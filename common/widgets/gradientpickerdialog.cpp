@@ -53,17 +53,19 @@ GradientPickerDialog::GradientPickerDialog(QWidget* parent) : QDialog(parent)
 }
 
 // A dialog that never opened has no place of its own to remember; storing
-// its unplaced origin would pin every later one to the screen's corner.
+// its unplaced origin would pin every later one to the screen's corner. As
+// for the colour picker, the place is kept as the dialog closes, or here
+// when it is destroyed on screen.
 GradientPickerDialog::~GradientPickerDialog()
 {
-    if (mWasShown)
+    if (isVisible())
         storeDialogPlace(this, QLatin1String(kPlaceGroup));
 }
 
-void GradientPickerDialog::showEvent(QShowEvent* event)
+void GradientPickerDialog::hideEvent(QHideEvent* event)
 {
-    mWasShown = true;
-    QDialog::showEvent(event);
+    storeDialogPlace(this, QLatin1String(kPlaceGroup));
+    QDialog::hideEvent(event);
 }
 
 void GradientPickerDialog::setupForm()

@@ -83,7 +83,7 @@ signals:
     void referenceGradientChanged();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void on_mWidgetPicker_gradientTypeChanged(int v);
@@ -111,7 +111,6 @@ private:
     QToolButton* mButtonSave = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
     GradientPresetPopUp* mGradientPresetPopUp = nullptr;
-    bool mWasShown = false;
 };
 
 } // namespace widgets

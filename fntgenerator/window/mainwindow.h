@@ -219,6 +219,9 @@ private:
     // and closes the window when the user asked for that during the run.
     void endFontOutput(const QString& failure);
     void informUser(const QString& text, const QString& title = QString());
+    // Closes the dialogs and pop-ups still open, before the settings are
+    // written at closing.
+    void closeOtherWindows();
     // For a file the window reads or writes on its own thread when memory
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();

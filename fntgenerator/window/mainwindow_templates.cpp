@@ -16,10 +16,12 @@
 #include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -261,6 +263,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    closeOtherWindows();
     // Everything is tried; what fails keeps its file from before.
     QStringList unsaved;
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
@@ -286,6 +289,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // starts giving up now, while the window goes.
     previewGenerator.requestStop();
     event->accept();
+}
+
+// A picker open when the program is told to quit keeps its place as it
+// closes: then it is written with the rest. Its destructor may never run,
+// since main() does not wait long for a pass that cannot stop.
+void MainWindow::closeOtherWindows()
+{
+    QList<QPointer<QWidget>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != this && widget != previewWindow && widget->isVisible())
+            open << widget;
+    }
+    for (const QPointer<QWidget>& widget : qAsConst(open)) {
+        if (widget)
+            widget->close();
+    }
 }
 
 bool MainWindow::passesEnded(int milliseconds)

@@ -5,7 +5,17 @@
 #include <QImage>
 #include <QVBoxLayout>
 
+#ifdef TEST_PLUGIN_SLOW
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
+
 namespace {
+
+#ifdef TEST_PLUGIN_SLOW
+std::atomic<bool> slowStepEntered{false};
+#endif
 
 QHash<QString, QString> testInfo()
 {
@@ -46,6 +56,12 @@ QImage* TestTransformation::apply(QImage* image, const QRect*, QPointF*)
 {
     if (!image || image->format() != QImage::Format_ARGB32)
         return nullptr;
+#ifdef TEST_PLUGIN_SLOW
+    // A step that never looks at its pass's stop flag and takes half a
+    // minute: the pass it is in cannot end when it is asked to.
+    slowStepEntered = true;
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+#endif
     auto* result = new QImage(image->copy());
     result->invertPixels(QImage::InvertRgb);
     return result;
@@ -136,3 +152,11 @@ KORVA_TRANSFORMATION_EXPORT QHash<QString, QString> getTransformationInfo()
 {
     return testInfo();
 }
+
+#ifdef TEST_PLUGIN_SLOW
+// Whether a pass has entered the slow step.
+KORVA_TRANSFORMATION_EXPORT int testSlowStepEntered()
+{
+    return slowStepEntered ? 1 : 0;
+}
+#endif
