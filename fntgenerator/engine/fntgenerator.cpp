@@ -136,7 +136,8 @@ QString exceptionMessage()
 
 // One output glyph: rendered, stroked, through both chains and composed.
 // Null when a step fails or a stop is requested part way; `failure` then
-// names a cause the user must hear of, if there is one.
+// names the cause, unless a stop was requested or the stroke refused its
+// input.
 FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const FntGenerator::PassRequest& request,
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
@@ -147,7 +148,13 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
     std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
         return renderGlyph(font, request.ascent, character, request.antialias);
     }));
-    if (!fill || stopRequested())
+    // The glyph's image is all a render allocates beyond what throws: only a
+    // refused image leaves no glyph.
+    if (!fill) {
+        failure = noMemoryMessage();
+        return nullptr;
+    }
+    if (stopRequested())
         return nullptr;
 
     std::unique_ptr<FntGlyph> stroke;
@@ -157,6 +164,8 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
             return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, workspace.stroke);
         }));
         if (!stroke) {
+            // Without a recorded failure the band refused its input (a width
+            // or a glyph beyond what it enlarges): the pass ends as aborted.
             if (context.failure != StepFailure::None && !stopRequested())
                 failure = stepFailureMessage(context.failure, FntGenerator::tr("the stroke"), context.what);
             return nullptr;
@@ -185,8 +194,12 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
     if (stroke && !runChain(*stroke, strokeChain, true))
         return nullptr;
 
-    if (stroke && fill->image && stroke->image)
-        return composeGlyphs(*fill, *stroke);
+    if (stroke && fill->image && stroke->image) {
+        FntGlyph* composed = composeGlyphs(*fill, *stroke);
+        if (!composed)
+            failure = noMemoryMessage(); // its image was refused
+        return composed;
+    }
     return stroke ? stroke.release() : fill.release();
 }
 

@@ -103,8 +103,18 @@ ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique
             delete result;
             continue;
         }
-        if (result->format() != QImage::Format_ARGB32)
+        if (result->format() != QImage::Format_ARGB32) {
             *result = result->convertToFormat(QImage::Format_ARGB32);
+            // A conversion Qt could not have the memory for is the step's
+            // failure, not a glyph left without an image.
+            if (result->isNull()) {
+                delete result;
+                recordStepFailure(StepFailure::OutOfMemory, "the step's picture could not be converted");
+                if (failedStep)
+                    *failedStep = transformation.get();
+                return ChainOutcome::StepFailed;
+            }
+        }
         delete glyph.image;
         glyph.image = result;
         glyph.anchorX = std::trunc(offset.x());
