@@ -42,6 +42,9 @@ template class Workspace<StrokeWorkspaceContents>;
 
 namespace {
 
+// Source rows enlarged between two looks at the pass's stop flag.
+constexpr int kRowsBetweenStopChecks = 32;
+
 enum StrokePosition { Outside = 0, Center = 1, Inside = 2 };
 
 struct TrimWorkspace
@@ -94,13 +97,15 @@ cv::Mat workspaceMatrix(WorkspaceBuffer& buffer, int rows, int cols, int channel
 // The image with `pad` transparent pixels on every side, each pixel a
 // factor x factor block of itself: what QImage::copy with a margin followed
 // by QImage::scaledToWidth(factor * width, Qt::FastTransformation) gives,
-// done on scan lines.
+// done on scan lines. False when the pass stopped part way.
 template <int Channels>
-void enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
+bool enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
 {
     const int width = image.width();
     const size_t lineBytes = plane.step[0];
     for (int y = 0; y < plane.rows / factor; ++y) {
+        if (y % kRowsBetweenStopChecks == kRowsBetweenStopChecks - 1 && interrupted())
+            return false;
         uchar* first = plane.ptr<uchar>(y * factor);
         std::memset(first, 0, lineBytes);
         const int source = y - pad;
@@ -119,6 +124,7 @@ void enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
         for (int i = 1; i < factor; ++i)
             std::memcpy(plane.ptr<uchar>(y * factor + i), first, lineBytes);
     }
+    return true;
 }
 
 // Whether every byte of the tile has the value.
@@ -141,7 +147,8 @@ static_assert(qint64(kTileSourceSide) * kTileSourceSide * 4 < QtImagePoolThresho
               "ARGB32 tiles must stay below Qt's threading threshold");
 
 // The band reduced by its factor with QImage::scaledToWidth in
-// Qt::SmoothTransformation mode and converted to ARGB32, tile by tile.
+// Qt::SmoothTransformation mode and converted to ARGB32, tile by tile. Null
+// when the pass stopped part way.
 QImage* reduce(const Plane& band, WorkspaceBuffer& tileMemory)
 {
     const int f = band.factor;
@@ -151,11 +158,16 @@ QImage* reduce(const Plane& band, WorkspaceBuffer& tileMemory)
         recordStepFailure(StepFailure::OutOfMemory, "the stroke image was refused");
         return nullptr;
     }
-    result->fill(0);
     const int tileWidth = kTileSourceSide / f, tileHeight = kTileSourceSide / f;
     for (int top = 0; top < height; top += tileHeight) {
+        if (interrupted())
+            return nullptr;
+        // Cleared a row of tiles at a time: the first touch of a large
+        // image's memory is slow, and is looked after here with the rest.
+        const int rows = std::min(tileHeight, height - top);
+        std::memset(result->scanLine(top), 0, size_t(result->bytesPerLine()) * size_t(rows));
         for (int left = 0; left < width; left += tileWidth) {
-            const int w = std::min(tileWidth, width - left), h = std::min(tileHeight, height - top);
+            const int w = std::min(tileWidth, width - left), h = rows;
             const cv::Mat tile = band.matrix(cv::Rect(left * f, top * f, w * f, h * f));
             if (uniform(tile, 0))
                 continue; // reduces to 0, as the result already is
@@ -219,10 +231,9 @@ QImage* band(const QImage& image, int position, int pad, int dilateSize, int ero
     Plane shape{channels, factor, workspaceMatrix(workspace.shape, rows, cols, channels)};
     if (shape.matrix.empty())
         return nullptr;
-    if (channels == 1)
-        enlarge<1>(image, pad, factor, shape.matrix);
-    else
-        enlarge<4>(image, pad, factor, shape.matrix);
+    if (!(channels == 1 ? enlarge<1>(image, pad, factor, shape.matrix)
+                        : enlarge<4>(image, pad, factor, shape.matrix)))
+        return nullptr;
 
     auto morphology = [&](WorkspaceBuffer& memory, bool dilate, cv::Mat& result) {
         result = workspaceMatrix(memory, rows, cols, channels);

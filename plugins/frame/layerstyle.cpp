@@ -329,7 +329,7 @@ QImage* drawGlow(const QImage& image, const GlowSettings& s, const LookUpTable& 
     if (glow.isNull() || stepInterrupted())
         return nullptr;
     auto result = std::make_unique<QImage>(glow.size(), QImage::Format_ARGB32);
-    if (!allocated(*result))
+    if (!allocated(*result) || !clearedInBands(*result))
         return nullptr;
     QPainter painter(result.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -3,6 +3,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstring>
+
 // How a plug-in's apply() hears that its pass stops and tells the host why
 // it failed. The shared library defines these; they are referenced weakly,
 // so that the plug-ins which do not link it (the blurs, the alpha threshold)
@@ -45,6 +48,23 @@ inline bool allocated(const QImage& image) noexcept
         return true;
     reportOutOfMemory();
     return false;
+}
+
+// Clears a new image band by band, looking at the stop flag between bands:
+// the first touch of a large image's memory is slow (every page is faulted
+// in) and would otherwise happen inside a paint that cannot stop. False when
+// the pass stopped.
+inline bool clearedInBands(QImage& image) noexcept
+{
+    constexpr int RowsPerBand = 64;
+    const size_t lineBytes = size_t(image.bytesPerLine());
+    for (int y = 0; y < image.height(); y += RowsPerBand) {
+        if (stepInterrupted())
+            return false;
+        const int rows = std::min(RowsPerBand, image.height() - y);
+        std::memset(image.scanLine(y), 0, lineBytes * size_t(rows));
+    }
+    return true;
 }
 
 } // namespace transformationframe

@@ -25,7 +25,8 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
     // the shape as well.
     QImage layer(glyph.size(), QImage::Format_ARGB32);
     auto result = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
-    if (colored.isNull() || stepInterrupted() || !allocated(layer) || !allocated(*result))
+    if (colored.isNull() || stepInterrupted() || !allocated(layer) || !allocated(*result)
+        || !clearedInBands(*result))
         return nullptr;
     layer.fill(quint32(shadow.opacity) << 24 | shadow.color);
     {

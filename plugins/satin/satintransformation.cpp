@@ -26,9 +26,8 @@ QImage* satinMask(const QImage& glyph, int size, const QPointF& shift)
     // The copies' colours never reach the result: an alpha ramp will do.
     const QImage shape = blurredCaster(glyph, Caster::Shape, size, spreadGeometry(size, 0), 0, 255);
     auto mask = std::make_unique<QImage>(glyph.size(), QImage::Format_ARGB32);
-    if (shape.isNull() || stepInterrupted() || !allocated(*mask))
+    if (shape.isNull() || stepInterrupted() || !allocated(*mask) || !clearedInBands(*mask))
         return nullptr;
-    mask->fill(0);
     QPainter painter(mask.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

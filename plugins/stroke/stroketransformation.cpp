@@ -49,13 +49,15 @@ QImage* StrokeTransformation::apply(QImage* image, const QRect*, QPointF* offset
             return new QImage(image->copy());
         std::unique_ptr<QImage> band(imageproc::createStrokeFromImage(image, mStrokeSize, mPosition));
         if (!band)
-            return new QImage(image->copy());
+            return stepInterrupted() ? nullptr : new QImage(image->copy());
         // 2. The band image has the same border on all four sides.
         const int border = (band->width() - image->width()) / 2;
         if (offset)
             *offset += QPointF(border, border);
         // 3. Fill it, anchored at the moved offset.
         fillBand(*band, offset);
+        if (stepInterrupted())
+            return nullptr;
         // 4. The glyph behind the band.
         QPainter painter(band.get());
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
