@@ -78,6 +78,19 @@ public:
     QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("large glyph")}}; }
 };
 
+// Counts a generator's failures on the test's thread. The worker emits
+// them, and a QSignalSpy would record them there, beside the test's reads.
+struct FailureCount
+{
+    explicit FailureCount(FntGenerator* generator)
+    {
+        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver, [this] { ++count; });
+    }
+
+    QObject receiver;
+    int count = 0;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -426,12 +439,12 @@ private slots:
         QVERIFY(!good.isNull());
         QStringList told;
         ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
-        QSignalSpy failed(&preview(), &FntGenerator::fntGenerationFailed);
+        FailureCount failed(&preview());
         auto* growing = new TestTransformation(MaximumGlyphSide / 2);
         preview().fillTransformations << testEntry(growing);
         for (int pass = 1; pass <= 3; ++pass) {
             window->refreshPreview();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, korvatest::kWideTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
             // The window has heard of it.
             QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         }
@@ -446,7 +459,7 @@ private slots:
         growing->setMargin(MaximumGlyphSide);
         window->refreshPreview();
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
-        QCOMPARE(failed.count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count, 4, korvatest::kWideTimeoutMs);
     }
 
     // Glyphs that were made but cannot be shown side by side, for want of
@@ -536,12 +549,12 @@ private slots:
         ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
         const QRegularExpression logged(QStringLiteral("^Font generation failed: ")
                                         + QRegularExpression::escape(cause));
-        QSignalSpy failed(&preview(), &FntGenerator::fntGenerationFailed);
+        FailureCount failed(&preview());
         fillTransformation(0)->level = level;
         for (int pass = 1; pass <= 2; ++pass) {
             QTest::ignoreMessage(QtWarningMsg, logged);
             window->refreshPreview();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), pass, korvatest::kWideTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         }
         QCOMPARE(told, QStringList({cause}));

@@ -1,10 +1,12 @@
 // Runs the program's own main() with the test plug-in folder beside this
 // executable and looks at the running program from inside its event loop,
 // then at what is left when main() has returned.
+#include "engine/fntgenerator.h"
 #include "engine/glyphcache.h"
 #include "engine/lanebudget.h"
 #include "engine/pluginregistry.h"
 #include "misc/addressspace.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -213,7 +216,19 @@ static void inspectRunningProgram()
         QObject::connect(window, &QObject::destroyed, [editorWidget] { editorWidget->deleteLater(); });
     }
 
-    loopResult = 40 + failures;
+    // main() gives a pass still running after the loop 800 ms to end, then
+    // leaves at once, without the checks below; a slow runner may still be
+    // rendering the first preview here.
+    const bool passesEnded = QTest::qWaitFor(
+        [window] {
+            const QList<FntGenerator*> generators
+                = window ? window->findChildren<FntGenerator*>() : QList<FntGenerator*>();
+            return std::none_of(generators.begin(), generators.end(),
+                                [](const FntGenerator* generator) { return generator->isRunning(); });
+        },
+        korvatest::kWideTimeoutMs);
+
+    loopResult = 40 + failures + (passesEnded ? 0 : 1);
     QCoreApplication::exit(loopResult);
 }
 
