@@ -144,16 +144,21 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
                     const std::function<bool()>& stopRequested, LaneWorkspace& workspace, const StepContext& context,
                     QString& failure)
 {
+    // A step that made nothing says why in the step context; without a
+    // recorded failure it refused its input (a stroke width or a glyph
+    // beyond what the band enlarges), and the pass ends as aborted.
+    const auto madeNothing = [&](const QString& step) -> FntGlyph* {
+        if (context.failure != StepFailure::None && !stopRequested())
+            failure = stepFailureMessage(context.failure, step, context.what);
+        return nullptr;
+    };
+
     const QChar character = windows1252ToUnicode(code);
     std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
         return renderGlyph(font, request.ascent, character, request.antialias);
     }));
-    // The glyph's image is all a render allocates beyond what throws: only a
-    // refused image leaves no glyph.
-    if (!fill) {
-        failure = noMemoryMessage();
-        return nullptr;
-    }
+    if (!fill)
+        return madeNothing(FntGenerator::tr("the glyph"));
     if (stopRequested())
         return nullptr;
 
@@ -163,13 +168,8 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
         stroke.reset(cachedGlyph({fontKey, character.unicode(), width, request.strokePosition}, [&] {
             return strokeGlyph(*fill, request.strokeWidth, request.strokePosition, workspace.stroke);
         }));
-        if (!stroke) {
-            // Without a recorded failure the band refused its input (a width
-            // or a glyph beyond what it enlarges): the pass ends as aborted.
-            if (context.failure != StepFailure::None && !stopRequested())
-                failure = stepFailureMessage(context.failure, FntGenerator::tr("the stroke"), context.what);
-            return nullptr;
-        }
+        if (!stroke)
+            return madeNothing(FntGenerator::tr("the stroke"));
     }
 
     auto runChain
@@ -196,9 +196,7 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
 
     if (stroke && fill->image && stroke->image) {
         FntGlyph* composed = composeGlyphs(*fill, *stroke);
-        if (!composed)
-            failure = noMemoryMessage(); // its image was refused
-        return composed;
+        return composed ? composed : madeNothing(FntGenerator::tr("the glyph"));
     }
     return stroke ? stroke.release() : fill.release();
 }

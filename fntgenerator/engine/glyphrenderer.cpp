@@ -24,8 +24,11 @@ FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antia
     // Black on transparent is the same in premultiplied and straight form,
     // so the fast premultiplied raster path gives the straight image exactly.
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    if (image.isNull()) {
+        korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
+                                                        "the glyph's image was refused");
         return nullptr;
+    }
     image.fill(0);
     {
         QPainter painter(&image);
@@ -134,8 +137,11 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
     const double y = std::max(fill.anchorY, stroke.anchorY);
 
     QImage image(int(united.width()), int(united.height()), QImage::Format_ARGB32);
-    if (image.isNull())
+    if (image.isNull()) {
+        korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
+                                                        "the composed glyph's image was refused");
         return nullptr;
+    }
     image.fill(0);
     {
         // Painted through a second image over the same pixels, whose paint

@@ -20,6 +20,7 @@ class ITransformation;
 // The character as an opaque black shape on a transparent ARGB32 image whose
 // left edge touches the shape; `top` is the shape's first row (rounded down)
 // below the top of the ascent, the anchor its horizontal centre and baseline.
+// Null when the image is refused, recorded as memory in the step context.
 FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias);
 
 // Widths that the stroke band quantises to nothing (above 0, below 0.25)
@@ -50,6 +51,7 @@ ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique
                                   const std::function<bool()>& interrupted, ITransformation** failedStep = nullptr);
 
 // Fill and stroke aligned on their anchors, the stroke drawn over the fill.
+// Null when the image is refused, recorded as memory in the step context.
 FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke);
 
 // The transparent space: the font's space advance wide, one row high.
