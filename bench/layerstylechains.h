@@ -7,8 +7,8 @@
 // writer is also compiled against other build trees (scripts/).
 
 #include "engine/fntgenerator.h"
-#include "files/fntwriter.h"
 #include "engine/pluginregistry.h"
+#include "files/fntwriter.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -3,15 +3,15 @@
 #include "engine/charactergroups.h"
 #include "engine/glyphcache.h"
 #include "engine/glyphrenderer.h"
-#include "imageproc/stepcontext.h"
-#include "imageproc/stroke.h"
 #include "engine/lanebudget.h"
 #include "engine/lanepool.h"
 #include "engine/laneworkspace.h"
 #include "engine/passprogress.h"
+#include "engine/windows1252.h"
+#include "imageproc/stepcontext.h"
+#include "imageproc/stroke.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
-#include "engine/windows1252.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #ifndef LANEWORKSPACE_H
 #define LANEWORKSPACE_H
 
-#include "imageproc/stroke.h"
 #include "engine/palettesearch.h"
+#include "imageproc/stroke.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 #include "files/fnt.h"
 
-#include "korva/korvafileio.h"
 #include "engine/palettesearch.h"
 #include "engine/windows1252.h"
+#include "korva/korvafileio.h"
 
 #include <QVector>
 

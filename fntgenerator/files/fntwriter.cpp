@@ -1,8 +1,8 @@
 #include "files/fntwriter.h"
 
+#include "engine/palettesearch.h"
 #include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
-#include "engine/palettesearch.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -2,11 +2,11 @@
 #define MAINWINDOW_H
 
 #include "engine/fntgenerator.h"
+#include "files/templatefile.h"
+#include "misc/atomicfile.h"
+#include "window/filekinds.h"
 #include "window/fntgeneratortransformationslistmodel.h"
 #include "window/mainwindowsettings.h"
-#include "window/filekinds.h"
-#include "misc/atomicfile.h"
-#include "files/templatefile.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,8 +1,8 @@
 // The fill and stroke pages: adding, removing, moving and switching off
 // transformations, their editors and the add-transformation menu.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QLabel>

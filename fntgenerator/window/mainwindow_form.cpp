@@ -2,8 +2,8 @@
 // palette of 8-bit output, and the one mapping between the form and the
 // settings that templates, output runs and the preview generator take.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 
 #include "korva/korvapalette.h"
 #include "widgets/filedialogs.h"

@@ -1,8 +1,8 @@
 // What the window tells of itself: notes beside states that would not
 // explain themselves, and its use from the keyboard.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>

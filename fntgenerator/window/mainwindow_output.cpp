@@ -1,8 +1,8 @@
 // "Generate Font...": a clone of the preview generator renders every glyph
 // of the chosen groups, and the window writes them as a ".fnt" file.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 
 #include "engine/charactergroups.h"
 #include "files/fntwriter.h"

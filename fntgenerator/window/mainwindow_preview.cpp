@@ -1,7 +1,7 @@
 // The live preview, its window and the four pages.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 
 #include "engine/charactergroups.h"
 #include "engine/windows1252.h"

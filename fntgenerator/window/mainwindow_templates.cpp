@@ -2,8 +2,8 @@
 // closes: the previous run's template, the settings and the preset
 // collections.
 
-#include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/mainwindow.h"
 #include "window/windowplacement.h"
 
 #include "korva/korvafileio.h"

@@ -1,8 +1,8 @@
 #ifndef TESTTRANSFORMATION_H
 #define TESTTRANSFORMATION_H
 
-#include "plugin/itransformation.h"
 #include "engine/pluginregistry.h"
+#include "plugin/itransformation.h"
 
 #include <QImage>
 #include <QPointF>

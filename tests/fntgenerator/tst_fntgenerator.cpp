@@ -1,6 +1,6 @@
 #include "engine/fntgenerator.h"
-#include "engine/processsetup.h"
 #include "engine/glyphrenderer.h"
+#include "engine/processsetup.h"
 #include "fntsets.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"

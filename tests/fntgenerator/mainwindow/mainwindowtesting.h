@@ -2,10 +2,10 @@
 #define MAINWINDOWTESTING_H
 
 #include "chainplugin.h"
-#include "modalanswerer.h"
-#include "window/mainwindow.h"
 #include "engine/pluginregistry.h"
 #include "engine/processsetup.h"
+#include "modalanswerer.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,16 +1,16 @@
+#include "../testtransformation.h"
 #include "engine/glyphrenderer.h"
 #include "mainwindowtesting.h"
-#include "../testtransformation.h"
 
 #include "korva/korvapalette.h"
 #include "misc/configurationmanager.h"
+#include "testmain.h"
+#include "testsupport.h"
 #include "widgets/colorbutton.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/korvawriteoptionsdialog.h"
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
-#include "testmain.h"
-#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // beside states that would not explain themselves, the scrolling preview,
 // the saved places, shortcuts and the chain lists' keys.
 
-#include "mainwindowtesting.h"
 #include "../testtransformation.h"
+#include "mainwindowtesting.h"
 
 #include "misc/configurationmanager.h"
 #include "widgets/previewwidget.h"

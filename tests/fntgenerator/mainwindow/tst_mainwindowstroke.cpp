@@ -1,5 +1,5 @@
-#include "mainwindowtesting.h"
 #include "../../plugins/strokeblock.h"
+#include "mainwindowtesting.h"
 #include "testmain.h"
 
 #include <QScrollArea>

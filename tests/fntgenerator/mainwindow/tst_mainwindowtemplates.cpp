@@ -1,12 +1,12 @@
 #include "files/fntwriter.h"
-#include "platform/filesizelimit.h"
 #include "mainwindowtesting.h"
+#include "platform/filesizelimit.h"
 #include "testsupport.h"
 
-#include "widgets/fontcombobox.h"
-#include "widgets/presetmanager.h"
-#include "widgets/palettewidget.h"
 #include "testmain.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
+#include "widgets/presetmanager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
