@@ -120,27 +120,37 @@ int cgroupProcessorQuota(const QByteArray& procSelfCgroup, const QString& cgroup
     return quota;
 }
 
-int affinityProcessorCount()
+std::vector<int> affinityProcessors()
 {
+    std::vector<int> processors;
 #if defined(__linux__)
     // Masks grow with the machine: ask again with room for more processors
     // until the kernel's mask fits.
-    for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
-        cpu_set_t* set = CPU_ALLOC(processors);
+    for (int room = 1024; room <= (1 << 20); room *= 2) {
+        cpu_set_t* set = CPU_ALLOC(room);
         if (!set)
-            return 0;
-        const size_t bytes = CPU_ALLOC_SIZE(processors);
+            return processors;
+        const size_t bytes = CPU_ALLOC_SIZE(room);
         CPU_ZERO_S(bytes, set);
         const bool read = sched_getaffinity(0, bytes, set) == 0;
-        const int count = read ? CPU_COUNT_S(bytes, set) : 0;
+        const int error = errno;
+        if (read) {
+            for (int processor = 0; processor < int(bytes * CHAR_BIT); ++processor) {
+                if (CPU_ISSET_S(processor, bytes, set))
+                    processors.push_back(processor);
+            }
+        }
         CPU_FREE(set);
-        if (read)
-            return count;
-        if (errno != EINVAL)
-            return 0;
+        if (read || error != EINVAL)
+            return processors;
     }
 #endif
-    return 0;
+    return processors;
+}
+
+int affinityProcessorCount()
+{
+    return int(affinityProcessors().size());
 }
 
 namespace {
