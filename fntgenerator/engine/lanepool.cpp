@@ -1,7 +1,5 @@
 #include "engine/lanepool.h"
 
-#include "platform/processorbinding.h"
-
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -134,7 +132,6 @@ void LanePool::runOnLanes(const std::function<void(int)>& job, bool everyLane)
 
 void LanePool::helperLoop(int lane)
 {
-    bindCurrentThreadToProcessor(lane);
     std::uint64_t seen = 0;
     for (;;) {
         const std::function<void(int)>* job = nullptr;

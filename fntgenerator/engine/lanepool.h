@@ -15,8 +15,7 @@
 // all of them. The threads are started on the first run, from the thread that
 // calls it, so they inherit that thread's scheduling priority; they then
 // stay, so what Qt keeps per thread (font engines, glyph caches) is made once
-// rather than on every run. Each keeps to a processor of its own
-// (platform/processorbinding.h). A pool of one lane runs it on the caller: a
+// rather than on every run. A pool of one lane runs it on the caller: a
 // thread beside one that only waits would cost a stack and a heap for
 // nothing. Plain standard threads and locks keep every hand-over visible to
 // ThreadSanitizer.

@@ -120,37 +120,27 @@ int cgroupProcessorQuota(const QByteArray& procSelfCgroup, const QString& cgroup
     return quota;
 }
 
-std::vector<int> affinityProcessors()
+int affinityProcessorCount()
 {
-    std::vector<int> processors;
 #if defined(__linux__)
     // Masks grow with the machine: ask again with room for more processors
     // until the kernel's mask fits.
-    for (int room = 1024; room <= (1 << 20); room *= 2) {
-        cpu_set_t* set = CPU_ALLOC(room);
+    for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
+        cpu_set_t* set = CPU_ALLOC(processors);
         if (!set)
-            return processors;
-        const size_t bytes = CPU_ALLOC_SIZE(room);
+            return 0;
+        const size_t bytes = CPU_ALLOC_SIZE(processors);
         CPU_ZERO_S(bytes, set);
         const bool read = sched_getaffinity(0, bytes, set) == 0;
-        const int error = errno;
-        if (read) {
-            for (int processor = 0; processor < int(bytes * CHAR_BIT); ++processor) {
-                if (CPU_ISSET_S(processor, bytes, set))
-                    processors.push_back(processor);
-            }
-        }
+        const int count = read ? CPU_COUNT_S(bytes, set) : 0;
         CPU_FREE(set);
-        if (read || error != EINVAL)
-            return processors;
+        if (read)
+            return count;
+        if (errno != EINVAL)
+            return 0;
     }
 #endif
-    return processors;
-}
-
-int affinityProcessorCount()
-{
-    return int(affinityProcessors().size());
+    return 0;
 }
 
 namespace {

@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
-
 // How many processors this process may keep busy at once: the processors
 // of its affinity mask, fewer when the CPU quota of its control group
 // (cgroup v2 cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us) allows
@@ -26,9 +24,7 @@ int usableProcessorCount(const QByteArray& procSelfCgroup, const QString& cgroup
 // The parts, apart so that they can be tried on text and folders other than
 // the running system's.
 
-// The processors in the calling thread's affinity mask, by number, and how
-// many there are; none (0) when unknown.
-std::vector<int> affinityProcessors();
+// Processors in the calling thread's affinity mask; 0 when unknown.
 int affinityProcessorCount();
 
 // A quota in whole processors, rounded up (a quota of 1.5 processors keeps

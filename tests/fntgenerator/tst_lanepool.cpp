@@ -3,7 +3,6 @@
 // run has returned: the job's state lives on the caller's stack.
 
 #include "engine/lanepool.h"
-#include "platform/usableprocessors.h"
 
 #include <QDir>
 #include <QSet>
@@ -18,7 +17,6 @@
 #include <set>
 #include <thread>
 
-#include <sched.h>
 #include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -172,43 +170,6 @@ private slots:
         for (int call = 0; call < 2; ++call)
             pool.prepareEveryLane(QStringLiteral("same"), [&](int) { callers.push_back(std::this_thread::get_id()); });
         QCOMPARE(callers, std::vector<std::thread::id>(3, std::this_thread::get_id()));
-    }
-
-    // Woken together, two lanes could share a processor while another one
-    // idles: each keeps to a processor of its own from the mask its pool was
-    // started under, going round when there are more lanes than processors.
-    // Under the whole mask, and under its last two processors alone.
-    void lanesKeepToProcessorsOfTheirOwn()
-    {
-        const std::vector<int> all = affinityProcessors();
-        QVERIFY(!all.empty());
-        std::vector<std::vector<int>> masks{all};
-        if (all.size() > 2)
-            masks.push_back({all[all.size() - 2], all.back()});
-        for (const std::vector<int>& mask : masks) {
-            std::vector<std::vector<int>> seen;
-            bool restricted = false;
-            // The pool starts its lanes from a thread that runs under the mask.
-            std::thread starter([&] {
-                cpu_set_t set;
-                CPU_ZERO(&set);
-                for (int processor : mask)
-                    CPU_SET(processor, &set);
-                restricted = sched_setaffinity(0, sizeof set, &set) == 0;
-                LanePool pool(int(mask.size()) + 1);
-                seen.resize(size_t(pool.prepare()));
-                pool.prepareEveryLane(QStringLiteral("masks"),
-                                      [&](int lane) { seen[size_t(lane)] = affinityProcessors(); });
-            });
-            starter.join();
-            QVERIFY(restricted);
-            QCOMPARE(int(seen.size()), int(mask.size()) + 1);
-            for (size_t lane = 0; lane < seen.size(); ++lane) {
-                // A single processor is all a lane can have anyway.
-                const std::vector<int> expected = mask.size() < 2 ? mask : std::vector<int>{mask[lane % mask.size()]};
-                QCOMPARE(seen[lane], expected);
-            }
-        }
     }
 };
 
