@@ -49,7 +49,16 @@ forwarding_headers() { # tree, output folder
 
 build_writer() { # tree, output
     forwarding_headers "$1" "$2.include"
-    objects=$(find "$1/build/fntgenerator/CMakeFiles/korvadesk.fntgenerator.core.dir" -name '*.o' | sort)
+    # The engine's objects, but not those a source deleted since the tree
+    # was configured has left behind.
+    dir="$1/build/fntgenerator/CMakeFiles/korvadesk.fntgenerator.core.dir"
+    objects=$(find "$dir" -name '*.o' | sort | while read -r object; do
+        relative=${object#"$dir"/}
+        case $relative in
+        *_autogen/*) echo "$object" ;;
+        *) [ ! -e "$1/fntgenerator/${relative%.o}" ] || echo "$object" ;;
+        esac
+    done)
     # shellcheck disable=SC2046,SC2086
     c++ -std=c++17 -O2 -fPIC -DQT_NO_DEBUG -I"$here/bench" -I"$2.include" -I"$1/fntgenerator" -I"$1/fntgenerator/plugin" \
         -I"$1/common" $(pkg-config --cflags Qt5Widgets) -isystem /usr/include/opencv4 \
