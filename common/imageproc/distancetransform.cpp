@@ -13,15 +13,6 @@ namespace imageproc {
 
 namespace {
 
-// Rows between two looks at the stop flag: a few milliseconds of either pass
-// on the widest plane a glow makes.
-constexpr int kRowsBetweenStopChecks = 32;
-
-bool stopDue(int row)
-{
-    return row % kRowsBetweenStopChecks == kRowsBetweenStopChecks - 1 && interrupted();
-}
-
 // Down the columns, all at once: the squared distance to the nearest zero of
 // the same column, or OpenCvDistanceInfinity when that is a plane's height or
 // more away (no zero in the column). The output plane first holds each
@@ -32,7 +23,7 @@ bool columnPass(const cv::Mat& src, cv::Mat& dst)
     const int cols = src.cols;
     std::vector<int> below(size_t(cols), rows - 1);
     for (int y = rows - 1; y >= 0; --y) {
-        if (stopDue(rows - 1 - y))
+        if (interruptedAtRow(rows - 1 - y))
             return false;
         const uchar* in = src.ptr<uchar>(y);
         float* out = dst.ptr<float>(y);
@@ -44,7 +35,7 @@ bool columnPass(const cv::Mat& src, cv::Mat& dst)
     std::vector<int>& nearest = below;
     std::fill(nearest.begin(), nearest.end(), rows - 1);
     for (int y = 0; y < rows; ++y) {
-        if (stopDue(y))
+        if (interruptedAtRow(y))
             return false;
         float* out = dst.ptr<float>(y);
         for (int x = 0; x < cols; ++x) {
@@ -73,7 +64,7 @@ bool rowPass(cv::Mat& dst)
     std::vector<float> z(static_cast<size_t>(cols) + 1);
     std::vector<int> v(static_cast<size_t>(cols));
     for (int y = 0; y < dst.rows; ++y) {
-        if (stopDue(y))
+        if (interruptedAtRow(y))
             return false;
         float* d = dst.ptr<float>(y);
         v[0] = 0;

@@ -152,9 +152,6 @@ KORVA_VECTOR_CLONES void verticalPass(const uint16_t* const* rows, const std::ve
 // beyond it only a kernel's height of them, in a ring.
 constexpr double kLargestPlane = 4.0 * 1024 * 1024;
 
-// Rows of output between two looks at the pass's stop flag.
-constexpr int kRowsBetweenStopChecks = 32;
-
 bool handledHere(const cv::Mat& src, int border)
 {
     return src.type() == CV_8UC1 && !src.empty() && !src.isSubmatrix()
@@ -239,7 +236,7 @@ bool gaussianBlur(const cv::Mat& src, cv::Mat& dst, cv::Size ksize, double sigma
     dst.create(src.size(), CV_8UC1);
     int summed = 0;
     for (int y = 0; y < height; ++y) {
-        if (y % kRowsBetweenStopChecks == kRowsBetweenStopChecks - 1 && interrupted())
+        if (interruptedAtRow(y))
             return false;
         for (const int needed = std::min(height, y + halfY + 1); summed < needed; ++summed)
             horizontalPass(src.ptr<uchar>(summed), width, span, columns, tapsX, extended, summedRow(summed));

@@ -54,6 +54,14 @@ inline bool interrupted() noexcept
     return context && context->stop && context->stop->load(std::memory_order_relaxed);
 }
 
+// For loops over the rows of a plane: interrupted(), looked at once every
+// 32 rows (a few milliseconds on the widest planes a glyph makes).
+inline bool interruptedAtRow(int row) noexcept
+{
+    constexpr int RowsBetweenStopChecks = 32;
+    return row % RowsBetweenStopChecks == RowsBetweenStopChecks - 1 && interrupted();
+}
+
 // Records a failure of the running step; the first one recorded is kept.
 KORVADESK_COMMON_EXPORT void recordStepFailure(StepFailure failure, const char* what) noexcept;
 

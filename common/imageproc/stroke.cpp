@@ -42,9 +42,6 @@ template class Workspace<StrokeWorkspaceContents>;
 
 namespace {
 
-// Source rows enlarged between two looks at the pass's stop flag.
-constexpr int kRowsBetweenStopChecks = 32;
-
 enum StrokePosition { Outside = 0, Center = 1, Inside = 2 };
 
 struct TrimWorkspace
@@ -104,7 +101,7 @@ bool enlarge(const QImage& image, int pad, int factor, cv::Mat& plane)
     const int width = image.width();
     const size_t lineBytes = plane.step[0];
     for (int y = 0; y < plane.rows / factor; ++y) {
-        if (y % kRowsBetweenStopChecks == kRowsBetweenStopChecks - 1 && interrupted())
+        if (interruptedAtRow(y))
             return false;
         uchar* first = plane.ptr<uchar>(y * factor);
         std::memset(first, 0, lineBytes);
@@ -231,8 +228,7 @@ QImage* band(const QImage& image, int position, int pad, int dilateSize, int ero
     Plane shape{channels, factor, workspaceMatrix(workspace.shape, rows, cols, channels)};
     if (shape.matrix.empty())
         return nullptr;
-    if (!(channels == 1 ? enlarge<1>(image, pad, factor, shape.matrix)
-                        : enlarge<4>(image, pad, factor, shape.matrix)))
+    if (!(channels == 1 ? enlarge<1>(image, pad, factor, shape.matrix) : enlarge<4>(image, pad, factor, shape.matrix)))
         return nullptr;
 
     auto morphology = [&](WorkspaceBuffer& memory, bool dilate, cv::Mat& result) {
