@@ -9,6 +9,17 @@
 
 #include <cmath>
 
+namespace {
+
+// A picture Qt could not have the memory for: the step's failure, as memory.
+void recordRefusedImage(const char* what)
+{
+    using namespace korvadesk::common::imageproc;
+    recordStepFailure(StepFailure::OutOfMemory, what);
+}
+
+} // namespace
+
 FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias)
 {
     QPainterPath path;
@@ -25,8 +36,7 @@ FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antia
     // so the fast premultiplied raster path gives the straight image exactly.
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
-        korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
-                                                        "the glyph's image was refused");
+        recordRefusedImage("the glyph's image was refused");
         return nullptr;
     }
     image.fill(0);
@@ -112,7 +122,7 @@ ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique
             // failure, not a glyph left without an image.
             if (result->isNull()) {
                 delete result;
-                recordStepFailure(StepFailure::OutOfMemory, "the step's picture could not be converted");
+                recordRefusedImage("the step's picture could not be converted");
                 if (failedStep)
                     *failedStep = transformation.get();
                 return ChainOutcome::StepFailed;
@@ -138,8 +148,7 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
 
     QImage image(int(united.width()), int(united.height()), QImage::Format_ARGB32);
     if (image.isNull()) {
-        korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
-                                                        "the composed glyph's image was refused");
+        recordRefusedImage("the composed glyph's image was refused");
         return nullptr;
     }
     image.fill(0);
