@@ -126,9 +126,11 @@ bool runInChildProcess(const char* function, const char* variable, const QString
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs)
+QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs,
+                     const QProcessEnvironment& environment)
 {
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 arguments + QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});

@@ -2,6 +2,7 @@
 #define KORVA_TESTSUPPORT_H
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -73,10 +74,11 @@ bool runInChildProcess(const char* function, const char* variable, const QString
 
 // Runs this test program again as a child process in the mode its main()
 // serves for `arguments` (KORVA_TEST_MAIN_WITH_CHILD), on the offscreen
-// platform, its errors going to ours. Empty when the child ended normally
-// with exit code 0 within `timeoutMs`, else what went wrong; its standard
-// output in `output`.
-QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs = kWideTimeoutMs);
+// platform, in `environment`, its errors going to ours. Empty when the child
+// ended normally with exit code 0 within `timeoutMs`, else what went wrong;
+// its standard output in `output`.
+QString runChildMode(const QStringList& arguments, QByteArray* output, int timeoutMs = kWideTimeoutMs,
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // This process's address space and its resident memory in bytes, as
 // /proc/self/statm counts them; -1 when that cannot be read.

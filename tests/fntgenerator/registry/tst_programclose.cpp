@@ -7,12 +7,13 @@
 #include "widgets/colorbutton.h"
 #include "widgets/colorpickerdialog.h"
 
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <cstring>
 
 int fntgeneratorMain(int argc, char** argv);
 
@@ -117,6 +117,7 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleClose)
 
 int childMain(int argc, char** argv)
 {
+    childMode = true;
     if (!writeSlowTemplate())
         return 4;
     const int result = fntgeneratorMain(argc, argv);
@@ -136,18 +137,14 @@ private slots:
     {
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildArgument)});
-        QVERIFY(child.waitForFinished(korvatest::kWideTimeoutMs));
-        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        QByteArray printed;
+        const QString fault
+            = korvatest::runChildMode({QLatin1String(ChildArgument)}, &printed, korvatest::kWideTimeoutMs, environment);
+        const QString output = QString::fromLocal8Bit(printed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QLatin1Char('\n') + output));
         // The process ended inside main(), which did not wait for the pass.
         QVERIFY2(!output.contains(QLatin1String("main returned")), qPrintable(output));
 
@@ -180,15 +177,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc > 1 && std::strcmp(argv[1], ChildArgument) == 0) {
-        childMode = true;
-        return childMain(argc, argv);
-    }
-    QCoreApplication application(argc, argv);
-    ProgramCloseTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KORVA_TEST_MAIN_WITH_CHILD(ProgramCloseTest, ChildArgument, childMain)
 
 #include "tst_programclose.moc"
