@@ -10,12 +10,12 @@
 #include "engine/pluginregistry.h"
 #include "engine/processsetup.h"
 #include "files/fntwriter.h"
+#include "fntsets.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -115,8 +115,8 @@ const QString kNoMemory = QStringLiteral("There is not enough memory to generate
 // A plug-in's entry with its defaults but the size, its block's last field.
 TransformationEntry* sizedEntry(const char* plugin, qint32 size)
 {
-    auto* entry = new TransformationEntry(QStringLiteral("korvadesk.graphics.transformations.")
-                                          + QLatin1String(plugin));
+    auto* entry
+        = new TransformationEntry(QStringLiteral("korvadesk.graphics.transformations.") + QLatin1String(plugin));
     if (!entry->transformation)
         return entry;
     QByteArray block;
@@ -155,24 +155,12 @@ class FntGeneratorFaultsTest : public QObject
         std::unique_ptr<FntGenerator> generator(mPreview->clone());
         RunOutcome outcome;
         std::unique_ptr<Fnt> glyphs;
-        QEventLoop loop;
-        connect(generator.get(), &FntGenerator::fntGenerated, &loop, [&](Fnt* fnt) {
-            glyphs.reset(fnt);
-            loop.quit();
-        });
-        connect(generator.get(), &FntGenerator::fntGenerationFailed, &loop, [&](const QString& cause) {
-            outcome.pass = cause;
-            loop.quit();
-        });
-        connect(generator.get(), &FntGenerator::fntGenerationAborted, &loop, [&] {
-            outcome.pass = QStringLiteral("aborted");
-            loop.quit();
-        });
-        generator->generate(QString());
-        loop.exec();
+        QString cause;
+        const QString pass = korvatest::runPass(*generator, QString(), &glyphs, &cause);
+        outcome.pass = pass == QLatin1String("failed") ? cause : pass;
         if (glyphs) {
-            const bool written = writeFnt(glyphs.get(), path, 32, CharacterGroupAll, nullptr, false, QString(),
-                                          &outcome.writeError);
+            const bool written
+                = writeFnt(glyphs.get(), path, 32, CharacterGroupAll, nullptr, false, QString(), &outcome.writeError);
             outcome.pass = written ? QStringLiteral("written") : QStringLiteral("write failed");
         }
         glyphs.reset();
@@ -196,7 +184,8 @@ private slots:
         mPreview->strokePosition = 1;
         mPreview->fillTransformations << sizedEntry("outerglow", 12) << sizedEntry("dropshadow", 10);
         mPreview->strokeTransformations << sizedEntry("innerglow", 6) << sizedEntry("satin", 8);
-        for (const QList<TransformationEntry*>* chain : {&mPreview->fillTransformations, &mPreview->strokeTransformations})
+        for (const QList<TransformationEntry*>* chain :
+             {&mPreview->fillTransformations, &mPreview->strokeTransformations})
             for (const TransformationEntry* entry : *chain)
                 QVERIFY(entry->transformation);
 

@@ -26,7 +26,7 @@ QString firstDifference(const Fnt& a, const Fnt& b)
     return QString();
 }
 
-QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result)
+QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result, QString* cause)
 {
     QString outcome;
     QEventLoop loop;
@@ -42,7 +42,9 @@ QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fn
         outcome = QStringLiteral("aborted");
         loop.quit();
     });
-    QObject::connect(&generator, &FntGenerator::fntGenerationFailed, &loop, [&] {
+    QObject::connect(&generator, &FntGenerator::fntGenerationFailed, &loop, [&](const QString& message) {
+        if (cause)
+            *cause = message;
         outcome = QStringLiteral("failed");
         loop.quit();
     });

@@ -16,8 +16,10 @@ namespace korvatest {
 QString firstDifference(const Fnt& a, const Fnt& b);
 
 // Runs one pass of the generator for the text to its end: "generated",
-// "aborted" or "failed". The glyph set goes to `result` when given.
-QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result = nullptr);
+// "aborted" or "failed". The glyph set goes to `result` and the failure's
+// message to `cause` when given.
+QString runPass(FntGenerator& generator, const QString& text, std::unique_ptr<Fnt>* result = nullptr,
+                QString* cause = nullptr);
 
 // The 8-bit conversion's palette entry for a colour, by the plain rule:
 // entries 2..255 in order, squared distance, an exact match taken at once,
