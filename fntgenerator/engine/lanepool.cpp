@@ -65,7 +65,7 @@ void returnLanes(std::unique_ptr<LanePool> lanes)
     idle.pools.push_back(std::move(lanes));
 }
 
-LanePool::LanePool(int laneCount) : mWanted(laneCount)
+LanePool::LanePool(int laneCount) : mWanted(laneCount), mWake(size_t(std::max(laneCount, 0)))
 {}
 
 LanePool::~LanePool()
@@ -74,7 +74,7 @@ LanePool::~LanePool()
         std::lock_guard<std::mutex> lock(mMutex);
         mStopping = true;
     }
-    mWake.notify_all();
+    wakeEveryLane();
     for (std::thread& thread : mThreads)
         thread.join();
 }
@@ -121,13 +121,19 @@ void LanePool::runOnLanes(const std::function<void(int)>& job, bool everyLane)
         mEveryLane = everyLane;
         mEntered = 0;
     }
-    mWake.notify_all();
+    wakeEveryLane();
     std::unique_lock<std::mutex> lock(mMutex);
     const int lanes = int(mThreads.size());
     mDone.wait(lock, [&] { return (everyLane ? mEntered == lanes : !mOpen) && mActive == 0; });
     mOpen = false;
     mEveryLane = false;
     mJob = nullptr;
+}
+
+void LanePool::wakeEveryLane()
+{
+    for (std::condition_variable& wake : mWake)
+        wake.notify_one();
 }
 
 void LanePool::helperLoop(int lane)
@@ -137,7 +143,7 @@ void LanePool::helperLoop(int lane)
         const std::function<void(int)>* job = nullptr;
         {
             std::unique_lock<std::mutex> lock(mMutex);
-            mWake.wait(lock, [&] { return mStopping || mGeneration != seen; });
+            mWake[size_t(lane)].wait(lock, [&] { return mStopping || mGeneration != seen; });
             if (mStopping)
                 return;
             seen = mGeneration;

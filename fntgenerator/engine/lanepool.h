@@ -50,6 +50,7 @@ public:
 
 private:
     void helperLoop(int lane);
+    void wakeEveryLane();
     // Opens the job to the lanes and waits until they are done with it.
     void runOnLanes(const std::function<void(int)>& job, bool everyLane);
 
@@ -58,7 +59,9 @@ private:
     QString mPreparedKey;
     bool mPrepared = false;
     std::mutex mMutex;
-    std::condition_variable mWake;
+    // One per lane, woken one after another: a broadcast wakes every lane at
+    // the same instant and lets the system stack several on one processor.
+    std::vector<std::condition_variable> mWake;
     std::condition_variable mDone;
     const std::function<void(int)>* mJob = nullptr;
     std::uint64_t mGeneration = 0;
