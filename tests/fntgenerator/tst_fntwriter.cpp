@@ -69,7 +69,7 @@ QJsonArray readWithReference(const QList<QPair<QString, QString>>& files)
         arguments << file.first << file.second;
     QProcess python;
     python.start(QStringLiteral("python3"), arguments);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(korvatest::kWideTimeoutMs) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return QJsonArray();
     }

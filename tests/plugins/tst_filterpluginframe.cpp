@@ -1,5 +1,6 @@
 #include "filterplugintest.h"
 #include "strokeblock.h"
+#include "testsupport.h"
 
 #include "engine/pluginregistry.h"
 
@@ -34,7 +35,7 @@ QStringList toolOutputLines(const QString& program, const QStringList& arguments
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+    if (!process.waitForFinished(korvatest::kWideTimeoutMs) || process.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

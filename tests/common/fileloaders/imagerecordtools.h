@@ -4,6 +4,7 @@
 // Small helpers shared by the image file tests.
 
 #include "fileloaders/imageloader.h"
+#include "testsupport.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -134,7 +135,7 @@ inline bool runTool(const QString& program, const QStringList& arguments, QByteA
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(korvatest::kWideTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
     if (output)
         *output = process.readAllStandardOutput();

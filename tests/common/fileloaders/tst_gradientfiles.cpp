@@ -716,7 +716,7 @@ print(z.read('sunset1-Dusk.ggr').decode('latin-1'), end='')
 )";
         QProcess python;
         python.start(GradientFilesTest::python(), {QStringLiteral("-c"), QString::fromLatin1(check), file});
-        QVERIFY(python.waitForFinished(30000));
+        QVERIFY(python.waitForFinished(korvatest::kWideTimeoutMs));
         QCOMPARE(QString::fromUtf8(python.readAllStandardError()), QString());
         QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
                  QStringLiteral("sunset0-Dusk.ggr|0|0|True|32|evening sky\n"

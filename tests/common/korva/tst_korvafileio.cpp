@@ -36,7 +36,7 @@ QByteArray referenceCoded(const QByteArray& password, const QByteArray& data)
     python.start(QStringLiteral("python3"),
         { korvatest::dataPath(QStringLiteral("korva/korvacoder.py")), QString::fromLatin1(password.toHex()),
             QString::fromLatin1(data.toHex()) });
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+    if (!python.waitForFinished(korvatest::kWideTimeoutMs) || python.exitCode() != 0)
         return QByteArray();
     return QByteArray::fromHex(python.readAllStandardOutput().trimmed());
 }

@@ -64,7 +64,7 @@ QString pythonWithPillow()
     for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess process;
         process.start(candidate, {QStringLiteral("-c"), QStringLiteral("import PIL")});
-        if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        if (process.waitForFinished(korvatest::kWideTimeoutMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             return candidate;
     }
     return QString();
@@ -74,7 +74,7 @@ bool runPython(const QString& python, const QString& script, const QStringList& 
 {
     QProcess process;
     process.start(python, QStringList{QStringLiteral("-c"), script} + args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(korvatest::kWideTimeoutMs) || process.exitCode() != 0) {
         qWarning() << process.readAllStandardError();
         return false;
     }
@@ -486,7 +486,7 @@ open(out, 'wb').write(body)
         process.start(QStringLiteral("convert"),
                       {QStringLiteral("-size"), QStringLiteral("4x4"), QStringLiteral("xc:#FF0000"),
                        QStringLiteral("-type"), QStringLiteral("Palette"), QStringLiteral("BMP3:") + file});
-        QVERIFY(process.waitForFinished(30000) && process.exitCode() == 0);
+        QVERIFY(process.waitForFinished(korvatest::kWideTimeoutMs) && process.exitCode() == 0);
         KorvaPalette palette(file, QString());
         QVERIFY(!palette.isNull());
         QCOMPARE(palette.entrie(0), 0xFFFF0000u);

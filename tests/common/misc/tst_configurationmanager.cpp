@@ -1,4 +1,5 @@
 #include "misc/configurationmanager.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ QString runProbe(const QStringList& arguments)
 {
     QProcess probe;
     probe.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(korvatest::kWideTimeoutMs) || probe.exitCode() != 0)
         return QStringLiteral("<probe failed>");
     return QString::fromLocal8Bit(probe.readAllStandardOutput());
 }

@@ -87,7 +87,7 @@ private:
         environment.remove(QStringLiteral("QT_FATAL_WARNINGS"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), steps});
-        if (!child.waitForFinished(20000) || child.exitCode() != 0) {
+        if (!child.waitForFinished(korvatest::kWideTimeoutMs) || child.exitCode() != 0) {
             qWarning() << child.readAllStandardError();
             return QStringLiteral("child failed");
         }

@@ -1129,7 +1129,7 @@ private slots:
             process.setProcessEnvironment(environment);
             process.setProcessChannelMode(QProcess::MergedChannels);
             process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("settingsPhase")});
-            QVERIFY(process.waitForFinished(60000));
+            QVERIFY(process.waitForFinished(korvatest::kWideTimeoutMs));
             QVERIFY2(process.exitCode() == 0, process.readAll().constData());
         }
     }

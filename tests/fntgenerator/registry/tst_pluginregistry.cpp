@@ -189,7 +189,7 @@ private slots:
         QProcess nm;
         nm.start(QStringLiteral("nm"), { QStringLiteral("-D"), QStringLiteral("--defined-only"),
                                             pluginFolder() + QStringLiteral("/libtestplugin_valid.so") });
-        QVERIFY(nm.waitForFinished(20000));
+        QVERIFY(nm.waitForFinished(korvatest::kWideTimeoutMs));
         QStringList exported;
         const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
         for (const QByteArray& line : lines) {

@@ -898,7 +898,7 @@ private slots:
         environment.insert(QStringLiteral("KORVADESK_TEST_BREAK_SHIFTED_DRAW_PROBE"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--shifted-draws-with-a-broken-probe")});
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(korvatest::kWideTimeoutMs));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
@@ -967,7 +967,7 @@ private slots:
             QSKIP("the sanitizer's shadow memory does not fit an address-space limit");
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--glows-under-a-memory-limit")});
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(korvatest::kWideTimeoutMs));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
