@@ -214,7 +214,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
     QString problem;
     const auto result = TemplateResult(loadTemplate(fileName, &storedFamily, &problem));
     if (result == TemplateResult::NoMemory) {
-        informUser(notEnoughMemoryMessage());
+        showFileFailure(this, notEnoughMemoryMessage());
         return;
     }
     if (result != TemplateResult::Done && result != TemplateResult::DoneWithOtherFamily) {
