@@ -1,4 +1,4 @@
-#include "files/fnt.h"
+#include "engine/fnt.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

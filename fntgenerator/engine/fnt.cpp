@@ -1,4 +1,4 @@
-#include "files/fnt.h"
+#include "engine/fnt.h"
 
 #include "engine/palettesearch.h"
 #include "engine/windows1252.h"
