@@ -27,8 +27,6 @@ Fnt::~Fnt()
         delete glyph;
 }
 
-namespace {
-
 bool isOpaque(QRgb pixel)
 {
     return qAlpha(pixel) >= 128;
@@ -38,6 +36,13 @@ QImage asArgb32(const QImage& image)
 {
     return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
+
+bool hasImage(const FntGlyph* glyph)
+{
+    return glyph && glyph->image && !glyph->image->isNull();
+}
+
+namespace {
 
 // Non-premultiplied source-over of one pixel. Over a transparent pixel the
 // source is copied exactly, so glyphs side by side keep their bytes.
@@ -70,11 +75,6 @@ void drawGlyph(QImage& target, const QImage& glyphImage, int x, int y)
         for (int column = left; column < right; ++column)
             out[column] = sourceOver(in[column], out[column]);
     }
-}
-
-bool hasImage(const FntGlyph* glyph)
-{
-    return glyph && glyph->image && !glyph->image->isNull();
 }
 
 } // namespace

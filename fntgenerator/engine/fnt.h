@@ -59,6 +59,13 @@ struct Fnt
 
 Q_DECLARE_METATYPE(Fnt*)
 
+// Whether the slot holds a glyph with an image to show or write.
+bool hasImage(const FntGlyph* glyph);
+// Whether a pixel is drawn in the depths that keep one bit of alpha.
+bool isOpaque(QRgb pixel);
+// The image in Format_ARGB32, converted only when it is in another format.
+QImage asArgb32(const QImage& image);
+
 // Palettes below are 768 bytes of 8-bit red, green, blue; null means none.
 // The search only ever picks entries 2..255: 0 stands for transparent and 1
 // is kept apart so that black stays distinct from it.
