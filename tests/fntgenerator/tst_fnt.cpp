@@ -1,4 +1,5 @@
 #include "engine/fnt.h"
+#include "window/previewstrip.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -6,6 +6,7 @@
 #include "engine/palettesearch.h"
 #include "fntsets.h"
 #include "korva/korvapalette.h"
+#include "window/previewstrip.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
