@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!buffer.open(QIODevice::ReadOnly))
         return 0;
     TemplateContents contents;
-    const int result = readTemplate(&buffer, &contents);
-    if (result > 0 || result < TemplateCorrupt)
+    const TemplateResult result = readTemplate(&buffer, &contents);
+    // The other two are the window's, after the reader.
+    if (result == TemplateResult::DoneWithOtherFamily || result == TemplateResult::NoMemory)
         std::abort();
-    if (result != TemplateOk)
+    if (result != TemplateResult::Done)
         return 0;
     const TemplateSettings& settings = contents.settings;
     if (settings.strokePosition > 2 || settings.characterGroups > 31

@@ -29,21 +29,20 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 trap 'rm -rf "$work"' EXIT
 
-# Trees from before the engine folder was split by role keep every header
-# at the top of fntgenerator/ (or in platform/): the writer's folder-qualified
-# includes reach them through one-line forwarding headers.
+# Older trees keep some headers elsewhere: every header at the top of
+# fntgenerator/ before the folder was split by role, the glyph set in files/
+# before it moved to engine/. The writer's folder-qualified includes reach
+# them through one-line forwarding headers to the header of the same name,
+# wherever it is under the tree's fntgenerator/.
 forwarding_headers() { # tree, output folder
     for header in "$here"/fntgenerator/*/*.h; do
         relative=${header#"$here"/fntgenerator/}
         [ -e "$1/fntgenerator/$relative" ] && continue
         name=$(basename "$header")
-        for flat in "$1/fntgenerator/$name" "$1/fntgenerator/platform/$name"; do
-            if [ -e "$flat" ]; then
-                mkdir -p "$2/$(dirname "$relative")"
-                echo "#include \"$flat\"" >"$2/$relative"
-                break
-            fi
-        done
+        found=$(find "$1/fntgenerator" -name "$name" -type f | sort | head -n 1)
+        [ -n "$found" ] || continue
+        mkdir -p "$2/$(dirname "$relative")"
+        echo "#include \"$found\"" >"$2/$relative"
     done
 }
 

@@ -1,8 +1,8 @@
 #ifndef FNTGENERATOR_H
 #define FNTGENERATOR_H
 
+#include "engine/fnt.h"
 #include "engine/pluginregistry.h"
-#include "files/fnt.h"
 
 #include <QList>
 #include <QMutex>

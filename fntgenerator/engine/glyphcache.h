@@ -1,7 +1,7 @@
 #ifndef GLYPHCACHE_H
 #define GLYPHCACHE_H
 
-#include "files/fnt.h"
+#include "engine/fnt.h"
 
 #include <QString>
 

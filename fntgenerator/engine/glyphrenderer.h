@@ -1,7 +1,7 @@
 #ifndef GLYPHRENDERER_H
 #define GLYPHRENDERER_H
 
-#include "files/fnt.h"
+#include "engine/fnt.h"
 #include "imageproc/stroke.h"
 
 #include <QChar>

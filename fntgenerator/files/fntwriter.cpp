@@ -39,11 +39,6 @@ struct WrittenItem
     quint32 accepted;
 };
 
-bool hasImage(const FntGlyph* glyph)
-{
-    return glyph && glyph->image && !glyph->image->isNull();
-}
-
 // Lays out the records; false when some glyph data would lie beyond what a
 // 32-bit offset can address.
 bool buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& records)

@@ -1,7 +1,7 @@
 #ifndef FNTWRITER_H
 #define FNTWRITER_H
 
-#include "files/fnt.h"
+#include "engine/fnt.h"
 
 #include <QString>
 

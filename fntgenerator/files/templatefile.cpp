@@ -135,14 +135,14 @@ bool readEntries(TemplateReader& reader, quint16 count, QVector<TemplateEntryRec
 
 } // namespace
 
-int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem)
+TemplateResult readTemplate(QIODevice* device, TemplateContents* contents, QString* problem)
 {
     QString unused;
     if (!problem)
         problem = &unused;
     problem->clear();
     if (!device || !contents || !device->isOpen() || !device->isReadable() || device->isSequential())
-        return TemplateCannotOpen;
+        return TemplateResult::CannotOpen;
     TemplateReader reader(device);
 
     char magic[MagicSize + 1] = {};
@@ -152,20 +152,20 @@ int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem
         // A template's beginning that stops early is a template cut short.
         const bool templateStart = magicRead > 0 && std::memcmp(magic, Magic, size_t(magicRead)) == 0;
         *problem = templateStart ? tr("cut short at byte %1").arg(reader.size()) : tr("not a template");
-        return TemplateBadMagic;
+        return TemplateResult::BadMagic;
     }
     qint32 version = 0;
     if (!reader.bigEndian(&version)) {
         *problem = damage(reader);
-        return TemplateCorrupt;
+        return TemplateResult::Corrupt;
     }
     if (version != Version) {
         *problem = tr("a template of version %1; this program reads version 1").arg(version);
-        return TemplateBadVersion;
+        return TemplateResult::BadVersion;
     }
     const auto corrupt = [&](const QString& what) {
         *problem = what.isEmpty() ? damage(reader) : what;
-        return TemplateCorrupt;
+        return TemplateResult::Corrupt;
     };
 
     TemplateContents read;
@@ -208,7 +208,7 @@ int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem
         return corrupt(QString());
 
     *contents = read;
-    return TemplateOk;
+    return TemplateResult::Done;
 }
 
 bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount, quint16 strokeCount)

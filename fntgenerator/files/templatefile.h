@@ -42,23 +42,20 @@ struct TemplateContents
     QVector<TemplateEntryRecord> strokeEntries;
 };
 
-// Results of reading and writing. The negative codes are those that
-// loadTemplate() and saveTemplate() return; a good file read gives
-// TemplateLoaded, or TemplateLoadedWithOtherFamily when its font family is
-// not installed.
-enum TemplateResult {
-    TemplateOk = 0,
-    TemplateLoaded = 1,
-    TemplateLoadedWithOtherFamily = 2,
-    TemplateSaved = 1,
-    TemplateCannotOpen = -1,
-    TemplateBadMagic = -2,
-    TemplateBadVersion = -3,
+// What reading or writing a template came to. loadTemplate() and
+// saveTemplate() return these values as numbers.
+enum class TemplateResult {
+    // Written; or read, and its font family is installed.
+    Done = 1,
+    // Read, but its font family is not installed.
+    DoneWithOtherFamily = 2,
+    CannotOpen = -1,
+    BadMagic = -2,
+    BadVersion = -3,
     // Cut short, or a size that does not fit in what is left of the file.
-    TemplateCorrupt = -4,
-    TemplateCannotWrite = -5,
+    Corrupt = -4,
     // The window could not have the memory that reading it needs.
-    TemplateNoMemory = -6,
+    NoMemory = -6,
 };
 
 constexpr int TemplatePaletteSize = 768;
@@ -67,12 +64,12 @@ constexpr char PreviousRunTemplateName[] = "KorvaDesk.FntGenerator.krxfnt.templa
 // Reads the whole header and the framing of every entry from the device's
 // current position, without trusting any count or size in it: every string
 // and parameter block must fit in the bytes that are left. Nothing is
-// returned in `contents` unless the result is TemplateOk, so a caller that
+// returned in `contents` unless the result is Done, so a caller that
 // applies only a good result never half-applies a damaged file. The
 // parameter blocks themselves are left to their plug-ins. For a file that is
 // refused, `problem` (when given) says what is wrong with it, as the user
 // reads it: "not a template", "cut short at byte 40"...
-int readTemplate(QIODevice* device, TemplateContents* contents, QString* problem = nullptr);
+TemplateResult readTemplate(QIODevice* device, TemplateContents* contents, QString* problem = nullptr);
 
 // Writes the header (magic to the two chain counts) at the current position.
 bool writeTemplateHeader(QIODevice* device, const TemplateSettings& settings, quint16 fillCount,

@@ -297,6 +297,8 @@ void MainWindow::connectPreviewGenerator()
     connect(&previewGenerator, SIGNAL(fntGenerationRestarted()), this,
             SLOT(On_previewGenerator_fntGenerationRestarted()));
     connect(&previewGenerator, SIGNAL(started()), this, SLOT(On_previewGenerator_started()));
+
+    // Reports beyond those four are connected by function.
     connect(&previewGenerator, &FntGenerator::fntGenerationFailed, this,
             &MainWindow::On_previewGenerator_fntGenerationFailed);
 }

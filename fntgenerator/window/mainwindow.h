@@ -57,15 +57,15 @@ public:
     // character group is chosen). Idle until construction has finished.
     void refreshPreview();
 
-    // A TemplateResult: TemplateSaved, or TemplateCannotOpen when the file
+    // A TemplateResult: Done, or CannotOpen when the file
     // could not be written (an existing file is kept), with the system's
     // error number in `error` when one is given (0 when a transformation
     // could not store its parameters).
     int saveTemplate(const QString& fileName, int* error = nullptr);
-    // A TemplateResult: TemplateLoaded; TemplateLoadedWithOtherFamily when
-    // the stored family is not installed; TemplateCannotOpen, BadMagic,
-    // BadVersion or Corrupt, with what is wrong with the file in `problem`
-    // when given; -6 memory ran out (the chains may then be read in part).
+    // A TemplateResult: Done; DoneWithOtherFamily when the stored family is
+    // not installed; CannotOpen, BadMagic, BadVersion or Corrupt, with what
+    // is wrong with the file in `problem` when given; NoMemory when memory
+    // ran out (the chains may then be read in part).
     // On any other negative result nothing of the window has changed.
     // The form then shows, and the generator and the next template take, the
     // installed family that the font box shows for the stored one, which
@@ -202,7 +202,7 @@ private:
     void moveSelectedTransformation(const ChainPage& page, bool up);
     void showTransformationEditor(const ChainPage& page, const QModelIndex& current);
     void loadTemplateEntries(QIODevice* file, const QVector<TemplateEntryRecord>& records, const ChainPage& page);
-    int loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem);
+    TemplateResult loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem);
     void writePaletteToView();
     void setBusy(bool busy);
     void showFontWritten(int glyphs);

@@ -264,7 +264,7 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
     try {
         loaded = palette->load(fileName, QString());
     } catch (const std::bad_alloc&) {
-        informUser(notEnoughMemoryMessage());
+        korvadesk::common::widgets::showFileFailure(this, notEnoughMemoryMessage());
         return;
     }
     if (!loaded) {

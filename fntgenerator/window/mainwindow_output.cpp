@@ -166,6 +166,8 @@ void MainWindow::startFontOutput()
     connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
     connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
     connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
+
+    // Reports beyond those four are connected by function.
     connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
     connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
     // Everything the file is made of is taken now, so that changes to the

@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
+#include "window/previewstrip.h"
 
 #include "engine/charactergroups.h"
 #include "engine/windows1252.h"

@@ -88,14 +88,14 @@ int MainWindow::saveTemplate(const QString& fileName, int* error)
             out.cancel();
             if (error)
                 *error = out.error();
-            return TemplateCannotOpen;
+            return int(TemplateResult::CannotOpen);
         }
     } catch (const std::bad_alloc&) {
         if (error)
             *error = ENOMEM;
-        return TemplateCannotOpen;
+        return int(TemplateResult::CannotOpen);
     }
-    return TemplateSaved;
+    return int(TemplateResult::Done);
 }
 
 bool MainWindow::writeTemplateChains(QIODevice* file) const
@@ -145,13 +145,13 @@ int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily, QSt
 {
     // Called from the window's own handlers: nothing may leave it.
     try {
-        return loadTemplateFile(fileName, storedFamily, problem);
+        return int(loadTemplateFile(fileName, storedFamily, problem));
     } catch (const std::bad_alloc&) {
-        return TemplateNoMemory;
+        return int(TemplateResult::NoMemory);
     }
 }
 
-int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem)
+TemplateResult MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem)
 {
     QString unused;
     if (!problem)
@@ -159,19 +159,20 @@ int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily,
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = file.errorString();
-        return TemplateCannotOpen;
+        return TemplateResult::CannotOpen;
     }
     TemplateContents contents;
-    const int read = readTemplate(&file, &contents, problem);
-    if (read == TemplateBadMagic && isKorvaFont(fileName))
+    const TemplateResult read = readTemplate(&file, &contents, problem);
+    if (read == TemplateResult::BadMagic && isKorvaFont(fileName))
         *problem = tr("a font file, not a template");
-    if (read != TemplateOk)
+    if (read != TemplateResult::Done)
         return read;
 
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
-    const int result
-        = QFontDatabase().hasFamily(contents.settings.fontFamily) ? TemplateLoaded : TemplateLoadedWithOtherFamily;
+    const TemplateResult result = QFontDatabase().hasFamily(contents.settings.fontFamily)
+        ? TemplateResult::Done
+        : TemplateResult::DoneWithOtherFamily;
     if (storedFamily)
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
@@ -211,13 +212,13 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         return;
     QString storedFamily;
     QString problem;
-    const int result = loadTemplate(fileName, &storedFamily, &problem);
-    if (result == TemplateNoMemory) {
-        informUser(notEnoughMemoryMessage());
+    const auto result = TemplateResult(loadTemplate(fileName, &storedFamily, &problem));
+    if (result == TemplateResult::NoMemory) {
+        showFileFailure(this, notEnoughMemoryMessage());
         return;
     }
-    if (result < 0) {
-        const QString sentence = result == TemplateCannotOpen
+    if (result != TemplateResult::Done && result != TemplateResult::DoneWithOtherFamily) {
+        const QString sentence = result == TemplateResult::CannotOpen
             ? tr("An unexpected error has happen while opening the template from disk.")
             : tr("The selected file has an unknown format.");
         showFileFailure(this, fileFailureMessage(sentence, fileName, problem));
@@ -228,7 +229,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         refreshPreview();
     }
     const QString shownFamily = comboFontFamily->currentFont().family();
-    if (result == TemplateLoadedWithOtherFamily && shownFamily != storedFamily) {
+    if (result == TemplateResult::DoneWithOtherFamily && shownFamily != storedFamily) {
         informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
                        .arg(storedFamily, shownFamily));
     }

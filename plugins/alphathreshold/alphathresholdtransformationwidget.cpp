@@ -20,12 +20,12 @@ void AlphaThresholdTransformationWidget::loadControls()
 
 void AlphaThresholdTransformationWidget::on_mSliderAlphaThreshold_valueChanged(int value)
 {
-    ui->mSpinAlphaThreshold->setValue(value);
+    transformationframe::showInPair(ui->mSliderAlphaThreshold, ui->mSpinAlphaThreshold, value);
     store([value](AlphaThresholdTransformation& t) { t.setThreshold(value); });
 }
 
 void AlphaThresholdTransformationWidget::on_mSpinAlphaThreshold_valueChanged(int value)
 {
-    ui->mSliderAlphaThreshold->setValue(value);
+    transformationframe::showInPair(ui->mSliderAlphaThreshold, ui->mSpinAlphaThreshold, value);
     store([value](AlphaThresholdTransformation& t) { t.setThreshold(value); });
 }

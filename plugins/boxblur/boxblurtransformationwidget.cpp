@@ -20,12 +20,12 @@ void BoxBlurTransformationWidget::loadControls()
 
 void BoxBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
 {
-    ui->mSpinRadius->setValue(value);
+    transformationframe::showInPair(ui->mSliderRadius, ui->mSpinRadius, value);
     store([value](BoxBlurTransformation& t) { t.setRadius(value); });
 }
 
 void BoxBlurTransformationWidget::on_mSpinRadius_valueChanged(int value)
 {
-    ui->mSliderRadius->setValue(value);
+    transformationframe::showInPair(ui->mSliderRadius, ui->mSpinRadius, value);
     store([value](BoxBlurTransformation& t) { t.setRadius(value); });
 }

@@ -23,25 +23,25 @@ void BrightnessContrastTransformationWidget::loadControls()
 
 void BrightnessContrastTransformationWidget::on_mSliderBrightness_valueChanged(int value)
 {
-    ui->mSpinBrightness->setValue(value);
+    transformationframe::showInPair(ui->mSliderBrightness, ui->mSpinBrightness, value);
     storeBrightness(value);
 }
 
 void BrightnessContrastTransformationWidget::on_mSpinBrightness_valueChanged(int value)
 {
-    ui->mSliderBrightness->setValue(value);
+    transformationframe::showInPair(ui->mSliderBrightness, ui->mSpinBrightness, value);
     storeBrightness(value);
 }
 
 void BrightnessContrastTransformationWidget::on_mSliderContrast_valueChanged(int value)
 {
-    ui->mSpinContrast->setValue(value);
+    transformationframe::showInPair(ui->mSliderContrast, ui->mSpinContrast, value);
     storeContrast(value);
 }
 
 void BrightnessContrastTransformationWidget::on_mSpinContrast_valueChanged(int value)
 {
-    ui->mSliderContrast->setValue(value);
+    transformationframe::showInPair(ui->mSliderContrast, ui->mSpinContrast, value);
     storeContrast(value);
 }
 

@@ -61,12 +61,12 @@ protected:
     }
     void sliderMoved(ChannelLevels::Channel channel, int value)
     {
-        mControls.spins[channel]->setValue(value);
+        showInPair(mControls.sliders[channel], mControls.spins[channel], value);
         storeLevel(channel, value);
     }
     void spinChanged(ChannelLevels::Channel channel, int value)
     {
-        mControls.sliders[channel]->setValue(value);
+        showInPair(mControls.sliders[channel], mControls.spins[channel], value);
         storeLevel(channel, value);
     }
 

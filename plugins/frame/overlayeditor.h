@@ -3,9 +3,6 @@
 
 // The editor side of a fill's placement (the stroke's pattern and gradient
 // fills, the gradient and pattern overlays) and of the overlays' blending.
-// The handlers compare before they store, so showing a transformation
-// through the controls' setters writes nothing back unless a control
-// changes what it was given.
 
 #include "overlaytransformation.h"
 
@@ -15,14 +12,10 @@
 
 #include <QLayout>
 
-#include <functional>
-
 namespace transformationframe {
 
 // Transformation offers translation, scale, shear, rotation and
-// transformationsOrder with their setters. Each store compares with the
-// value held first (QPointF within 1e-12, the rotation as its float
-// widened).
+// transformationsOrder with their setters.
 template <class Editor, class Transformation>
 class PlacementEditor : public TransformationEditor<Editor, Transformation>
 {
@@ -31,23 +24,23 @@ protected:
 
     void storeTranslation(const QPointF& value)
     {
-        this->storeIfChanged(value, std::mem_fn(&T::translation), std::mem_fn(&T::setTranslation));
+        this->store([&value](T& t) { t.setTranslation(value); });
     }
     void storeScale(const QPointF& value)
     {
-        this->storeIfChanged(value, std::mem_fn(&T::scale), std::mem_fn(&T::setScale));
+        this->store([&value](T& t) { t.setScale(value); });
     }
     void storeShear(const QPointF& value)
     {
-        this->storeIfChanged(value, std::mem_fn(&T::shear), std::mem_fn(&T::setShear));
+        this->store([&value](T& t) { t.setShear(value); });
     }
     void storeRotation(double value)
     {
-        this->storeIfChanged(value, std::mem_fn(&T::rotation), std::mem_fn(&T::setRotation));
+        this->store([&value](T& t) { t.setRotation(value); });
     }
     void storeTransformationsOrder(int value)
     {
-        this->storeIfChanged(value, std::mem_fn(&T::transformationsOrder), std::mem_fn(&T::setTransformationsOrder));
+        this->store([&value](T& t) { t.setTransformationsOrder(value); });
     }
 
     // The control takes the attached transformation's placement.
@@ -109,11 +102,11 @@ protected:
 
     void storeBlendMode(BlendModeEnum value)
     {
-        this->storeIfChanged(value, std::mem_fn(&Overlay::blendMode), std::mem_fn(&Overlay::setBlendMode));
+        this->store([&value](Overlay& t) { t.setBlendMode(value); });
     }
     void storeOpacity(int value)
     {
-        this->storeIfChanged(value, std::mem_fn(&Overlay::opacity), std::mem_fn(&Overlay::setOpacity));
+        this->store([&value](Overlay& t) { t.setOpacity(value); });
     }
 
     AffineTransformationsWidget* mTransformationsWidget = nullptr;

@@ -72,7 +72,7 @@ void ShadowEditor::On_mWidgetBlendingOptions_opacityChanged(int opacity)
 
 void ShadowEditor::On_mWidgetAngle_angleChanged(double angle)
 {
-    mForm->mSpinAngle->setValue(angle);
+    showQuietly(mForm->mSpinAngle, angle);
     storeEdit([angle](ShadowParameters& p) { p.setAngle(float(angle)); });
 }
 

@@ -76,11 +76,11 @@ protected:
 
     // Sets the controls from the parameters: colour, opacity, angle, then
     // the distance, spread and size sliders. The handlers this triggers run
-    // as for the user's edits: they write the values back and report them.
+    // as for the user's edits: they write the values back, which reports only
+    // what a control could not show as it was.
     void showParameters(const ShadowParameters& parameters);
 
-    // The derived editor's store(): into the attached transformation, when
-    // there is one, and reported.
+    // The derived editor's store().
     virtual void storeEdit(const Edit& write) = 0;
 
 private:

@@ -12,6 +12,8 @@
 #include "itransformationwidget.h"
 #include "stepreport.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
 #include <QIODevice>
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #if defined(__clang__)
 // The exports hand a QHash across C linkage by design: the host resolves them
@@ -188,16 +191,22 @@ public:
     QHash<QString, QString> info() override { return transformationInfo(Derived::Description); }
 };
 
+// A value shown on a control without running the control's handler: the
+// handler that shows it stores the edit itself.
+template <class Control, class Value>
+void showQuietly(Control* control, Value value)
+{
+    const QSignalBlocker quiet(control);
+    control->setValue(value);
+}
+
 // Two controls that show one value (a slider beside its spin box): the
-// handler of either side shows the value on the other with setValue and then
-// stores it. The other side's handler runs only when it showed something
-// else, so an edit on one side is stored and reported by both; setValue on a
-// control that already shows the value is silent, which ends the exchange.
+// handler of either side shows the value on both, quietly, then stores it.
 template <class Slider, class Spin>
 void showInPair(Slider* slider, Spin* spin, int value)
 {
-    slider->setValue(value);
-    spin->setValue(value);
+    showQuietly(slider, value);
+    showQuietly(spin, value);
 }
 
 // The ITransformationWidget side of an editor, mixed in second after QWidget:
@@ -215,33 +224,33 @@ public:
     {
         // A transformation of another plug-in is not ours to edit.
         mTransformation = dynamic_cast<Transformation*>(transformation);
-        if (mTransformation)
-            static_cast<Editor*>(this)->loadControls();
+        if (!mTransformation)
+            return;
+        mReported = parameterBlock(*mTransformation);
+        static_cast<Editor*>(this)->loadControls();
     }
     ITransformation* transformation() override { return mTransformation; }
     QWidget* widget() override { return static_cast<Editor*>(this); }
     QHash<QString, QString> info() override { return transformationInfo(Transformation::Description); }
 
 protected:
-    // How every handler ends: the edit goes into the attached transformation,
-    // when there is one, and is reported, also with none attached. This is
-    // the only place an editor reports from.
+    // How every handler ends: the edit goes into the attached transformation
+    // and is reported only when it changed what a template would keep, so an
+    // edit that two controls echo to each other is reported once, and
+    // showing the values already held reports nothing. With no
+    // transformation attached an edit changes nothing and reports nothing.
+    // This is the only place an editor reports from.
     template <class Write>
     void store(Write write)
     {
-        if (mTransformation)
-            write(*mTransformation);
-        emit static_cast<Editor*>(this)->parametersChanged();
-    }
-
-    // The handlers that compare first: with no transformation attached, or
-    // with the value already held, they neither store nor report.
-    template <class Value, class Get, class Set>
-    void storeIfChanged(const Value& value, Get get, Set set)
-    {
-        if (!mTransformation || sameValue(get(*mTransformation), value))
+        if (!mTransformation)
             return;
-        store([&](Transformation& t) { set(t, value); });
+        write(*mTransformation);
+        QByteArray now = parameterBlock(*mTransformation);
+        if (now == mReported)
+            return;
+        mReported = std::move(now);
+        emit static_cast<Editor*>(this)->parametersChanged();
     }
 
     // A slider that shows a spin box's value times `scale`, moved by the spin
@@ -250,22 +259,22 @@ protected:
     // slider at 29, not 28.
     static void followSpinBox(QSlider* slider, double value, double scale)
     {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(int(std::lround(value * scale)));
+        showQuietly(slider, int(std::lround(value * scale)));
     }
 
     Transformation* mTransformation = nullptr;
 
 private:
-    template <class A, class B>
-    static bool sameValue(const A& a, const B& b)
+    static QByteArray parameterBlock(Transformation& transformation)
     {
-        return a == b;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        transformation.save(&buffer);
+        return buffer.data();
     }
-    static bool sameValue(const QPointF& a, const QPointF& b)
-    {
-        return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
-    }
+
+    // The block of the last report, or of the transformation as attached.
+    QByteArray mReported;
 };
 
 } // namespace transformationframe

@@ -21,7 +21,7 @@ void GaussianBlurTransformationWidget::loadControls()
 void GaussianBlurTransformationWidget::on_mSliderRadius_valueChanged(int value)
 {
     const float radius = float(value) / 100.0f;
-    ui->mSpinRadius->setValue(double(radius));
+    transformationframe::showQuietly(ui->mSpinRadius, double(radius));
     store([radius](GaussianBlurTransformation& t) { t.setRadius(radius); });
 }
 

@@ -58,31 +58,30 @@ void GradientOverlayTransformationWidget::loadControls()
 
 void Editor::On_mGradientButton_gradientTypeChanged(int type)
 {
-    storeIfChanged(type, std::mem_fn(&Overlay::gradientType), std::mem_fn(&Overlay::setGradientType));
+    store([&type](Overlay& t) { t.setGradientType(type); });
 }
 
 void Editor::On_mGradientButton_gradientSpreadChanged(int spread)
 {
-    storeIfChanged(spread, std::mem_fn(&Overlay::gradientSpread), std::mem_fn(&Overlay::setGradientSpread));
+    store([&spread](Overlay& t) { t.setGradientSpread(spread); });
 }
 
 void Editor::On_mGradientButton_gradientAngleChanged(double angle)
 {
-    storeIfChanged(angle, std::mem_fn(&Overlay::gradientAngle), std::mem_fn(&Overlay::setGradientAngle));
+    store([&angle](Overlay& t) { t.setGradientAngle(angle); });
 }
 
 void Editor::On_mGradientButton_gradientDistanceChanged(double distance)
 {
-    storeIfChanged(distance, std::mem_fn(&Overlay::gradientDistance), std::mem_fn(&Overlay::setGradientDistance));
+    store([&distance](Overlay& t) { t.setGradientDistance(distance); });
 }
 
 void Editor::On_mGradientButton_gradientFocalDistanceChanged(double distance)
 {
-    storeIfChanged(distance, std::mem_fn(&Overlay::gradientFocalDistance),
-                   std::mem_fn(&Overlay::setGradientFocalDistance));
+    store([&distance](Overlay& t) { t.setGradientFocalDistance(distance); });
 }
 
 void Editor::On_mGradientButton_gradientStopsChanged(const QGradientStops& stops)
 {
-    storeIfChanged(stops, std::mem_fn(&Overlay::gradientStops), std::mem_fn(&Overlay::setGradientStops));
+    store([&stops](Overlay& t) { t.setGradientStops(stops); });
 }

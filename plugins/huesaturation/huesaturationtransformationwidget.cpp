@@ -95,37 +95,37 @@ void HueSaturationTransformationWidget::on_mCheckColorize_toggled(bool checked)
 
 void HueSaturationTransformationWidget::on_mSliderHue_valueChanged(int value)
 {
-    ui->mSpinHue->setValue(value);
+    transformationframe::showInPair(ui->mSliderHue, ui->mSpinHue, value);
     storeHue(value);
 }
 
 void HueSaturationTransformationWidget::on_mSpinHue_valueChanged(int value)
 {
-    ui->mSliderHue->setValue(value);
+    transformationframe::showInPair(ui->mSliderHue, ui->mSpinHue, value);
     storeHue(value);
 }
 
 void HueSaturationTransformationWidget::on_mSliderSaturation_valueChanged(int value)
 {
-    ui->mSpinSaturation->setValue(value);
+    transformationframe::showInPair(ui->mSliderSaturation, ui->mSpinSaturation, value);
     storeSaturation(value);
 }
 
 void HueSaturationTransformationWidget::on_mSpinSaturation_valueChanged(int value)
 {
-    ui->mSliderSaturation->setValue(value);
+    transformationframe::showInPair(ui->mSliderSaturation, ui->mSpinSaturation, value);
     storeSaturation(value);
 }
 
 void HueSaturationTransformationWidget::on_mSliderLightness_valueChanged(int value)
 {
-    ui->mSpinLightness->setValue(value);
+    transformationframe::showInPair(ui->mSliderLightness, ui->mSpinLightness, value);
     storeLightness(value);
 }
 
 void HueSaturationTransformationWidget::on_mSpinLightness_valueChanged(int value)
 {
-    ui->mSliderLightness->setValue(value);
+    transformationframe::showInPair(ui->mSliderLightness, ui->mSpinLightness, value);
     storeLightness(value);
 }
 

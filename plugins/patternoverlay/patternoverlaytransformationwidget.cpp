@@ -38,14 +38,12 @@ PatternOverlayTransformationWidget::~PatternOverlayTransformationWidget()
 void PatternOverlayTransformationWidget::loadControls()
 {
     // The button announces every image it gets, so this stores the
-    // transformation's own pattern once more and reports it.
+    // transformation's own pattern once more, which changes nothing.
     mButtonPattern->setImage(mTransformation->pattern());
     showOverlayParameters();
 }
 
-// Never taken as unchanged: every image the button announces is stored.
 void Editor::On_mButtonPattern_imageChanged(const QImage& image)
 {
-    if (mTransformation)
-        store([&image](PatternOverlayTransformation& t) { t.setPattern(image); });
+    store([&image](PatternOverlayTransformation& t) { t.setPattern(image); });
 }

@@ -10,6 +10,7 @@
 
 using namespace korvadesk::common;
 using transformationframe::showInPair;
+using transformationframe::showQuietly;
 using widgets::BlendingOptionsWidget;
 using widgets::BlendModeEnum;
 using widgets::ColorButton;
@@ -77,7 +78,7 @@ void SatinTransformationWidget::On_mWidgetBlendingOptions_blendModeChanged(Blend
 
 void SatinTransformationWidget::On_mWidgetAngle_angleChanged(double angle)
 {
-    ui->mSpinAngle->setValue(angle);
+    showQuietly(ui->mSpinAngle, angle);
     storeAngle(angle);
 }
 

@@ -33,7 +33,8 @@ public:
     ~SatinTransformationWidget() override;
 
     // Colour, opacity and blend mode, angle, distance, size, invert; the
-    // handlers this triggers write the values back and report them.
+    // handlers this triggers write the values back, which reports only what
+    // a control could not show as it was.
     void loadControls();
 
 signals:

@@ -90,7 +90,7 @@ void StrokeTransformationWidget::loadControls()
 void StrokeTransformationWidget::on_mSliderStrokeSize_valueChanged(int value)
 {
     const float size = float(value) / 100.0f;
-    ui->mSpinStrokeSize->setValue(double(size));
+    transformationframe::showQuietly(ui->mSpinStrokeSize, double(size));
     store([size](StrokeTransformation& t) { t.setStrokeSize(size); });
 }
 

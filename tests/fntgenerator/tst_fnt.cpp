@@ -1,4 +1,5 @@
-#include "files/fnt.h"
+#include "engine/fnt.h"
+#include "window/previewstrip.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,11 +1,12 @@
 // The 8-bit conversion's palette search against a plain scan written from
 // the rule (korvatest::plainNearestEntry).
 
+#include "engine/fnt.h"
 #include "engine/laneworkspace.h"
 #include "engine/palettesearch.h"
-#include "files/fnt.h"
 #include "fntsets.h"
 #include "korva/korvapalette.h"
+#include "window/previewstrip.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

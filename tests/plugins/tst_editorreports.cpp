@@ -54,9 +54,10 @@ void edit(QWidget* widget, Edit how)
 
 } // namespace
 
-// How often each editor reports one user edit, with a transformation
-// attached and without one, and that showing a transformation again, whose
-// values every control already shows, reports nothing.
+// One rule for every editor: an edit that changes a parameter is stored
+// and reported once, with no transformation attached it reports nothing,
+// and what changes no parameter (choosing a channel to show, showing a
+// transformation again) reports nothing.
 class EditorReportsTest : public QObject
 {
     Q_OBJECT
@@ -65,81 +66,77 @@ private slots:
     void initTestCase() { loadFilterPlugins(); }
     void cleanupTestCase() { unloadFilterPlugins(); }
 
-    void oneEdit_data()
+    void oneEditReportsOnce_data()
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Edit>("how");
-        QTest::addColumn<int>("attached");
-        QTest::addColumn<int>("detached");
 
-        // A mirrored slider and spin box: both handlers store and report.
-        // A scaled pair: the spin box moves its slider quietly; the slider
-        // moves its spin box, whose handler runs too. Handlers that compare
-        // first (the overlays', the fill placement's) report nothing with no
-        // transformation attached; the others report in any case.
+        // Mirrored sliders and spin boxes from either side, scaled pairs,
+        // dials with their spin boxes, radios, check boxes and the shared
+        // library's controls inside an editor.
         const struct
         {
             const char* suffix;
             const char* path;
             Edit how;
-            int attached;
-            int detached;
         } rows[] = {
-            {"stroke", "mSpinStrokeSize", Edit::StepUp, 1, 1},
-            {"stroke", "mSliderStrokeSize", Edit::StepUp, 2, 2},
-            {"stroke", "mRadioFillTypeGradient", Edit::Click, 1, 1},
-            {"stroke", "mSpinOpacity", Edit::StepDown, 1, 1},
-            {"stroke", "mSpinTranslationX", Edit::StepUp, 1, 0},
-            {"satin", "mSliderDistance", Edit::StepUp, 2, 2},
-            {"satin", "mCheckInvert", Edit::Click, 1, 1},
-            {"satin", "mWidgetBlendingOptions/mComboBlendMode", Edit::StepDown, 1, 1},
-            {"innerglow", "mRadioSourceCenter", Edit::Click, 1, 1},
-            {"innerglow", "mSliderSize", Edit::StepUp, 2, 2},
-            {"outerglow", "mRadioTechniquePrecise", Edit::Click, 1, 1},
-            {"outerglow", "mWidgetBlendingOptions/mSpinOpacity", Edit::StepDown, 1, 1},
-            {"innershadow", "mSpinDistance", Edit::StepUp, 2, 2},
-            {"innershadow", "mSpinAngle", Edit::StepUp, 1, 1},
-            {"dropshadow", "mSliderSpread", Edit::StepUp, 2, 2},
-            {"dropshadow", "mWidgetBlendingOptions/mSpinOpacity", Edit::StepDown, 1, 1},
-            {"curves", "mRadioLinear", Edit::Click, 1, 1},
-            {"curves", "mRadioR", Edit::Click, 0, 0},
-            {"alphacurves", "mRadioFlat", Edit::Click, 1, 1},
-            {"levels", "mWidgetInputLevels/mSpinBlackPoint", Edit::StepUp, 1, 1},
-            {"levels", "mRadioG", Edit::Click, 0, 0},
-            {"alphalevels", "mWidgetOutputLevels/mSpinWhitePoint", Edit::StepDown, 1, 1},
-            {"brightnesscontrast", "mSliderBrightness", Edit::StepUp, 2, 2},
-            {"huesaturation", "mCheckColorize", Edit::Click, 1, 1},
-            {"huesaturation", "mSpinHue", Edit::StepUp, 2, 2},
-            {"posterize", "mRadioSeparatedChannels", Edit::Click, 1, 1},
-            {"posterize", "mSliderRGBPosterize", Edit::StepUp, 2, 2},
-            {"threshold", "mRadioColor", Edit::Click, 1, 1},
-            {"threshold", "mSpinGrayThreshold", Edit::StepUp, 2, 2},
-            {"gaussianblur", "mSpinRadius", Edit::StepUp, 1, 1},
-            {"gaussianblur", "mSliderRadius", Edit::StepUp, 2, 2},
-            {"boxblur", "mSpinRadius", Edit::StepUp, 2, 2},
-            {"invert", "checkGreen", Edit::Click, 1, 1},
-            {"alphathreshold", "mSliderAlphaThreshold", Edit::StepUp, 2, 2},
-            {"opacity", "mBlendingOptionsWidget/mSpinOpacity", Edit::StepDown, 1, 1},
-            {"coloroverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown, 1, 1},
-            {"gradientoverlay", "mBlendingOptionsWidget/mSpinOpacity", Edit::StepDown, 1, 0},
-            {"gradientoverlay", "mSpinTranslationY", Edit::StepUp, 1, 0},
-            {"patternoverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown, 1, 0},
-            {"patternoverlay", "mSpinRotation", Edit::StepUp, 1, 0},
+            {"stroke", "mSpinStrokeSize", Edit::StepUp},
+            {"stroke", "mSliderStrokeSize", Edit::StepUp},
+            {"stroke", "mRadioFillTypeGradient", Edit::Click},
+            {"stroke", "mSpinOpacity", Edit::StepDown},
+            {"stroke", "mSpinTranslationX", Edit::StepUp},
+            {"satin", "mSliderDistance", Edit::StepUp},
+            {"satin", "mSpinAngle", Edit::StepUp},
+            {"satin", "mWidgetAngle", Edit::StepUp},
+            {"satin", "mCheckInvert", Edit::Click},
+            {"satin", "mWidgetBlendingOptions/mComboBlendMode", Edit::StepDown},
+            {"innerglow", "mRadioSourceCenter", Edit::Click},
+            {"innerglow", "mSliderSize", Edit::StepUp},
+            {"outerglow", "mRadioTechniquePrecise", Edit::Click},
+            {"outerglow", "mWidgetBlendingOptions/mSpinOpacity", Edit::StepDown},
+            {"innershadow", "mSpinDistance", Edit::StepUp},
+            {"innershadow", "mSpinAngle", Edit::StepUp},
+            {"innershadow", "mWidgetAngle", Edit::StepUp},
+            {"dropshadow", "mSliderSpread", Edit::StepUp},
+            {"dropshadow", "mWidgetBlendingOptions/mSpinOpacity", Edit::StepDown},
+            {"curves", "mRadioLinear", Edit::Click},
+            {"alphacurves", "mRadioFlat", Edit::Click},
+            {"levels", "mWidgetInputLevels/mSpinBlackPoint", Edit::StepUp},
+            {"alphalevels", "mWidgetOutputLevels/mSpinWhitePoint", Edit::StepDown},
+            {"brightnesscontrast", "mSliderBrightness", Edit::StepUp},
+            {"brightnesscontrast", "mSpinContrast", Edit::StepDown},
+            {"huesaturation", "mCheckColorize", Edit::Click},
+            {"huesaturation", "mSpinHue", Edit::StepUp},
+            {"huesaturation", "mSliderLightness", Edit::StepUp},
+            {"posterize", "mRadioSeparatedChannels", Edit::Click},
+            {"posterize", "mSliderRGBPosterize", Edit::StepUp},
+            {"threshold", "mRadioColor", Edit::Click},
+            {"threshold", "mSpinGrayThreshold", Edit::StepUp},
+            {"gaussianblur", "mSpinRadius", Edit::StepUp},
+            {"gaussianblur", "mSliderRadius", Edit::StepUp},
+            {"boxblur", "mSpinRadius", Edit::StepUp},
+            {"boxblur", "mSliderRadius", Edit::StepUp},
+            {"invert", "checkGreen", Edit::Click},
+            {"alphathreshold", "mSliderAlphaThreshold", Edit::StepUp},
+            {"alphathreshold", "mSpinAlphaThreshold", Edit::StepDown},
+            {"opacity", "mBlendingOptionsWidget/mSpinOpacity", Edit::StepDown},
+            {"coloroverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown},
+            {"gradientoverlay", "mBlendingOptionsWidget/mSpinOpacity", Edit::StepDown},
+            {"gradientoverlay", "mSpinTranslationY", Edit::StepUp},
+            {"patternoverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown},
+            {"patternoverlay", "mSpinRotation", Edit::StepUp},
         };
         for (const auto& row : rows)
             QTest::addRow("%s %s", row.suffix, row.path)
-                << QString::fromLatin1(row.suffix) << QString::fromLatin1(row.path) << row.how << row.attached
-                << row.detached;
+                << QString::fromLatin1(row.suffix) << QString::fromLatin1(row.path) << row.how;
     }
 
-    void oneEdit()
+    void oneEditReportsOnce()
     {
         QFETCH(QString, suffix);
         QFETCH(QString, path);
         QFETCH(Edit, how);
-        QFETCH(int, attached);
-        QFETCH(int, detached);
 
         for (const bool attach : {true, false}) {
             EditorFixture f(suffix);
@@ -151,44 +148,64 @@ private slots:
             const QByteArray block = f.block();
             f.emitted();
             edit(target, how);
-            QVERIFY2(shown(target) != before, "the edit changed nothing");
-            QCOMPARE(f.emitted(), attach ? attached : detached);
-            // Choosing what to show (a channel) is no edit of a parameter.
-            if (attach)
-                QCOMPARE(f.block() != block, attached > 0);
-            else
-                QCOMPARE(f.block(), block);
+            if (before.isValid())
+                QVERIFY2(shown(target) != before, "the edit changed nothing");
+            QCOMPARE(f.emitted(), attach ? 1 : 0);
+            QCOMPARE(f.block() != block, attach);
         }
     }
 
+    // Choosing which channel to show changes no parameter.
+    void choosingAChannelReportsNothing_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("curves") << "curves"
+                                << "mRadioR";
+        QTest::newRow("levels") << "levels"
+                                << "mRadioG";
+    }
+
+    void choosingAChannelReportsNothing()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, path);
+        EditorFixture f(suffix);
+        f.attach();
+        QWidget* target = control(f, path);
+        QVERIFY2(target, qPrintable(path));
+        const QByteArray block = f.block();
+        f.emitted();
+        edit(target, Edit::Click);
+        QVERIFY(shown(target).toBool());
+        QCOMPARE(f.emitted(), 0);
+        QCOMPARE(f.block(), block);
+    }
+
+    // The image buttons announce every image they are given; storing the
+    // pattern held already is no change either.
     void showingAgainReportsNothing_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<int>("reports");
         const QStringList all = QStringLiteral("stroke satin innerglow outerglow innershadow dropshadow curves "
                                                "alphacurves levels alphalevels brightnesscontrast huesaturation "
                                                "posterize threshold gaussianblur boxblur invert alphathreshold "
                                                "opacity histogramequalization coloroverlay gradientoverlay "
                                                "patternoverlay gradientmap")
                                     .split(QLatin1Char(' '));
-        for (const QString& suffix : all) {
-            // The image buttons announce every image they are given, and
-            // their handlers store it without comparing.
-            const int reports = suffix == QLatin1String("stroke") || suffix == QLatin1String("patternoverlay") ? 1 : 0;
-            QTest::newRow(qPrintable(suffix)) << suffix << reports;
-        }
+        for (const QString& suffix : all)
+            QTest::newRow(qPrintable(suffix)) << suffix;
     }
 
     void showingAgainReportsNothing()
     {
         QFETCH(QString, suffix);
-        QFETCH(int, reports);
         EditorFixture f(suffix);
         f.attach();
         const QByteArray block = f.block();
         f.emitted();
         f.attach();
-        QCOMPARE(f.emitted(), reports);
+        QCOMPARE(f.emitted(), 0);
         QCOMPARE(f.block(), block);
     }
 };

@@ -117,8 +117,8 @@ private slots:
         const QByteArray block = words({16, 1, 1, 0x05060708});
         loadBlock(f.transformation.get(), block);
         f.editor->setTransformation(f.transformation.get());
-        // The controls write the same values back and report each.
-        QVERIFY(f.spy.count() > 0);
+        // The controls write the same values back, which changes nothing.
+        QCOMPARE(f.spy.count(), 0);
         QCOMPARE(f.block(), block);
         QVERIFY(f.widget->findChild<QRadioButton*>(right)->isChecked());
         QVERIFY(!f.widget->findChild<QWidget*>(perChannelBox)->isHidden());
@@ -153,12 +153,12 @@ private slots:
         QVERIFY(f.widget->findChild<QWidget*>(perChannelBox)->isVisible());
         QVERIFY(!f.widget->findChild<QWidget*>(singleBox)->isVisible());
 
-        // A mirrored pair: one edit moves the partner and reports twice.
+        // A mirrored pair: one edit moves the partner and reports once.
         f.spy.clear();
         auto* greenSlider = f.widget->findChild<QSlider*>("mSliderGreen" + prefix);
         greenSlider->setValue(9);
         QCOMPARE(f.widget->findChild<QSpinBox*>("mSpinGreen" + prefix)->value(), 9);
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 1);
         QCOMPARE(f.block(), words({16, 1, 1, (defaults & 0xFFFF00FFu) | 0x0900u}));
 
         typeInto(f.widget->findChild<QSpinBox*>("mSpinBlue" + prefix), "12");
@@ -170,11 +170,11 @@ private slots:
         f.widget->findChild<QSlider*>("mSlider" + single + prefix)->setValue(200);
         QCOMPARE(f.block(), words({16, 1, 0, 200u << 24 | (defaults & 0x00FF0000u) | 0x090Cu}));
 
-        // Detached, edits are still reported.
+        // Detached, an edit changes nothing and reports nothing.
         f.editor->setTransformation(nullptr);
         f.spy.clear();
         f.widget->findChild<QSlider*>("mSliderRed" + prefix)->setValue(3);
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 0);
     }
 
     void gaussianEditorKeepsTheFinerSpinValue()
@@ -240,7 +240,7 @@ private slots:
         sliderControl->setValue(17);
         QCOMPARE(spinControl->value(), 17);
         QCOMPARE(f.block(), words({12, 1, 17}));
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 1);
         f.widget->show();
         typeInto(spinControl, "200");
         QCOMPARE(sliderControl->value(), 200);
@@ -381,8 +381,8 @@ private slots:
         auto other = createTransformation(suffix);
         loadBlock(other.get(), block);
         f.editor->setTransformation(other.get());
-        // The controls that moved wrote the same values back and said so.
-        QVERIFY(f.spy.count() > 0);
+        // The controls that moved wrote the same values back: no change.
+        QCOMPARE(f.spy.count(), 0);
         QCOMPARE(savedBlock(other.get()), block);
         QVERIFY(f.child<QRadioButton>("mRadioFillTypeGradient")->isChecked());
         QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Gradient:"));
@@ -398,12 +398,10 @@ private slots:
         QCOMPARE(f.child<QSlider>("mSliderSize")->value(), 12);
         QCOMPARE(f.child<QSpinBox>("mSpinSize")->value(), 12);
 
-        // Back to the default one: each control that changes reports once
-        // more (fill type, colour, stops, technique, source, and the two
-        // sliders twice each through their spin boxes).
+        // Back to the default one, the same.
         f.spy.clear();
         f.editor->setTransformation(f.transformation.get());
-        QCOMPARE(f.spy.count(), inner ? 9 : 8);
+        QCOMPARE(f.spy.count(), 0);
         QCOMPARE(f.block(), glowBlock({}, inner));
         QCOMPARE(f.child<QLabel>("mLabelFill")->text(), QStringLiteral("Fill Color:"));
     }
@@ -454,11 +452,11 @@ private slots:
         }
         QCOMPARE(f.block(), glowBlock(expected, inner));
 
-        // A mirrored pair: one edit moves the partner and reports twice.
+        // A mirrored pair: one edit moves the partner and reports once.
         f.spy.clear();
         f.child<QSlider>("mSliderSpread")->setValue(30);
         QCOMPARE(f.child<QSpinBox>("mSpinSpread")->value(), 30);
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 1);
         typeInto(f.child<QSpinBox>("mSpinSize"), "17");
         QCOMPARE(f.child<QSlider>("mSliderSize")->value(), 17);
         typeInto(f.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->findChild<QSpinBox*>("mSpinOpacity"), "50");
@@ -467,11 +465,11 @@ private slots:
         expected.opacity = 128; // round(50 * 255 / 100)
         QCOMPARE(f.block(), glowBlock(expected, inner));
 
-        // Detached, edits are still reported.
+        // Detached, an edit changes nothing and reports nothing.
         f.editor->setTransformation(nullptr);
         f.spy.clear();
         f.child<QSlider>("mSliderSize")->setValue(3);
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 0);
         QCOMPARE(f.block(), glowBlock(expected, inner));
     }
 };

@@ -347,19 +347,17 @@ private slots:
         delete widget;
     }
 
-    // The compare-before-store handlers report only real changes, and
-    // attaching stores nothing a control takes over unchanged.
+    // The handlers report only real changes, and attaching changes nothing
+    // (the pattern stored again included).
     void overlayEditorsReportOnlyChanges_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<int>("emittedOnAttach");
-        QTest::newRow("gradientoverlay") << "gradientoverlay" << 0;
-        QTest::newRow("patternoverlay") << "patternoverlay" << 1; // the pattern is stored again
+        QTest::newRow("gradientoverlay") << "gradientoverlay";
+        QTest::newRow("patternoverlay") << "patternoverlay";
     }
     void overlayEditorsReportOnlyChanges()
     {
         QFETCH(QString, suffix);
-        QFETCH(int, emittedOnAttach);
         auto t = createTransformation(suffix);
         QByteArray block = savedBlock(t.get());
         block.replace(block.size() - 40, 40,
@@ -374,7 +372,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
 
         editor->setTransformation(t.get());
-        QCOMPARE(spy.count(), emittedOnAttach);
+        QCOMPARE(spy.count(), 0);
         QCOMPARE(savedBlock(t.get()), block);
 
         spy.clear();

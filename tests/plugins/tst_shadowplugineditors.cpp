@@ -139,9 +139,8 @@ private slots:
         QCOMPARE(savedBlock(other.get()), stored);
         e.editor->setTransformation(other.get());
         QCOMPARE(savedBlock(other.get()), stored);
-        // Colour once; opacity is shown silently; angle, distance, spread
-        // and size each twice (their pair reports too).
-        QCOMPARE(e.emitted(), 9);
+        // Every control stores what it shows, which is what it was given.
+        QCOMPARE(e.emitted(), 0);
         QCOMPARE(e.child<ColorButton>("mButtonColor")->color(), QColor(0x10, 0x20, 0x30));
         QCOMPARE(e.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->opacity(), 77);
         QCOMPARE(e.child<RotationWidget>("mWidgetAngle")->angle(), 40.5);
@@ -169,7 +168,7 @@ private slots:
         dial->setAngle(400.0);
         QCOMPARE(angle->value(), 40.0);
         QCOMPARE(e.block(), shadowBlock(0xFF000000u, 192, 40.0f, 2, 0, 2));
-        QCOMPARE(e.emitted(), 2);
+        QCOMPARE(e.emitted(), 1);
         typeInto(angle, "270.25");
         QCOMPARE(dial->angle(), 270.25);
         QCOMPARE(e.block(), shadowBlock(0xFF000000u, 192, 270.25f, 2, 0, 2));
@@ -177,7 +176,7 @@ private slots:
 
         e.child<QSlider>("mSliderDistance")->setValue(17);
         QCOMPARE(e.child<QSpinBox>("mSpinDistance")->value(), 17);
-        QCOMPARE(e.emitted(), 2);
+        QCOMPARE(e.emitted(), 1);
         typeInto(e.child<QSpinBox>("mSpinSpread"), "55");
         QCOMPARE(e.child<QSlider>("mSliderSpread")->value(), 55);
         e.child<QSlider>("mSliderSize")->setValue(200);
@@ -190,12 +189,12 @@ private slots:
         typeInto(e.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->findChild<QSpinBox*>("mSpinOpacity"), "50");
         QCOMPARE(e.block(), shadowBlock(0xFFC86432u, 128, 270.25f, 17, 55, 200)); // round(50 x 255 / 100)
 
-        // Detached, the controls still follow each other and report.
+        // Detached, the controls still follow each other; nothing changes.
         e.editor->setTransformation(nullptr);
         e.emitted();
         e.child<QSlider>("mSliderDistance")->setValue(3);
         QCOMPARE(e.child<QSpinBox>("mSpinDistance")->value(), 3);
-        QCOMPARE(e.emitted(), 2);
+        QCOMPARE(e.emitted(), 0);
         QCOMPARE(e.block(), shadowBlock(0xFFC86432u, 128, 270.25f, 17, 55, 200));
     }
 
@@ -222,9 +221,8 @@ private slots:
         QCOMPARE(loadBlock(other.get(), stored), 32);
         e.editor->setTransformation(other.get());
         QCOMPARE(savedBlock(other.get()), stored);
-        // Colour, blend mode and invert once each; angle, distance and size
-        // twice; opacity silently.
-        QCOMPARE(e.emitted(), 9);
+        // Every control stores what it shows, which is what it was given.
+        QCOMPARE(e.emitted(), 0);
         QCOMPARE(e.child<BlendingOptionsWidget>("mWidgetBlendingOptions")->blendMode(), BlendModeEnum(5));
         QVERIFY(e.child<QCheckBox>("mCheckInvert")->isChecked());
         QCOMPARE(e.child<QDoubleSpinBox>("mSpinAngle")->value(), 200.25);
@@ -234,7 +232,7 @@ private slots:
         e.emitted();
         e.child<QSlider>("mSliderSize")->setValue(200);
         QCOMPARE(e.child<QSpinBox>("mSpinSize")->value(), 200);
-        QCOMPARE(e.emitted(), 2);
+        QCOMPARE(e.emitted(), 1);
         QTest::mouseClick(e.child<QCheckBox>("mCheckInvert"), Qt::LeftButton);
         QCOMPARE(e.emitted(), 1);
         auto* combo = e.child<QComboBox>("mComboBlendMode");

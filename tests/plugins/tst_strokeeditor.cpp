@@ -113,7 +113,7 @@ private slots:
         Fixture f;
         const QByteArray before = f.block();
         f.editor->setTransformation(f.transformation.get());
-        QVERIFY(f.spy.count() > 0);
+        QCOMPARE(f.spy.count(), 0);
         QCOMPARE(f.block(), before);
         QVERIFY(f.child<QRadioButton>("mRadioStrokePositionOutside")->isChecked());
         QVERIFY(f.child<QRadioButton>("mRadioFillTypeColor")->isChecked());
@@ -145,16 +145,23 @@ private slots:
         auto* spin = f.child<QDoubleSpinBox>("mSpinStrokeSize");
         f.widget->show();
 
-        // Typing: every value the spin box takes is stored and reported
+        // Typing: every new value the spin box takes is stored and reported
         // once; the slider follows without reporting.
+        const double start = spin->value();
         QSignalSpy spinChanges(spin, SIGNAL(valueChanged(double)));
         spin->selectAll();
         QTest::keyClicks(spin, "12.5");
         QTest::keyClick(spin, Qt::Key_Enter);
         QCOMPARE(slider->value(), 1250);
         QCOMPARE(floatAt(f.block(), SizeField), 12.5f);
-        QVERIFY(spinChanges.count() > 0);
-        QCOMPARE(f.spy.count(), spinChanges.count());
+        int newValues = 0;
+        double last = start;
+        for (const QList<QVariant>& change : spinChanges) {
+            newValues += float(change.first().toDouble()) != float(last) ? 1 : 0;
+            last = change.first().toDouble();
+        }
+        QVERIFY(newValues > 0);
+        QCOMPARE(f.spy.count(), newValues);
 
         f.spy.clear();
         spin->setValue(0.29);
@@ -162,12 +169,12 @@ private slots:
         QCOMPARE(f.spy.count(), 1);
         QCOMPARE(floatAt(f.block(), SizeField), 0.29f);
 
-        // Dragging the slider goes through the spin box: two reports.
+        // Dragging the slider shows the value in the spin box: one report.
         f.spy.clear();
         slider->setValue(1500);
         QCOMPARE(spin->text(), QStringLiteral("15.00px"));
         QCOMPARE(floatAt(f.block(), SizeField), 15.0f);
-        QCOMPARE(f.spy.count(), 2);
+        QCOMPARE(f.spy.count(), 1);
     }
 
     void radiosChooseAndShow()
@@ -267,8 +274,8 @@ private slots:
         QCOMPARE(f.spy.count(), 4);
     }
 
-    // Detached: the geometry handlers stay quiet, the others still report.
-    void detachedEditorReportsAllButGeometry()
+    // Detached: an edit changes nothing and reports nothing.
+    void detachedEditorReportsNothing()
     {
         Fixture f;
         auto* geometry = f.child<AffineTransformationsWidget>();
@@ -281,7 +288,7 @@ private slots:
         f.child<ColorButton>()->setColor(Qt::blue);
         f.child<ImageButton>()->setImage(QImage(1, 1, QImage::Format_ARGB32));
         f.child<QSpinBox>("mSpinOpacity")->setValue(10);
-        QCOMPARE(f.spy.count(), 5);
+        QCOMPARE(f.spy.count(), 0);
     }
 };
 

@@ -124,32 +124,33 @@ private slots:
         QCOMPARE(e.widget->windowTitle(), QStringLiteral("Form"));
     }
 
-    // Each report reaches the setter twice: slider, then its spin box.
+    // Each edit is shown on both controls of its pair and reported once.
     void brightnessContrastReportsEveryStep()
     {
         Editor e("brightnesscontrast");
         e.load(words({16, 1, 20, quint32(-50)}));
         e.attach();
-        QCOMPARE(e.spy.count(), 4);
+        QCOMPARE(e.spy.count(), 0);
         QCOMPARE(e.block(), words({16, 1, 20, quint32(-50)}));
         QCOMPARE(e.child<QSpinBox>("mSpinBrightness")->value(), 20);
         QCOMPARE(e.child<QSlider>("mSliderContrast")->value(), -50);
 
         e.spy.clear();
         e.child<QSlider>("mSliderBrightness")->setValue(-70);
-        QCOMPARE(e.spy.count(), 2);
+        QCOMPARE(e.spy.count(), 1);
         QCOMPARE(e.child<QSpinBox>("mSpinBrightness")->value(), -70);
         e.child<QSpinBox>("mSpinContrast")->setValue(33);
-        QCOMPARE(e.spy.count(), 4);
+        QCOMPARE(e.spy.count(), 2);
         QCOMPARE(e.block(), words({16, 1, quint32(-70), 33}));
         QCOMPARE(e.child<QSlider>("mSliderContrast")->maximum(), 100);
         QCOMPARE(e.child<QSpinBox>("mSpinBrightness")->minimum(), -100);
 
-        // Detached, the controls still move together and report.
+        // Detached, the controls still move together; nothing changes.
         e.editor->setTransformation(nullptr);
         e.spy.clear();
         e.child<QSlider>("mSliderBrightness")->setValue(5);
-        QCOMPARE(e.spy.count(), 2);
+        QCOMPARE(e.child<QSpinBox>("mSpinBrightness")->value(), 5);
+        QCOMPARE(e.spy.count(), 0);
         QCOMPARE(e.block(), words({16, 1, quint32(-70), 33}));
     }
 
@@ -201,7 +202,7 @@ private slots:
         // The controls edit the pair of the mode shown.
         e.spy.clear();
         hue->setValue(45);
-        QCOMPARE(e.spy.count(), 2);
+        QCOMPARE(e.spy.count(), 1);
         colorize->setChecked(true);
         hueSpin->setValue(10);
         e.child<QSpinBox>("mSpinSaturation")->setValue(5);
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(input->units(), InputLevelsWidget::UnitLevels);
 
         e.child<QRadioButton>("mRadioR")->setChecked(true);
-        QCOMPARE(e.spy.count(), 5); // three input reports, two output ones
+        QCOMPARE(e.spy.count(), 0); // the editors' reports store what is held
         QCOMPARE(e.block(), stored);
         QCOMPARE(input->blackPoint(), 0.25);
         QCOMPARE(input->gammaCorrection(), 2.5);
@@ -232,7 +233,7 @@ private slots:
         // An edit goes to the selected channel only.
         e.spy.clear();
         output->setValues(0.5, 0.0);
-        QCOMPARE(e.spy.count(), 2);
+        QCOMPARE(e.spy.count(), 1); // the white point was 0 already
         QCOMPARE(e.block(),
                  words({88, 1}) + identity + levelsFields({0.25f, 0.75f, 2.5f, 0.5f, 0.0f}) + identity + identity);
         e.child<QRadioButton>("mRadioB")->setChecked(true);
@@ -248,7 +249,7 @@ private slots:
         const QByteArray stored = words({28, 1}) + levelsFields({0.25f, 0.75f, 2.5f, 1.0f, 0.0f});
         e.load(stored);
         e.attach();
-        QCOMPARE(e.spy.count(), 5);
+        QCOMPARE(e.spy.count(), 0);
         QCOMPARE(e.block(), stored);
         e.spy.clear();
         e.child<InputLevelsWidget>("mWidgetInputLevels")->setValues(0.0, 1.0, 1.0);
@@ -424,7 +425,7 @@ private slots:
         e.spy.clear();
         pressAnswering(e.child<QPushButton>("mButtonLoad"), {startFolder(&folder, dir.filePath(written))});
         QCOMPARE(folder, QDir(dir.path()).canonicalPath());
-        QCOMPARE(e.spy.count(), 1);
+        QCOMPARE(e.spy.count(), 0); // the file holds what the editor shows
 
         Editor other(otherKind);
         other.attach();

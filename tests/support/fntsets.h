@@ -1,7 +1,7 @@
 #ifndef KORVA_FNTSETS_H
 #define KORVA_FNTSETS_H
 
-#include "files/fnt.h"
+#include "engine/fnt.h"
 
 #include <QString>
 

@@ -694,11 +694,11 @@ private slots:
             const QString font = path(compress ? "packed.fnt" : "plain.fnt");
             QVERIFY(writeFnt(&glyphs, font, 32, 1u, nullptr, compress, QString()));
             QString problem;
-            QCOMPARE(window->loadTemplate(font, nullptr, &problem), int(TemplateBadMagic));
+            QCOMPARE(window->loadTemplate(font, nullptr, &problem), int(TemplateResult::BadMagic));
             QCOMPARE(problem, QStringLiteral("a font file, not a template"));
         }
         QString problem;
-        QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), int(TemplateCannotOpen));
+        QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), int(TemplateResult::CannotOpen));
         QCOMPARE(problem, QStringLiteral("No such file or directory"));
     }
 

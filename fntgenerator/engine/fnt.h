@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMetaType>
-#include <QString>
 
 #include <memory>
 
@@ -59,6 +58,13 @@ struct Fnt
 
 Q_DECLARE_METATYPE(Fnt*)
 
+// Whether the slot holds a glyph with an image to show or write.
+bool hasImage(const FntGlyph* glyph);
+// Whether a pixel is drawn in the depths that keep one bit of alpha.
+bool isOpaque(QRgb pixel);
+// The image in Format_ARGB32, converted only when it is in another format.
+QImage asArgb32(const QImage& image);
+
 // Palettes below are 768 bytes of 8-bit red, green, blue; null means none.
 // The search only ever picks entries 2..255: 0 stands for transparent and 1
 // is kept apart so that black stays distinct from it.
@@ -83,17 +89,5 @@ void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearc
 // The glyph's data made ahead for a file of this depth and palette, when
 // they were made for it and its image has not changed since; else null.
 const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, int depth, const uchar* palette);
-
-// Whether a strip of the text has glyphs to draw: when it does, a null strip
-// means its image could not be made (no memory, or beyond any image's size).
-bool stripShowsGlyphs(const Fnt* glyphs, const QString& text);
-
-// The glyphs of the text's codes (or every slot when the text is empty) side
-// by side or stacked; null when nothing is drawn.
-QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
-                    const int& spacing);
-
-// The text's glyphs as they will look once converted to the depth.
-QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& depth, const uchar* palette);
 
 #endif
