@@ -175,13 +175,12 @@ bool ImageLoader::saveMap(const char* path, ImageLoader_Image* image, int option
     const unsigned char depthByte = image->depth == 8 ? 0x08 : image->depth == 16 ? 0x16 : 0x32;
 
     // The container writes a temporary file beside the target, which
-    // replaces the target only once the whole file is out.
+    // replaces the target only once the whole file is out; it writes
+    // through the file created for it, never by name.
     misc::AtomicFile target(path);
-    if (!target.isOpen())
-        return false;
     const QString key = password != nullptr ? QString::fromLatin1(password) : QString();
-    KorvaFileIO io(target.temporaryPath());
-    if (!io.open(option > 0 ? 8 : 2, 1, key))
+    KorvaFileIO io;
+    if (!io.attach(target.handle(), option > 0, key))
         return false;
 
     const unsigned char magic[8] = {'m', 'a', 'p', 0x1A, 0x0D, depthByte, 0x00, 0x00};

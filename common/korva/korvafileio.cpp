@@ -67,7 +67,7 @@ KorvaFileIO::KorvaFileIO() : KorvaFileIO(QString())
 {}
 
 KorvaFileIO::KorvaFileIO(const QString& fileName)
-    : fileName(fileName), file(nullptr), compressed(false), coderTable(), coderIndex(0)
+    : fileName(fileName), file(nullptr), ownsFile(true), compressed(false), coderTable(), coderIndex(0)
 {}
 
 KorvaFileIO::~KorvaFileIO()
@@ -89,10 +89,24 @@ bool KorvaFileIO::open(const int& mode, const int& type, const QString& password
     return true;
 }
 
+bool KorvaFileIO::attach(FILE* stream, bool blocks, const QString& password)
+{
+    if (!stream || file)
+        return false;
+    file = stream;
+    ownsFile = false;
+    compressed = blocks;
+    this->password = password;
+    return true;
+}
+
 bool KorvaFileIO::close()
 {
-    const bool closed = file && std::fclose(file) == 0;
+    bool closed = false;
+    if (file)
+        closed = ownsFile ? std::fclose(file) == 0 : std::fflush(file) == 0 && !std::ferror(file);
     file = nullptr;
+    ownsFile = true;
     compressed = false;
     password.clear();
     return closed;

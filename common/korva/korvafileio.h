@@ -36,8 +36,14 @@ public:
     // name is empty, a file is open, an argument is out of range or the
     // stream cannot be opened.
     bool open(const int& mode, const int& type, const QString& password = QString());
-    // True only when a file was open and closed cleanly; always leaves the
-    // object closed, out of block mode and without password.
+    // Writes into a stream that its owner opened and will close, in block
+    // mode when `blocks` is set: a writer that created its file itself
+    // never opens it again by name. close() then flushes the stream and
+    // leaves it open. False when a file is open or the stream is null.
+    bool attach(FILE* stream, bool blocks, const QString& password = QString());
+    // True only when a file was open and closed (or, attached, flushed)
+    // cleanly; always leaves the object closed, out of block mode and
+    // without password.
     bool close();
     // whence 0 start, 1 current, 2 end; -1 when closed or whence is invalid,
     // else the stream's result. In block mode seek only to block boundaries.
@@ -92,6 +98,8 @@ private:
 
     QString fileName;
     FILE* file;
+    // False for an attached stream, which is its owner's to close.
+    bool ownsFile;
     bool compressed;
     QString password;
     uchar coderTable[127];

@@ -48,6 +48,19 @@ std::string resolvedTarget(const std::string& path)
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// 0 while `path` is the file open as `descriptor`; else the system's
+// error, EEXIST when something else has the name. Whoever can write the
+// folder may have put that there: it is theirs, never renamed over the
+// target nor removed.
+int unlikeHeldFile(const std::string& path, int descriptor)
+{
+    struct stat held;
+    struct stat named;
+    if (fstat(descriptor, &held) != 0 || lstat(path.c_str(), &named) != 0)
+        return errno != 0 ? errno : EIO;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : EEXIST;
+}
+
 // The descriptor's data on disk; file systems that cannot sync are not an error.
 bool syncToDisk(int descriptor)
 {
@@ -120,7 +133,7 @@ void AtomicFile::open(const std::string& path)
     // O_EXCL: never take over a name another writer holds open.
     for (int attempt = 0; attempt < 16 && !mFile; ++attempt) {
         mTemporary = folder + prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + kTemporarySuffix;
-        const int descriptor = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = ::open(mTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             if (errno == EEXIST)
                 continue;
@@ -159,11 +172,12 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::cancel()
 {
-    if (mFile) {
-        std::fclose(mFile);
-        mFile = nullptr;
-        std::remove(mTemporary.c_str());
-    }
+    if (!mFile)
+        return;
+    if (unlikeHeldFile(mTemporary, fileno(mFile)) == 0)
+        unlink(mTemporary.c_str());
+    std::fclose(mFile);
+    mFile = nullptr;
 }
 
 bool AtomicFile::write(const void* data, size_t count)
@@ -211,15 +225,33 @@ bool AtomicFile::commit()
         cancel();
         return false;
     }
-    FILE* file = mFile;
-    mFile = nullptr;
-    // The target is the user's file: it does not keep our proof.
-    fremovexattr(fileno(file), kProofAttribute);
-    if (std::fclose(file) != 0 || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+    // A second descriptor outlives the stream's checked close: it keeps the
+    // lock, tells whether the name still leads to this file, and takes the
+    // proof off only after the rename, so that a kill at any step before it
+    // leaves a temporary that the next sweep knows as ours.
+    const int held = fcntl(fileno(mFile), F_DUPFD_CLOEXEC, 0);
+    if (held < 0) {
         failWith(errno);
-        std::remove(mTemporary.c_str());
+        cancel();
         return false;
     }
+    FILE* file = mFile;
+    mFile = nullptr;
+    if (std::fclose(file) != 0)
+        failWith(errno);
+    else if (const int replaced = unlikeHeldFile(mTemporary, held))
+        failWith(replaced);
+    else if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+        failWith(errno);
+    if (mFailed) {
+        if (unlikeHeldFile(mTemporary, held) == 0)
+            unlink(mTemporary.c_str());
+        ::close(held);
+        return false;
+    }
+    // The target is the user's file: it does not keep our proof.
+    fremovexattr(held, kProofAttribute);
+    ::close(held);
     return true;
 }
 

@@ -22,7 +22,11 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // without error. On any failure the target stays exactly as it was and the
 // temporary file is removed; error() then tells why. The temporary file is
 // written through stdio so that encoders that want a FILE* can use
-// handle(); every write, the flush and the close are checked.
+// handle(); every write, the flush and the close are checked. Writers go
+// through handle() only, never through the temporary's name, which anyone
+// who can write the folder could point elsewhere; the descriptor under it
+// is open for reading too, so that a writer can check what it wrote. The
+// rename happens only while the name still leads to the file written.
 //
 // The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
 // <n> a counter, carries its own name in the extended attribute
@@ -30,7 +34,8 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // that a killed process left behind is removed by the next write to the
 // same target: only a plain file of exactly that name, of a process that
 // has ended, with that attribute, that nobody holds. Nothing else is ever
-// deleted.
+// deleted. The attribute goes only once the file has the target's name, so
+// that a writer killed at any step leaves a temporary that carries it.
 class KORVADESK_COMMON_EXPORT AtomicFile
 {
 public:
@@ -44,10 +49,6 @@ public:
 
     bool isOpen() const { return mFile != nullptr; }
     FILE* handle() const { return mFile; }
-    // For writers that open files by name: they may write the temporary file
-    // through a stream of their own, which they must close (and check)
-    // before commit().
-    QString temporaryPath() const { return QFile::decodeName(mTemporary.c_str()); }
     bool write(const void* data, size_t count);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), size_t(bytes.size())); }
     bool putByte(unsigned char byte) { return write(&byte, 1); }

@@ -4,7 +4,6 @@
 #include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,6 +12,9 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using korvadesk::common::korva::KorvaFileIO;
 using korvadesk::common::misc::AtomicFile;
@@ -82,49 +84,52 @@ quint32 readWord(const uchar* data)
 }
 
 // The item headers of a file, read front to back through a window of it:
-// a font's few hundred items then cost a read per window, not a seek and a
-// read each.
+// a font's few hundred items then cost a read per window, not a read each.
 class HeaderReader
 {
 public:
-    explicit HeaderReader(QFile& file) : mFile(file) {}
+    explicit HeaderReader(int descriptor) : mDescriptor(descriptor) {}
 
     // `count` bytes at `position`; false where the file ends first or fails.
     bool read(qint64 position, uchar* out, int count)
     {
-        if (position < mStart || position + count > mStart + mWindow.size()) {
-            if (!mFile.seek(position))
-                return false;
-            mWindow.resize(kWindowBytes);
-            const qint64 got = mFile.read(mWindow.data(), kWindowBytes);
-            mWindow.resize(int(std::max<qint64>(got, 0)));
+        if (position < mStart || position + count > mStart + mFilled) {
+            if (mWindow.empty())
+                mWindow.resize(kWindowBytes);
+            ssize_t got;
+            do
+                got = pread(mDescriptor, mWindow.data(), mWindow.size(), off_t(position));
+            while (got < 0 && errno == EINTR);
+            mFilled = std::max<ssize_t>(got, 0);
             mStart = position;
             if (got < count)
                 return false;
         }
-        std::memcpy(out, mWindow.constData() + (position - mStart), size_t(count));
+        std::memcpy(out, mWindow.data() + (position - mStart), size_t(count));
         return true;
     }
 
 private:
-    static constexpr int kWindowBytes = 64 * 1024;
-    QFile& mFile;
-    QByteArray mWindow;
+    static constexpr size_t kWindowBytes = 64 * 1024;
+    const int mDescriptor;
+    std::vector<uchar> mWindow;
     qint64 mStart = 0;
+    qint64 mFilled = 0;
 };
 
 // Walks the finished file and proves that every item reached it whole: the
 // size fields that the container wrote must match each call, and the file
 // must end exactly after the last item. The container reports a packed
 // block's stored size only through its return value, so this is where it
-// is checked.
-bool verifyWrittenFile(const QString& path, bool blocks, const std::vector<WrittenItem>& items)
+// is checked. It reads the descriptor it was written through, never the
+// name.
+bool verifyWrittenFile(int descriptor, bool blocks, const std::vector<WrittenItem>& items)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
         return false;
-    const qint64 fileSize = file.size();
-    HeaderReader headers(file);
+    const qint64 fileSize = qint64(info.st_size);
+    HeaderReader headers(descriptor);
     qint64 position = 0;
     for (const WrittenItem& item : items) {
         if (!blocks) {
@@ -306,13 +311,12 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
             *error = code != 0 ? code : EIO;
         return false;
     };
-    // The container writes the temporary file by name.
+    // The container writes through the file that the reservation created:
+    // its name may lead elsewhere by now.
     if (!target.isOpen())
         return failed(target.error());
-    io->setFileName(target.temporaryPath());
-    errno = 0;
-    if (!io->open(compress ? 8 : 2, 1, password))
-        return failed(errno);
+    if (!io->attach(target.handle(), compress, password))
+        return failed(EBADF);
 
     FntFileWriter writer(*io, password);
     errno = 0;
@@ -326,7 +330,7 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
     if (!io->close())
         return failed(errno);
     // A file that is not what was written is as good as a failed write.
-    if (!verifyWrittenFile(target.temporaryPath(), compress, writer.items()))
+    if (!verifyWrittenFile(fileno(target.handle()), compress, writer.items()))
         return failed(EIO);
     if (!target.commit())
         return failed(target.error());

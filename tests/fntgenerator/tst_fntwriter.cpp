@@ -1,7 +1,9 @@
 #include "files/fntwriter.h"
+#include "misc/atomicfile.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -476,6 +478,47 @@ private slots:
         QVERIFY(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
         QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
+    }
+
+    // The window reserves the temporary when the name is chosen and writes
+    // the font when the pass ends; meanwhile someone who can write the
+    // folder puts a link to a file of theirs in its place. Their file stays
+    // as it was, the target never becomes that link, and the write fails
+    // with a reason the message can give, or puts a regular font in place.
+    void linkSwappedInForTheReservedTemporary()
+    {
+        Fnt fnt;
+        fillSampleFont(fnt);
+        for (const bool compress : {false, true}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("font.fnt"));
+            const QString victim = dir.filePath(QStringLiteral("victim"));
+            const QByteArray victimBytes("someone's file that the link leads to\n");
+            QVERIFY(korvatest::writeFile(path, "old font"));
+            QVERIFY(korvatest::writeFile(victim, victimBytes));
+            korvadesk::common::misc::AtomicFile reserved(path);
+            QVERIFY(reserved.isOpen());
+            const QStringList temporaries
+                = QDir(dir.path()).entryList({QStringLiteral(".font.fnt.*")}, QDir::Files | QDir::Hidden);
+            QCOMPARE(temporaries.size(), 1);
+            const QString temporary = dir.filePath(temporaries.at(0));
+            QVERIFY(QFile::remove(temporary));
+            QVERIFY(QFile::link(victim, temporary));
+
+            int error = 0;
+            const bool written = writeFnt(&fnt, reserved, 32, 1u, nullptr, compress, QString(), &error);
+            QCOMPARE(korvatest::readFile(victim), victimBytes);
+            QVERIFY(!QFileInfo(path).isSymLink());
+            if (written) {
+                QVERIFY(korvatest::readFile(path).startsWith(compress ? QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)
+                                                                      : QByteArray("fnt\x1A\x0D\x32", 6)));
+            } else {
+                QVERIFY(error != 0);
+                QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+            }
+            // The link is not the writer's to remove.
+            QVERIFY(QFileInfo(temporary).isSymLink());
+        }
     }
 
     // A compressed file far longer than the window its check reads through,

@@ -77,7 +77,7 @@ int runWithoutNewFiles(const std::function<bool()>& work)
         work);
 }
 
-bool killedWhileWriting(qint64 limit, const std::function<void()>& write)
+bool killedInChild(const std::function<void()>& work)
 {
     const pid_t child = fork();
     if (child < 0)
@@ -85,14 +85,21 @@ bool killedWhileWriting(qint64 limit, const std::function<void()>& write)
     if (child == 0) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
-        const rlimit size{rlim_t(limit), rlim_t(limit)};
-        setrlimit(RLIMIT_FSIZE, &size);
-        write();
+        work();
         _exit(0);
     }
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool killedWhileWriting(qint64 limit, const std::function<void()>& write)
+{
+    return killedInChild([&] {
+        std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        write();
+    });
 }
 
 namespace {

@@ -60,6 +60,10 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 // when the target's folder refuses new files; root is bound by it too.
 int runWithoutNewFiles(const std::function<bool()>& work);
 
+// Runs `work` in a forked child that leaves no core. True when the child
+// died of SIGKILL, which `work` is to bring about.
+bool killedInChild(const std::function<void()>& work);
+
 // Runs `write` in a forked child that is killed with SIGKILL at its first
 // write past `limit` bytes, as a kill -9 ends a write half-way. True when
 // the child died of that signal.

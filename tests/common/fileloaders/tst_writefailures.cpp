@@ -11,6 +11,7 @@
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
 #include "misc/scratchfolder.h"
+#include "fileseams.h"
 #include "testsupport.h"
 #include "widgets/filefailuretext.h"
 #include "widgets/presetfiles.h"
@@ -538,6 +539,65 @@ private slots:
 
         QVERIFY(misc::saveFileAtomically(target, "new"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("target")});
+    }
+
+    // Whoever can write the folder puts a link to a file of theirs in
+    // place of the temporary as soon as it is made. The writer must not
+    // write into the link's target, nor rename the link over its target,
+    // nor remove the link: it fails, or its file arrives whole.
+    void everyWriterIgnoresALinkSwappedInForItsTemporary()
+    {
+        for (const Writer& writer : writers()) {
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("target"));
+            const QString victim = dir.filePath(QStringLiteral("victim"));
+            const QByteArray victimBytes("a file of someone's that the link leads to\n");
+            QVERIFY(korvatest::writeFile(target, kPrevious));
+            QVERIFY(korvatest::writeFile(victim, victimBytes));
+            bool written = false;
+            korvatest::swapNewFilesForLinks(dir.path(), victim, [&] { written = writer.write(target); });
+            QVERIFY2(korvatest::readFile(victim) == victimBytes, writer.name);
+            QVERIFY2(!QFileInfo(target).isSymLink(), writer.name);
+            const QByteArray now = korvatest::readFile(target);
+            QVERIFY2(written ? now.size() > kLimit && now != kPrevious : now == kPrevious, writer.name);
+            QStringList left = entries(dir.path());
+            left.removeOne(QStringLiteral("target"));
+            left.removeOne(QStringLiteral("victim"));
+            QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), writer.name);
+        }
+    }
+
+    // kill -9 as the finished temporary is renamed: before the rename the
+    // target is the old file and the temporary still carries the proof
+    // that lets the next write take it away; after it, the target is the
+    // new file whole and nothing else is left.
+    void everyWriterKilledAtItsRenameLeavesNothingForGood()
+    {
+        QTemporaryDir scratch;
+        if (!keepsUserAttributes(scratch.path()))
+            QSKIP("the temporary folder's file system keeps no user attributes");
+        // Some formats hold the file's name: the uninterrupted write has the same.
+        const QString uninterrupted = scratch.filePath(QStringLiteral("target"));
+        for (const Writer& writer : writers()) {
+            QVERIFY2(writer.write(uninterrupted), writer.name);
+            for (const bool afterRename : {false, true}) {
+                QTemporaryDir dir;
+                const QString target = dir.filePath(QStringLiteral("target"));
+                QVERIFY(korvatest::writeFile(target, kPrevious));
+                const QString what
+                    = QStringLiteral("%1, killed %2 the rename").arg(writer.name, afterRename ? "after" : "before");
+                QVERIFY2(korvatest::killedAtRename(dir.path(), afterRename, [&] { writer.write(target); }),
+                         qPrintable(what));
+                // Some formats stamp the time: the new file is known by its size.
+                const QByteArray now = korvatest::readFile(target);
+                QVERIFY2(afterRename ? now != kPrevious && now.size() == QFileInfo(uninterrupted).size()
+                                     : now == kPrevious,
+                         qPrintable(what));
+                QVERIFY2(entries(dir.path()).size() == (afterRename ? 1 : 2), qPrintable(what));
+                QVERIFY(misc::saveFileAtomically(target, "next"));
+                QVERIFY2(entries(dir.path()) == QStringList{"target"}, qPrintable(what));
+            }
+        }
     }
 
     // Scratch folders in TMPDIR follow the same rule: only "korvadesk-<pid>-

@@ -1,0 +1,28 @@
+#ifndef KORVA_FILESEAMS_H
+#define KORVA_FILESEAMS_H
+
+#include <QString>
+
+#include <functional>
+
+// Hostile turns at the system calls of a writer, for the tests that link
+// this file: they replace the process's rename() and fdopen() with ones
+// that pass every call on, and act only on files directly inside the one
+// folder that a test names, and only while that test has armed them.
+
+namespace korvatest {
+
+// Runs `write` in a forked child that is killed with SIGKILL as it renames
+// a file onto a name inside `folder`: just before the rename, or just after
+// it when `afterRename` is set. True when the child died of that signal.
+bool killedAtRename(const QString& folder, bool afterRename, const std::function<void()>& write);
+
+// Runs `work` while every file inside `folder` that is put behind a stream
+// by its descriptor (fdopen) has its name taken at once and given to a
+// symbolic link to `linkTarget`, as someone who can write the folder may
+// do between a writer's creating its file and its writing.
+void swapNewFilesForLinks(const QString& folder, const QString& linkTarget, const std::function<void()>& work);
+
+} // namespace korvatest
+
+#endif
