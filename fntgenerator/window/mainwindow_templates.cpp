@@ -3,6 +3,7 @@
 // collections.
 
 #include "ui_mainwindow.h"
+#include "window/installedfamily.h"
 #include "window/mainwindow.h"
 #include "window/windowplacement.h"
 
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -170,8 +170,7 @@ int MainWindow::loadTemplateFile(const QString& fileName, QString* storedFamily,
 
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
-    const int result
-        = QFontDatabase().hasFamily(contents.settings.fontFamily) ? TemplateLoaded : TemplateLoadedWithOtherFamily;
+    const int result = isFamilyInstalled(contents.settings.fontFamily) ? TemplateLoaded : TemplateLoadedWithOtherFamily;
     if (storedFamily)
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
