@@ -26,6 +26,8 @@ FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antia
 // Widths that the stroke band quantises to nothing (above 0, below 0.25)
 // draw no stroke, as 0 does; only other widths build one.
 bool isNoStroke(double width);
+// The narrowest width that draws a stroke, as the user is told it.
+constexpr double SmallestStrokeWidth = 0.25;
 
 // The black band around the glyph's shape, its anchor and top moved by the
 // margin the band adds. Null when the band cannot be built.

@@ -4,6 +4,9 @@
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
 
+#include "engine/glyphrenderer.h"
+
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -79,17 +82,31 @@ void MainWindow::setUpGuidance()
     ui->verticalLayout_33->addWidget(labelPreviewTextLeftOut);
 
     labelStrokeWidthZero = createNote(this, "labelStrokeWidthZero");
-    labelStrokeWidthZero->setText(tr("The stroke width is 0: there is no stroke for these transformations to work "
-                                     "on. Give it a width under Stroke Geometry on the Font Options page."));
+    labelStrokeWidthZero->setText(tr("The stroke width is below %1 px: there is no stroke for these transformations "
+                                     "to work on. Give it a width of at least %1 px under Stroke Geometry on the "
+                                     "Font Options page.")
+                                      .arg(locale().toString(SmallestStrokeWidth)));
     labelStrokeWidthZero->setMargin(6);
     ui->verticalLayout_50->insertWidget(1, labelStrokeWidthZero);
     showStrokeWidthNote();
+
+    // A box that does not say its range leaves the user guessing what a
+    // number beyond it becomes; a field that does not say its length cuts a
+    // longer text without a word.
+    for (QDoubleSpinBox* box : {ui->spinFontSize, ui->spinStrokeWidth}) {
+        box->setToolTip(tr("From %1 to %2 %3; a larger number becomes %2.")
+                            .arg(locale().toString(box->minimum()), locale().toString(box->maximum()), box->suffix()));
+    }
+    const int length = ui->textPreviewText->maxLength();
+    ui->textPreviewText->setPlaceholderText(tr("Up to %1 characters").arg(length));
+    ui->textPreviewText->setToolTip(
+        tr("The text of the preview, up to %1 characters; empty shows \"Korva Desk\".").arg(length));
 }
 
 void MainWindow::showStrokeWidthNote()
 {
     if (labelStrokeWidthZero)
-        labelStrokeWidthZero->setVisible(ui->spinStrokeWidth->value() <= 0.0);
+        labelStrokeWidthZero->setVisible(isNoStroke(ui->spinStrokeWidth->value()));
 }
 
 void MainWindow::setUpKeyboard()

@@ -3,6 +3,7 @@
 // collections.
 
 #include "ui_mainwindow.h"
+#include "window/installedfamily.h"
 #include "window/mainwindow.h"
 #include "window/windowplacement.h"
 
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -170,7 +170,7 @@ TemplateResult MainWindow::loadTemplateFile(const QString& fileName, QString* st
 
     // A font keeps whatever family it was asked for; only the database
     // knows whether that family is installed.
-    const TemplateResult result = QFontDatabase().hasFamily(contents.settings.fontFamily)
+    const TemplateResult result = isFamilyInstalled(contents.settings.fontFamily)
         ? TemplateResult::Done
         : TemplateResult::DoneWithOtherFamily;
     if (storedFamily)

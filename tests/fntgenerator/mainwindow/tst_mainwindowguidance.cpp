@@ -5,6 +5,7 @@
 #include "../testtransformation.h"
 #include "mainwindowtesting.h"
 
+#include "engine/glyphrenderer.h"
 #include "misc/configurationmanager.h"
 #include "widgets/previewwidget.h"
 
@@ -214,6 +215,93 @@ private slots:
         QVERIFY(!note->isVisible());
         child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->setValue(0);
         QVERIFY(note->isVisible());
+    }
+
+    // The engine's rule decides: every width that draws no stroke shows the
+    // note, down to the box's own steps of 0.1.
+    void strokeNoteFollowsTheEngine_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("0") << 0.0 << true;
+        QTest::newRow("0.1") << 0.1 << true;
+        QTest::newRow("0.2") << 0.2 << true;
+        QTest::newRow("0.24") << 0.24 << true;
+        QTest::newRow("0.25") << 0.25 << false;
+        QTest::newRow("0.3") << 0.3 << false;
+        QTest::newRow("1") << 1.0 << false;
+        QTest::newRow("100") << 100.0 << false;
+    }
+    void strokeNoteFollowsTheEngine()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, noted);
+        QCOMPARE(isNoStroke(width), noted);
+        showPage("buttonStrokeTransformations");
+        auto* box = child<QDoubleSpinBox>(window.get(), "spinStrokeWidth");
+        box->setValue(width == 0.0 ? 1.0 : 0.0);
+        box->setValue(width);
+        auto* note = child<QLabel>(window.get(), "labelStrokeWidthZero");
+        QCOMPARE(note->isVisible(), noted);
+        if (noted)
+            QVERIFY2(note->text().contains(QLatin1String("below 0.25 px")), qPrintable(note->text()));
+    }
+
+    // A number typed beyond a box's maximum becomes the maximum, rather than
+    // losing the keystroke that went past it; one within the range is kept
+    // as typed. The generator takes the box's value.
+    void typedNumbersBeyondTheMaximumBecomeIt_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        const QString size = QStringLiteral("spinFontSize");
+        const QString width = QStringLiteral("spinStrokeWidth");
+        QTest::newRow("size 500") << size << QStringLiteral("500") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 400") << size << QStringLiteral("400") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 300") << size << QStringLiteral("300") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 250") << size << QStringLiteral("250") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 200.5") << size << QStringLiteral("200.5") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 100000") << size << QStringLiteral("100000") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 200") << size << QStringLiteral("200") << 200.0 << QStringLiteral("200.00pt");
+        QTest::newRow("size 199.25") << size << QStringLiteral("199.25") << 199.25 << QStringLiteral("199.25pt");
+        QTest::newRow("size 25") << size << QStringLiteral("25") << 25.0 << QStringLiteral("25.00pt");
+        QTest::newRow("size 1") << size << QStringLiteral("1") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("width 150") << width << QStringLiteral("150") << 100.0 << QStringLiteral("100.00px");
+        QTest::newRow("width 0.5") << width << QStringLiteral("0.5") << 0.5 << QStringLiteral("0.50px");
+    }
+    void typedNumbersBeyondTheMaximumBecomeIt()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        activate();
+        auto* spin = window->findChild<QDoubleSpinBox*>(box);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(spin->value(), value);
+        QCOMPARE(spin->text(), shown);
+        QCOMPARE(box == QLatin1String("spinFontSize") ? preview().fontPointSize : preview().strokeWidth, value);
+    }
+
+    // The boxes say their ranges, and the preview text field its length,
+    // which it keeps.
+    void formSaysItsLimits()
+    {
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->toolTip(),
+                 QStringLiteral("From 1 to 200 pt; a larger number becomes 200."));
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->toolTip(),
+                 QStringLiteral("From 0 to 100 px; a larger number becomes 100."));
+        auto* text = child<QLineEdit>(window.get(), "textPreviewText");
+        QVERIFY2(text->toolTip().contains(QLatin1String("up to 32 characters")), qPrintable(text->toolTip()));
+        text->clear();
+        QCOMPARE(text->placeholderText(), QStringLiteral("Up to 32 characters"));
+        QTest::keyClicks(text, QString(40, QLatin1Char('k')));
+        QCOMPARE(text->text(), QString(32, QLatin1Char('k')));
     }
 
     void emptyChainsSayWhereToAdd()

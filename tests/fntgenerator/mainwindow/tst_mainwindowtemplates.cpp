@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -320,6 +321,47 @@ private slots:
         const QString shown = window->comboFontFamily->currentText();
         QVERIFY(QFontDatabase().hasFamily(shown));
         QCOMPARE(preview().fontFamily, shown);
+    }
+
+    // A family that several foundries provide is listed by the font
+    // database only with its foundries ("Name [foundry]"). Named plainly,
+    // or with either foundry, it is installed: the template loads as such,
+    // and Load Template says nothing (a message box would fail the test).
+    void familyListedWithItsFoundryIsInstalled_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("listed plainly") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("listed with foundries") << QStringLiteral("Korva Foundry Test");
+        QTest::newRow("with a foundry") << QStringLiteral("Korva Foundry Test [KRVB]");
+    }
+    void familyListedWithItsFoundryIsInstalled()
+    {
+        QFETCH(QString, family);
+        QVector<int> fonts;
+        const auto removeFonts = qScopeGuard([&fonts] {
+            for (int font : fonts)
+                QFontDatabase::removeApplicationFont(font);
+        });
+        for (const char* name : {"foundry-krva.ttf", "foundry-krvb.ttf"}) {
+            fonts << QFontDatabase::addApplicationFont(QStringLiteral(KORVA_TEST_DATA_DIR "/fonts/")
+                                                       + QLatin1String(name));
+            QVERIFY(fonts.last() >= 0);
+        }
+        const QStringList families = QFontDatabase().families();
+        QVERIFY2(families.contains(QStringLiteral("Korva Foundry Test [KRVA]"))
+                     && !families.contains(QStringLiteral("Korva Foundry Test")),
+                 qPrintable(families.join(QLatin1String(", "))));
+
+        HandMadeTemplate named;
+        named.family = family;
+        QVERIFY(writeAll(path("foundry.krxfnt.template"), named.bytes()));
+        QCOMPARE(window->loadTemplate(path("foundry.krxfnt.template")), 1);
+        window->show();
+        pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
+                       {chooseFile(path("foundry.krxfnt.template"))});
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
+        QCOMPARE(window->comboFontFamily->currentText().section(QLatin1String(" ["), 0, 0),
+                 family.section(QLatin1String(" ["), 0, 0));
     }
 
     // Each case: what the reader says, and whether the entries of a good
