@@ -198,8 +198,8 @@ private slots:
 
     // The window manager cuts a title wider than the window ("Write...tions"):
     // whatever rows show, the dialog leaves room for its title in a bold
-    // title-bar font with the window's icon and close button beside it, each
-    // a title bar high.
+    // title-bar font with the window's icon and its minimise and close
+    // buttons beside it, each a title bar high.
     void titleHasRoomWhateverRowsShow()
     {
         KorvaWriteOptionsDialog dialog;
@@ -211,7 +211,7 @@ private slots:
             QFont bold = dialog.font();
             bold.setBold(true);
             return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle())
-                + 2 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+                + 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
         };
         for (bool ticked : {false, true, false}) {
             encode->setChecked(ticked);
