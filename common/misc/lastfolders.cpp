@@ -26,11 +26,11 @@ QString lastFolder(FileKind kind)
     return folder;
 }
 
-void rememberFolder(FileKind kind, const QString& chosenFile)
+void rememberFolder(FileKind kind, const QString& usedFile)
 {
-    if (chosenFile.isEmpty())
+    if (usedFile.isEmpty())
         return;
-    ConfigurationManager::instance()->setValue(settingsKey(kind), QFileInfo(chosenFile).absolutePath());
+    ConfigurationManager::instance()->setValue(settingsKey(kind), QFileInfo(usedFile).absolutePath());
 }
 
 } // namespace misc

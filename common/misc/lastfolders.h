@@ -23,14 +23,14 @@ private:
     const char* mName;
 };
 
-// Where a dialog for the kind starts: the folder of the last file chosen for
-// it, in this run of the program or an earlier one (the folders are kept in
+// Where a dialog for the kind starts: the folder of the last file of the kind
+// read or written, in this run of the program or an earlier one (the folders are kept in
 // the settings, "FileDialogs/<kind>"); the user's home folder when none was
 // chosen yet or the folder is gone.
 KORVADESK_COMMON_EXPORT QString lastFolder(FileKind kind);
-// Keeps the folder of a chosen file (or of the first of several); an empty
+// Keeps the folder of a file of the kind that was read or written; an empty
 // path changes nothing.
-KORVADESK_COMMON_EXPORT void rememberFolder(FileKind kind, const QString& chosenFile);
+KORVADESK_COMMON_EXPORT void rememberFolder(FileKind kind, const QString& usedFile);
 
 } // namespace misc
 } // namespace common

@@ -56,6 +56,10 @@ FileAnswer askForFiles(QWidget* parent, const FileQuestion& question)
     const bool save = question.mode == FileQuestion::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(fileMode(question.mode));
+    // Asked here for every name, typed in full or completed: after the
+    // dialog's own question it would stay in the folder it shows, not the
+    // one of a path typed in full.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     FileAnswer answer;
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -71,16 +75,17 @@ FileAnswer askForFiles(QWidget* parent, const FileQuestion& question)
         QString suffix = filterEntrySuffix(answer.filter);
         if (suffix.isEmpty())
             suffix = question.suffix;
-        if (suffix.isEmpty() || QFileInfo(typed).fileName().contains(QLatin1Char('.')))
-            break;
-        const QString completed = typed + QLatin1Char('.') + suffix;
+        const QFileInfo typedInfo(typed);
+        const QString completed = suffix.isEmpty() || typedInfo.fileName().contains(QLatin1Char('.'))
+            ? typed
+            : typed + QLatin1Char('.') + suffix;
         answer.paths = QStringList(completed);
         if (!QFileInfo::exists(completed) || mayReplace(parent, dialog.windowTitle(), completed))
             break;
-        // As after the dialog's own question: back to the dialog.
-        dialog.selectFile(QFileInfo(typed).fileName());
+        // Back where the declined name is, with the name as it was typed.
+        dialog.setDirectory(typedInfo.absolutePath());
+        dialog.selectFile(typedInfo.fileName());
     }
-    misc::rememberFolder(question.kind, answer.path());
     return answer;
 }
 

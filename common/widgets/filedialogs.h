@@ -47,9 +47,12 @@ struct FileAnswer
 };
 
 // Every file dialog of the program and the plug-ins. It starts in the folder
-// last used for the question's kind of file and keeps the folder of the
-// answer. A name saved without a suffix gets one, and replacing a file of
-// the completed name is asked first, as for a name typed in full.
+// last used for the question's kind of file. A name saved without a suffix
+// gets one, and replacing a file is asked first; after No the dialog comes
+// back in the folder of the declined name, with that name. The answer's
+// folder is not kept here: the caller keeps it (misc::rememberFolder) once
+// a file of the kind has been read or written there, so that a folder where
+// nothing could be saved is not offered again.
 KORVADESK_COMMON_EXPORT FileAnswer askForFiles(QWidget* parent, const FileQuestion& question);
 
 // The suffix (without its dot) that the filter entry names first, or an

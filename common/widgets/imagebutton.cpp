@@ -134,6 +134,8 @@ void ImageButton::onClicked()
         showFileFailure(this, fileFailureMessage(tr("The selected file has an unsupported format."), path, QString()));
         return;
     }
+    // An image of its own, even one too large to use: the folder holds images.
+    misc::rememberFolder(kImageFiles, path);
     // Checked before the conversion, which would take four bytes a pixel.
     const QSize size = loaded.image()->size();
     QString refusal;

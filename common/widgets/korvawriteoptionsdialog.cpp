@@ -2,17 +2,22 @@
 
 #include "ui_korvawriteoptionsdialog.h"
 
+#include <QEvent>
 #include <QLayout>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
 KorvaWriteOptionsDialog::KorvaWriteOptionsDialog(QWidget* parent)
-    : QDialog(parent)
-    , mUi(new Ui_KorvaWriteOptionsDialog)
+    : QDialog(parent),
+      mUi(new Ui_KorvaWriteOptionsDialog),
+      mTitleRoom(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed))
 {
     mUi->setupUi(this);
+    layout()->addItem(mTitleRoom);
     // Always at its minimum size, also after rows are hidden.
     resize(0, 0);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -26,12 +31,34 @@ KorvaWriteOptionsDialog::KorvaWriteOptionsDialog(QWidget* parent)
 void KorvaWriteOptionsDialog::fitToContents()
 {
     ensurePolished();
+    mTitleRoom->changeSize(titleBarWidth(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout()->invalidate();
     const QList<QWidget*> inner = findChildren<QWidget*>();
     for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
         if (QLayout* innerLayout = (*it)->layout())
             innerLayout->activate();
     }
     layout()->activate();
+}
+
+// The title bar's font is the window manager's: a bold one of the dialog's
+// size stands for it. Beside the title go the window's icon and up to three
+// buttons, each about a title bar high.
+int KorvaWriteOptionsDialog::titleBarWidth() const
+{
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 4 * titleHeight;
+}
+
+void KorvaWriteOptionsDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The form's own title arrives before the room for it is laid out.
+    const bool laidOut = layout() && layout()->indexOf(mTitleRoom) >= 0;
+    if (laidOut && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange))
+        fitToContents();
 }
 
 KorvaWriteOptionsDialog::~KorvaWriteOptionsDialog()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class QSpacerItem;
 class Ui_KorvaWriteOptionsDialog;
 
 namespace korvadesk {
@@ -54,10 +55,17 @@ private slots:
     void on_mWidgetWriteOptions_passwordChanged(QString password);
     void on_mWidgetWriteOptions_showPasswordChecked(bool checked);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void fitToContents();
+    int titleBarWidth() const;
 
     Ui_KorvaWriteOptionsDialog* mUi;
+    // Keeps the dialog as wide as its title bar needs: the window manager
+    // cuts a title that is wider than the window.
+    QSpacerItem* mTitleRoom;
 };
 
 } // namespace widgets

@@ -476,6 +476,8 @@ void PresetPopUp::loadPresets()
                 failed.append(path);
         }
     }
+    if (failed.size() < paths.size())
+        misc::rememberFolder(fileKind(), paths.first());
     appendStagedAskingToClear();
     clearStaged();
     if (!failed.isEmpty())
@@ -505,6 +507,14 @@ QString PresetPopUp::fileFromSaveDialog(int* format)
     return answer.path();
 }
 
+void PresetPopUp::reportSave(bool written, const QString& path, int error)
+{
+    if (written)
+        misc::rememberFolder(fileKind(), path);
+    else
+        showFileFailure(this, fileFailureMessage(text(WriteFailedText), path, error));
+}
+
 void PresetPopUp::saveAllPresets()
 {
     PresetCommandScope scope(this);
@@ -518,8 +528,7 @@ void PresetPopUp::saveAllPresets()
         WaitCursor wait(this);
         written = saveRows(path, format, nullptr, &error);
     }
-    if (!written)
-        showFileFailure(this, fileFailureMessage(text(WriteFailedText), path, error));
+    reportSave(written, path, error);
 }
 
 QList<int> PresetPopUp::selectedRowList() const
@@ -545,8 +554,7 @@ void PresetPopUp::saveSelectedPresets()
         WaitCursor wait(this);
         written = saveRows(path, format, &rows, &error);
     }
-    if (!written)
-        showFileFailure(this, fileFailureMessage(text(WriteFailedText), path, error));
+    reportSave(written, path, error);
 }
 
 void PresetPopUp::deleteAllPresets()

@@ -146,6 +146,8 @@ private:
     bool askQuestion(const QString& text);
     void showFileListWarning(const QString& text, const QStringList& paths);
     QString fileFromSaveDialog(int* format);
+    // Keeps the folder of a written file, or tells why it was not written.
+    void reportSave(bool written, const QString& path, int error);
     QList<int> selectedRowList() const;
     void appendStagedAskingToClear();
     void keepOnScreen();

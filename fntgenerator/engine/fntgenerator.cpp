@@ -213,6 +213,12 @@ struct Chains
     Chain stroke;
 };
 
+// The selected codes' glyphs, then the space's.
+int passGlyphs(const QByteArray& selection)
+{
+    return selection.isEmpty() ? 0 : selection.size() + 1;
+}
+
 Chain cloneChain(const Chain& chain)
 {
     Chain copies;
@@ -400,6 +406,11 @@ void FntGenerator::waitForWorker()
     annotateAcquire(this); // pairs with the release at the end of run()
 }
 
+int FntGenerator::passGlyphCount(const QString& text, int characterGroups)
+{
+    return passGlyphs(selectCharacterCodes(text, characterGroups));
+}
+
 FntGenerator* FntGenerator::clone()
 {
     GeneratorLocker locker(&mutex);
@@ -562,7 +573,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         failed = true;
         mStopSteps = true; // the other lanes' steps give up too
     };
-    PassProgress progress(selection.size(), [this](int done, int total) { emit glyphsDone(done, total); });
+    PassProgress progress(passGlyphs(selection), [this](int done, int total) { emit glyphsDone(done, total); });
     lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
         const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
@@ -619,5 +630,6 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
 
     delete output->glyphs[' '];
     output->glyphs[' '] = makeSpaceGlyph(request.spaceWidth);
+    progress.glyphDone();
     return output.release();
 }

@@ -47,6 +47,10 @@ public:
     // A new idle generator with the same parent, parameters and text, whose
     // chains hold independent copies of this one's entries. Caller owns it.
     FntGenerator* clone();
+    // How many glyphs a pass for the text makes, as glyphsDone() counts
+    // them: the codes of the enabled groups and the space, which every set
+    // holds for its width. 0 when no code is selected.
+    static int passGlyphCount(const QString& text, int characterGroups);
 
     QString fontFamily;
     double fontPointSize;
@@ -79,7 +83,8 @@ signals:
     // size), told in a sentence for a message box. Emitted instead of
     // fntGenerationAborted.
     void fntGenerationFailed(const QString& cause);
-    // From the lanes while a pass runs: how many of its glyphs are done.
+    // From the lanes while a pass runs: how many of its glyphs are done, of
+    // passGlyphCount().
     // Rising, at most a few dozen times a second, always for the last glyph.
     void glyphsDone(int done, int total);
     // From the worker: a finished set waits in the generator.

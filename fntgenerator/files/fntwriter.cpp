@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -375,4 +376,9 @@ bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uin
     }
     target.cancel();
     return false;
+}
+
+int writtenGlyphCount(const Fnt& glyphs)
+{
+    return int(std::count_if(std::begin(glyphs.glyphs), std::end(glyphs.glyphs), hasImage));
 }

@@ -31,4 +31,8 @@ bool writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, co
               const uint& characterGroups, const uchar* palette, const bool& compress, const QString& password,
               int* error = nullptr);
 
+// How many glyphs the file of the set holds: the records with an image,
+// the space's included.
+int writtenGlyphCount(const Fnt& glyphs);
+
 #endif

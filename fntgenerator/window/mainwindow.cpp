@@ -55,6 +55,11 @@ const char ScrollBarStyleSheet[]
 // are not known before the windows are shown.
 constexpr int WindowFrameAllowance = 40;
 
+// How far each further program running with the same settings moves its
+// windows, down and to the right: the title bars of those before stay in
+// sight.
+constexpr int ProgramCascadeStep = 32;
+
 void addDropShadow(QWidget* widget, QPointF offset, qreal blurRadius, QColor color)
 {
     auto* effect = new QGraphicsDropShadowEffect();
@@ -88,6 +93,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     std::memcpy(paletteBuffer, korvadesk::common::korva::getKorvaDefaultPalette(), TemplatePaletteSize);
 
     const MainWindowSettings settings = MainWindowSettings::read();
+    programInstance = std::make_unique<ProgramInstance>(MainWindowSettings::fileName());
+    windowShift = QPoint(1, 1) * (ProgramCascadeStep * programInstance->number());
     // The palette of the last run, which a template keeps only at 8 bits.
     if (settings.palette.size() == TemplatePaletteSize)
         std::memcpy(paletteBuffer, settings.palette.constData(), TemplatePaletteSize);
@@ -96,7 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     setUpBusyIndicator();
     setUpOutputStatus();
     placeOnScreen(this, settings.mainWindowPosition,
-                  settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize);
+                  settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize, windowShift);
     setUpPreviewWindow(settings);
     restorePreviewOptions(settings);
     addButtonBarShadows();
@@ -205,7 +212,7 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
                                   | Qt::CustomizeWindowHint);
     previewWindow->setMinimumSize(minimumWidth(), 100);
     if (settings.previewWindowPlaceStored) {
-        placeOnScreen(previewWindow, settings.previewWindowPosition, settings.previewWindowSize);
+        placeOnScreen(previewWindow, settings.previewWindowPosition, settings.previewWindowSize, windowShift);
     } else {
         // The first start: beside the main window rather than hidden
         // behind it.

@@ -7,12 +7,14 @@
 #include "window/filekinds.h"
 #include "window/fntgeneratortransformationslistmodel.h"
 #include "window/mainwindowsettings.h"
+#include "window/programinstance.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
+#include <QPoint>
 #include <QVector>
 #include <QString>
 #include <QWidget>
@@ -270,6 +272,12 @@ private:
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;
+    // Held while the window lives: a second program started meanwhile opens
+    // its windows beside this one's.
+    std::unique_ptr<ProgramInstance> programInstance;
+    // How far this program's windows are moved from the places in the
+    // settings: none for the first program.
+    QPoint windowShift;
 };
 
 #endif

@@ -274,6 +274,7 @@ void MainWindow::on_buttonOutputQualityPaletteLoad_clicked()
                                                            fileName, paletteProblem(fileName)));
         return;
     }
+    korvadesk::common::misc::rememberFolder(windowfiles::kPalettes, fileName);
     for (unsigned int i = 0; i < 256; ++i) {
         const unsigned int entry = palette->entrie(i);
         paletteBuffer[3 * i] = uchar(entry >> 16);

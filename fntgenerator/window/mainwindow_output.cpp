@@ -4,9 +4,9 @@
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
 
-#include "engine/charactergroups.h"
 #include "files/fntwriter.h"
 #include "misc/atomicfile.h"
+#include "misc/lastfolders.h"
 #include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
 #include "widgets/korvawriteoptionsdialog.h"
@@ -176,7 +176,7 @@ void MainWindow::startFontOutput()
     outputDepth = settings.depth;
     outputPalette = settings.palette;
     outputRunning = true;
-    outputProgress->setRange(0, selectCharacterCodes(QString(), generator->characterGroups).size());
+    outputProgress->setRange(0, FntGenerator::passGlyphCount(QString(), generator->characterGroups));
     outputProgress->setValue(0);
     showOutputStatusText();
     // Each glyph is converted (and packed) for the file on the lane that renders it.
@@ -218,12 +218,10 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
         const bool ok
             = writeFnt(fnt, *outputTarget, outputDepth, groups,
                        reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
-        // The codes of the groups written; the space's slot only gives its width.
-        int glyphs = 0;
-        for (int code = 0; code < 256; ++code)
-            glyphs += fnt->glyphs[code] && (characterGroupOfCode(uchar(code)) & int(groups)) ? 1 : 0;
+        const int glyphs = writtenGlyphCount(*fnt);
         failure = ok ? QString() : fileFailureMessage(fontNotSavedSentence(), outputFileName, error);
         if (ok) {
+            korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
             delete fnt;
             endFontOutput(QString());
             showFontWritten(glyphs);

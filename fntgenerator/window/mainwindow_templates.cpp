@@ -30,6 +30,7 @@
 #include <memory>
 
 using korvadesk::common::PresetManager;
+using korvadesk::common::misc::rememberFolder;
 using korvadesk::common::widgets::askForFiles;
 using korvadesk::common::widgets::fileFailureDetails;
 using korvadesk::common::widgets::fileFailureMessage;
@@ -201,7 +202,9 @@ void MainWindow::on_buttonSaveTemplate_clicked()
         showFileFailure(this,
                         fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
                                            fileName, error));
+        return;
     }
+    rememberFolder(windowfiles::kTemplates, fileName);
 }
 
 void MainWindow::on_buttonLoadTemplate_clicked()
@@ -224,6 +227,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         showFileFailure(this, fileFailureMessage(sentence, fileName, problem));
         return;
     }
+    rememberFolder(windowfiles::kTemplates, fileName);
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
         || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
         refreshPreview();

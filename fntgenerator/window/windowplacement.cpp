@@ -24,9 +24,12 @@ FramePlace currentPlace(const QWidget* window)
 class WindowPlaceRecord : public QObject
 {
 public:
-    WindowPlaceRecord(QWidget* window, const FramePlace& given) : QObject(window), given(given) {}
+    WindowPlaceRecord(QWidget* window, const FramePlace& given, const QPoint& shift)
+        : QObject(window), given(given), shift(shift)
+    {}
 
     FramePlace given;
+    QPoint shift;
     FramePlace placed;
 };
 
@@ -86,7 +89,7 @@ public:
             const WindowPlaceRecord* record = recordOf(mWindow);
             if (record && currentPlace(mWindow) == record->placed) {
                 mWindow->resize(record->given.size);
-                fitWindow(mWindow, record->given.corner);
+                fitWindow(mWindow, record->given.corner + record->shift);
             } else {
                 fitWindow(mWindow, mWindow->pos());
             }
@@ -100,13 +103,13 @@ private:
 
 } // namespace
 
-void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size)
+void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, const QPoint& shift)
 {
     // Bounded by the window's minimum and maximum sizes.
     window->resize(size);
     delete recordOf(window);
-    new WindowPlaceRecord(window, {position, window->size()});
-    fitWindow(window, position);
+    new WindowPlaceRecord(window, {position, window->size()}, shift);
+    fitWindow(window, position + shift);
     if (!window->isVisible())
         new FramedWindowCheck(window);
 }

@@ -13,8 +13,10 @@ using korvadesk::common::widgets::FramePlace;
 // monitor unplugged) would show a sliver of it or nothing. The frame of a
 // window not shown yet is not known: room for a usual title bar and border
 // is assumed, and the window is checked again with its real frame when it
-// is first shown.
-void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size);
+// is first shown. A shift moves the window from the place given for this
+// session only (a second program's windows beside the first's): the place
+// to keep stays the one given.
+void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, const QPoint& shift = QPoint());
 
 // The place to keep in the settings for a window put by placeOnScreen: the
 // place the user gave unless the user has moved or sized the window since.

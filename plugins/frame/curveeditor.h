@@ -105,6 +105,7 @@ protected:
         case AcvResult::Ok:
             break;
         }
+        rememberFolder(kCurvesFiles, fileName);
         this->store([this, &curves](Transformation& t) {
             for (int c = 0; c < curves.size(); ++c)
                 t.setKnots(c, curves.at(c));
@@ -123,7 +124,9 @@ protected:
         for (int c = 0; this->mTransformation && c < Transformation::ChannelCount; ++c)
             curves.append(this->mTransformation->splineInterpolator(c)->knots());
         int error = 0;
-        if (!this->mTransformation || !writeAcvFile(fileName, curves, &error))
+        if (this->mTransformation && writeAcvFile(fileName, curves, &error))
+            rememberFolder(kCurvesFiles, fileName);
+        else
             showFileFailure(self(),
                             fileFailureMessage(Editor::tr(
                                                    "An unexpected error has happen while saving the file to disk."),

@@ -111,6 +111,7 @@ protected:
         case AlvResult::Read:
             break;
         }
+        rememberFolder(kLevelsFiles, path);
         this->store([this, &levels](Transformation& t) {
             for (int channel = 0; channel < Transformation::ChannelCount; ++channel)
                 t.setLevels(channel, levels[size_t(channel)]);
@@ -132,7 +133,9 @@ protected:
         for (int channel = 0; channel < Transformation::ChannelCount; ++channel)
             levels[size_t(channel)] = this->mTransformation->levels(channel);
         int error = 0;
-        if (!writeAlvFile(path, Transformation::ChannelCount, levels.data(), &error))
+        if (writeAlvFile(path, Transformation::ChannelCount, levels.data(), &error))
+            rememberFolder(kLevelsFiles, path);
+        else
             showFileFailure(self(),
                             fileFailureMessage(Editor::tr(
                                                    "An unexpected error has happen while saving the file to disk."),

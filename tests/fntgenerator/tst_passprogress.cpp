@@ -109,8 +109,8 @@ private slots:
     }
 
     // The generator's reports reach its owner's thread queued, rising, up
-    // to every glyph of the groups (10 digits and 26 capitals), before the
-    // glyph set.
+    // to every glyph of the set (10 digits, 26 capitals and the space),
+    // before the glyph set.
     void generatorReportsEveryGlyphOfAPass()
     {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kDejaVuSans));
@@ -139,14 +139,14 @@ private slots:
 
         QVERIFY(!reports.isEmpty());
         QCOMPARE(reportsBeforeSet, reports.size());
-        QVERIFY(reports.size() <= 36);
+        QVERIFY(reports.size() <= 37);
         for (int i = 0; i < reports.size(); ++i) {
-            QCOMPARE(reports[i].total, 36);
+            QCOMPARE(reports[i].total, 37);
             QVERIFY(reports[i].done >= 1);
             if (i > 0)
                 QVERIFY(reports[i].done > reports[i - 1].done);
         }
-        QCOMPARE(reports.last().done, 36);
+        QCOMPARE(reports.last().done, 37);
     }
 };
 

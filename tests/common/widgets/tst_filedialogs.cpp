@@ -1,4 +1,5 @@
 #include "misc/configurationmanager.h"
+#include "misc/lastfolders.h"
 #include "widgets/filedialogs.h"
 
 #include <QApplication>
@@ -165,6 +166,52 @@ private slots:
         QCOMPARE(korvatest::readFile(existing), QByteArray("the font from before"));
     }
 
+    // After No the dialog comes back where the declined name is, with the
+    // name as typed, wherever it opened: for a name the program completed
+    // and for one typed with its suffix. Nothing was read or written, so the
+    // kind's folder stays the one before.
+    void declinedNameComesBackInItsFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("completed") << "a";
+        QTest::newRow("typed in full") << "a.fnt";
+    }
+
+    void declinedNameComesBackInItsFolder()
+    {
+        QFETCH(QString, typed);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString folder = dir.filePath(QStringLiteral("my.fonts"));
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(folder));
+        const QString existing = QDir(folder).filePath(QStringLiteral("a.fnt"));
+        QVERIFY(korvatest::writeFile(existing, "the font from before"));
+        korvadesk::common::misc::rememberFolder(Fonts, QDir(out).filePath(QStringLiteral("old.fnt")));
+        const FileQuestion question(FileQuestion::Save, Fonts,
+                                    QStringLiteral("Korva Bitmap Fonts (*.fnt);;All files (*)"), QStringLiteral("fnt"));
+
+        QString opened, asked, again, name;
+        const FileAnswer answer = ask(question,
+                                      {[&](QDialog* dialog) {
+                                           opened = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                                           modalanswers::chooseFile(QDir(folder).filePath(typed))(dialog);
+                                       },
+                                       reply(QMessageBox::No, &asked),
+                                       [&](QDialog* dialog) {
+                                           again = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                                           name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                           QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+                                       },
+                                       reply(QMessageBox::Yes, &asked)});
+        QCOMPARE(opened, QDir(out).canonicalPath());
+        QCOMPARE(asked, QStringLiteral("a.fnt already exists.\nDo you want to replace it?"));
+        QCOMPARE(again, QDir(folder).canonicalPath());
+        QCOMPARE(name, typed);
+        QCOMPARE(QFileInfo(answer.path()).canonicalFilePath(), QFileInfo(existing).canonicalFilePath());
+        QCOMPARE(QDir(korvadesk::common::misc::lastFolder(Fonts)).canonicalPath(), QDir(out).canonicalPath());
+        QCOMPARE(korvatest::readFile(existing), QByteArray("the font from before"));
+    }
+
     // The folder of each kind outlives the run: a later start opens there,
     // other kinds open in the home folder, and a folder deleted since
     // falls back to the home folder, not the working folder.
@@ -199,7 +246,10 @@ private slots:
         QVERIFY(QDir::setCurrent(QDir::tempPath()));
         const FileQuestion templates(FileQuestion::OpenOne, Templates, QStringLiteral("All files (*)"));
         if (phase.at(0) == QLatin1String("choose")) {
-            ask(templates, {modalanswers::chooseFile(phase.at(1) + QStringLiteral("/a.krxfnt.template"))});
+            // Kept as the window keeps it once the template is read.
+            korvadesk::common::misc::rememberFolder(
+                Templates,
+                ask(templates, {modalanswers::chooseFile(phase.at(1) + QStringLiteral("/a.krxfnt.template"))}).path());
             return; // the settings are written as the program ends
         }
         QString templatesFolder;

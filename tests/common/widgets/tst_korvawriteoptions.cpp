@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTranslator>
 #include <QtTest>
 
@@ -193,6 +194,31 @@ private slots:
         QVERIFY(small->height() < fullSize.height());
         QCOMPARE(small->size(), settled);
         QCOMPARE(small->size(), small->minimumSize());
+    }
+
+    // The window manager cuts a title wider than the window ("Write...tions"):
+    // whatever rows show, the dialog leaves room for its title in a bold
+    // title-bar font with the window's icon and its minimise and close
+    // buttons beside it, each a title bar high.
+    void titleHasRoomWhateverRowsShow()
+    {
+        KorvaWriteOptionsDialog dialog;
+        dialog.hidePassword();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* encode = dialog.findChild<QCheckBox*>("mCheckEncode");
+        const auto needed = [&dialog] {
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle())
+                + 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+        };
+        for (bool ticked : {false, true, false}) {
+            encode->setChecked(ticked);
+            QCoreApplication::processEvents();
+            QVERIFY2(dialog.width() >= needed(), qPrintable(QString("%1 < %2").arg(dialog.width()).arg(needed())));
+            QCOMPARE(dialog.size(), dialog.minimumSize());
+        }
     }
 
     void okAndCancel()

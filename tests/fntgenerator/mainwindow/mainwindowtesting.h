@@ -4,6 +4,7 @@
 #include "chainplugin.h"
 #include "engine/pluginregistry.h"
 #include "engine/processsetup.h"
+#include "misc/configurationmanager.h"
 #include "modalanswerer.h"
 #include "window/mainwindow.h"
 
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVector>
 
 #include <functional>
 
@@ -48,6 +50,33 @@ using modalanswers::chooseFile;
 using modalanswers::ModalAnswerer;
 using modalanswers::pressAnswering;
 using modalanswers::readMessage;
+
+inline const char* const PlaceKeys[] = {"x", "y", "width", "height"};
+
+// A window's place in the settings ("mainWindow/", "previewWindow/"): x, y,
+// width and height.
+inline void storePlace(const QString& group, const QVector<int>& values)
+{
+    for (int i = 0; i < 4; ++i)
+        korvadesk::common::ConfigurationManager::instance()->setValue(group + QLatin1String(PlaceKeys[i]),
+                                                                      values.at(i));
+}
+
+inline QVector<int> storedPlace(const QString& group)
+{
+    QVector<int> values;
+    for (const char* key : PlaceKeys)
+        values << korvadesk::common::ConfigurationManager::instance()->value(group + QLatin1String(key), -1).toInt();
+    return values;
+}
+
+inline void forgetPlaces()
+{
+    for (const QString& group : {QStringLiteral("mainWindow/"), QStringLiteral("previewWindow/")}) {
+        for (const char* key : PlaceKeys)
+            korvadesk::common::ConfigurationManager::instance()->setValue(group + QLatin1String(key), QVariant());
+    }
+}
 
 // Every action of the menu and its sub-menus, depth first.
 inline QList<QAction*> allActions(QMenu* menu)

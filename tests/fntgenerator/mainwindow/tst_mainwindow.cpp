@@ -78,6 +78,26 @@ public:
     QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("large glyph")}}; }
 };
 
+// Glyph records with an image in a plain (neither compressed nor coded) font
+// file, read as the format lays it out: the 8-byte magic whose sixth byte
+// is the depth, the 768-byte palette at 8 bits, the 4-byte group word, then
+// 256 records of width, height, top and data offset. -1 for a short file.
+int glyphRecordsWithImage(const QByteArray& file)
+{
+    if (file.size() < 8)
+        return -1;
+    const int records = 8 + (file.at(5) == 0x08 ? 768 : 0) + 4;
+    if (file.size() < records + 256 * 16)
+        return -1;
+    int count = 0;
+    for (int code = 0; code < 256; ++code) {
+        const char* record = file.constData() + records + code * 16;
+        if (qFromLittleEndian<qint32>(record) > 0 && qFromLittleEndian<qint32>(record + 4) > 0)
+            ++count;
+    }
+    return count;
+}
+
 // Counts a generator's failures on the test's thread. The worker emits
 // them, and a QSignalSpy would record them there, beside the test's reads.
 struct FailureCount
@@ -1026,6 +1046,50 @@ private slots:
                  QStringList(QStringLiteral("notes.txt")));
     }
 
+    // A folder is kept for a kind of file only once a file was written
+    // there: after a save into a missing folder has failed, the next dialog
+    // opens where the last file of the kind went.
+    void failedSaveKeepsTheFolderOfTheLastFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("font") << "buttonOutput"
+                              << "An unexpected error has happen while saving the font to disk.";
+        QTest::newRow("template") << "buttonSaveTemplate"
+                                  << "An unexpected error has happen while saving the template to disk.";
+    }
+
+    void failedSaveKeepsTheFolderOfTheLastFile()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, sentence);
+        keepOnlyNumbers();
+        const bool font = button == QLatin1String("buttonOutput");
+        auto* save = window->findChild<QToolButton*>(button);
+        QVERIFY(save);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+
+        QList<ModalAnswerer::Handler> first{chooseFile(QDir(out).filePath(QStringLiteral("first")))};
+        if (font)
+            first << [](QDialog* options) { options->accept(); };
+        pressAnswering(save, first);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
+
+        QString message;
+        pressAnswering(save, {chooseFile(dir.filePath(QStringLiteral("missing/second"))), readMessage(&message)});
+        QVERIFY2(message.startsWith(sentence), qPrintable(message));
+
+        QString opened;
+        pressAnswering(save, {[&](QDialog* dialog) {
+                           opened = qobject_cast<QFileDialog*>(dialog)->directory().canonicalPath();
+                           dialog->reject();
+                       }});
+        QCOMPARE(opened, QDir(out).canonicalPath());
+    }
+
     // The generator gives up on a glyph (here: told to stop): the window
     // leaves its busy state and says that no font was written.
     void abortedOutputIsReported()
@@ -1047,10 +1111,15 @@ private slots:
     }
 
     // A run shows how many of its glyphs are done below the pages, and
-    // hides that when the font is written.
+    // hides that when the font is written. The bar's total and the count
+    // told are the glyphs the file holds: here the 10 digits, the 123
+    // extended characters (the no-break space among them) and the space.
     void outputProgressFollowsTheRun()
     {
-        keepOnlyNumbers();
+        for (const QString& name : GroupBoxes) {
+            window->findChild<QCheckBox*>(name)->setChecked(name.endsWith(QLatin1String("Numbers"))
+                                                            || name.endsWith(QLatin1String("Extended")));
+        }
         auto* status = child<QWidget>(window.get(), "outputStatus");
         auto* bar = child<QProgressBar>(window.get(), "outputProgress");
         QVERIFY(status && bar);
@@ -1060,18 +1129,20 @@ private slots:
         QTemporaryDir dir;
         startOutput(dir.filePath(QStringLiteral("progress.fnt")));
         QVERIFY(status->isVisible());
-        QCOMPARE(bar->maximum(), 10); // the ten digits
+        QCOMPARE(bar->maximum(), 134);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
                  QStringLiteral("Writing the font to progress.fnt"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         // The status line stays a while to confirm the file, without the bar.
         QVERIFY(!bar->isVisible());
-        QVERIFY(qobject_cast<QStatusBar*>(status)->currentMessage().startsWith(
-            QLatin1String("progress.fnt written: 10 glyphs, ")));
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("progress.fnt"))));
+        const int held = glyphRecordsWithImage(korvatest::readFile(dir.filePath(QStringLiteral("progress.fnt"))));
+        QCOMPARE(held, 134);
+        const QString told = qobject_cast<QStatusBar*>(status)->currentMessage();
+        QVERIFY2(told.startsWith(QStringLiteral("progress.fnt written: %1 glyphs, ").arg(held)), qPrintable(told));
+        QCOMPARE(bar->maximum(), held);
         QCOMPARE(values.first(), 0);
-        QCOMPARE(values.last(), 10);
+        QCOMPARE(values.last(), held);
         for (int i = 1; i < values.size(); ++i)
             QVERIFY2(values[i] > values[i - 1], qPrintable(QString::number(values[i])));
     }
@@ -1243,6 +1314,56 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QTRY_VERIFY_WITH_TIMEOUT(screen.contains(window->frameGeometry()), korvatest::kWideTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(screen.contains(previewWindow()->frameGeometry()), korvatest::kWideTimeoutMs);
+    }
+
+    // A second program started while the first runs reads the same places:
+    // its windows open further along, so that both programs' windows show,
+    // and it keeps the places read for the next start. A program started
+    // once the first has ended opens at the first's places again.
+    void secondProgramOpensBesideTheFirst()
+    {
+        if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        window.reset();
+        const QVector<int> main{20, 30, 518, 450};
+        const QVector<int> preview{40, 400, 600, 100};
+        storePlace(QStringLiteral("mainWindow/"), main);
+        storePlace(QStringLiteral("previewWindow/"), preview);
+        const auto open = [] {
+            auto* opened = new MainWindow(nullptr);
+            opened->show();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(opened));
+                QVERIFY(QTest::qWaitForWindowExposed(opened->previewWindow));
+            }();
+            return opened;
+        };
+        const auto place = [](const QWidget* shown) {
+            return QVector<int>{shown->x(), shown->y(), shown->width(), shown->height()};
+        };
+
+        window.reset(open());
+        QCOMPARE(place(window.get()), main);
+        QCOMPARE(place(previewWindow()), preview);
+        std::unique_ptr<MainWindow> second(open());
+        const QPoint shift = second->pos() - window->pos();
+        QVERIFY2(shift.x() > 0 && shift.y() > 0, qPrintable(QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y())));
+        QCOMPARE(second->previewWindow->pos() - previewWindow()->pos(), shift);
+        QCOMPARE(second->size(), window->size());
+        QCOMPARE(second->previewWindow->size(), previewWindow()->size());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const QWidget* shown : {static_cast<QWidget*>(second.get()), static_cast<QWidget*>(second->previewWindow)})
+            QVERIFY2(screen.contains(shown->frameGeometry()), qPrintable(shown->windowTitle()));
+        QVERIFY(second->close());
+        QCOMPARE(storedPlace(QStringLiteral("mainWindow/")), main);
+        QCOMPARE(storedPlace(QStringLiteral("previewWindow/")), preview);
+
+        second.reset();
+        window.reset();
+        window.reset(open());
+        QCOMPARE(place(window.get()), main);
+        QCOMPARE(place(previewWindow()), preview);
+        forgetPlaces();
     }
 
     void failedCloseSavesAreReported()

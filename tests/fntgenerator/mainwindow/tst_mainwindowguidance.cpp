@@ -39,30 +39,6 @@ namespace {
 // Set where a refresh would overwrite it.
 const QString NoRefreshMarker = QStringLiteral("<no refresh>");
 
-const char* const PlaceKeys[] = {"x", "y", "width", "height"};
-
-void storePlace(const QString& group, const QVector<int>& values)
-{
-    for (int i = 0; i < 4; ++i)
-        ConfigurationManager::instance()->setValue(group + QLatin1String(PlaceKeys[i]), values.at(i));
-}
-
-QVector<int> storedPlace(const QString& group)
-{
-    QVector<int> values;
-    for (const char* key : PlaceKeys)
-        values << ConfigurationManager::instance()->value(group + QLatin1String(key), -1).toInt();
-    return values;
-}
-
-void forgetPlaces()
-{
-    for (const QString& group : {QStringLiteral("mainWindow/"), QStringLiteral("previewWindow/")}) {
-        for (const char* key : PlaceKeys)
-            ConfigurationManager::instance()->setValue(group + QLatin1String(key), QVariant());
-    }
-}
-
 QString chainIds(const QList<TransformationEntry*>& chain)
 {
     QStringList ids;
@@ -447,8 +423,8 @@ private slots:
         QVERIFY(list->hasFocus());
     }
 
-    // A written font is confirmed in the status line: its name, the ten
-    // digits and the file's size.
+    // A written font is confirmed in the status line: its name, the glyphs
+    // it holds (the ten digits and the space) and the file's size.
     void writtenFontIsConfirmed()
     {
         for (QCheckBox* box :
@@ -466,7 +442,7 @@ private slots:
         const qint64 size = QFileInfo(path).size();
         QVERIFY(size > 0);
         QCOMPARE(status->currentMessage(),
-                 QStringLiteral("digits.fnt written: 10 glyphs, ")
+                 QStringLiteral("digits.fnt written: 11 glyphs, ")
                      + QLocale(QLocale::English, QLocale::UnitedKingdom).formattedDataSize(size));
         QVERIFY(status->isVisible());
         QVERIFY(!child<QWidget>(window.get(), "outputProgress")->isVisible());
