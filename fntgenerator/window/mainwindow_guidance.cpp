@@ -101,10 +101,9 @@ void MainWindow::showStrokeWidthNote()
 void MainWindow::setUpKeyboard()
 {
     ui->buttonBar->setStyleSheet(ui->buttonBar->styleSheet() + QLatin1String(ButtonBarFocusStyleSheet));
-    // A page's scroll area would be a stop that shows nothing; it scrolls to
-    // the focused control of its own.
-    // A control reached from outside its page (from the bar) is scrolled
-    // into sight as one reached from within it.
+    // A page's scroll area would be a stop that shows nothing. A control
+    // reached from outside its page (from the bar) is scrolled into sight
+    // as one reached from within it.
     const QList<QScrollArea*> areas{ui->containerGeometry, ui->containerFillTransformations,
                                     ui->containerStrokeTransformations, ui->containerPreview};
     for (QScrollArea* area : areas)
