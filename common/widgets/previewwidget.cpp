@@ -1,12 +1,11 @@
 #include "widgets/previewwidget.h"
 
 #include "widgets/checkerboard.h"
+#include "widgets/dropshadow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -17,13 +16,21 @@ namespace common {
 namespace widgets {
 
 PreviewWidget::PreviewWidget(QWidget* parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
     , mBackgroundColor1(defaultBackgroundColor1())
     , mBackgroundColor2(defaultBackgroundColor2())
     , mLoadingIconTimer(new QTimer(this))
     , mLoadingIcon(QStringLiteral(":/misc/loadingwheel"))
     , mLoadingIconShadow(QStringLiteral(":/misc/loadingwheel-shadow"))
 {
+    // A plain widget unless it scrolls: no frame, no keyboard stop, no
+    // background of its own (the checkerboard may be transparent).
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     createBackgroundImage();
     mLoadingIconTimer->setInterval(25);
     connect(mLoadingIconTimer, &QTimer::timeout, this, &PreviewWidget::onLoadingIconTimerTimeOut);
@@ -37,7 +44,7 @@ int PreviewWidget::getLoadingIconAlignment() const { return mLoadingIconAlignmen
 float PreviewWidget::getLoadingIconScale() const { return mLoadingIconScale; }
 QMargins PreviewWidget::getMargins() const { return mMargins; }
 int PreviewWidget::getLoadingIconAngle() const { return mLoadingIconAngle; }
-bool PreviewWidget::isShadowShown() const { return mShowShadow; }
+bool PreviewWidget::isShadowShown() const { return mShadow != nullptr; }
 bool PreviewWidget::isBorderShown() const { return mShowBorder; }
 bool PreviewWidget::getAutoSize() const { return mAutoSize; }
 QPointF PreviewWidget::getCenter() const { return mCenter; }
@@ -49,41 +56,21 @@ void PreviewWidget::setImage(const QImage& image)
 {
     mImage = image;
     updateScrollBars();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setScrollable(bool scrollable)
 {
-    if (scrollable == isScrollable())
+    if (scrollable == mScrollable)
         return;
-    if (scrollable) {
-        mHorizontalBar = new QScrollBar(Qt::Horizontal, this);
-        mVerticalBar = new QScrollBar(Qt::Vertical, this);
-        for (QScrollBar* bar : {mHorizontalBar, mVerticalBar}) {
-            bar->hide();
-            connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
-        }
-    } else {
-        delete mHorizontalBar;
-        delete mVerticalBar;
-        mHorizontalBar = nullptr;
-        mVerticalBar = nullptr;
-    }
+    mScrollable = scrollable;
     updateScrollBars();
-    update();
+    viewport()->update();
 }
 
 bool PreviewWidget::isScrollable() const
 {
-    return mHorizontalBar != nullptr;
-}
-QScrollBar* PreviewWidget::horizontalScrollBar() const
-{
-    return mHorizontalBar;
-}
-QScrollBar* PreviewWidget::verticalScrollBar() const
-{
-    return mVerticalBar;
+    return mScrollable;
 }
 
 void PreviewWidget::setPlaceholderText(const QString& text)
@@ -99,71 +86,88 @@ QString PreviewWidget::placeholderText() const
     return mPlaceholderText;
 }
 
-bool PreviewWidget::scrolls() const
+QSize PreviewWidget::sizeHint() const
 {
-    return isScrollable() && !mAutoSize && !mUseUserCenter && !mImage.isNull();
+    return QSize();
 }
 
+QSize PreviewWidget::minimumSizeHint() const
+{
+    return QSize();
+}
+
+bool PreviewWidget::scrolls() const
+{
+    return mScrollable && !mAutoSize && !mUseUserCenter && !mImage.isNull();
+}
+
+// The viewport's size as the bars leave it, also before a hidden widget
+// has laid out its viewport.
 QSize PreviewWidget::viewportSize() const
 {
-    QSize size = this->size();
-    if (mVerticalBar && mVerticalBar->isVisibleTo(this))
-        size.rwidth() -= mVerticalBar->width();
-    if (mHorizontalBar && mHorizontalBar->isVisibleTo(this))
-        size.rheight() -= mHorizontalBar->height();
+    QSize size = contentsRect().size();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        size.rwidth() -= verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        size.rheight() -= horizontalScrollBar()->sizeHint().height();
     return size.expandedTo(QSize(0, 0));
 }
 
 // A bar takes room from the other direction, which may then need its bar
-// as well.
+// as well. The bars are switched on and off here rather than as needed, so
+// that they stand as they should as soon as this returns.
 void PreviewWidget::updateScrollBars()
 {
-    if (!isScrollable())
-        return;
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize whole = contentsRect().size();
+    const int horizontalExtent = horizontalScrollBar()->sizeHint().height();
+    const int verticalExtent = verticalScrollBar()->sizeHint().width();
     bool horizontal = false;
     bool vertical = false;
     if (scrolls()) {
         for (int pass = 0; pass < 2; ++pass) {
-            horizontal = mImage.width() > width() - (vertical ? extent : 0);
-            vertical = mImage.height() > height() - (horizontal ? extent : 0);
+            horizontal = mImage.width() > whole.width() - (vertical ? verticalExtent : 0);
+            vertical = mImage.height() > whole.height() - (horizontal ? horizontalExtent : 0);
         }
     }
-    const int viewWidth = qMax(0, width() - (vertical ? extent : 0));
-    const int viewHeight = qMax(0, height() - (horizontal ? extent : 0));
-    mHorizontalBar->setGeometry(0, height() - extent, viewWidth, extent);
-    mVerticalBar->setGeometry(width() - extent, 0, extent, viewHeight);
-    mHorizontalBar->setRange(0, horizontal ? mImage.width() - viewWidth : 0);
-    mVerticalBar->setRange(0, vertical ? mImage.height() - viewHeight : 0);
-    mHorizontalBar->setPageStep(qMax(1, viewWidth));
-    mVerticalBar->setPageStep(qMax(1, viewHeight));
-    mHorizontalBar->setSingleStep(qMax(1, viewWidth / 20));
-    mVerticalBar->setSingleStep(qMax(1, viewHeight / 20));
-    mHorizontalBar->setVisible(horizontal);
-    mVerticalBar->setVisible(vertical);
+    const int viewWidth = qMax(0, whole.width() - (vertical ? verticalExtent : 0));
+    const int viewHeight = qMax(0, whole.height() - (horizontal ? horizontalExtent : 0));
+    horizontalScrollBar()->setRange(0, horizontal ? mImage.width() - viewWidth : 0);
+    verticalScrollBar()->setRange(0, vertical ? mImage.height() - viewHeight : 0);
+    horizontalScrollBar()->setPageStep(qMax(1, viewWidth));
+    verticalScrollBar()->setPageStep(qMax(1, viewHeight));
+    horizontalScrollBar()->setSingleStep(qMax(1, viewWidth / 20));
+    verticalScrollBar()->setSingleStep(qMax(1, viewHeight / 20));
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
 }
 
+// A strip that is only too wide scrolls sideways with the plain wheel.
 void PreviewWidget::wheelEvent(QWheelEvent* event)
 {
     QScrollBar* bar = nullptr;
     if (scrolls()) {
         const bool sideways = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
-        if (mVerticalBar->isVisible() && !sideways)
-            bar = mVerticalBar;
-        else if (mHorizontalBar->isVisible())
-            bar = mHorizontalBar;
+        if (verticalScrollBar()->maximum() > 0 && !sideways)
+            bar = verticalScrollBar();
+        else if (horizontalScrollBar()->maximum() > 0)
+            bar = horizontalScrollBar();
     }
     if (!bar) {
-        QWidget::wheelEvent(event);
+        event->ignore();
         return;
     }
     QApplication::sendEvent(bar, event);
+}
+
+void PreviewWidget::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 void PreviewWidget::showLoadingIcon(const bool& show)
@@ -174,7 +178,7 @@ void PreviewWidget::showLoadingIcon(const bool& show)
     if (show)
         mLoadingIconAngle = 0;
     updateLoadingIconTimer();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setLoadingIconAlignment(int alignment)
@@ -210,18 +214,12 @@ void PreviewWidget::setMargins(int margin)
 
 void PreviewWidget::showShadow(bool show)
 {
-    if (show == mShowShadow)
+    if (show == isShadowShown())
         return;
-    mShowShadow = show;
-    if (show) {
-        auto* effect = new QGraphicsDropShadowEffect(this);
-        effect->setOffset(0, 2);
-        effect->setBlurRadius(8);
-        effect->setColor(QColor(0, 0, 0, 128));
-        setGraphicsEffect(effect);
-    } else {
-        setGraphicsEffect(nullptr);
-    }
+    if (show)
+        mShadow = new DropShadow(this, QPointF(0, 2), 8, QColor(0, 0, 0, 128));
+    else
+        delete mShadow;
 }
 
 void PreviewWidget::showBorder(bool show)
@@ -229,7 +227,7 @@ void PreviewWidget::showBorder(bool show)
     if (show == mShowBorder)
         return;
     mShowBorder = show;
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setAutoSize(bool autoSize)
@@ -238,7 +236,7 @@ void PreviewWidget::setAutoSize(bool autoSize)
         return;
     mAutoSize = autoSize;
     updateScrollBars();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setCenter(QPointF center)
@@ -246,7 +244,7 @@ void PreviewWidget::setCenter(QPointF center)
     if (!std::isfinite(center.x()) || !std::isfinite(center.y()) || center == mCenter)
         return;
     mCenter = center;
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setUseUserCenter(bool useUserCenter)
@@ -255,7 +253,7 @@ void PreviewWidget::setUseUserCenter(bool useUserCenter)
         return;
     mUseUserCenter = useUserCenter;
     updateScrollBars();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setBackgroundColor1(const QColor& color)
@@ -264,7 +262,7 @@ void PreviewWidget::setBackgroundColor1(const QColor& color)
         return;
     mBackgroundColor1 = color;
     createBackgroundImage();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::setBackgroundColor2(const QColor& color)
@@ -273,7 +271,7 @@ void PreviewWidget::setBackgroundColor2(const QColor& color)
         return;
     mBackgroundColor2 = color;
     createBackgroundImage();
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::createBackgroundImage()
@@ -290,27 +288,33 @@ void PreviewWidget::updateLoadingIconTimer()
         mLoadingIconTimer->stop();
 }
 
+// At once, as every setter does: the picture is the viewport's.
+void PreviewWidget::repaintNow()
+{
+    viewport()->repaint();
+}
+
 void PreviewWidget::repaintLoadingIcon()
 {
     if (mLoadingIconShown)
-        repaint();
+        repaintNow();
 }
 
 void PreviewWidget::onLoadingIconTimerTimeOut()
 {
     mLoadingIconAngle = mLoadingIconAngle + 10 > 360 ? mLoadingIconAngle + 10 - 360 : mLoadingIconAngle + 10;
-    repaint();
+    repaintNow();
 }
 
 void PreviewWidget::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QAbstractScrollArea::showEvent(event);
     updateLoadingIconTimer();
 }
 
 void PreviewWidget::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
+    QAbstractScrollArea::hideEvent(event);
     mLoadingIconTimer->stop();
 }
 
@@ -348,9 +352,9 @@ QRect PreviewWidget::imageRect() const
             x = (W - w) / 2;
             y = (H - h) / 2;
             if (scrolls() && w > W)
-                x = -mHorizontalBar->value();
+                x = -horizontalScrollBar()->value();
             if (scrolls() && h > H)
-                y = -mVerticalBar->value();
+                y = -verticalScrollBar()->value();
         }
     }
     return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
@@ -358,13 +362,12 @@ QRect PreviewWidget::imageRect() const
 
 void PreviewWidget::paintEvent(QPaintEvent*)
 {
-    // The scroll bars cover the rest.
     const QSize viewport = viewportSize();
     const int W = viewport.width();
     const int H = viewport.height();
-    QPainter painter(this);
+    QPainter painter(this->viewport());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), QBrush(mBackgroundImage));
+    painter.fillRect(this->viewport()->rect(), QBrush(mBackgroundImage));
 
     if (!mImage.isNull()) {
         painter.drawImage(imageRect(), mImage);

@@ -6,20 +6,24 @@
 #include <QColor>
 #include <QImage>
 #include <QMargins>
+#include <QAbstractScrollArea>
 #include <QPointF>
-#include <QWidget>
+#include <QPointer>
 
-class QScrollBar;
 class QTimer;
 
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
+class DropShadow;
+
 // Shows an image over the transparency checkerboard, either centred, fitted
 // into the widget or placed by a user-chosen centre, with an optional
-// animated loading wheel, drop shadow and thin border.
-class KORVADESK_COMMON_EXPORT PreviewWidget : public QWidget
+// animated loading wheel, drop shadow and thin border. The picture is
+// painted in the scroll area's viewport; while the widget does not scroll
+// its bars are off and the viewport is the whole widget.
+class KORVADESK_COMMON_EXPORT PreviewWidget : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -51,12 +55,14 @@ public:
     // precedence over it.
     void setScrollable(bool scrollable);
     bool isScrollable() const;
-    QScrollBar* horizontalScrollBar() const;
-    QScrollBar* verticalScrollBar() const;
 
     // A short text shown in the middle while there is no image.
     void setPlaceholderText(const QString& text);
     QString placeholderText() const;
+
+    // As a plain widget: no size of its own, whatever scroll bars it has.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void setImage(const QImage& image);
@@ -77,6 +83,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -86,9 +93,9 @@ private slots:
 private:
     void createBackgroundImage();
     void updateLoadingIconTimer();
+    void repaintNow();
     void repaintLoadingIcon();
     bool scrolls() const;
-    // The widget less the scroll bars that are showing.
     QSize viewportSize() const;
     void updateScrollBars();
 
@@ -104,13 +111,12 @@ private:
     int mLoadingIconAlignment = Qt::AlignLeft | Qt::AlignTop;
     float mLoadingIconScale = 1.0f;
     QMargins mMargins;
-    bool mShowShadow = false;
+    QPointer<DropShadow> mShadow;
     bool mShowBorder = false;
     bool mAutoSize = false;
     QPointF mCenter;
     bool mUseUserCenter = false;
-    QScrollBar* mHorizontalBar = nullptr;
-    QScrollBar* mVerticalBar = nullptr;
+    bool mScrollable = false;
     QString mPlaceholderText;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/rotationwidget.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "widgets/dropshadow.h"
+
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -42,11 +43,14 @@ Dial dialOf(const QWidget* widget)
 RotationWidget::RotationWidget(QWidget* parent)
     : QWidget(parent)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(0, 2);
-    shadow->setBlurRadius(8);
-    shadow->setColor(QColor(0, 0, 0, 128));
-    setGraphicsEffect(shadow);
+    // The disc throws the shadow, its outline included.
+    new DropShadow(this, QPointF(0, 2), 8, QColor(0, 0, 0, 128), [this] {
+        const Dial dial = dialOf(this);
+        QPainterPath disc;
+        if (dial.radius > 0.0)
+            disc.addEllipse(QPointF(dial.cx, dial.cy), dial.radius + 1.0, dial.radius + 1.0);
+        return disc;
+    });
     setMinimumSize(32, 32);
 }
 

@@ -11,6 +11,7 @@
 
 #include "korva/korvapalette.h"
 #include "widgets/colorbutton.h"
+#include "widgets/dropshadow.h"
 #include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -60,13 +60,13 @@ constexpr int WindowFrameAllowance = 40;
 // sight.
 constexpr int ProgramCascadeStep = 32;
 
-void addDropShadow(QWidget* widget, QPointF offset, qreal blurRadius, QColor color)
+using korvadesk::common::widgets::DropShadow;
+
+// A group that paints nothing itself throws the shadow of its framed parts,
+// so that the bar behind it lights their lower edges.
+void addPartsShadow(QWidget* group, const QList<QWidget*>& parts, qreal cornerRadius, qreal blurRadius, QColor color)
 {
-    auto* effect = new QGraphicsDropShadowEffect();
-    effect->setOffset(offset);
-    effect->setBlurRadius(blurRadius);
-    effect->setColor(color);
-    widget->setGraphicsEffect(effect);
+    new DropShadow(group, QPointF(0.5, 0.5), blurRadius, color, DropShadow::roundedParts(group, parts, cornerRadius));
 }
 
 // Where a window of the given size goes so that it does not cover the main
@@ -239,8 +239,9 @@ void MainWindow::restorePreviewOptions(const MainWindowSettings& settings)
 
 void MainWindow::addButtonBarShadows()
 {
-    addDropShadow(ui->buttonBar, QPointF(0, 2), 12, QColor(0, 0, 0, 150));
-    addDropShadow(ui->buttonBarGroup, QPointF(0.5, 0.5), 3, QColor(255, 255, 255, 128));
+    new DropShadow(ui->buttonBar, QPointF(0, 2), 12, QColor(0, 0, 0, 150));
+    addPartsShadow(ui->buttonBarGroup, {ui->buttonBarGroup01, ui->buttonBarGroup03, ui->buttonBarGroup04}, 5, 3,
+                   QColor(255, 255, 255, 128));
 }
 
 // The item index is the value: stroke position 0..2, depth (4 - index) x 8.
@@ -272,8 +273,9 @@ void MainWindow::setUpChainPages()
         splitter->setStretchFactor(1, 1);
         splitter->setSizes({150});
     }
-    addDropShadow(ui->buttonBarGroupFillTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
-    addDropShadow(ui->buttonBarGroupStrokeTransformations, QPointF(0.5, 0.5), 2, QColor(255, 255, 255, 64));
+    for (QWidget* group : {ui->buttonBarGroupFillTransformations, ui->buttonBarGroupStrokeTransformations})
+        addPartsShadow(group, group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly), 2, 2,
+                       QColor(255, 255, 255, 64));
 }
 
 // One action per plug-in, nested by category; without plug-ins no menu.

@@ -5,11 +5,16 @@
 #include "window/mainwindow.h"
 
 #include "engine/glyphrenderer.h"
+#include "widgets/colorbutton.h"
+#include "widgets/fontcombobox.h"
+#include "widgets/palettewidget.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <functional>
@@ -112,6 +117,26 @@ void MainWindow::showStrokeWidthNote()
 void MainWindow::setUpKeyboard()
 {
     ui->buttonBar->setStyleSheet(ui->buttonBar->styleSheet() + QLatin1String(ButtonBarFocusStyleSheet));
+    // A page's scroll area would be a stop that shows nothing. A control
+    // reached from outside its page (from the bar) is scrolled into sight
+    // as one reached from within it.
+    const QList<QScrollArea*> areas{ui->containerGeometry, ui->containerFillTransformations,
+                                    ui->containerStrokeTransformations, ui->containerPreview};
+    for (QScrollArea* area : areas)
+        area->setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, this, [areas](QWidget*, QWidget* now) {
+        for (QScrollArea* area : areas) {
+            if (now && area->widget() && area->widget()->isAncestorOf(now))
+                area->ensureWidgetVisible(now);
+        }
+    });
+    // The widgets made after the form come where they stand on the page,
+    // not after everything else.
+    QWidget::setTabOrder(ui->buttonSaveTemplate, comboFontFamily);
+    QWidget::setTabOrder(comboFontFamily, ui->spinFontSize);
+    QWidget::setTabOrder(ui->comboOutputQualityDepth, paletteView);
+    QWidget::setTabOrder(ui->textPreviewText, buttonPreviewBackgroundColor1);
+    QWidget::setTabOrder(buttonPreviewBackgroundColor1, buttonPreviewBackgroundColor2);
     giveShortcut(ui->buttonLoadTemplate, QKeySequence::Open);
     giveShortcut(ui->buttonSaveTemplate, QKeySequence::Save);
     giveShortcut(ui->buttonOutput, QKeySequence(Qt::CTRL | Qt::Key_G));

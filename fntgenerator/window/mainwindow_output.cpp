@@ -176,8 +176,12 @@ void MainWindow::startFontOutput()
     outputDepth = settings.depth;
     outputPalette = settings.palette;
     outputRunning = true;
+    // The bar would repaint at once; here it waits for the event loop like
+    // the rest of the window.
+    outputProgress->setUpdatesEnabled(false);
     outputProgress->setRange(0, FntGenerator::passGlyphCount(QString(), generator->characterGroups));
     outputProgress->setValue(0);
+    outputProgress->setUpdatesEnabled(true);
     showOutputStatusText();
     // Each glyph is converted (and packed) for the file on the lane that renders it.
     generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};

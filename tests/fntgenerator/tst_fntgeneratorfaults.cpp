@@ -4,6 +4,7 @@
 // refusals, or writes none and says that memory ran out. Never a file with
 // an effect left out of some glyphs, never a pass that ends without a word,
 // never an exception out of the writer.
+#include "allocationrefusal.h"
 #include "engine/charactergroups.h"
 #include "engine/fntgenerator.h"
 #include "engine/glyphcache.h"
@@ -22,89 +23,9 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-
-namespace {
-
-// One large allocation in `every`, counted from the `after`-th on, fails
-// while armed. Large: what images, planes and buffers take. Smaller ones go
-// through: Qt's painting grows its working buffers without looking at what
-// it was given, and under a real limit the headroom kept for the window and
-// the libraries is what protects them.
-struct Refusals
-{
-    static constexpr std::size_t LargeBytes = 16384;
-    std::atomic<bool> armed{false};
-    std::atomic<long> every{0};
-    std::atomic<long> after{0};
-    std::atomic<long> seen{0};
-    std::atomic<long> refused{0};
-
-    bool refuse(std::size_t size)
-    {
-        if (!armed.load(std::memory_order_relaxed) || size < LargeBytes)
-            return false;
-        const long n = seen.fetch_add(1);
-        if (n < after || (n - after) % every != 0)
-            return false;
-        refused.fetch_add(1);
-        return true;
-    }
-};
-
-Refusals refusals;
-
-} // namespace
-
-// The sanitizers bring allocators of their own, which this would bypass.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define KORVA_REFUSES_ALLOCATIONS 1
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-
-void* malloc(std::size_t size)
-{
-    return refusals.refuse(size) ? nullptr : __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size)
-{
-    if (size != 0 && count > ~std::size_t(0) / size)
-        return nullptr;
-    return refusals.refuse(count * size) ? nullptr : __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size)
-{
-    return refusals.refuse(size) ? nullptr : __libc_realloc(block, size);
-}
-int posix_memalign(void** block, std::size_t alignment, std::size_t size)
-{
-    if (refusals.refuse(size))
-        return ENOMEM;
-    void* made = __libc_memalign(alignment, size);
-    if (!made)
-        return ENOMEM;
-    *block = made;
-    return 0;
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    return refusals.refuse(size) ? nullptr : __libc_memalign(alignment, size);
-}
-void* memalign(std::size_t alignment, std::size_t size)
-{
-    return refusals.refuse(size) ? nullptr : __libc_memalign(alignment, size);
-}
-}
-#else
-#define KORVA_REFUSES_ALLOCATIONS 0
-#endif
 
 namespace {
 
@@ -190,14 +111,14 @@ private slots:
                 QVERIFY(entry->transformation);
 
         const QString path = mFolder.filePath(QStringLiteral("expected.fnt"));
-        refusals.every = 1;
-        refusals.after = std::numeric_limits<long>::max();
-        refusals.seen = 0;
-        refusals.armed = true;
+        korvatest::refusals.every = 1;
+        korvatest::refusals.after = std::numeric_limits<long>::max();
+        korvatest::refusals.seen = 0;
+        korvatest::refusals.armed = true;
         const RunOutcome outcome = outputRun(path);
-        refusals.armed = false;
+        korvatest::refusals.armed = false;
         QCOMPARE(outcome.pass, QStringLiteral("written"));
-        mLargeAllocations = refusals.seen;
+        mLargeAllocations = korvatest::refusals.seen;
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         mExpected = file.readAll();
@@ -233,13 +154,13 @@ private slots:
         QFETCH(int, fromPermille);
         const long after = mLargeAllocations * fromPermille / 1000;
         const QString path = mFolder.filePath(QStringLiteral("refused.fnt"));
-        refusals.every = every;
-        refusals.after = after;
-        refusals.seen = 0;
-        refusals.refused = 0;
-        refusals.armed = true;
+        korvatest::refusals.every = every;
+        korvatest::refusals.after = after;
+        korvatest::refusals.seen = 0;
+        korvatest::refusals.refused = 0;
+        korvatest::refusals.armed = true;
         const RunOutcome outcome = outputRun(path);
-        refusals.armed = false;
+        korvatest::refusals.armed = false;
 
         const QStringList left = QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden);
         if (outcome.pass == QLatin1String("written")) {
@@ -257,7 +178,7 @@ private slots:
         QCOMPARE(left.filter(QStringLiteral(".tmp")), QStringList());
         // Early rows must have met a refusal, or they test nothing.
         if (fromPermille < 500)
-            QVERIFY(refusals.refused > 0);
+            QVERIFY(korvatest::refusals.refused > 0);
     }
 };
 

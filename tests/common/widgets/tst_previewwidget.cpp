@@ -1,9 +1,10 @@
+#include "widgets/dropshadow.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +13,7 @@
 
 #include "paintcounter.h"
 
+using korvadesk::common::widgets::DropShadow;
 using korvadesk::common::widgets::PreviewWidget;
 
 namespace {
@@ -232,7 +234,8 @@ private slots:
         w.resize(50, 50);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        PaintCounter paints(&w);
+        // The picture is painted in the viewport.
+        PaintCounter paints(w.viewport());
 
         // The wheel's placement only matters while it is shown.
         w.setMargins(4);
@@ -329,6 +332,35 @@ private slots:
         QCOMPARE(w.imageRect(), QRect(QPoint(20, 20), image));
     }
 
+    // Where both bars meet, the square between them is the window's plain
+    // corner, not a piece of the strip behind the bars.
+    void scrollBarCornerIsPainted()
+    {
+        PreviewWidget w;
+        w.setScrollable(true);
+        w.resize(300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setImage(coordinates(1000, 1000));
+        QVERIFY(w.horizontalScrollBar()->isVisibleTo(&w) && w.verticalScrollBar()->isVisibleTo(&w));
+        const QImage shot = grabOf(&w);
+        const QRect corner(QPoint(w.verticalScrollBar()->mapTo(&w, QPoint(0, 0)).x(),
+                                  w.horizontalScrollBar()->mapTo(&w, QPoint(0, 0)).y()),
+                           QPoint(w.width() - 1, w.height() - 1));
+        QVERIFY(corner.width() > 4 && corner.height() > 4);
+        // What the style paints for a scroll area's corner.
+        QImage expected(corner.size(), QImage::Format_RGB32);
+        expected.fill(Qt::magenta);
+        {
+            QPainter painter(&expected);
+            QStyleOption option;
+            option.initFrom(&w);
+            option.rect = expected.rect();
+            w.style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &painter, &w);
+        }
+        QCOMPARE(shot.copy(corner), expected);
+    }
+
     void placeholderShowsOnlyWithoutImage()
     {
         PreviewWidget w;
@@ -340,19 +372,28 @@ private slots:
         QCOMPARE(grabOf(&w), solid(300, 100, qRgb(1, 2, 3)).convertToFormat(QImage::Format_RGB32));
     }
 
-    void shadowEffect()
+    // The shadow is painted beside the widget, under it, with the look of
+    // a drop shadow effect of offset (0, 2), blur radius 8 and half-dark.
+    void shadow()
     {
-        PreviewWidget w;
-        QVERIFY(!w.graphicsEffect());
-        w.showShadow(true);
-        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(w.graphicsEffect());
-        QVERIFY(effect);
-        QCOMPARE(effect->offset(), QPointF(0, 2));
-        QCOMPARE(effect->blurRadius(), 8.0);
-        QCOMPARE(effect->color(), QColor(0, 0, 0, 128));
-        QVERIFY(w.isShadowShown());
-        w.showShadow(false);
-        QVERIFY(!w.graphicsEffect());
+        QWidget parent;
+        parent.resize(100, 100);
+        auto* w = new PreviewWidget(&parent);
+        w->setGeometry(20, 20, 50, 50);
+        QVERIFY(!w->isShadowShown());
+        QVERIFY(!parent.findChild<DropShadow*>());
+        w->showShadow(true);
+        QVERIFY(w->isShadowShown());
+        auto* shadow = parent.findChild<DropShadow*>();
+        QVERIFY(shadow);
+        QCOMPARE(shadow->caster(), w);
+        QCOMPARE(shadow->offset(), QPointF(0, 2));
+        QCOMPARE(shadow->blurRadius(), 8.0);
+        QCOMPARE(shadow->color(), QColor(0, 0, 0, 128));
+        QVERIFY(!w->graphicsEffect());
+        w->showShadow(false);
+        QVERIFY(!w->isShadowShown());
+        QVERIFY(!parent.findChild<DropShadow*>());
     }
 };
 

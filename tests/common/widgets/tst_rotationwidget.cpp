@@ -1,7 +1,7 @@
+#include "widgets/dropshadow.h"
 #include "widgets/rotationwidget.h"
 #include "widgets/widgetfactory.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QtTest>
 
 #include "testmain.h"
@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+using korvadesk::common::widgets::DropShadow;
 using korvadesk::common::widgets::RotationWidget;
 
 namespace {
@@ -51,11 +52,22 @@ private slots:
         QVERIFY(!mDial->isAltitudeEnabled());
         QCOMPARE(mDial->minimumSize(), QSize(32, 32));
         QCOMPARE(mDial->focusPolicy(), Qt::NoFocus);
-        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(mDial->graphicsEffect());
-        QVERIFY(effect);
-        QCOMPARE(effect->offset(), QPointF(0, 2));
-        QCOMPARE(effect->blurRadius(), 8.0);
-        QCOMPARE(effect->color(), QColor(0, 0, 0, 128));
+        // The disc's shadow, painted beside the dial rather than by an effect.
+        QVERIFY(!mDial->graphicsEffect());
+        auto* shadow = mWindow->findChild<DropShadow*>();
+        QVERIFY(shadow);
+        QCOMPARE(shadow->caster(), mDial);
+        QCOMPARE(shadow->offset(), QPointF(0, 2));
+        QCOMPARE(shadow->blurRadius(), 8.0);
+        QCOMPARE(shadow->color(), QColor(0, 0, 0, 128));
+        QVERIFY(shadow->isVisible());
+        // Round: darkest under the disc's lowest point, nothing in the
+        // widget's corners beyond the blur's reach.
+        const QImage image = shadow->shadowImage();
+        QVERIFY(!image.isNull());
+        const int m = shadow->margin();
+        QVERIFY(qAlpha(image.pixel(m + 50, m + 99)) > qAlpha(image.pixel(m + 2, m + 99)));
+        QCOMPARE(qAlpha(image.pixel(m + 1, m + 1)), 0);
     }
 
     void setAngleWraps_data()

@@ -1,0 +1,145 @@
+// The window from the keyboard: every stop of Tab shows where it is, and
+// none is on something that cannot be seen.
+
+#include "mainwindowtesting.h"
+
+#include "testmain.h"
+#include "testsupport.h"
+#include "widgets/fontcombobox.h"
+
+#include <QDoubleSpinBox>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mainwindowtesting;
+
+namespace {
+
+const char* const BarButtons[]
+    = {"buttonGeometry", "buttonFillTransformations", "buttonStrokeTransformations", "buttonPreview",
+       "buttonOutput",   "buttonLoadTemplate",        "buttonSaveTemplate"};
+
+// What the screen shows of the widget: the window's own pixels, as painted
+// for the screen, not a fresh rendering of the widget.
+QImage onScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QString describe(const QWidget* widget)
+{
+    return widget
+        ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+        : QStringLiteral("nothing");
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> window;
+
+    void activate()
+    {
+        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+private slots:
+    void initTestCase() { setUpLikeTheProgram(); }
+
+    void init()
+    {
+        QFile::remove(MainWindow::previousRunTemplatePath());
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        activate();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void cleanupTestCase() { unloadPlugins(); }
+
+    // The bar as the screen shows it differs with the focus on a button
+    // from without it: for each button, reached by Tab round after round,
+    // and for the page buttons that Tab passes over (arrows reach them).
+    void barButtonsShowTheFocus()
+    {
+        QWidget* bar = child<QWidget>(window.get(), "buttonBar");
+        auto* size = child<QDoubleSpinBox>(window.get(), "spinFontSize");
+        auto showsFocus = [&](QToolButton* button, const QImage& without) {
+            const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
+            return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
+        };
+        QSet<QString> tabbed;
+        for (int round = 0; round < 3; ++round) {
+            size->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(size->hasFocus());
+            QTest::qWait(50);
+            const QImage without = onScreen(bar);
+            for (int press = 0; press < 60; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == size)
+                    break;
+                auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+                if (!button || !bar->isAncestorOf(button))
+                    continue;
+                tabbed << button->objectName();
+                QVERIFY2(showsFocus(button, without), qPrintable(button->objectName()));
+            }
+        }
+        QVERIFY2(tabbed.size() >= 4, qPrintable(QStringList(tabbed.values()).join(' ')));
+        for (const char* name : BarButtons) {
+            auto* button = child<QToolButton>(window.get(), name);
+            QVERIFY(button);
+            size->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(size->hasFocus());
+            QTest::qWait(50);
+            const QImage without = onScreen(bar);
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY2(showsFocus(button, without), name);
+        }
+    }
+
+    // Tab from the family walks to the size, and on around the page, only
+    // through widgets that can be seen.
+    void tabStopsAreVisible()
+    {
+        QWidget* family = window->comboFontFamily;
+        auto* size = child<QDoubleSpinBox>(window.get(), "spinFontSize");
+        QVERIFY(family && size);
+        family->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(family->hasFocus() || family->isAncestorOf(QApplication::focusWidget()));
+        QStringList stops;
+        bool sizeReached = false;
+        for (int press = 0; press < 40; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* stop = QApplication::focusWidget();
+            stops << describe(stop);
+            QVERIFY2(stop && stop->isVisible() && !stop->visibleRegion().isEmpty(),
+                     qPrintable(QStringLiteral("an unseen stop: ") + stops.join(QStringLiteral(", "))));
+            if (stop == size || size->isAncestorOf(stop))
+                sizeReached = true;
+            if (press == 0)
+                QVERIFY2(sizeReached, qPrintable(QStringLiteral("stops before the size: ") + stops.join(", ")));
+            if (stop == family || family->isAncestorOf(stop))
+                break;
+        }
+        QVERIFY2(sizeReached, qPrintable(stops.join(QStringLiteral(", "))));
+    }
+};
+
+KORVA_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindowfocus.moc"
