@@ -1,19 +1,23 @@
 #ifndef KORVADESK_IMAGEPROC_UPSTREAMINTERNALS_H
 #define KORVADESK_IMAGEPROC_UPSTREAMINTERNALS_H
 
-// What this project relies on from inside Qt and OpenCV, beyond their
-// documented interfaces, each checked against the output of the versions below;
-// code that repeats one names it from here. Another minor version is refused
-// here, to be checked again first.
+// What this project relies on from inside Qt, OpenCV and glibc, beyond their
+// documented interfaces, each checked against the versions below. This is
+// the one list: code that repeats or counts on such behaviour takes its
+// values from here, and each entry names that code. Another minor version of
+// Qt or OpenCV is refused here, to be checked again first.
 
 #include <QtGlobal>
 #include <opencv2/core/version.hpp>
+
+#include <cstddef>
+#include <cstdint>
 
 #if QT_VERSION < QT_VERSION_CHECK(5, 15, 0) || QT_VERSION >= QT_VERSION_CHECK(5, 16, 0)
 #error "Built against a Qt other than 5.15: check the internals listed in imageproc/upstreaminternals.h first"
 #endif
 #if CV_VERSION_MAJOR != 4
-#error "Built against an OpenCV other than 4: check its bit-exact Gaussian (imageproc/upstreaminternals.h) first"
+#error "Built against an OpenCV other than 4: check the internals listed in imageproc/upstreaminternals.h first"
 #endif
 
 namespace korvadesk {
@@ -25,19 +29,41 @@ namespace imageproc {
 // the global thread pool, and the caller waits there. Inside the generator's
 // lanes that nests threads, and when the system refuses the pool a thread
 // the wait never ends: such work is done in smaller pieces, each of which
-// stays on the calling thread.
+// stays on the calling thread (the stroke's reduction, stroke.cpp).
 constexpr qint64 QtImagePoolThreshold = 128 * 1024;
+
+// Qt's raster paint engine: QPainter::drawImage under a pure translation
+// blits at whole pixels, rounding the position; a world transform with a
+// projective term (m13) this small takes it through the transformed path,
+// bilinearly sampled under SmoothPixmapTransform, so that a fractional shift
+// gives soft edges while no pixel moves measurably. The light shift of the
+// shadows and the satin (plugins/frame/lightshift.cpp).
+constexpr double QtTransformedPathTerm = 1e-9;
 
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is
-// exactly one, integer sums that round once at the end.
+// exactly one, integer sums that round once at the end (gaussianblur.cpp).
 constexpr int OpenCvGaussianFractionBits = 8;
 
 // OpenCV's precise Euclidean distance transform (trueDistTrans of
 // distransform.cpp): a column without a zero gives this squared distance,
-// and the row pass bounds its parabolas' intersections with it.
+// and the row pass bounds its parabolas' intersections with it
+// (distancetransform.cpp).
 constexpr float OpenCvDistanceInfinity = 1e15f;
+
+// OpenCV's normalised box filter (cv::blur, box_filter.simd.hpp) of 8-bit
+// images: up to this many pixels in the box it sums in 32-bit integers and
+// scales each sum once by 1 / pixels taken in single precision, rounding to
+// nearest even; beyond it it sums in doubles, which round differently. The
+// box blur's average (plugins/frame/boxaverage.cpp).
+constexpr std::int64_t OpenCvBoxIntegerSumPixels = std::int64_t(1) << 23;
+
+// glibc's malloc (HEAP_MAX_SIZE of arena.c): the heap it gives a thread that
+// meets a busy one reserves twice the largest mapping threshold at once,
+// 64 MB where pointers have 64 bits and 1 MB otherwise (the generator's
+// address-space budget, fntgenerator/platform/threadmemory.cpp).
+constexpr std::size_t GlibcThreadHeapBytes = sizeof(void*) == 8 ? std::size_t(64) << 20 : std::size_t(1) << 20;
 
 } // namespace imageproc
 } // namespace common
