@@ -1,14 +1,15 @@
-// The layer-style chain as the user meets it: a 24 pt preview of
-// "Korva Desk" and a whole 32 pt font written 8-bit and compressed, with
-// gradient overlay, drop shadow, outer glow and inner shadow on the fill
-// and a colour overlay on a 2-pixel outside stroke; on every CPU the
-// process may use and on two of them; each as a pass after others with the
-// same font, and as the first pass after the font was chosen, when no glyph
-// kept from earlier passes helps. Compare with OPENCV_FOR_THREADS_NUM=1 to
-// see OpenCV's own threads apart from the chain's work. Qt picks its pixel
-// routines by processor once per process: each set this machine can run
-// (AVX-512, AVX2, SSE4.1, plain) is measured in a child process of its own,
-// or only the one QT_NO_CPU_FEATURE names where it is given.
+// The layer-style chain as the user meets it: a preview of "Korva Desk"
+// (24, 32 and 60 pt) and a whole font (32 and 60 pt) written 8-bit and
+// compressed, with gradient overlay, drop shadow, outer glow and inner
+// shadow on the fill and a colour overlay on a 2-pixel outside stroke; on
+// every CPU the process may use and on two of them; each as a pass after
+// others with the same font, and as the first pass after the font was
+// chosen, when no glyph kept from earlier passes helps. Compare with
+// OPENCV_FOR_THREADS_NUM=1 to see OpenCV's own threads apart from the
+// chain's work. Qt picks its pixel routines by processor once per process:
+// each set this machine can run (AVX-512, AVX2, SSE4.1, plain) is measured
+// in a child process of its own, or only the one QT_NO_CPU_FEATURE names
+// where it is given.
 
 #include "engine/glyphcache.h"
 #include "korva/korvapalette.h"
@@ -86,20 +87,21 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5))];
 }
 
-// Arguments: CPUs (0 = all the process may use); 1 for a new font.
-void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
+// Arguments: point size; CPUs (0 = all the process may use); 1 for a new
+// font.
+void BM_LayerStyleChain_Preview(benchmark::State& state)
 {
-    auto generator = makeGenerator(gFamily, 24, Chain::ShadowsAndGlow);
+    auto generator = makeGenerator(gFamily, double(state.range(0)), Chain::ShadowsAndGlow);
     if (!generator) {
         state.SkipWithError("a plug-in of the chain is not built");
         return;
     }
-    const CpuLimit limit(int(state.range(0)));
+    const CpuLimit limit(int(state.range(1)));
     runPass(*generator, QStringLiteral("Korva Desk"));
     std::vector<double> times;
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
-        if (state.range(1))
+        if (state.range(2))
             clearGlyphCache();
         QElapsedTimer timer;
         timer.start();
@@ -112,30 +114,30 @@ void BM_LayerStyleChain_Preview24pt(benchmark::State& state)
     state.counters["p90_ms"] = percentile(times, 0.9);
     state.counters["cpuMsPerPass"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
-BENCHMARK(BM_LayerStyleChain_Preview24pt)
-    ->ArgsProduct({{0, 2}, {0, 1}})
+BENCHMARK(BM_LayerStyleChain_Preview)
+    ->ArgsProduct({{24, 32, 60}, {0, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
 
 // What "Generate Font..." does: a clone of the preview generator converts and
-// packs on its lanes, then the file is written. Arguments: CPUs; 1 for a
-// new font.
-void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
+// packs on its lanes, then the file is written. Arguments: point size; CPUs;
+// 1 for a new font.
+void BM_LayerStyleChain_WholeFont8BitCompressed(benchmark::State& state)
 {
-    auto preview = makeGenerator(gFamily, 32, Chain::ShadowsAndGlow);
+    auto preview = makeGenerator(gFamily, double(state.range(0)), Chain::ShadowsAndGlow);
     QTemporaryDir dir;
     if (!preview || !dir.isValid()) {
         state.SkipWithError("a plug-in of the chain is not built");
         return;
     }
-    const CpuLimit limit(int(state.range(0)));
+    const CpuLimit limit(int(state.range(1)));
     runPass(*preview, QStringLiteral("Korva Desk"));
     const uchar* palette = korvadesk::common::korva::getKorvaDefaultPalette();
     const QString path = dir.filePath(QStringLiteral("chain.fnt"));
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
-        if (state.range(1))
+        if (state.range(2))
             clearGlyphCache();
         if (!generateFont(*preview, path, 8, palette, true))
             state.SkipWithError("pass or write failed");
@@ -143,8 +145,8 @@ void BM_LayerStyleChain_WholeFont32pt8BitCompressed(benchmark::State& state)
     state.counters["cpus"] = limit.count();
     state.counters["cpuMsPerFont"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
-BENCHMARK(BM_LayerStyleChain_WholeFont32pt8BitCompressed)
-    ->ArgsProduct({{0, 2}, {0, 1}})
+BENCHMARK(BM_LayerStyleChain_WholeFont8BitCompressed)
+    ->ArgsProduct({{32, 60}, {0, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -1,5 +1,7 @@
 #include "platform/threadmemory.h"
 
+#include "imageproc/upstreaminternals.h"
+
 #include <atomic>
 #include <cstdlib> // defines __GLIBC__ on glibc
 
@@ -27,9 +29,7 @@ void boundThreadHeaps(int heaps)
 std::size_t threadHeapBytes()
 {
 #if defined(__GLIBC__)
-    // glibc's HEAP_MAX_SIZE: twice the largest mapping threshold, 32 MB
-    // where pointers have 64 bits and 512 KB otherwise.
-    return sizeof(void*) == 8 ? std::size_t(64) << 20 : std::size_t(1) << 20;
+    return korvadesk::common::imageproc::GlibcThreadHeapBytes;
 #else
     return 0;
 #endif

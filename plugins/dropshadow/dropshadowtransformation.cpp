@@ -3,7 +3,6 @@
 #include "dropshadowtransformationwidget.h"
 #include "layerstyle.h"
 #include "lightshift.h"
-#include "shifteddraw.h"
 
 #include <QPainter>
 
@@ -42,10 +41,10 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     QPainter painter(result.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
-    drawShifted(painter, at, colored);
+    painter.drawImage(at, colored);
     if (stepInterrupted())
         return nullptr;
-    drawShifted(painter, QPointF(0.0, 0.0), glyph);
+    painter.drawImage(QPointF(0.0, 0.0), glyph);
     painter.end();
     if (offset)
         *offset -= QPointF(left, top);

@@ -2,11 +2,16 @@
 
 #include "stepreport.h"
 
+#include "imageproc/upstreaminternals.h"
+
 #include <opencv2/imgproc.hpp>
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,9 +22,9 @@ namespace {
 
 constexpr int Channels = 4;
 
-// Up to this many pixels in the box OpenCV sums 8-bit images in 32-bit
-// integers; beyond it in doubles, which round differently.
-constexpr int64_t LargestIntegerBox = int64_t(1) << 23;
+// Beyond this many pixels in the box OpenCV sums in doubles, which round
+// differently: such boxes go to it.
+constexpr int64_t LargestIntegerBox = korvadesk::common::imageproc::OpenCvBoxIntegerSumPixels;
 
 // Rows of output between two looks at the stop flag: a few milliseconds on
 // the widest image a blur gets.
@@ -38,6 +43,8 @@ void moveRows(std::vector<int32_t>& sums, const uchar* added, const uchar* dropp
     for (size_t i = 0; i < count; ++i)
         sums[i] += int32_t(added[i]) - int32_t(dropped[i]);
 }
+
+#ifdef __SSE2__
 
 // One pixel's four column sums, as one vector.
 inline __m128i pixelSums(const int32_t* sums, int column)
@@ -72,8 +79,9 @@ inline void storeOne(__m128i sum, __m128 scale, uchar* out)
 // Inside the row both are plain neighbours; at its ends they come from the
 // tables.
 void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::vector<int>& entering,
-                const std::vector<int>& leaving, __m128 scale, uchar* out)
+                const std::vector<int>& leaving, float boxScale, uchar* out)
 {
+    const __m128 scale = _mm_set1_ps(boxScale);
     const int cols = int(entering.size());
     const int32_t* sums = columnSums.data();
     auto moved = [&](int x) {
@@ -110,6 +118,40 @@ void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::v
     }
 }
 
+#else
+
+// float(sum) x scale rounded to nearest even and saturated to a byte, as
+// OpenCV's box column filter scales its sums.
+inline void storeOne(const int32_t* sum, float scale, uchar* out)
+{
+    for (int c = 0; c < Channels; ++c)
+        out[c] = uchar(std::clamp(std::lrint(float(sum[c]) * scale), 0L, 255L));
+}
+
+// One row of averages from the column sums: a running sum over the box,
+// moved by the column entering on the right and the one leaving on the left.
+void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::vector<int>& entering,
+                const std::vector<int>& leaving, float scale, uchar* out)
+{
+    const int cols = int(entering.size());
+    const int32_t* sums = columnSums.data();
+    int32_t sum[Channels] = {};
+    for (int k = -radius; k <= radius; ++k) {
+        const int32_t* column = sums + size_t(cv::borderInterpolate(k, cols, cv::BORDER_DEFAULT)) * Channels;
+        for (int c = 0; c < Channels; ++c)
+            sum[c] += column[c];
+    }
+    for (int x = 0; x < cols; ++x) {
+        storeOne(sum, scale, out + size_t(x) * Channels);
+        const int32_t* in = sums + size_t(entering[size_t(x)]) * Channels;
+        const int32_t* gone = sums + size_t(leaving[size_t(x)]) * Channels;
+        for (int c = 0; c < Channels; ++c)
+            sum[c] += in[c] - gone[c];
+    }
+}
+
+#endif
+
 } // namespace
 
 bool boxAverage(const cv::Mat& source, cv::Mat& result, int radius)
@@ -130,7 +172,7 @@ bool boxAverage(const cv::Mat& source, cv::Mat& result, int radius)
         entering[size_t(x)] = cv::borderInterpolate(x + radius + 1, cols, cv::BORDER_DEFAULT);
         leaving[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_DEFAULT);
     }
-    const __m128 scale = _mm_set1_ps(float(1.0 / (double(side) * double(side))));
+    const float scale = float(1.0 / (double(side) * double(side)));
 
     // Each channel of each column summed over the box's rows.
     std::vector<int32_t> columnSums(size_t(cols) * Channels, 0);

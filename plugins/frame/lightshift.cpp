@@ -1,5 +1,7 @@
 #include "lightshift.h"
 
+#include "imageproc/upstreaminternals.h"
+
 #include <cmath>
 
 namespace transformationframe {
@@ -26,7 +28,7 @@ QPointF towardsLight(float degrees, int distance)
 
 QTransform subPixelTranslation(double tx, double ty)
 {
-    return QTransform(1.0, 0.0, 1e-9, 0.0, 1.0, 0.0, tx, ty, 1.0);
+    return QTransform(1.0, 0.0, korvadesk::common::imageproc::QtTransformedPathTerm, 0.0, 1.0, 0.0, tx, ty, 1.0);
 }
 
 } // namespace transformationframe

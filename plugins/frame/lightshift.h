@@ -29,7 +29,7 @@ QPointF towardsLight(float degrees, int distance);
 // A translation by (tx, ty) with the projective term 1e-9. QPainter blits an
 // image under a pure translation at whole pixels; the projective term takes
 // it through the transformed, bilinearly sampled path, so a fractional shift
-// gives soft edges instead of a rounded one.
+// gives soft edges instead of a rounded one (imageproc/upstreaminternals.h).
 QTransform subPixelTranslation(double tx, double ty);
 
 } // namespace transformationframe

@@ -3,7 +3,6 @@
 #include "compositing.h"
 #include "layerstyle.h"
 #include "lightshift.h"
-#include "shifteddraw.h"
 #include "satintransformationwidget.h"
 
 #include "imageproc/pixelblender.h"
@@ -32,10 +31,10 @@ QImage* satinMask(const QImage& glyph, int size, const QPointF& shift)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setWorldTransform(subPixelTranslation(shift.x() - size, shift.y() - size));
-    drawShifted(painter, QPointF(0.0, 0.0), shape);
+    painter.drawImage(QPointF(0.0, 0.0), shape);
     painter.setCompositionMode(QPainter::CompositionMode_Xor);
     painter.setWorldTransform(subPixelTranslation(-shift.x() - size, -shift.y() - size));
-    drawShifted(painter, QPointF(0.0, 0.0), shape);
+    painter.drawImage(QPointF(0.0, 0.0), shape);
     painter.end();
     return mask.release();
 }

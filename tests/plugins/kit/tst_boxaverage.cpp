@@ -1,5 +1,6 @@
 // The box blur's average against cv::blur, byte for byte, and its stop part
-// way through a large image.
+// way through a large image. Built twice: with the kit's average (its SSE2
+// path on x86-64) and with the plain loops a build without SSE2 takes.
 
 #include "boxaverage.h"
 
