@@ -22,6 +22,8 @@
 #include <memory>
 #include <thread>
 
+#include <malloc.h>
+
 int TestTransformation::workerNiceValue()
 {
     return currentThreadNiceValue();
@@ -319,6 +321,37 @@ private slots:
             QVERIFY2(alphaSum(image.copy(0, 0, image.width(), 1)) > 0, "top row unused");
             QVERIFY2(alphaSum(image.copy(0, 0, 1, image.height())) > 0, "left column unused");
         }
+    }
+
+    // A glyph's image holds its pixels and no raster paint engine, which
+    // the glyph cache would keep beside every glyph without counting it.
+    // QImage makes an engine on first request and keeps it: that first
+    // request takes thousands of bytes, any later one none.
+    void glyphImagesCarryNoPaintEngine()
+    {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's allocator keeps malloc's statistics to itself");
+        auto heapBytes = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return qint64(info.uordblks + info.hblkhd);
+        };
+        auto engineBytes = [&](const QImage& image) {
+            const qint64 before = heapBytes();
+            image.paintEngine();
+            return heapBytes() - before;
+        };
+        QFont font(mFamily);
+        font.setPointSizeF(20);
+        const int ascent = QFontMetrics(font).ascent();
+        std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
+        std::unique_ptr<FntGlyph> stroke(renderGlyph(font, ascent + 2, QLatin1Char('O'), true));
+        std::unique_ptr<FntGlyph> composed(composeGlyphs(*fill, *stroke));
+        QVERIFY(fill && stroke && composed);
+        const QImage fresh(fill->image->size(), QImage::Format_ARGB32);
+        QVERIFY2(engineBytes(fresh) > 1000, "an engine made on request is not seen");
+        QCOMPARE(engineBytes(fresh), qint64(0));
+        QVERIFY2(engineBytes(*fill->image) > 1000, "the rendered glyph came with an engine");
+        QVERIFY2(engineBytes(*composed->image) > 1000, "the composed glyph came with an engine");
     }
 
     void stroke_data()
