@@ -4,8 +4,7 @@
 #include "engine/glyphcache.h"
 #include "engine/glyphrenderer.h"
 #include "engine/lanebudget.h"
-#include "engine/lanepool.h"
-#include "engine/laneworkspace.h"
+#include "engine/passlanes.h"
 #include "engine/passprogress.h"
 #include "engine/windows1252.h"
 #include "imageproc/stepcontext.h"
@@ -517,18 +516,9 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     // As many lanes as processors the process may use (more would only take
     // turns on them, each with its own memory), or as fit in its address
     // space.
-    struct Borrowed
-    {
-        std::unique_ptr<LanePool> lanes = borrowLanes(passLaneCount());
-        std::vector<std::unique_ptr<LaneWorkspace>> workspaces = borrowLaneWorkspaces(lanes->prepare());
-        ~Borrowed()
-        {
-            returnLaneWorkspaces(std::move(workspaces));
-            returnLanes(std::move(lanes));
-        }
-    } borrowed;
-    LanePool& lanes = *borrowed.lanes;
-    const int laneCount = lanes.prepare();
+    PassLanes borrowed(passLaneCount());
+    LanePool& lanes = borrowed.lanes();
+    const int laneCount = borrowed.count();
     std::vector<Chains> laneChains(size_t(laneCount - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
@@ -569,7 +559,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        LaneWorkspace& workspace = *borrowed.workspaces[size_t(lane)];
+        LaneWorkspace& workspace = borrowed.workspace(lane);
         StepContext context;
         context.stop = &mStopSteps;
         const korvadesk::common::imageproc::StepScope scope(context);
