@@ -6,6 +6,7 @@
 #include "engine/lanebudget.h"
 #include "engine/passlanes.h"
 #include "engine/passprogress.h"
+#include "engine/processsetup.h"
 #include "engine/windows1252.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
@@ -298,6 +299,10 @@ private:
 FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
 {
+    // A process that did not set itself up (an embedding program, a test)
+    // would run every pass many times slower, its heaps trimmed and faulted
+    // back in glyph after glyph.
+    prepareProcessForGenerators();
     qRegisterMetaType<Fnt*>("Fnt*");
     const QFont font = QApplication::font();
     fontFamily = font.family();
