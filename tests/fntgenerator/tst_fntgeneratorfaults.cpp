@@ -28,6 +28,10 @@
 #include <limits>
 #include <memory>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 // One large allocation in `every`, counted from the `after`-th on, fails
@@ -43,6 +47,8 @@ struct Refusals
     std::atomic<long> after{0};
     std::atomic<long> seen{0};
     std::atomic<long> refused{0};
+    // Every large block mapped apart fails, whatever the count.
+    std::atomic<bool> mappings{false};
 
     bool refuse(std::size_t size)
     {
@@ -100,6 +106,22 @@ void* aligned_alloc(std::size_t alignment, std::size_t size)
 void* memalign(std::size_t alignment, std::size_t size)
 {
     return refusals.refuse(size) ? nullptr : __libc_memalign(alignment, size);
+}
+// The workspaces' large blocks come straight from the system; malloc's own
+// mappings do not pass here.
+__attribute__((visibility("default"))) void* mmap(void* address, std::size_t length, int protection, int flags,
+                                                  int file, off_t offset)
+{
+    if (flags & MAP_ANONYMOUS) {
+        const bool mapping = refusals.mappings && length >= Refusals::LargeBytes;
+        if (mapping)
+            refusals.refused.fetch_add(1);
+        if (mapping || refusals.refuse(length)) {
+            errno = ENOMEM;
+            return MAP_FAILED;
+        }
+    }
+    return reinterpret_cast<void*>(syscall(SYS_mmap, address, length, protection, flags, file, offset));
 }
 }
 #else
@@ -258,6 +280,31 @@ private slots:
         // Early rows must have met a refusal, or they test nothing.
         if (fromPermille < 500)
             QVERIFY(refusals.refused > 0);
+    }
+
+    // The stroke's planes of a large glyph, a megabyte and more each, are
+    // mapped straight from the system rather than taken from malloc: a
+    // refusal there fails the pass with the cause too, and once lifted the
+    // same pass renders.
+    void refusedMappedBlockFailsThePass()
+    {
+        std::unique_ptr<FntGenerator> generator(new FntGenerator);
+        generator->fontFamily = mPreview->fontFamily;
+        generator->fontPointSize = 250.0;
+        generator->strokeWidth = 8.0;
+        generator->strokePosition = 1;
+        clearGlyphCache();
+        refusals.refused = 0;
+        refusals.mappings = true;
+        QString cause;
+        const QString refused = korvatest::runPass(*generator, QStringLiteral("W"), nullptr, &cause);
+        refusals.mappings = false;
+        QVERIFY(refusals.refused > 0);
+        QCOMPARE(refused, QStringLiteral("failed"));
+        QCOMPARE(cause, kNoMemory);
+        std::unique_ptr<Fnt> glyphs;
+        QCOMPARE(korvatest::runPass(*generator, QStringLiteral("W"), &glyphs), QStringLiteral("generated"));
+        QVERIFY(glyphs->glyphs['W']->image->width() > 300);
     }
 };
 
