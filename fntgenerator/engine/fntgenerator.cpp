@@ -4,9 +4,9 @@
 #include "engine/glyphcache.h"
 #include "engine/glyphrenderer.h"
 #include "engine/lanebudget.h"
-#include "engine/lanepool.h"
-#include "engine/laneworkspace.h"
+#include "engine/passlanes.h"
 #include "engine/passprogress.h"
+#include "engine/processsetup.h"
 #include "engine/windows1252.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
@@ -305,6 +305,10 @@ private:
 FntGenerator::FntGenerator(QObject* parent)
     : QThread(parent)
 {
+    // A process that did not set itself up (an embedding program, a test)
+    // would run every pass many times slower, its heaps trimmed and faulted
+    // back in glyph after glyph.
+    prepareProcessForGenerators();
     qRegisterMetaType<Fnt*>("Fnt*");
     const QFont font = QApplication::font();
     fontFamily = font.family();
@@ -528,18 +532,9 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     // As many lanes as processors the process may use (more would only take
     // turns on them, each with its own memory), or as fit in its address
     // space.
-    struct Borrowed
-    {
-        std::unique_ptr<LanePool> lanes = borrowLanes(passLaneCount());
-        std::vector<std::unique_ptr<LaneWorkspace>> workspaces = borrowLaneWorkspaces(lanes->prepare());
-        ~Borrowed()
-        {
-            returnLaneWorkspaces(std::move(workspaces));
-            returnLanes(std::move(lanes));
-        }
-    } borrowed;
-    LanePool& lanes = *borrowed.lanes;
-    const int laneCount = lanes.prepare();
+    PassLanes borrowed(passLaneCount());
+    LanePool& lanes = borrowed.lanes();
+    const int laneCount = borrowed.count();
     std::vector<Chains> laneChains(size_t(laneCount - 1));
     for (Chains& chains : laneChains)
         chains = {cloneChain(request.fillChain), cloneChain(request.strokeChain)};
@@ -580,7 +575,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         const std::function<bool()> stopRequested = [&] { return failed || interrupted(); };
         if (lane != 0 && next >= selection.size())
             return; // a short text leaves lanes without work
-        LaneWorkspace& workspace = *borrowed.workspaces[size_t(lane)];
+        LaneWorkspace& workspace = borrowed.workspace(lane);
         StepContext context;
         context.stop = &mStopSteps;
         const korvadesk::common::imageproc::StepScope scope(context);

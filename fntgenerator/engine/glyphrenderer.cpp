@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -16,6 +17,17 @@ void recordRefusedImage(const char* what)
 {
     using namespace korvadesk::common::imageproc;
     recordStepFailure(StepFailure::OutOfMemory, what);
+}
+
+// Paints through a second image over the same pixels, seen in
+// `canvasFormat`: the painter's engine (some 3.6 KB) stays with that image
+// and goes with it, so the glyph handed out carries none for the glyph
+// cache to hold beyond what its bound counts.
+void paintOver(QImage& image, QImage::Format canvasFormat, const std::function<void(QPainter&)>& paint)
+{
+    QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), canvasFormat);
+    QPainter painter(&canvas);
+    paint(painter);
 }
 
 } // namespace
@@ -32,23 +44,21 @@ FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antia
     const int width = int(bounds.width() + 2.0);
     const int height = int(bounds.height() + 2.0);
 
-    // Black on transparent is the same in premultiplied and straight form,
-    // so the fast premultiplied raster path gives the straight image exactly.
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull()) {
         recordRefusedImage("the glyph's image was refused");
         return nullptr;
     }
     image.fill(0);
-    {
-        QPainter painter(&image);
+    // Black on transparent is the same in premultiplied and straight form,
+    // so the fast premultiplied raster path gives the straight image exactly.
+    paintOver(image, QImage::Format_ARGB32_Premultiplied, [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing, antialias);
         painter.fillPath(path.translated(-bounds.x(), -top), QBrush(Qt::black, Qt::SolidPattern));
-    }
-    image.reinterpretAsFormat(QImage::Format_ARGB32);
+    });
 
     auto* glyph = new FntGlyph;
-    glyph->image = new QImage(image);
+    glyph->image = new QImage(std::move(image));
     glyph->top = top;
     glyph->anchorX = (width - 1) / 2;
     glyph->anchorY = ascent - top;
@@ -152,17 +162,12 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
         return nullptr;
     }
     image.fill(0);
-    {
-        // Painted through a second image over the same pixels, whose paint
-        // engine goes with it here on the lane: the glyph handed out carries
-        // none for its owner to tear down.
-        QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_ARGB32);
-        QPainter painter(&canvas);
+    paintOver(image, QImage::Format_ARGB32, [&](QPainter& painter) {
         painter.drawImage(QPointF(x - fill.anchorX, y - fill.anchorY), *fill.image);
         painter.drawImage(QPointF(x - stroke.anchorX, y - stroke.anchorY), *stroke.image);
-    }
+    });
     auto* glyph = new FntGlyph;
-    glyph->image = new QImage(image);
+    glyph->image = new QImage(std::move(image));
     glyph->top = std::min(fill.top, stroke.top);
     glyph->anchorX = x;
     glyph->anchorY = y;

@@ -1,69 +1,7 @@
 #include "engine/lanepool.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <system_error>
-#include <vector>
-
-namespace {
-
-// Two generators run at once at most (the preview and one output).
-constexpr size_t kIdlePoolsKept = 2;
-
-struct IdleLanes
-{
-    std::mutex mutex;
-    std::vector<std::unique_ptr<LanePool>> pools;
-};
-
-IdleLanes& idleLanes()
-{
-    static IdleLanes idle;
-    return idle;
-}
-
-void stopIdleLanes()
-{
-    std::vector<std::unique_ptr<LanePool>> pools;
-    {
-        std::lock_guard<std::mutex> lock(idleLanes().mutex);
-        pools.swap(idleLanes().pools);
-    }
-}
-
-} // namespace
-
-std::unique_ptr<LanePool> borrowLanes(int laneCount)
-{
-    {
-        IdleLanes& idle = idleLanes();
-        std::lock_guard<std::mutex> lock(idle.mutex);
-        for (auto it = idle.pools.begin(); it != idle.pools.end(); ++it) {
-            if ((*it)->laneCount() == laneCount) {
-                std::unique_ptr<LanePool> pool = std::move(*it);
-                idle.pools.erase(it);
-                return pool;
-            }
-        }
-    }
-    return std::make_unique<LanePool>(laneCount);
-}
-
-void returnLanes(std::unique_ptr<LanePool> lanes)
-{
-    if (!lanes || !QCoreApplication::instance())
-        return; // without an application nothing would stop them in time
-    static std::once_flag registered;
-    std::call_once(registered, [] { qAddPostRoutine(stopIdleLanes); });
-    IdleLanes& idle = idleLanes();
-    std::unique_lock<std::mutex> lock(idle.mutex);
-    if (idle.pools.size() >= kIdlePoolsKept) {
-        lock.unlock();
-        return; // the lanes stop here
-    }
-    idle.pools.push_back(std::move(lanes));
-}
 
 LanePool::LanePool(int laneCount) : mWanted(laneCount), mWake(size_t(std::max(laneCount, 0)))
 {}

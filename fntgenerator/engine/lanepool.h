@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -71,14 +70,5 @@ private:
     int mEntered = 0; // lanes that took the current job
     bool mStopping = false;
 };
-
-// Lanes outlive the passes and generators that use them: every font written
-// is rendered by a fresh clone of the preview generator, and starting lanes
-// with their font engines costs more than a small pass. A pass borrows idle
-// lanes (new ones when none are idle, as when two generators run at once)
-// and gives them back when it ends. Idle lanes are stopped when the
-// application object goes, before Qt's per-thread state is torn down.
-std::unique_ptr<LanePool> borrowLanes(int laneCount);
-void returnLanes(std::unique_ptr<LanePool> lanes);
 
 #endif

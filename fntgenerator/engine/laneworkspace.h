@@ -7,7 +7,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <vector>
 
 // What one lane keeps from glyph to glyph and lends to the calls it makes:
 // the stroke's planes and the palette search. Held by the pass, one per
@@ -33,12 +32,5 @@ public:
 private:
     std::unique_ptr<PaletteSearch> mPaletteSearch;
 };
-
-// Workspaces outlive the passes, as the lanes do (borrowLanes): every font
-// written is a fresh clone of the preview generator, and a workspace made
-// anew for each would fault its memory in and search the palette again. A
-// pass borrows `count` (idle ones first) and gives them back at its end.
-std::vector<std::unique_ptr<LaneWorkspace>> borrowLaneWorkspaces(int count);
-void returnLaneWorkspaces(std::vector<std::unique_ptr<LaneWorkspace>> workspaces);
 
 #endif

@@ -36,13 +36,14 @@ public:
         if (!image || image->format() != QImage::Format_ARGB32)
             return nullptr;
         ++applyCount;
+        if (std::atomic<bool>* abort = watchedAbort.load(); abort && *abort)
+            ++appliesAfterAbort;
         lastNiceValue = workerNiceValue();
         if (delayMs > 0)
             QThread::msleep(ulong(delayMs.load()));
         // Holds every lane inside its glyph until the test has issued what it
         // wants to happen during the pass, however many lanes there are.
-        while (gateClosed)
-            QThread::usleep(200);
+        waitAtGate();
         if (refuseMemory)
             throw std::bad_alloc(); // as our own code would meet it
         const int margin = mMargin;
@@ -64,11 +65,21 @@ public:
 
     static int workerNiceValue();
 
+    // Returns once the test opens the gate.
+    static void waitAtGate()
+    {
+        while (gateClosed)
+            QThread::usleep(200);
+    }
+
     static inline std::atomic<int> applyCount{0};
     static inline std::atomic<int> delayMs{0};
     static inline std::atomic<int> lastNiceValue{0};
     static inline std::atomic<bool> gateClosed{false};
     static inline std::atomic<bool> refuseMemory{false};
+    // Counts the applies that start once this flag (a generator's abort) is set.
+    static inline std::atomic<std::atomic<bool>*> watchedAbort{nullptr};
+    static inline std::atomic<int> appliesAfterAbort{0};
 
 private:
     int mMargin;

@@ -1,15 +1,14 @@
 #include "engine/fntgenerator.h"
 #include "engine/glyphrenderer.h"
+#include "engine/lanebudget.h"
 #include "engine/processsetup.h"
 #include "fntsets.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"
 #include "platform/threadpriority.h"
-#include "platform/usableprocessors.h"
 #include "testsupport.h"
 #include "testtransformation.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +20,8 @@
 
 #include <memory>
 #include <thread>
+
+#include <malloc.h>
 
 int TestTransformation::workerNiceValue()
 {
@@ -201,6 +202,7 @@ private slots:
         TestTransformation::delayMs = 0;
         TestTransformation::gateClosed = false;
         TestTransformation::refuseMemory = false;
+        TestTransformation::appliesAfterAbort = 0;
     }
 
     void cleanup()
@@ -319,6 +321,37 @@ private slots:
             QVERIFY2(alphaSum(image.copy(0, 0, image.width(), 1)) > 0, "top row unused");
             QVERIFY2(alphaSum(image.copy(0, 0, 1, image.height())) > 0, "left column unused");
         }
+    }
+
+    // A glyph's image holds its pixels and no raster paint engine, which
+    // the glyph cache would keep beside every glyph without counting it.
+    // QImage makes an engine on first request and keeps it: that first
+    // request takes thousands of bytes, any later one none.
+    void glyphImagesCarryNoPaintEngine()
+    {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizer's allocator keeps malloc's statistics to itself");
+        auto heapBytes = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return qint64(info.uordblks + info.hblkhd);
+        };
+        auto engineBytes = [&](const QImage& image) {
+            const qint64 before = heapBytes();
+            image.paintEngine();
+            return heapBytes() - before;
+        };
+        QFont font(mFamily);
+        font.setPointSizeF(20);
+        const int ascent = QFontMetrics(font).ascent();
+        std::unique_ptr<FntGlyph> fill(renderGlyph(font, ascent, QLatin1Char('W'), true));
+        std::unique_ptr<FntGlyph> stroke(renderGlyph(font, ascent + 2, QLatin1Char('O'), true));
+        std::unique_ptr<FntGlyph> composed(composeGlyphs(*fill, *stroke));
+        QVERIFY(fill && stroke && composed);
+        const QImage fresh(fill->image->size(), QImage::Format_ARGB32);
+        QVERIFY2(engineBytes(fresh) > 1000, "an engine made on request is not seen");
+        QCOMPARE(engineBytes(fresh), qint64(0));
+        QVERIFY2(engineBytes(*fill->image) > 1000, "the rendered glyph came with an engine");
+        QVERIFY2(engineBytes(*composed->image) > 1000, "the composed glyph came with an engine");
     }
 
     void stroke_data()
@@ -607,22 +640,42 @@ private slots:
     }
 
     // A request that arrives after the worker decided to end, while its
-    // thread is still finishing, starts a new pass.
+    // thread is still inside run(), starts a new pass. The worker is held
+    // there, past its decision, until the request is in; generate() then
+    // waits for it to leave.
     void requestWhileThreadFinishes()
     {
         std::unique_ptr<FntGenerator> generator(newGenerator());
         Outcome outcome(generator.get());
-        std::atomic<bool> inside{false};
+        std::atomic<bool> held{false};
         std::atomic<bool> first{true};
-        connect(generator.get(), &FntGenerator::fntGenerated, generator.get(), [&](Fnt*) {
-            if (first.exchange(false)) {
-                inside = true;
-                QThread::msleep(100); // the thread is running but done with its pass
-            }
-        }, Qt::DirectConnection);
+        // Emitted on the worker, in run(), once the pass has ended.
+        connect(
+            generator.get(), &FntGenerator::finishedSetWaiting, generator.get(),
+            [&] {
+                if (first.exchange(false)) {
+                    held = true;
+                    TestTransformation::waitAtGate();
+                }
+            },
+            Qt::DirectConnection);
+        TestTransformation::gateClosed = true;
         generator->generate(QStringLiteral("A"));
-        QTRY_VERIFY_WITH_TIMEOUT(inside.load(), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), korvatest::kWideTimeoutMs);
+        QVERIFY(generator->isRunning());
+        std::thread opener([&] {
+            for (;;) {
+                {
+                    QMutexLocker locker(&generator->mutex);
+                    if (generator->text == QLatin1String("B"))
+                        break;
+                }
+                QThread::usleep(200);
+            }
+            TestTransformation::gateClosed = false;
+        });
         generator->generate(QStringLiteral("B"));
+        opener.join();
         QTRY_COMPARE_WITH_TIMEOUT(outcome.glyphSets.size(), size_t(2), korvatest::kWideTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(generator->isFinished(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
@@ -662,7 +715,9 @@ private slots:
     }
 
     // Deleting a generator mid-pass waits for at most the glyphs in work
-    // (one per lane) and hands out nothing.
+    // and hands out nothing: once the abort is raised, each lane starts at
+    // most the step it had already decided on, where a wait for the whole
+    // font would start a step for each of its 200 glyphs.
     void deleteDuringPass()
     {
         auto* generator = newGenerator(40);
@@ -670,17 +725,13 @@ private slots:
         TestTransformation::delayMs = 40;
         Outcome outcome(generator);
         QSignalSpy generated(generator, &FntGenerator::fntGenerated);
+        TestTransformation::watchedAbort = &generator->abort;
         generator->generate(QString());
         QTRY_VERIFY_WITH_TIMEOUT(TestTransformation::applyCount >= 2, korvatest::kWideTimeoutMs);
-        const int before = TestTransformation::applyCount;
-        QElapsedTimer timer;
-        timer.start();
         delete generator;
-        const qint64 elapsed = timer.elapsed();
-        QVERIFY(TestTransformation::applyCount <= before + usableProcessorCount());
-        // The count above is the bound; the clock only catches a wait for
-        // the whole font (over 200 glyphs of 40 ms), on a busy runner too.
-        QVERIFY2(elapsed < 200 * 40, qPrintable(QString::number(elapsed)));
+        TestTransformation::watchedAbort = nullptr;
+        QVERIFY2(TestTransformation::appliesAfterAbort <= passLaneCount(),
+                 qPrintable(QString::number(TestTransformation::appliesAfterAbort)));
         QCoreApplication::processEvents();
         QCOMPARE(generated.count(), 0);
     }

@@ -27,6 +27,8 @@
 #include <limits>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -179,6 +181,31 @@ private slots:
         // Early rows must have met a refusal, or they test nothing.
         if (fromPermille < 500)
             QVERIFY(korvatest::refusals.refused > 0);
+    }
+
+    // The stroke's planes of a large glyph, a megabyte and more each, are
+    // mapped straight from the system rather than taken from malloc: a
+    // refusal there fails the pass with the cause too, and once lifted the
+    // same pass renders.
+    void refusedMappedBlockFailsThePass()
+    {
+        std::unique_ptr<FntGenerator> generator(new FntGenerator);
+        generator->fontFamily = mPreview->fontFamily;
+        generator->fontPointSize = 250.0;
+        generator->strokeWidth = 8.0;
+        generator->strokePosition = 1;
+        clearGlyphCache();
+        korvatest::refusals.refused = 0;
+        korvatest::refusals.mappings = true;
+        QString cause;
+        const QString refused = korvatest::runPass(*generator, QStringLiteral("W"), nullptr, &cause);
+        korvatest::refusals.mappings = false;
+        QVERIFY(korvatest::refusals.refused > 0);
+        QCOMPARE(refused, QStringLiteral("failed"));
+        QCOMPARE(cause, kNoMemory);
+        std::unique_ptr<Fnt> glyphs;
+        QCOMPARE(korvatest::runPass(*generator, QStringLiteral("W"), &glyphs), QStringLiteral("generated"));
+        QVERIFY(glyphs->glyphs['W']->image->width() > 300);
     }
 };
 

@@ -1,8 +1,10 @@
 // The lanes that spread a pass's glyphs. A lane the system wakes late must
 // hold up nothing once the work has run out, and must never call a job whose
-// run has returned: the job's state lives on the caller's stack.
+// run has returned: the job's state lives on the caller's stack. Passes
+// borrow lanes with their workspaces and give them back for the next.
 
 #include "engine/lanepool.h"
+#include "engine/passlanes.h"
 
 #include <QDir>
 #include <QSet>
@@ -17,9 +19,35 @@
 #include <set>
 #include <thread>
 
+#include <cerrno>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// Threads the system still grants; below 0, every one.
+std::atomic<int> gThreadsGranted{-1};
+
+} // namespace
+
+// Stands in for the system's thread creation, which refuses threads once
+// the grant is used up, as it does when a process reaches its limit.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    for (int granted = gThreadsGranted.load(); granted >= 0;) {
+        if (granted == 0)
+            return EAGAIN;
+        if (gThreadsGranted.compare_exchange_weak(granted, granted - 1))
+            break;
+    }
+    return create(thread, attributes, start, argument);
+}
 
 namespace {
 
@@ -170,6 +198,49 @@ private slots:
         for (int call = 0; call < 2; ++call)
             pool.prepareEveryLane(QStringLiteral("same"), [&](int) { callers.push_back(std::this_thread::get_id()); });
         QCOMPARE(callers, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    }
+
+    // The next pass of the same lane count gets the same lanes back; one
+    // of another count lets the idle ones go, and so does a pass the
+    // system refused a thread, whose set would hold an idle place for good.
+    void passesBorrowAndGiveBackLanes()
+    {
+        const QSet<long> before = threadIds();
+        auto lanesNow = [&before] { return threadIds() - before; };
+        QSet<long> three;
+        {
+            PassLanes borrowed(3);
+            QCOMPARE(borrowed.count(), 3);
+            three = lanesNow();
+            QCOMPARE(three.size(), 3);
+            std::set<LaneWorkspace*> workspaces;
+            for (int lane = 0; lane < 3; ++lane)
+                workspaces.insert(&borrowed.workspace(lane));
+            QCOMPARE(int(workspaces.size()), 3);
+        }
+        QCOMPARE(lanesNow(), three);
+        {
+            PassLanes borrowed(3);
+            QCOMPARE(lanesNow(), three);
+            PassLanes beside(3); // a second generator at the same time
+            QCOMPARE(beside.count(), 3);
+            QCOMPARE(lanesNow().size(), 6);
+        }
+        {
+            PassLanes borrowed(2);
+            QCOMPARE(borrowed.count(), 2);
+            QTRY_COMPARE(lanesNow().intersects(three), false);
+            QCOMPARE(lanesNow().size(), 2);
+        }
+        gThreadsGranted = 1;
+        {
+            PassLanes refused(4);
+            gThreadsGranted = -1;
+            QCOMPARE(refused.count(), 1);
+        }
+        QTRY_COMPARE(lanesNow(), QSet<long>());
+        PassLanes again(4);
+        QCOMPARE(again.count(), 4);
     }
 };
 

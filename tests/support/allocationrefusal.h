@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstdlib> // its declarations first: ours replace them
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace korvatest {
 
 // One large allocation in `every`, counted from the `after`-th on, fails
@@ -28,6 +32,8 @@ struct Refusals
     std::atomic<long> after{0};
     std::atomic<long> seen{0};
     std::atomic<long> refused{0};
+    // Every large block mapped apart fails, whatever the count.
+    std::atomic<bool> mappings{false};
 
     bool refuse(std::size_t size)
     {
@@ -95,6 +101,24 @@ void* aligned_alloc(std::size_t alignment, std::size_t size)
 void* memalign(std::size_t alignment, std::size_t size)
 {
     return korvatest::refusals.refuse(size) ? nullptr : __libc_memalign(alignment, size);
+}
+// Large workspace blocks come straight from the system; malloc's own
+// mappings do not pass here. Default visibility: the tests are built with
+// hidden symbols, which would leave the libraries calling the system's.
+__attribute__((visibility("default"))) void* mmap(void* address, std::size_t length, int protection, int flags,
+                                                  int file, off_t offset)
+{
+    if (flags & MAP_ANONYMOUS) {
+        korvatest::Refusals& refusals = korvatest::refusals;
+        const bool mapping = refusals.mappings && length >= refusals.atLeast.load(std::memory_order_relaxed);
+        if (mapping)
+            refusals.refused.fetch_add(1);
+        if (mapping || refusals.refuse(length)) {
+            errno = ENOMEM;
+            return MAP_FAILED;
+        }
+    }
+    return reinterpret_cast<void*>(syscall(SYS_mmap, address, length, protection, flags, file, offset));
 }
 }
 #else

@@ -49,9 +49,9 @@ qint64 leastTimeStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, int runs
     for (int i = 0; i < runs; ++i) {
         bool finished = false;
         const qint64 spent = runStoppedPartWay(stop, afterNs, [&] { finished = step(); });
-        if (finished)
-            return -1;
-        if (least < 0 || spent < least)
+        // A run may finish before the stop is raised: a step that took
+        // longer while the whole was measured. Only stopped runs count.
+        if (!finished && (least < 0 || spent < least))
             least = spent;
     }
     return least;

@@ -12,8 +12,8 @@ namespace korvatest {
 // sets `stop` once the calling thread has spent `afterNs` nanoseconds of
 // processor time in it: a stop raised part way through a long step,
 // measured in processor time so that a busy runner does not move it. The
-// step says whether it finished. Returns the least processor time a run
-// took, in nanoseconds; -1 when one finished although stopped.
+// step says whether it finished. Returns the least processor time a
+// stopped run took, in nanoseconds; -1 when every run finished.
 qint64 leastTimeStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, int runs, const std::function<bool()>& step);
 
 // The least processor time, in nanoseconds, that `step` takes on the

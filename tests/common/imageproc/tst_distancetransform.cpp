@@ -1,11 +1,7 @@
 // The precise Euclidean distance transform against OpenCV's, float for
-// float, and its stop part way through a plane.
+// float (its stop part way through a plane: tst_stepcontext).
 
 #include "imageproc/distancetransform.h"
-#include "imageproc/stepcontext.h"
-
-#include "partwaystop.h"
-#include "testsupport.h"
 
 #include <QtTest>
 
@@ -106,26 +102,6 @@ private slots:
         cv::Mat distance;
         QVERIFY(!preciseDistanceTransform(cv::Mat(4, 4, CV_8UC4, cv::Scalar::all(1)), distance));
         QVERIFY(!preciseDistanceTransform(cv::Mat(4, 4, CV_32FC1, cv::Scalar(1)), distance));
-    }
-
-    // A stop raised a tenth of the way through a large plane ends the
-    // transform well before the whole would have taken (processor time,
-    // least of three each way).
-    void stopPartWayEndsPromptly()
-    {
-        const cv::Mat plane = makePlane(Plane::Glyph, 3500, 3500);
-        cv::Mat distance;
-        const qint64 whole
-            = korvatest::leastProcessorTime(3, [&] { QVERIFY(preciseDistanceTransform(plane, distance)); });
-        std::atomic<bool> stop{false};
-        StepContext context;
-        context.stop = &stop;
-        const StepScope scope(context);
-        const qint64 stopped = korvatest::leastTimeStoppedPartWay(stop, whole / 10, 3, [&] {
-            return preciseDistanceTransform(plane, distance);
-        });
-        QVERIFY2(stopped >= 0, "a run finished although stopped");
-        QVERIFY2(stopped < whole / 4, qPrintable(QStringLiteral("%1 of %2 ns").arg(stopped).arg(whole)));
     }
 };
 

@@ -1,11 +1,14 @@
 // What a chain step tells its pass and hears from it: the cause a failure is
 // recorded with (only real memory exhaustion counts as memory), and the
-// kit's long loops giving up once the pass's stop flag is set.
+// kits' long loops giving up once the pass's stop flag is set.
 
+#include "boxaverage.h"
+#include "imageproc/distancetransform.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
+#include "partwaystop.h"
 
 #include <QImage>
 #include <QtTest>
@@ -18,6 +21,7 @@
 #include <stdexcept>
 
 using namespace korvadesk::common::imageproc;
+using transformationframe::boxAverage;
 
 Q_DECLARE_METATYPE(std::function<void()>)
 Q_DECLARE_METATYPE(StepFailure)
@@ -158,6 +162,42 @@ private slots:
         else
             cv::GaussianBlur(plane, expected, cv::Size(0, 0), 9.0, 9.0, cv::BORDER_DEFAULT);
         QCOMPARE(cv::norm(out, expected, cv::NORM_INF), 0.0);
+    }
+
+    // A stop raised a tenth of the way through a large plane ends the step
+    // well before the whole would have taken (processor time, least of
+    // three each way).
+    void stopPartWayEndsPromptly_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("distance transform") << QStringLiteral("distance");
+        QTest::newRow("box average") << QStringLiteral("box");
+    }
+
+    void stopPartWayEndsPromptly()
+    {
+        QFETCH(QString, step);
+        const bool box = step == QLatin1String("box");
+        const int side = box ? 3000 : 3500;
+        cv::Mat plane(side, side, box ? CV_8UC4 : CV_8UC1);
+        if (box) {
+            cv::RNG(side).fill(plane, cv::RNG::UNIFORM, 0, 256);
+        } else {
+            plane = cv::Scalar(0);
+            cv::circle(plane, cv::Point(side / 2, side / 2), side / 3, cv::Scalar(255), cv::FILLED);
+            cv::putText(plane, "Ag", cv::Point(side / 8, side * 3 / 4), cv::FONT_HERSHEY_SIMPLEX, side / 60.0,
+                        cv::Scalar(0), side / 40 + 1);
+        }
+        cv::Mat out;
+        auto run = [&] { return box ? boxAverage(plane, out, 40) : preciseDistanceTransform(plane, out); };
+        const qint64 whole = korvatest::leastProcessorTime(3, [&] { QVERIFY(run()); });
+        std::atomic<bool> stop{false};
+        StepContext context;
+        context.stop = &stop;
+        const StepScope scope(context);
+        const qint64 stopped = korvatest::leastTimeStoppedPartWay(stop, whole / 10, 3, run);
+        QVERIFY2(stopped >= 0, "every run finished although stopped");
+        QVERIFY2(stopped < whole / 4, qPrintable(QStringLiteral("%1 of %2 ns").arg(stopped).arg(whole)));
     }
 };
 

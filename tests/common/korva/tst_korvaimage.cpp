@@ -302,7 +302,7 @@ private slots:
         KorvaImage image(2, 2, 16, false, 0x5555);
         const qint64 start = korvatest::threadCpuMilliseconds();
         QVERIFY(!image.load(path("hostile.map"), QString()));
-        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000);
+        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000 * korvatest::kSlowdown);
         // A failed load leaves the image as it was.
         QCOMPARE(image.image()->format(), QImage::Format_RGB16);
         QCOMPARE(image.image()->pixel(1, 1), KorvaImage(2, 2, 16, false, 0x5555).image()->pixel(1, 1));

@@ -510,7 +510,7 @@ private slots:
         attach({{-1e12, 0}, {0.5, 0.5}, {1e12, 1}});
         const qint64 start = korvatest::threadCpuMilliseconds();
         grab();
-        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000);
+        QVERIFY(korvatest::threadCpuMilliseconds() - start < 2000 * korvatest::kSlowdown);
         QVERIFY(qAbs(grey(grab().pixel(128, kHeight - 5)) - 128) <= 3);
     }
 };

@@ -217,10 +217,19 @@ private slots:
         QVERIFY(!model->moveDown(model->index(0, 0)));
     }
 
-    // The chain's owner may go first; the model must not look at the list.
+    // The chain and its entries belong to the chain's owner: the model's
+    // end leaves them as they are (cleanup deletes them once more, which
+    // a model that had deleted them would turn into a double free). The
+    // owner may also go first; the model must not look at the list then.
     void destructionLeavesTheChainAlone()
     {
         fillChain();
+        const QList<TransformationEntry*> entries = chain;
+        delete model;
+        model = nullptr;
+        QCOMPARE(chain, entries);
+        QCOMPARE(levels(), (QList<int>{1, 2, 3}));
+
         auto* list = new QList<TransformationEntry*>(chain);
         chain.clear();
         auto* other = new FntGeneratorTransformationsListModel();

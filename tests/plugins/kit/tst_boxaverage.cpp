@@ -1,19 +1,14 @@
-// The box blur's average against cv::blur, byte for byte, and its stop part
-// way through a large image. Built twice: with the kit's average (its SSE2
-// path on x86-64) and with the plain loops a build without SSE2 takes.
+// The box blur's average against cv::blur, byte for byte (its stop part way
+// through a large image: tst_stepcontext). Built twice: with the kit's
+// average (its SSE2 path on x86-64) and with the plain loops a build without
+// SSE2 takes.
 
 #include "boxaverage.h"
-
-#include "imageproc/stepcontext.h"
-
-#include "partwaystop.h"
 
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
 
-using korvadesk::common::imageproc::StepContext;
-using korvadesk::common::imageproc::StepScope;
 using transformationframe::boxAverage;
 
 namespace {
@@ -79,23 +74,6 @@ private slots:
         QVERIFY(boxAverage(image, target, 4));
         QCOMPARE(target.data, buffer);
         QCOMPARE(cv::norm(target, openCvBlur(image, 4), cv::NORM_INF), 0.0);
-    }
-
-    // A stop raised a tenth of the way through ends the average well before
-    // the whole would have taken (processor time, least of three each way).
-    void stopPartWayEndsPromptly()
-    {
-        const cv::Mat image = randomImage(3000, 3000);
-        cv::Mat blurred(image.size(), image.type());
-        const qint64 whole = korvatest::leastProcessorTime(3, [&] { QVERIFY(boxAverage(image, blurred, 40)); });
-        std::atomic<bool> stop{false};
-        StepContext context;
-        context.stop = &stop;
-        const StepScope scope(context);
-        const qint64 stopped
-            = korvatest::leastTimeStoppedPartWay(stop, whole / 10, 3, [&] { return boxAverage(image, blurred, 40); });
-        QVERIFY2(stopped >= 0, "a run finished although stopped");
-        QVERIFY2(stopped < whole / 4, qPrintable(QStringLiteral("%1 of %2 ns").arg(stopped).arg(whole)));
     }
 };
 
