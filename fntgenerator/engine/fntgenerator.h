@@ -36,7 +36,7 @@ public:
     ~FntGenerator() override;
 
     // Renders the text (empty: every code of the enabled groups); restarts a
-    // running pass.
+    // running pass, also one asked to stop.
     void generate(const QString& text);
     // Aborts a running pass and waits for the thread to end.
     void stop();
@@ -47,6 +47,8 @@ public:
     // A new idle generator with the same parent, parameters and text, whose
     // chains hold independent copies of this one's entries. Caller owns it.
     FntGenerator* clone();
+    // The cause fntGenerationFailed gives when memory ran out.
+    static QString noMemoryMessage();
 
     QString fontFamily;
     double fontPointSize;
