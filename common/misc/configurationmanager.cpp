@@ -1,6 +1,7 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
 #include "misc/scratchfolder.h"
+#include "misc/settingstext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QSettings>
 
 #include <cerrno>
+#include <cmath>
+#include <new>
 
 namespace korvadesk {
 namespace common {
@@ -77,11 +80,84 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
     return true;
 }
 
+// The user's file is read with a format of our own: Qt's INI reader turns
+// any "@Variant(...)" text into a load of whatever the text claims (lists of
+// billions of items, lists nested past the stack), so a file the program
+// did not write could stop every start. Nothing is ever written through it.
+bool readUserSettings(QIODevice& device, QSettings::SettingsMap& map)
+{
+    try {
+        map = misc::readSettingsText(device.readAll());
+        return true;
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory there is: the program starts with
+        // its defaults.
+        map.clear();
+        return false;
+    }
+}
+
+bool refuseWrite(QIODevice&, const QSettings::SettingsMap&)
+{
+    return false;
+}
+
+QSettings::Format userSettingsFormat()
+{
+    // The same extension as Qt's INI format, and where no path is set for
+    // this format Qt takes the INI format's: the same file.
+    static const QSettings::Format format
+        = QSettings::registerFormat(QStringLiteral("ini"), readUserSettings, refuseWrite);
+    return format;
+}
+
+// `stored` in the shape of `like`: a number, a truth value or a text that
+// reads as one; invalid when it does not.
+QVariant shapedLike(const QVariant& stored, const QVariant& like)
+{
+    if (!like.isValid() || stored.userType() == like.userType())
+        return stored;
+    if (stored.userType() != QMetaType::QString)
+        return QVariant();
+    const QString text = stored.toString();
+    bool ok = false;
+    switch (like.userType()) {
+    case QMetaType::Int: {
+        const int number = text.toInt(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case QMetaType::UInt: {
+        const uint number = text.toUInt(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case QMetaType::LongLong: {
+        const qlonglong number = text.toLongLong(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case QMetaType::Double: {
+        const double number = text.toDouble(&ok);
+        return ok && std::isfinite(number) ? QVariant(number) : QVariant();
+    }
+    case QMetaType::Bool: {
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        const qlonglong number = text.toLongLong(&ok);
+        return ok ? QVariant(number != 0) : QVariant();
+    }
+    default: {
+        QVariant converted = stored;
+        return converted.convert(like.userType()) ? converted : QVariant();
+    }
+    }
+}
+
 } // namespace
 
 ConfigurationManager::ConfigurationManager()
 {
-    const QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
+    const QSettings file(userSettingsFormat(), QSettings::UserScope, QStringLiteral("./"),
                          QCoreApplication::applicationName());
     mFileName = file.fileName();
     for (const QString& key : file.allKeys())
@@ -110,10 +186,14 @@ ConfigurationManager* ConfigurationManager::instance()
     return manager;
 }
 
-QVariant ConfigurationManager::value(const QString& key, const QVariant& defaultValue)
+QVariant ConfigurationManager::value(const QString& key, const QVariant& defaultValue, bool* stored)
 {
     QMutexLocker lock(&mMutex);
-    return mValues.value(key, defaultValue);
+    const auto found = mValues.constFind(key);
+    const QVariant value = found == mValues.constEnd() ? QVariant() : shapedLike(*found, defaultValue);
+    if (stored)
+        *stored = value.isValid();
+    return value.isValid() ? value : defaultValue;
 }
 
 void ConfigurationManager::setValue(const QString& key, const QVariant& value)

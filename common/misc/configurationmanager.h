@@ -16,6 +16,9 @@ namespace common {
 // INI settings), without an organisation folder. Callers own their keys,
 // "group/key". The values live in memory; the file is replaced all or
 // nothing, so a full disk never leaves an empty or cut-off settings file.
+// The file is read as text alone (misc::readSettingsText): a value of any
+// other shape is left out and its default used, and a file too large to
+// read leaves every default.
 class KORVADESK_COMMON_EXPORT ConfigurationManager
 {
 public:
@@ -23,7 +26,11 @@ public:
     // application name of that moment; lives until exit.
     static ConfigurationManager* instance();
 
-    QVariant value(const QString& key, const QVariant& defaultValue);
+    // The stored value in the shape of `defaultValue` (a number from its
+    // text, say), or `defaultValue` when none is stored or the stored one
+    // does not read as that; an invalid default takes the value as stored.
+    // `stored`, when given, says whether the stored value was used.
+    QVariant value(const QString& key, const QVariant& defaultValue, bool* stored = nullptr);
     void setValue(const QString& key, const QVariant& value);
     // Writes pending changes to disk now; false when the file could not be
     // written (the file as it was stays in place and the changes stay

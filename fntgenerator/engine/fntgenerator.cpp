@@ -93,12 +93,6 @@ QString everyWindows1252Character()
     return fromWindows1252(codes);
 }
 
-QString noMemoryMessage()
-{
-    return FntGenerator::tr("There is not enough memory to generate the font. Reduce the font size or the "
-                            "transformations, or close other programs.");
-}
-
 QString noThreadMessage()
 {
     return FntGenerator::tr("The system could not start the threads needed to generate the font.");
@@ -112,7 +106,7 @@ using korvadesk::common::imageproc::StepFailure;
 QString stepFailureMessage(StepFailure failure, const QString& step, const char* what)
 {
     if (failure == StepFailure::OutOfMemory)
-        return noMemoryMessage();
+        return FntGenerator::noMemoryMessage();
     return FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
         .arg(step, QString::fromLocal8Bit(what));
 }
@@ -349,12 +343,21 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     return request;
 }
 
+QString FntGenerator::noMemoryMessage()
+{
+    return tr("There is not enough memory to generate the font. Reduce the font size or the transformations, or "
+              "close other programs.");
+}
+
 void FntGenerator::generate(const QString& newText)
 {
     GeneratorLocker locker(&mutex);
     text = newText;
     mPendingRequest = takeRequestSnapshot();
     if (mPassActive) {
+        // The latest call wins: a stop asked for since (the preview text
+        // emptied, then typed again) must not drop this request.
+        abort = false;
         restart = true;
         mStopSteps = true;
         return;
@@ -452,7 +455,7 @@ void FntGenerator::run()
         } catch (const std::bad_alloc&) {
             output.reset();
             clearGlyphCache(); // the next pass may need what it holds
-            failure = noMemoryMessage();
+            failure = FntGenerator::noMemoryMessage();
         } catch (const std::system_error&) {
             output.reset();
             failure = noThreadMessage();
@@ -613,7 +616,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
             }
         } catch (const std::bad_alloc&) {
             clearGlyphCache(); // the next pass may need what it holds
-            fail(noMemoryMessage());
+            fail(FntGenerator::noMemoryMessage());
         } catch (const std::system_error&) {
             fail(noThreadMessage());
         } catch (...) {

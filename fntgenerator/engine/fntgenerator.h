@@ -36,7 +36,7 @@ public:
     ~FntGenerator() override;
 
     // Renders the text (empty: every code of the enabled groups); restarts a
-    // running pass.
+    // running pass, also one asked to stop.
     void generate(const QString& text);
     // Aborts a running pass and waits for the thread to end.
     void stop();
@@ -51,6 +51,8 @@ public:
     // them: the codes of the enabled groups and the space, which every set
     // holds for its width. 0 when no code is selected.
     static int passGlyphCount(const QString& text, int characterGroups);
+    // The cause fntGenerationFailed gives when memory ran out.
+    static QString noMemoryMessage();
 
     QString fontFamily;
     double fontPointSize;

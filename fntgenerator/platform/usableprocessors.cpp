@@ -159,7 +159,7 @@ int visibleProcessorCount()
 
 int withinQuota(int quota)
 {
-    return std::max(1, smallerQuota(quota, visibleProcessorCount()));
+    return std::clamp(smallerQuota(quota, visibleProcessorCount()), 1, MostUsableProcessors);
 }
 
 } // namespace

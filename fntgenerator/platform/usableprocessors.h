@@ -8,13 +8,18 @@
 // of its affinity mask, fewer when the CPU quota of its control group
 // (cgroup v2 cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us) allows
 // less. More threads than that only take turns on the same processors.
-// At least 1.
+// At least 1, at most MostUsableProcessors.
 //
 // A test run may set the environment variable KORVA_PROCESSORS to a
 // positive number, which then stands for the affinity mask's count (the
 // quota still applies): the engine behaves as on a machine with that many
 // processors.
 int usableProcessorCount();
+
+// The most processors counted, whatever the machine or the test variable
+// says: each is a lane of every pass, with a thread, a stack and a font
+// engine of its own, and the lane figures must stay far from int's range.
+constexpr int MostUsableProcessors = 256;
 
 // The same with the control groups read from `procSelfCgroup` and the
 // hierarchies under `cgroupRoot` (see cgroupProcessorQuota) instead of the

@@ -228,6 +228,7 @@ private:
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();
     static QString previewTooLargeMessage();
+    static QString previewNoMemoryMessage();
 
     Ui::MainWindow* ui;
     korvadesk::common::widgets::FontComboBox* comboFontFamily = nullptr;

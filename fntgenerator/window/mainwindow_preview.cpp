@@ -38,10 +38,14 @@ void MainWindow::refreshPreview()
     explainLeftOutCharacters();
     const QString blank = previewBlankReason();
     previewWindow->setPlaceholderText(blank);
-    if (blank.isEmpty())
+    if (blank.isEmpty()) {
         previewGenerator.generate(previewText());
-    else
-        previewWindow->setImage(QImage());
+        return;
+    }
+    // Nothing will be shown of the pass under way: it stops as it would for
+    // a new setting, and its end switches the loading icon off.
+    previewGenerator.requestStop();
+    previewWindow->setImage(QImage());
 }
 
 // The preview shows only characters that a font file can hold, and of those
@@ -115,9 +119,11 @@ void MainWindow::On_previewGenerator_fntGenerationAborted()
 // The settings are not at fault as they would be for an abort, the chain
 // or the machine is: the last preview stays, and the user hears why once,
 // not at every restart that meets the same cause while the chain is fixed.
-void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& cause)
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure)
 {
     previewWindow->showLoadingIcon(false);
+    // The generator speaks of the font; here it was the preview.
+    const QString cause = failure == FntGenerator::noMemoryMessage() ? previewNoMemoryMessage() : failure;
     if (cause == previewFailureShown)
         return;
     previewFailureShown = cause;
@@ -152,6 +158,12 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
     previewFailureShown.clear();
     previewWindow->setImage(image);
     previewWindow->showLoadingIcon(false);
+}
+
+QString MainWindow::previewNoMemoryMessage()
+{
+    return tr("There is not enough memory to show the preview. Reduce the font size or the transformations, or "
+              "close other programs.");
 }
 
 QString MainWindow::previewTooLargeMessage()

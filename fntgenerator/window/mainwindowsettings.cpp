@@ -81,11 +81,13 @@ MainWindowSettings MainWindowSettings::read()
     settings.previewWindowPlaceStored = true;
     for (const Field& field : fields()) {
         const QString key = QString::fromLatin1(field.key);
-        const QVariant value = configuration->value(key, QVariant());
-        field.set(settings, value.isValid() ? value : field.defaultValue);
-        if (!value.isValid() && field.place == MainWindowPlace)
+        // A value that does not read as the default's type (a hand-edited
+        // "x=left") counts as none.
+        bool stored = false;
+        field.set(settings, configuration->value(key, field.defaultValue, &stored));
+        if (!stored && field.place == MainWindowPlace)
             settings.mainWindowPlaceStored = false;
-        if (!value.isValid() && field.place == PreviewWindowPlace)
+        if (!stored && field.place == PreviewWindowPlace)
             settings.previewWindowPlaceStored = false;
     }
     return settings;

@@ -1,6 +1,7 @@
 // How many lanes a pass may use: the affinity mask and the control group's
 // CPU quota, read from texts and folders made here rather than the host's.
 
+#include "engine/lanebudget.h"
 #include "platform/usableprocessors.h"
 #include "testsupport.h"
 
@@ -162,6 +163,46 @@ private slots:
             qunsetenv("KORVA_PROCESSORS");
         QCOMPARE(count, processors);
         QVERIFY(system >= 1 && system <= 64);
+    }
+
+    // The test variable reaches the shipped program too: whatever it says,
+    // the count stays in the range the lane figures are made for, and the
+    // budget made from it is a sane one.
+    void overrideIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("asked");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("int's largest") << QByteArray("2147483647") << MostUsableProcessors << MostUsableProcessors;
+        QTest::newRow("twenty thousand") << QByteArray("20000") << MostUsableProcessors << MostUsableProcessors;
+        QTest::newRow("just past") << QByteArray("257") << MostUsableProcessors << MostUsableProcessors;
+        QTest::newRow("within") << QByteArray("3") << 3 << 3;
+        QTest::newRow("beyond int") << QByteArray("99999999999") << 1 << MostUsableProcessors;
+        QTest::newRow("negative") << QByteArray("-4") << 1 << MostUsableProcessors;
+    }
+
+    void overrideIsClamped()
+    {
+        QFETCH(QByteArray, asked);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        // Without a quota, so that the variable alone decides.
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray before = qgetenv("KORVA_PROCESSORS");
+        const bool wasSet = qEnvironmentVariableIsSet("KORVA_PROCESSORS");
+        qputenv("KORVA_PROCESSORS", asked);
+        const int count = usableProcessorCount(QByteArray("0::/\n"), root.path());
+        if (wasSet)
+            qputenv("KORVA_PROCESSORS", before);
+        else
+            qunsetenv("KORVA_PROCESSORS");
+        QVERIFY2(count >= least && count <= most, qPrintable(QString::number(count)));
+        LaneBudgetInputs inputs;
+        inputs.processors = count;
+        const LaneBudget budget = laneBudget(inputs);
+        QCOMPARE(budget.lanesPerPass, count);
+        QCOMPARE(budget.threadHeaps, count > 1 ? 1 + 2 * (count + 1) : 3);
     }
 
     // In a child pinned to one processor of those this process may use,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -16,13 +17,17 @@ namespace {
 
 const char applicationName[] = "KorvaDesk.SettingsProbe";
 
-// Child mode: "--set key value" stores a value, "--get key" prints it. Each
-// child is a fresh process with the program's application name.
+// Child mode: "--set key value" stores a value, "--get key" prints it,
+// "--get-limited key" too with its address space allowed to grow by 32 MB
+// only. Each child is a fresh process with the program's application name.
 int runChild(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
     const QString key = QString::fromLocal8Bit(argv[2]);
+    if (std::strcmp(argv[1], "--get-limited") == 0
+        && !korvatest::limitAddressSpace(korvatest::addressSpaceBytes() + (qint64(32) << 20)))
+        return 3;
     if (std::strcmp(argv[1], "--set") == 0) {
         ConfigurationManager::instance()->setValue(key, QString::fromLocal8Bit(argv[3]));
         return 0;
@@ -30,6 +35,12 @@ int runChild(int argc, char** argv)
     std::fputs(qPrintable(ConfigurationManager::instance()->value(key, QStringLiteral("<absent>")).toString()),
         stdout);
     return 0;
+}
+
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+        + QLatin1String(applicationName) + QLatin1String(".ini");
 }
 
 QString runProbe(const QStringList& arguments)
@@ -59,6 +70,96 @@ private slots:
         QVERIFY(QFile::exists(config + QLatin1Char('/') + QLatin1String(applicationName) + QLatin1String(".ini")));
     }
 
+    // What the program stores comes back and goes out again byte for byte
+    // as Qt's own INI reader and writer would have it: numbers, truth
+    // values, hexadecimal text, texts that need quotes, escapes or a doubled
+    // "@", keys that need escaping.
+    void bytesWrittenAsQtWrites()
+    {
+        const QString expected = settingsPath() + QStringLiteral(".expected");
+        QFile::remove(settingsPath());
+        QFile::remove(expected);
+        {
+            QSettings original(settingsPath(), QSettings::IniFormat);
+            original.setValue(QStringLiteral("mainWindow/x"), -40);
+            original.setValue(QStringLiteral("mainWindow/height"), 480);
+            original.setValue(QStringLiteral("previewWindow/refreshWhenFillTransformationsChange"), false);
+            original.setValue(QStringLiteral("mainWindow/palette"),
+                              QString::fromLatin1(QByteArray(768, '\x5a').toHex()));
+            original.setValue(QStringLiteral("previewWindow/text"), QStringLiteral("@ \"caf\u00e9\", 1\t2;3 "));
+            original.setValue(QStringLiteral("previewWindow/backgroundColor1"), QStringLiteral("#FFFFFF"));
+            original.setValue(QStringLiteral("FileDialogs/palette"), QStringLiteral("/home/a@b/\u65e5 fonts"));
+            original.setValue(QStringLiteral("colorPicker/Odd Key%"), QStringLiteral("@@"));
+            original.sync();
+            QCOMPARE(original.status(), QSettings::NoError);
+        }
+        QVERIFY(QFile::copy(settingsPath(), expected));
+        {
+            QSettings byQt(expected, QSettings::IniFormat);
+            byQt.setValue(QStringLiteral("group/key"), QStringLiteral("stored value"));
+            byQt.sync();
+            QCOMPARE(byQt.status(), QSettings::NoError);
+        }
+        QCOMPARE(runProbe({"--set", "group/key", "stored value"}), QString());
+        const QByteArray written = korvatest::readFile(settingsPath());
+        QCOMPARE(written, korvatest::readFile(expected));
+        QFile::remove(expected);
+    }
+
+    // A file too large for the memory there is: the values are the
+    // defaults, and the process goes on.
+    void readRefusedForMemoryGivesDefaults()
+    {
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
+        QByteArray text("[group]\nkey=kept\nbig=");
+        text += QByteArray(64 << 20, 'a');
+        text += '\n';
+        QVERIFY(korvatest::writeFile(settingsPath(), text));
+        QCOMPARE(runProbe({"--get-limited", "group/key"}), QStringLiteral("<absent>"));
+        QVERIFY(QFile::remove(settingsPath()));
+    }
+
+    // A stored value that does not read as the caller's type gives the
+    // caller's default.
+    void valueInTheCallersShape()
+    {
+        ConfigurationManager* manager = ConfigurationManager::instance();
+        const struct
+        {
+            const char* stored;
+            QVariant defaultValue;
+            bool used;
+            QVariant expected;
+        } cases[] = {
+            {"640", 7, true, 640},
+            {"-3", 7, true, -3},
+            {"left", 7, false, 7},
+            {"12px", 7, false, 7},
+            {"99999999999", 7, false, 7},
+            {"true", false, true, true},
+            {"FALSE", true, true, false},
+            {"0", true, true, false},
+            {"maybe", true, false, true},
+            {"1.5", 2.0, true, 1.5},
+            {"inf", 2.0, false, 2.0},
+            {"nan", 2.0, false, 2.0},
+            {"#CCCCCC", QStringLiteral("#FFFFFF"), true, QStringLiteral("#CCCCCC")},
+        };
+        for (const auto& entry : cases) {
+            const QString key = QStringLiteral("shape/") + QLatin1String(entry.stored);
+            manager->setValue(key, QString::fromLatin1(entry.stored));
+            bool used = !entry.used;
+            const QVariant value = manager->value(key, entry.defaultValue, &used);
+            QVERIFY2(value == entry.expected && value.userType() == entry.defaultValue.userType(), entry.stored);
+            QVERIFY2(used == entry.used, entry.stored);
+            // Without a default the value comes as it is stored.
+            QCOMPARE(manager->value(key, QVariant()), QVariant(QString::fromLatin1(entry.stored)));
+        }
+        manager->setValue(QStringLiteral("shape/list"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(manager->value(QStringLiteral("shape/list"), QStringLiteral("d")), QVariant(QStringLiteral("d")));
+    }
+
     void valueInTheSameRun()
     {
         ConfigurationManager* manager = ConfigurationManager::instance();
@@ -71,7 +172,9 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && (std::strcmp(argv[1], "--get") == 0 || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
+    if (argc >= 3
+        && (std::strcmp(argv[1], "--get") == 0 || std::strcmp(argv[1], "--get-limited") == 0
+            || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));

@@ -443,10 +443,61 @@ private slots:
         child<QCheckBox>(window.get(), "checkOutputCharacterGroupsExtended")->setChecked(false);
         QCOMPARE(preview().characterGroups, 0);
         QVERIFY(previewWindow()->getImage().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() == 1 && !preview().isRunning(), korvatest::kWideTimeoutMs);
+        // The pass stops, unless it was done already.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), korvatest::kWideTimeoutMs);
+        QVERIFY(delivered.count() <= 1);
         QCoreApplication::processEvents();
         QVERIFY(previewWindow()->getImage().isNull());
         QVERIFY(!previewWindow()->isLoadingIconShown());
+    }
+
+    // Emptying the preview text stops a long pass at once: each lane leaves
+    // after the step it is in and nothing is delivered. Text typed again
+    // before the stopped pass has ended gets its preview all the same.
+    void emptiedTextStopsThePass()
+    {
+        waitUntilPreviewIdle();
+        for (int i = 0; i < 256; ++i)
+            preview().fillTransformations << testEntry(new TestTransformation);
+        QObject receiver;
+        int aborted = 0;
+        int generated = 0;
+        connect(&preview(), &FntGenerator::fntGenerationAborted, &receiver, [&aborted] { ++aborted; });
+        connect(&preview(), &FntGenerator::fntGenerated, &receiver, [&generated] { ++generated; });
+        struct OpenGate
+        {
+            ~OpenGate() { TestTransformation::gateClosed = false; }
+        } openAtTheEnd;
+        auto* text = child<QLineEdit>(window.get(), "textPreviewText");
+        const auto startHeld = [&text](const QString& shown) {
+            TestTransformation::gateClosed = true;
+            const int before = TestTransformation::applyCount;
+            text->setText(shown);
+            return QTest::qWaitFor([before] { return TestTransformation::applyCount > before; },
+                                   korvatest::kWideTimeoutMs);
+        };
+
+        QVERIFY(startHeld(QStringLiteral("Korva Desk 1")));
+        text->clear();
+        const int atClear = TestTransformation::applyCount;
+        TestTransformation::gateClosed = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), korvatest::kWideTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(aborted, 1, korvatest::kWideTimeoutMs);
+        QCOMPARE(generated, 0);
+        // The whole pass is 12 glyphs of 256 steps; one glyph's chain is
+        // more than the lanes in their steps can finish.
+        const int after = TestTransformation::applyCount - atClear;
+        QVERIFY2(after < 256, qPrintable(QString::number(after)));
+        QVERIFY(previewWindow()->getImage().isNull());
+        QVERIFY(!previewWindow()->isLoadingIconShown());
+
+        QVERIFY(startHeld(QStringLiteral("1")));
+        text->clear();
+        text->setText(QStringLiteral("2"));
+        TestTransformation::gateClosed = false;
+        QTRY_COMPARE_WITH_TIMEOUT(generated, 1, korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), korvatest::kWideTimeoutMs);
+        QCOMPARE(aborted, 1);
     }
 
     // A chain that grows a glyph beyond any sensible size fails the pass:
@@ -543,24 +594,29 @@ private slots:
 
     // An effect whose step fails is not an effect left out: the preview
     // keeps its last image and tells why once, and an output run writes no
-    // file and tells the same. Only memory that ran out is told as memory.
+    // file and tells the same. Only memory that ran out is told as memory,
+    // for what the user was doing: the preview, or the font.
     void failingEffectFailsThePass_data()
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("previewCause");
         const QString memory = QStringLiteral("There is not enough memory to generate the font. Reduce the font "
                                               "size or the transformations, or close other programs.");
-        QTest::newRow("bad_alloc") << int(ChainTransformation::ThrowsBadAlloc) << memory;
-        QTest::newRow("another exception")
-            << int(ChainTransformation::ThrowsError)
-            << QStringLiteral("The font cannot be generated: an effect failed: Alpha & Omega: the chain effect broke");
-        QTest::newRow("image refused") << int(ChainTransformation::RefusesImage) << memory;
+        const QString previewMemory = QStringLiteral("There is not enough memory to show the preview. Reduce the "
+                                                     "font size or the transformations, or close other programs.");
+        const QString broke
+            = QStringLiteral("The font cannot be generated: an effect failed: Alpha & Omega: the chain effect broke");
+        QTest::newRow("bad_alloc") << int(ChainTransformation::ThrowsBadAlloc) << memory << previewMemory;
+        QTest::newRow("another exception") << int(ChainTransformation::ThrowsError) << broke << broke;
+        QTest::newRow("image refused") << int(ChainTransformation::RefusesImage) << memory << previewMemory;
     }
 
     void failingEffectFailsThePass()
     {
         QFETCH(int, level);
         QFETCH(QString, cause);
+        QFETCH(QString, previewCause);
         showPage("buttonFillTransformations");
         add(Alpha);
         const QImage good = shownPreview();
@@ -577,7 +633,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
         }
-        QCOMPARE(told, QStringList({cause}));
+        QCOMPARE(told, QStringList({previewCause}));
         QCOMPARE(previewWindow()->getImage(), good);
 
         QTemporaryDir dir;

@@ -1,0 +1,332 @@
+#include "misc/settingstext.h"
+
+#include <QStringList>
+
+namespace korvadesk {
+namespace common {
+namespace misc {
+
+namespace {
+
+bool isLineSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+struct Line
+{
+    int start = 0;
+    int length = 0;
+    int equals = -1; // the first "=" outside quotes, or -1
+};
+
+// The next setting's line from `pos` on. Blank lines and comments (";" at a
+// line's start) are passed over; a newline inside quotes or after "\"
+// continues the line; a ";" outside quotes ends it. False at the end.
+bool nextLine(const QByteArray& data, int& pos, Line& line)
+{
+    const int size = data.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    int start = pos;
+    while (start < size && isLineSpace(data.at(start)))
+        ++start;
+    int i = start;
+    while (i < size) {
+        const char ch = data.at(i++);
+        if (ch == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char escaped = data.at(i++);
+                if (i < size) {
+                    const char next = data.at(i);
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (ch == ';') {
+            if (i == start + 1) {
+                while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < size && isLineSpace(data.at(i)))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    line.start = start;
+    line.length = i - start;
+    return line.length > 0;
+}
+
+// A key or section name: "\" stands for "/", %XX and %UXXXX for the
+// character of that code; anything else is Latin-1.
+void appendUnescapedKey(const QByteArray& data, int from, int to, QString& result)
+{
+    int i = from;
+    while (i < to) {
+        const char ch = data.at(i);
+        if (ch == '\\') {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (ch != '%' || i == to - 1) {
+            result += QLatin1Char(ch);
+            ++i;
+            continue;
+        }
+        int first = i + 1;
+        int digits = 2;
+        if (data.at(first) == 'U') {
+            ++first;
+            digits = 4;
+        }
+        bool valid = first + digits <= to;
+        uint code = 0;
+        for (int k = first; valid && k < first + digits; ++k) {
+            valid = isHexDigit(data.at(k));
+            code = code * 16 + uint(valid ? hexValue(data.at(k)) : 0);
+        }
+        if (!valid) {
+            result += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        result += QChar(char16_t(code));
+        i = first + digits;
+    }
+}
+
+void chopTrailingSpaces(QString& text, int limit)
+{
+    int n = text.size();
+    while (n > limit && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QLatin1Char('\t')))
+        --n;
+    text.truncate(n);
+}
+
+char simpleEscape(char code)
+{
+    switch (code) {
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    case '"':
+        return '"';
+    case '?':
+        return '?';
+    case '\'':
+        return '\'';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
+    }
+}
+
+// A value: spaces after "=" skipped; quotes keep spaces and commas; C
+// escapes, \x and octal codes of any length (kept to 16 bits); an escaped
+// line end continues the value; unquoted commas make a list, with the
+// spaces around each item dropped. True when it is a list.
+bool unescapeValue(const QByteArray& data, int from, int to, bool utf8, QString& text, QStringList& list)
+{
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = from;
+    const auto skipSpaces = [&] {
+        while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
+            ++i;
+    };
+    skipSpaces();
+    int chopLimit = text.size();
+    // A value that ends in the middle of an escape keeps its spaces.
+    bool chopAtEnd = true;
+    while (i < to) {
+        const char ch = data.at(i);
+        if (ch == '\\') {
+            if (++i >= to) {
+                chopAtEnd = false;
+                break;
+            }
+            const char code = data.at(i++);
+            if (const char plain = simpleEscape(code)) {
+                text += QLatin1Char(plain);
+            } else if (code == 'x' && i >= to) {
+                chopAtEnd = false;
+                break;
+            } else if (code == 'x' && isHexDigit(data.at(i))) {
+                char16_t value = 0;
+                while (i < to && isHexDigit(data.at(i)))
+                    value = char16_t(value * 16 + hexValue(data.at(i++)));
+                text += QChar(value);
+            } else if (code >= '0' && code <= '7') {
+                char16_t value = char16_t(code - '0');
+                while (i < to && data.at(i) >= '0' && data.at(i) <= '7')
+                    value = char16_t(value * 8 + (data.at(i++) - '0'));
+                text += QChar(value);
+            } else if (code == '\n' || code == '\r') {
+                if (i < to) {
+                    const char next = data.at(i);
+                    if ((next == '\n' || next == '\r') && next != code)
+                        ++i;
+                }
+            }
+            // Any other escaped character is dropped with its backslash.
+            chopLimit = text.size();
+        } else if (ch == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipSpaces();
+                chopLimit = text.size();
+            }
+        } else if (ch == ',' && !inQuotes) {
+            if (!quoted)
+                chopTrailingSpaces(text, chopLimit);
+            if (!isList) {
+                isList = true;
+                list.clear();
+            }
+            list.append(text);
+            text.clear();
+            quoted = false;
+            ++i;
+            skipSpaces();
+            chopLimit = 0;
+        } else {
+            int j = i + 1;
+            while (j < to && data.at(j) != '\\' && data.at(j) != '"' && data.at(j) != ',')
+                ++j;
+            text += utf8 ? QString::fromUtf8(data.constData() + i, j - i)
+                         : QString::fromLatin1(data.constData() + i, j - i);
+            i = j;
+        }
+    }
+    if (chopAtEnd && !quoted)
+        chopTrailingSpaces(text, chopLimit);
+    if (isList)
+        list.append(text);
+    return isList;
+}
+
+// "@@" stands for a text's leading "@"; a single "@" names a serialised
+// type, which no setting of the program is.
+bool unescapeAt(QString& text)
+{
+    if (!text.startsWith(QLatin1Char('@')))
+        return true;
+    if (text.size() < 2 || text.at(1) != QLatin1Char('@'))
+        return false;
+    text.remove(0, 1);
+    return true;
+}
+
+bool isSettableKey(const QString& key)
+{
+    return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+        && !key.contains(QLatin1String("//"));
+}
+
+} // namespace
+
+QMap<QString, QVariant> readSettingsText(const QByteArray& text)
+{
+    QMap<QString, QVariant> values;
+    int pos = 0;
+    bool utf8 = false;
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        utf8 = true;
+        pos = 3;
+    }
+    QString section;
+    Line line;
+    QString value;
+    QStringList items;
+    while (nextLine(text, pos, line)) {
+        const int end = line.start + line.length;
+        if (text.at(line.start) == '[') {
+            int close = line.start + 1;
+            while (close < end && text.at(close) != ']')
+                ++close;
+            const QByteArray name = text.mid(line.start + 1, close - line.start - 1).trimmed();
+            section.clear();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                continue;
+            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.mid(1));
+            else
+                appendUnescapedKey(name, 0, name.size(), section);
+            section += QLatin1Char('/');
+            continue;
+        }
+        if (line.equals < 0)
+            continue;
+        int keyEnd = line.equals;
+        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        QString key = section;
+        appendUnescapedKey(text, line.start, keyEnd, key);
+        value.clear();
+        items.clear();
+        const bool isList = unescapeValue(text, line.equals + 1, end, utf8, value, items);
+        bool plain = isSettableKey(key);
+        if (isList) {
+            for (int k = 0; plain && k < items.size(); ++k)
+                plain = unescapeAt(items[k]);
+        } else {
+            plain = plain && unescapeAt(value);
+        }
+        if (!plain)
+            values.remove(key);
+        else if (isList)
+            values.insert(key, items);
+        else
+            values.insert(key, value);
+    }
+    return values;
+}
+
+} // namespace misc
+} // namespace common
+} // namespace korvadesk

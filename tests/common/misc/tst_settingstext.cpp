@@ -1,0 +1,171 @@
+// The settings reader against Qt's own INI reader, on text Qt wrote and on
+// text written by hand: the same keys and values for everything but the
+// serialised types, which are left out without being decoded.
+#include "misc/settingstext.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using korvadesk::common::misc::readSettingsText;
+
+namespace {
+
+using Values = QMap<QString, QVariant>;
+
+// What Qt's INI reader makes of the text (only ever given text without a
+// serialised type).
+Values readByQt(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {{QStringLiteral("<failed>"), 1}};
+    file.close();
+    const QSettings settings(path, QSettings::IniFormat);
+    Values values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+QString describe(const Values& values)
+{
+    QStringList lines;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QString shown = it->userType() == QMetaType::QStringList
+            ? QStringLiteral("[") + it->toStringList().join(QStringLiteral("|")) + QStringLiteral("]")
+            : it->toString();
+        lines << it.key() + QStringLiteral(" = ") + shown;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class SettingsTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Values of every kind the program stores, written by Qt: numbers,
+    // truth values, texts that need quotes, escapes or the "@" doubling,
+    // characters beyond Latin-1, hexadecimal text, and keys that need
+    // escaping.
+    void readsWhatQtWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("written.ini"));
+        {
+            QSettings out(path, QSettings::IniFormat);
+            out.setValue(QStringLiteral("mainWindow/x"), -12);
+            out.setValue(QStringLiteral("mainWindow/width"), 640);
+            out.setValue(QStringLiteral("previewWindow/refreshWhenFontOptionsChange"), false);
+            out.setValue(QStringLiteral("ratio"), 0.1);
+            QByteArray palette;
+            for (int i = 0; i < 768; ++i)
+                palette.append(char(i * 7));
+            out.setValue(QStringLiteral("mainWindow/palette"), QString::fromLatin1(palette.toHex()));
+            const QStringList texts = {QString(),
+                                       QStringLiteral(" leading and trailing "),
+                                       QStringLiteral("a, b"),
+                                       QStringLiteral("quote \" and \\ back"),
+                                       QStringLiteral("semi;colon = equals"),
+                                       QStringLiteral("tab\tnew\nline\r"),
+                                       QStringLiteral("@home"),
+                                       QStringLiteral("@@twice"),
+                                       QStringLiteral("@"),
+                                       QStringLiteral("caf\u00e9 1A"),
+                                       QStringLiteral("\u65e5\u672c \U0001F600"),
+                                       QStringLiteral("\u0001\u007f9"),
+                                       QStringLiteral("/home/a@b/fonts"),
+                                       QStringLiteral("#FFFFFF")};
+            for (int i = 0; i < texts.size(); ++i)
+                out.setValue(QStringLiteral("texts/t%1").arg(i), texts.at(i));
+            out.setValue(QStringLiteral("top"), QStringLiteral("level"));
+            out.setValue(QStringLiteral("General/x"), 1);
+            out.setValue(QStringLiteral("Mixed Case/K\u00e9y %/sub"), QStringLiteral("deep"));
+            out.setValue(QStringLiteral("FileDialogs/\u0101\u0100"), QStringLiteral("/tmp"));
+            out.sync();
+            QCOMPARE(out.status(), QSettings::NoError);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const Values expected = readByQt(text);
+        QCOMPARE(expected.size(), 23);
+        QCOMPARE(describe(readSettingsText(text)), describe(expected));
+        QCOMPARE(readSettingsText(text), expected);
+    }
+
+    // Text written by hand, read as Qt reads it.
+    void readsHandWrittenText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("comments, blank lines, CRLF")
+            << QByteArray("; comment\r\n\r\n[a]\r\nk = v \r\n  ;k2=no\r\nk3=x;tail\r\n");
+        QTest::newRow("line without equals, empty value") << QByteArray("[a]\njunk line\nk=\nk2 =   \n");
+        QTest::newRow("quotes") << QByteArray("[q]\na=\"  spaced  \"\nb=\"x\" y\nc=\"a,b\", c\nd=\"open\n");
+        QTest::newRow("quoted newline continues the line") << QByteArray("[q]\na=\"one\ntwo\"\nb=2\n");
+        QTest::newRow("lists") << QByteArray("[l]\na=x, y ,z\nb=,\nc= , \nd=one,\"two, three\"\ne=@@a, b\n");
+        QTest::newRow("escapes") << QByteArray(
+            "[e]\na=\\a\\b\\f\\n\\r\\t\\v\\\"\\?\\'\\\\\nb=\\x41\\x4a1 \\101\\0\nc=\\q\\z\n"
+            "d=\\x\ne=\\xZ\nf=\\x1F600\ng=\\7777777\nh=abc  \\\ni=abc \\x20\n");
+        QTest::newRow("escaped line ends") << QByteArray("[c]\na=one\\\ntwo\nb=x\\\r\ny\nc=p\\\n\rq\nd=2\n");
+        QTest::newRow("sections") << QByteArray("top=1\n[General]\ng=2\n[%General]\nh=3\n[ spaced ]\ni=4\n"
+                                                "[a\\b]\nj=5\n[a]\nb\\k=6\n[unclosed\nl=7\n[x]y]\nm=8\n[a]\nn=9\n");
+        QTest::newRow("escaped keys") << QByteArray(
+            "[s%20p]\nk%3D=1\nk%U00E9%U65E5=2\nbad%zz=3\nend%=4\nshort%U12=5\nspace  =6\n");
+        QTest::newRow("repeated keys") << QByteArray("[a]\nk=1\nk=2\n[b]\nk=3\n[a]\nk=4\n");
+        QTest::newRow("bytes beyond ASCII, no mark") << QByteArray("[u]\na=caf\xc3\xa9\nb=\xe9\xff\n");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF[u]\na=caf\xc3\xa9, \xe6\x97\xa5\nk\xc3\xa9=1\n");
+        QTest::newRow("no final newline") << QByteArray("[a]\nk=v");
+        QTest::newRow("semicolon in quotes") << QByteArray("[a]\nk=\"x;y\"\nl=2\n");
+    }
+
+    void readsHandWrittenText()
+    {
+        QFETCH(QByteArray, text);
+        const Values expected = readByQt(text);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(describe(readSettingsText(text)), describe(expected));
+        QCOMPARE(readSettingsText(text), expected);
+    }
+
+    // Serialised types are left out, alone or inside a list, quoted or
+    // escaped; the keys around them stay.
+    void leavesOutOtherShapes_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        // A list that claims 2^31 - 1 items.
+        QTest::newRow("variant") << QByteArray("@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("in a list") << QByteArray("a, @Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff), b");
+        QTest::newRow("quoted") << QByteArray("\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"");
+        QTest::newRow("escaped at") << QByteArray("\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("octal at") << QByteArray("\\100Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("byte array") << QByteArray("@ByteArray(abc)");
+        QTest::newRow("rectangle") << QByteArray("@Rect(0 0 10 10)");
+        QTest::newRow("invalid") << QByteArray("@Invalid()");
+        QTest::newRow("date") << QByteArray("@DateTime(\\0\\0\\0\\x10\\0)");
+        QTest::newRow("unknown") << QByteArray("@home");
+    }
+
+    void leavesOutOtherShapes()
+    {
+        QFETCH(QByteArray, value);
+        const QByteArray text = "[a]\nbefore=1\nk=plain\nk=" + value + "\nafter=\"@@2\"\n[b]\nk=" + value + "\n";
+        const Values values = readSettingsText(text);
+        QCOMPARE(describe(values), QStringLiteral("a/after = @2\na/before = 1"));
+    }
+
+    // Keys that no program sets through Qt, which makes every level a name.
+    void leavesOutKeysWithEmptyLevels()
+    {
+        const Values values = readSettingsText("a\\\\b=1\n\\c=2\nd\\=3\ne=4\n[f]\n=5\n");
+        QCOMPARE(describe(values), QStringLiteral("e = 4"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTextTest)
+#include "tst_settingstext.moc"
