@@ -1,5 +1,6 @@
 #include "engine/pluginregistry.h"
 #include "engine/processsetup.h"
+#include "misc/addressspace.h"
 #include "platform/filesizelimit.h"
 #include "platform/openglunderlimit.h"
 #include "platform/windowtreeracefilter.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -31,6 +33,24 @@ namespace {
     std::_Exit(EXIT_FAILURE);
 }
 
+// Below this much address space beyond what is mapped when main() begins,
+// Qt's own allocations fail where it does not look (styles, fontconfig)
+// and the process ends by a signal; the window itself needs a few MB.
+constexpr std::size_t StartHeadroomBytes = std::size_t(16) << 20;
+
+std::thread::id startingThread;
+
+// While the window is being made, a refused allocation on this thread ends
+// the start at once: unwinding through half-made widgets runs destructors
+// that allocate again, and one that throws there aborts the process. Other
+// threads (a first preview pass) keep their own handling of a refusal.
+void refuseStartAllocation()
+{
+    if (std::this_thread::get_id() != startingThread)
+        throw std::bad_alloc();
+    cannotStartForMemory();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,6 +58,10 @@ int main(int argc, char** argv)
     letWritesFailPastFileSizeLimit();
     dropWindowTreeRaceWarnings();
     leaveOpenGlUnloadedUnderAddressSpaceLimit();
+    if (!korvadesk::common::misc::addressSpaceLeaves(0, StartHeadroomBytes))
+        cannotStartForMemory();
+    startingThread = std::this_thread::get_id();
+    const std::new_handler previousHandler = std::set_new_handler(refuseStartAllocation);
     std::unique_ptr<QApplication> application;
     std::unique_ptr<QTranslator> translator;
     MainWindow* window = nullptr;
@@ -71,6 +95,7 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         cannotStartForMemory();
     }
+    std::set_new_handler(previousHandler);
     const int result = application->exec();
 
     // Everything is saved once the window has closed. A preview step that
