@@ -77,10 +77,8 @@ void removeIfAbandoned(const std::string& folder, const std::string& name)
     if (descriptor < 0)
         return;
     struct stat opened;
-    struct stat named;
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid()
-        && isMarkedAsOurs(descriptor, name) && lockExclusively(descriptor) && lstat(path.c_str(), &named) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        && isMarkedAsOurs(descriptor, name) && lockExclusively(descriptor) && unlikeHeldFile(path, descriptor) == 0)
         unlink(path.c_str());
     ::close(descriptor);
 }
