@@ -1,0 +1,120 @@
+#include "misc/regularfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvadesk {
+namespace common {
+namespace misc {
+
+namespace {
+
+int failWith(int code, int* error)
+{
+    if (error)
+        *error = code;
+    return -1;
+}
+
+} // namespace
+
+int openRegularFile(const QByteArray& path, int* error)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return failWith(ENOENT, error);
+    // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a
+    // writer; a regular file reads the same with or without it.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return failWith(errno != 0 ? errno : EIO, error);
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(descriptor);
+        return failWith(code, error);
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0)
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    if (error)
+        *error = 0;
+    return descriptor;
+}
+
+int openRegularFile(const QString& path, int* error)
+{
+    return openRegularFile(QFile::encodeName(path), error);
+}
+
+bool openRegularFile(const QString& path, QFile* file, int* error)
+{
+    const int descriptor = openRegularFile(path, error);
+    if (descriptor < 0)
+        return false;
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        failWith(EIO, error);
+        return false;
+    }
+    return true;
+}
+
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, int* error)
+{
+    // QByteArray holds less than 2 GB.
+    maxBytes = qBound<qint64>(0, maxBytes, qint64(INT_MAX) - 1);
+    const int descriptor = openRegularFile(path, error);
+    if (descriptor < 0)
+        return false;
+    int code = 0;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || info.st_size < 0 || info.st_size > maxBytes)
+        code = EFBIG;
+    QByteArray content;
+    qint64 filled = 0;
+    try {
+        // One byte more than the size said, so a file that grew since shows
+        // it; it is then read on, up to one byte past the limit.
+        content.resize(code == 0 ? int(info.st_size) + 1 : 0);
+        while (code == 0) {
+            if (filled == content.size()) {
+                if (filled > maxBytes) {
+                    code = EFBIG;
+                    break;
+                }
+                content.resize(int(qMin<qint64>(maxBytes + 1, filled + 64 * 1024)));
+            }
+            const ssize_t count = ::read(descriptor, content.data() + filled, size_t(content.size() - filled));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                code = errno != 0 ? errno : EIO;
+            else if (count == 0)
+                break;
+            else
+                filled += count;
+        }
+    } catch (const std::bad_alloc&) {
+        code = ENOMEM;
+    }
+    ::close(descriptor);
+    if (code == 0 && filled > maxBytes)
+        code = EFBIG;
+    if (code != 0) {
+        failWith(code, error);
+        return false;
+    }
+    content.resize(int(filled));
+    *bytes = content;
+    if (error)
+        *error = 0;
+    return true;
+}
+
+} // namespace misc
+} // namespace common
+} // namespace korvadesk

@@ -1,0 +1,43 @@
+#ifndef MISC_REGULARFILE_H
+#define MISC_REGULARFILE_H
+
+#include "korvadesk_common_global.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace korvadesk {
+namespace common {
+namespace misc {
+
+// Every file the program reads is opened through these. A plain open() of a
+// FIFO waits for a writer that may never come, and a device (/dev/zero, a
+// terminal) has no end: the name is opened without waiting, and what it
+// leads to is read only when it is a regular file. The checks are made on
+// the opened descriptor, so a name swapped between check and read cannot
+// slip another kind of file in.
+
+// A descriptor open for reading on the regular file `path`, or -1 with the
+// reason in `error` (when given): the system's error number, EISDIR for a
+// folder and EINVAL for any other kind of file that is not regular.
+KORVADESK_COMMON_EXPORT int openRegularFile(const QByteArray& path, int* error = nullptr);
+KORVADESK_COMMON_EXPORT int openRegularFile(const QString& path, int* error = nullptr);
+
+// Opens the regular file `path` for reading into `file` (which owns the
+// descriptor from then on); false with the reason in `error` as above.
+KORVADESK_COMMON_EXPORT bool openRegularFile(const QString& path, QFile* file, int* error = nullptr);
+
+// The whole content of the regular file `path`, when it holds at most
+// `maxBytes` bytes. A larger file is refused by its size before a byte is
+// read (EFBIG); so is one that grows past the limit while it is read. False
+// on any failure, with the reason in `error` as above (ENOMEM when the
+// bytes do not fit in memory).
+KORVADESK_COMMON_EXPORT bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
+                                             int* error = nullptr);
+
+} // namespace misc
+} // namespace common
+} // namespace korvadesk
+
+#endif
