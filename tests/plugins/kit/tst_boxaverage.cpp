@@ -1,9 +1,9 @@
-// The box blur's average against cv::blur, byte for byte (its stop part way
-// through a large image: tst_stepcontext). Built twice: with the kit's
-// average (its SSE2 path on x86-64) and with the plain loops a build without
-// SSE2 takes.
+// The box blur's average against cv::blur, byte for byte, and its stop part
+// way through a large image. Built twice: with the kit's average (its SSE2
+// path on x86-64) and with the plain loops a build without SSE2 takes.
 
 #include "boxaverage.h"
+#include "partwaystop.h"
 
 #include <QtTest>
 
@@ -132,6 +132,16 @@ private slots:
         QVERIFY(boxAverage(image, target, 4));
         QCOMPARE(target.data, buffer);
         QCOMPARE(cv::norm(target, openCvBlur(image, 4), cv::NORM_INF), 0.0);
+    }
+
+    // A stop raised a tenth of the way through a large image ends the
+    // average well before the whole would have taken.
+    void stopPartWayEndsPromptly()
+    {
+        const cv::Mat image = randomImage(3000, 3000);
+        cv::Mat out;
+        const QString fault = korvatest::stopPartWayFault([&] { return boxAverage(image, out, 40); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
