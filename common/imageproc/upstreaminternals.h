@@ -59,6 +59,17 @@ constexpr float OpenCvDistanceInfinity = 1e15f;
 // box blur's average (plugins/frame/boxaverage.cpp).
 constexpr std::int64_t OpenCvBoxIntegerSumPixels = std::int64_t(1) << 23;
 
+// The same filter scales a row's sums in vector steps of this many values
+// (eight 16-bit lanes), single precision as above; the values a row leaves
+// after its last whole step it scales in double precision, the sum times
+// 1 / pixels rounded to nearest even, which gives the other byte where the
+// quotient lies within a float's rounding of a half level (seen from radius
+// 88 on). With four channels that is the last pixel of a row of odd width.
+// Found by experiment against cv::blur of 4.6 as Debian builds it, the step
+// the same with AVX2 and without (OPENCV_CPU_DISABLE=AVX2). The box blur's
+// average (plugins/frame/boxaverage.cpp).
+constexpr int OpenCvBoxScaleStepValues = 8;
+
 // glibc's malloc (HEAP_MAX_SIZE of arena.c): the heap it gives a thread that
 // meets a busy one reserves twice the largest mapping threshold at once,
 // 64 MB where pointers have 64 bits and 1 MB otherwise (the generator's

@@ -30,6 +30,28 @@ constexpr int64_t LargestIntegerBox = korvadesk::common::imageproc::OpenCvBoxInt
 // the widest image a blur gets.
 constexpr int RowsBetweenStopChecks = 32;
 
+// OpenCV scales a row's sums in vector steps of whole pixels, and what is
+// left at the row's end otherwise.
+constexpr int ScaleStepValues = korvadesk::common::imageproc::OpenCvBoxScaleStepValues;
+static_assert(ScaleStepValues % Channels == 0, "a scaling step ends on a whole pixel");
+
+// How a row's sums become bytes: times `single` in single precision up to
+// the pixel `exactFrom`, times `exact` in double precision from there on.
+struct RowScaling
+{
+    float single;
+    double exact;
+    int exactFrom;
+};
+
+// The sum times the exact scale rounded to nearest even and saturated to a
+// byte, as OpenCV scales the values its vector steps leave at a row's end.
+inline void storeExact(const int32_t* sum, double scale, uchar* out)
+{
+    for (int c = 0; c < Channels; ++c)
+        out[c] = uchar(std::clamp(std::lrint(double(sum[c]) * scale), 0L, 255L));
+}
+
 void addRow(std::vector<int32_t>& sums, const uchar* row)
 {
     const size_t count = sums.size();
@@ -74,14 +96,21 @@ inline void storeOne(__m128i sum, __m128 scale, uchar* out)
     std::memcpy(out, &bytes, Channels);
 }
 
+inline void storeExact(__m128i sum, double scale, uchar* out)
+{
+    int32_t sums[Channels];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sum);
+    storeExact(sums, scale, out);
+}
+
 // One row of averages from the column sums: a running sum over the box,
 // moved by the column entering on the right and the one leaving on the left.
 // Inside the row both are plain neighbours; at its ends they come from the
 // tables.
 void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::vector<int>& entering,
-                const std::vector<int>& leaving, float boxScale, uchar* out)
+                const std::vector<int>& leaving, const RowScaling& scaling, uchar* out)
 {
-    const __m128 scale = _mm_set1_ps(boxScale);
+    const __m128 scale = _mm_set1_ps(scaling.single);
     const int cols = int(entering.size());
     const int32_t* sums = columnSums.data();
     auto moved = [&](int x) {
@@ -90,11 +119,17 @@ void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::v
     __m128i sum = _mm_setzero_si128();
     for (int k = -radius; k <= radius; ++k)
         sum = _mm_add_epi32(sum, pixelSums(sums, cv::borderInterpolate(k, cols, cv::BORDER_DEFAULT)));
+    auto store = [&](int x) {
+        if (x < scaling.exactFrom)
+            storeOne(sum, scale, out + size_t(x) * Channels);
+        else
+            storeExact(sum, scaling.exact, out + size_t(x) * Channels);
+    };
     const int plainFrom = std::min(radius, cols);
-    const int plainTo = std::max(plainFrom, cols - radius - 1);
+    const int plainTo = std::max(plainFrom, std::min(cols - radius - 1, scaling.exactFrom));
     int x = 0;
     for (; x < plainFrom; ++x) {
-        storeOne(sum, scale, out + size_t(x) * Channels);
+        store(x);
         sum = _mm_add_epi32(sum, moved(x));
     }
     for (; x + 4 <= plainTo; x += 4) {
@@ -112,7 +147,7 @@ void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::v
         storeFour(a, b, c, d, scale, out + size_t(x) * Channels);
     }
     for (; x < cols; ++x) {
-        storeOne(sum, scale, out + size_t(x) * Channels);
+        store(x);
         if (x + 1 < cols)
             sum = _mm_add_epi32(sum, moved(x));
     }
@@ -131,7 +166,7 @@ inline void storeOne(const int32_t* sum, float scale, uchar* out)
 // One row of averages from the column sums: a running sum over the box,
 // moved by the column entering on the right and the one leaving on the left.
 void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::vector<int>& entering,
-                const std::vector<int>& leaving, float scale, uchar* out)
+                const std::vector<int>& leaving, const RowScaling& scaling, uchar* out)
 {
     const int cols = int(entering.size());
     const int32_t* sums = columnSums.data();
@@ -142,7 +177,10 @@ void averageRow(const std::vector<int32_t>& columnSums, int radius, const std::v
             sum[c] += column[c];
     }
     for (int x = 0; x < cols; ++x) {
-        storeOne(sum, scale, out + size_t(x) * Channels);
+        if (x < scaling.exactFrom)
+            storeOne(sum, scaling.single, out + size_t(x) * Channels);
+        else
+            storeExact(sum, scaling.exact, out + size_t(x) * Channels);
         const int32_t* in = sums + size_t(entering[size_t(x)]) * Channels;
         const int32_t* gone = sums + size_t(leaving[size_t(x)]) * Channels;
         for (int c = 0; c < Channels; ++c)
@@ -172,7 +210,9 @@ bool boxAverage(const cv::Mat& source, cv::Mat& result, int radius)
         entering[size_t(x)] = cv::borderInterpolate(x + radius + 1, cols, cv::BORDER_DEFAULT);
         leaving[size_t(x)] = cv::borderInterpolate(x - radius, cols, cv::BORDER_DEFAULT);
     }
-    const float scale = float(1.0 / (double(side) * double(side)));
+    const double exactScale = 1.0 / (double(side) * double(side));
+    const int rowValues = cols * Channels;
+    const RowScaling scaling{float(exactScale), exactScale, (rowValues - rowValues % ScaleStepValues) / Channels};
 
     // Each channel of each column summed over the box's rows.
     std::vector<int32_t> columnSums(size_t(cols) * Channels, 0);
@@ -183,7 +223,7 @@ bool boxAverage(const cv::Mat& source, cv::Mat& result, int radius)
             return false;
         if (y > 0)
             moveRows(columnSums, sourceRow(y + radius), sourceRow(y - radius - 1));
-        averageRow(columnSums, radius, entering, leaving, scale, result.ptr<uchar>(y));
+        averageRow(columnSums, radius, entering, leaving, scaling, result.ptr<uchar>(y));
     }
     return true;
 }

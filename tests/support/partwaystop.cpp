@@ -2,6 +2,8 @@
 
 #include "testsupport.h"
 
+#include "imageproc/stepcontext.h"
+
 #include <pthread.h>
 #include <thread>
 #include <time.h>
@@ -68,6 +70,24 @@ qint64 leastProcessorTime(int runs, const std::function<void()>& step)
             least = spent;
     }
     return least;
+}
+
+QString stopPartWayFault(const std::function<bool()>& step)
+{
+    bool everyRunFinished = true;
+    const qint64 whole = leastProcessorTime(3, [&] { everyRunFinished = step() && everyRunFinished; });
+    if (!everyRunFinished)
+        return QStringLiteral("a run without a stop did not finish");
+    std::atomic<bool> stop{false};
+    korvadesk::common::imageproc::StepContext context;
+    context.stop = &stop;
+    const korvadesk::common::imageproc::StepScope scope(context);
+    const qint64 stopped = leastTimeStoppedPartWay(stop, whole / 10, 3, step);
+    if (stopped < 0)
+        return QStringLiteral("every run finished although stopped");
+    if (stopped >= whole / 4)
+        return QStringLiteral("%1 of %2 ns").arg(stopped).arg(whole);
+    return QString();
 }
 
 } // namespace korvatest

@@ -2,7 +2,6 @@
 // recorded with (only real memory exhaustion counts as memory), and the
 // kits' long loops giving up once the pass's stop flag is set.
 
-#include "boxaverage.h"
 #include "imageproc/distancetransform.h"
 #include "imageproc/ellipticmorphology.h"
 #include "imageproc/gaussianblur.h"
@@ -17,14 +16,29 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 using namespace korvadesk::common::imageproc;
-using transformationframe::boxAverage;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(std::function<bool()>)
 Q_DECLARE_METATYPE(StepFailure)
+
+namespace {
+
+// A large glyph's plane: a disc with letters cut out of it.
+cv::Mat glyphPlane(int side)
+{
+    cv::Mat plane(side, side, CV_8UC1, cv::Scalar(0));
+    cv::circle(plane, cv::Point(side / 2, side / 2), side / 3, cv::Scalar(255), cv::FILLED);
+    cv::putText(plane, "Ag", cv::Point(side / 8, side * 3 / 4), cv::FONT_HERSHEY_SIMPLEX, side / 60.0, cv::Scalar(0),
+                side / 40 + 1);
+    return plane;
+}
+
+} // namespace
 
 class StepContextTest : public QObject
 {
@@ -165,39 +179,22 @@ private slots:
     }
 
     // A stop raised a tenth of the way through a large plane ends the step
-    // well before the whole would have taken (processor time, least of
-    // three each way).
+    // well before the whole would have taken (the kits' own long steps are
+    // in their tests).
     void stopPartWayEndsPromptly_data()
     {
-        QTest::addColumn<QString>("step");
-        QTest::newRow("distance transform") << QStringLiteral("distance");
-        QTest::newRow("box average") << QStringLiteral("box");
+        QTest::addColumn<std::function<bool()>>("step");
+        auto plane = std::make_shared<cv::Mat>(glyphPlane(3500));
+        auto out = std::make_shared<cv::Mat>();
+        QTest::newRow("distance transform")
+            << std::function<bool()>([plane, out] { return preciseDistanceTransform(*plane, *out); });
     }
 
     void stopPartWayEndsPromptly()
     {
-        QFETCH(QString, step);
-        const bool box = step == QLatin1String("box");
-        const int side = box ? 3000 : 3500;
-        cv::Mat plane(side, side, box ? CV_8UC4 : CV_8UC1);
-        if (box) {
-            cv::RNG(side).fill(plane, cv::RNG::UNIFORM, 0, 256);
-        } else {
-            plane = cv::Scalar(0);
-            cv::circle(plane, cv::Point(side / 2, side / 2), side / 3, cv::Scalar(255), cv::FILLED);
-            cv::putText(plane, "Ag", cv::Point(side / 8, side * 3 / 4), cv::FONT_HERSHEY_SIMPLEX, side / 60.0,
-                        cv::Scalar(0), side / 40 + 1);
-        }
-        cv::Mat out;
-        auto run = [&] { return box ? boxAverage(plane, out, 40) : preciseDistanceTransform(plane, out); };
-        const qint64 whole = korvatest::leastProcessorTime(3, [&] { QVERIFY(run()); });
-        std::atomic<bool> stop{false};
-        StepContext context;
-        context.stop = &stop;
-        const StepScope scope(context);
-        const qint64 stopped = korvatest::leastTimeStoppedPartWay(stop, whole / 10, 3, run);
-        QVERIFY2(stopped >= 0, "every run finished although stopped");
-        QVERIFY2(stopped < whole / 4, qPrintable(QStringLiteral("%1 of %2 ns").arg(stopped).arg(whole)));
+        QFETCH(std::function<bool()>, step);
+        const QString fault = korvatest::stopPartWayFault(step);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 

@@ -1,13 +1,15 @@
-// The box blur's average against cv::blur, byte for byte (its stop part way
-// through a large image: tst_stepcontext). Built twice: with the kit's
-// average (its SSE2 path on x86-64) and with the plain loops a build without
-// SSE2 takes.
+// The box blur's average against cv::blur, byte for byte, and its stop part
+// way through a large image. Built twice: with the kit's average (its SSE2
+// path on x86-64) and with the plain loops a build without SSE2 takes.
 
 #include "boxaverage.h"
+#include "partwaystop.h"
 
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
+
+#include <vector>
 
 using transformationframe::boxAverage;
 
@@ -29,6 +31,35 @@ cv::Mat openCvBlur(const cv::Mat& image, int radius)
     return blurred;
 }
 
+// An image of odd width whose last pixel in row `radius` has box sums of
+// (level + 1/2) x pixels plus or minus a half, for levels 200 and 201: the
+// exact quotient lies 1 / (2 x pixels) off the half level, closer than
+// single precision tells apart once the box is large, so the precision that
+// scales the sum decides the byte. The box of that pixel takes every row
+// once, the last column once and the `radius` columns before it twice
+// (reflected at the right edge).
+cv::Mat halfLevelImage(int radius)
+{
+    const int side = 2 * radius + 1;
+    const int cols = radius % 2 == 0 ? radius + 1 : radius + 2;
+    const int pixels = side * side;
+    cv::Mat image(side, cols, CV_8UC4);
+    const int levels[4] = {200, 200, 201, 201};
+    const int extra[4] = {(pixels - 1) / 2, (pixels + 1) / 2, (pixels - 1) / 2, (pixels + 1) / 2};
+    for (int c = 0; c < 4; ++c) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < cols; ++x)
+                image.ptr<uchar>(y)[x * 4 + c] = uchar(levels[c]);
+        // One more in the last column of the first row if the extra is odd,
+        // then one more in cells counted twice, row after row.
+        if (extra[c] % 2 == 1)
+            image.ptr<uchar>(0)[(cols - 1) * 4 + c] += 1;
+        for (int cell = 0; cell < extra[c] / 2; ++cell)
+            image.ptr<uchar>(cell / radius)[(cols - 2 - cell % radius) * 4 + c] += 1;
+    }
+    return image;
+}
+
 } // namespace
 
 class BoxAverageTest : public QObject
@@ -45,6 +76,7 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("radius");
         QTest::newRow("radius 250, scaling rounds off the quotient") << 1000 << 600 << 250;
+        QTest::newRow("radius 250, odd width") << 999 << 600 << 250;
         QTest::newRow("radius 60") << 260 << 300 << 60;
         QTest::newRow("radius 7, OpenCV's 16-bit sums") << 301 << 200 << 7;
         QTest::newRow("radius 0 copies") << 97 << 13 << 0;
@@ -64,6 +96,32 @@ private slots:
         QCOMPARE(cv::norm(blurred, openCvBlur(image, radius), cv::NORM_INF), 0.0);
     }
 
+    // Every radius the plug-in takes, on widths that end a row on a whole
+    // vector step of OpenCV's scaling and off it, narrower and wider than
+    // the box; from radius 1 also on sums half a level away.
+    void matchesOpenCvAtEveryRadius_data()
+    {
+        QTest::addColumn<int>("radius");
+        for (int radius = 0; radius <= 250; ++radius)
+            QTest::newRow(qPrintable(QStringLiteral("radius %1").arg(radius))) << radius;
+    }
+    void matchesOpenCvAtEveryRadius()
+    {
+        QFETCH(int, radius);
+        std::vector<cv::Mat> images;
+        for (int i = 0; i < 4; ++i)
+            images.push_back(
+                randomImage(20 + (radius * 37 + i * 101) % 150 * 2 + i % 2, 20 + (radius * 53 + i * 67) % 301));
+        if (radius > 0)
+            images.push_back(halfLevelImage(radius));
+        for (const cv::Mat& image : images) {
+            cv::Mat blurred;
+            QVERIFY(boxAverage(image, blurred, radius));
+            QVERIFY2(cv::norm(blurred, openCvBlur(image, radius), cv::NORM_INF) == 0.0,
+                     qPrintable(QStringLiteral("%1 x %2").arg(image.cols).arg(image.rows)));
+        }
+    }
+
     // Into the caller's buffer, as the plug-in hands it a header over its
     // result image.
     void writesIntoTheGivenBuffer()
@@ -74,6 +132,16 @@ private slots:
         QVERIFY(boxAverage(image, target, 4));
         QCOMPARE(target.data, buffer);
         QCOMPARE(cv::norm(target, openCvBlur(image, 4), cv::NORM_INF), 0.0);
+    }
+
+    // A stop raised a tenth of the way through a large image ends the
+    // average well before the whole would have taken.
+    void stopPartWayEndsPromptly()
+    {
+        const cv::Mat image = randomImage(3000, 3000);
+        cv::Mat out;
+        const QString fault = korvatest::stopPartWayFault([&] { return boxAverage(image, out, 40); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
