@@ -143,7 +143,7 @@ private slots:
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
     void On_previewGenerator_fntGenerationFailed(const QString& cause);
-    void On_generator_fntGenerationFailed(const QString& cause);
+    void On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind);
     void On_generator_glyphsDone(int done, int total);
 
 private:
@@ -270,6 +270,9 @@ private:
     QByteArray outputPalette;
     // A run is rendering; its font has not been written yet.
     bool outputRunning = false;
+    // Where the run's file data may end at most: the format's bound, which
+    // only tests lower.
+    quint64 outputLargestDataEnd = FntMaximumDataEnd;
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;

@@ -184,7 +184,7 @@ void MainWindow::startFontOutput()
     outputProgress->setUpdatesEnabled(true);
     showOutputStatusText();
     // Each glyph is converted (and packed) for the file on the lane that renders it.
-    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};
+    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress, outputLargestDataEnd};
     generator->generate(QString());
 }
 
@@ -219,11 +219,14 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
         const QString password = outputEncode ? outputPassword : QString();
         const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
         int error = 0;
-        const bool ok
-            = writeFnt(fnt, *outputTarget, outputDepth, groups,
-                       reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
+        QString problem;
+        const bool ok = writeFnt(fnt, *outputTarget, outputDepth, groups,
+                                 reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password,
+                                 &error, &problem);
         const int glyphs = writtenGlyphCount(*fnt);
-        failure = ok ? QString() : fileFailureMessage(fontNotSavedSentence(), outputFileName, error);
+        failure = ok            ? QString()
+            : problem.isEmpty() ? fileFailureMessage(fontNotSavedSentence(), outputFileName, error)
+                                : fileFailureMessage(fontNotSavedSentence(), outputFileName, problem);
         if (ok) {
             korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
             delete fnt;
@@ -240,14 +243,18 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 // destruction, so an abort means that a glyph could not be made.
 void MainWindow::On_generator_fntGenerationAborted()
 {
-    On_generator_fntGenerationFailed(fontNotRenderedMessage());
+    On_generator_fntGenerationFailed(fontNotRenderedMessage(), FntGenerator::FailureKind::Other);
 }
 
-void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
+void MainWindow::On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind)
 {
     ui->buttonOutput->setEnabled(true);
-    if (outputRunning)
-        endFontOutput(cause);
+    if (!outputRunning)
+        return;
+    // A font beyond what its file can address is a failure to save it.
+    endFontOutput(kind == FntGenerator::FailureKind::FileTooLarge
+                      ? fileFailureMessage(fontNotSavedSentence(), outputFileName, cause)
+                      : cause);
 }
 
 void MainWindow::On_generator_fntGenerationRestarted()

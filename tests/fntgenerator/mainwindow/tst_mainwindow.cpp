@@ -1224,6 +1224,31 @@ private slots:
         QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
     }
 
+    // A font whose glyph data would pass what the file's offsets address
+    // (here a bound lowered for the test) stops as soon as the data made so
+    // far pass it, and says what the font would need after the usual
+    // sentence; nothing is written.
+    void fontBeyondTheFileBoundStopsEarlyWithItsSize()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("heavy.fnt"));
+        window->outputLargestDataEnd = 8 + 4 + 256 * 16 + 20000; // room for some of 217 small glyphs
+        QString message;
+        ModalAnswerer answerer({readMessage(&message)});
+        startOutput(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
+        const QString expected = QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n")
+            + path + QStringLiteral(": The font would need about ");
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
+                                      .arg(QLocale().formattedDataSize(window->outputLargestDataEnd))),
+                 qPrintable(message));
+        auto* bar = child<QProgressBar>(window.get(), "outputProgress");
+        QVERIFY2(bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));
+        QVERIFY(!window->busyIndicator->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // A palette loaded or reset during a run does not reach its font.
     void outputPaletteIsTakenAtTheStart()
     {
