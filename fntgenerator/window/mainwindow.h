@@ -29,6 +29,7 @@ class QStatusBar;
 class QMenu;
 class QScrollArea;
 class QCheckBox;
+class QShortcut;
 
 namespace Ui {
 class MainWindow;
@@ -210,6 +211,13 @@ private:
     void showFontWritten(int glyphs);
     // Says that a group is needed when none is; false then.
     bool characterGroupChosen();
+    // While a run renders, from the wheel, Escape or the close question:
+    // the run stops, and nothing is written.
+    void stopFontOutput();
+    // Closing during a run asks whether to stop the write or to wait for
+    // it; true while the window must stay open.
+    bool outputHoldsClose();
+    void showFontStopped();
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.
     void showOutputStatusText();
@@ -242,6 +250,8 @@ private:
     QStatusBar* outputStatus = nullptr;
     QLabel* outputStatusText = nullptr;
     QProgressBar* outputProgress = nullptr;
+    // Escape while a run renders.
+    QShortcut* outputStopKey = nullptr;
     // Under the preview text: its characters that the preview leaves out.
     QLabel* labelPreviewTextLeftOut = nullptr;
     // On the stroke page while the stroke has no width.
@@ -270,6 +280,8 @@ private:
     QByteArray outputPalette;
     // A run is rendering; its font has not been written yet.
     bool outputRunning = false;
+    // The user stopped the run: whatever it still delivers is not written.
+    bool outputStopRequested = false;
     // Where the run's file data may end at most: the format's bound, which
     // only tests lower.
     quint64 outputLargestDataEnd = FntMaximumDataEnd;

@@ -260,11 +260,7 @@ MainWindowSettings MainWindow::windowSettings() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The font being rendered would be lost with the window: it closes once
-    // the font is written, the busy indicator showing until then.
-    if (outputRunning) {
-        closeAfterOutput = true;
-        showOutputStatusText();
+    if (outputHoldsClose()) {
         event->ignore();
         return;
     }
