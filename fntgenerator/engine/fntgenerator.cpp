@@ -468,6 +468,12 @@ void FntGenerator::requestStop()
     mStopSteps = true;
 }
 
+bool FntGenerator::passUnderWay()
+{
+    GeneratorLocker locker(&mutex);
+    return mPassActive;
+}
+
 bool FntGenerator::waitUntilEnded(int milliseconds)
 {
     if (!wait(QDeadlineTimer(milliseconds)))

@@ -56,6 +56,9 @@ public:
     void stop();
     // Aborts a running pass without waiting; waitUntilEnded() then waits.
     void requestStop();
+    // Whether a pass runs or is asked for: a report that arrives meanwhile
+    // is of an earlier request.
+    bool passUnderWay();
     // Waits up to `milliseconds` for the thread; true when it has ended.
     bool waitUntilEnded(int milliseconds);
     // A new idle generator with the same parent, parameters and text, whose

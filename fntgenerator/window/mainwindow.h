@@ -143,7 +143,8 @@ private slots:
     void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
-    void On_previewGenerator_fntGenerationFailed(const QString& cause);
+    void On_previewGenerator_fntGenerationFailed(const QString& cause,
+                                                 FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other);
     void On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind);
     void On_generator_glyphsDone(int done, int total);
 
@@ -211,6 +212,9 @@ private:
     void showFontWritten(int glyphs);
     // Says that a group is needed when none is; false then.
     bool characterGroupChosen();
+    // Says why an output run would fail when the preview already showed
+    // it for the current settings; false then.
+    bool previewAllowsOutput();
     // While a run renders, from the wheel, Escape or the close question:
     // the run stops, and nothing is written.
     void stopFontOutput();
@@ -267,6 +271,14 @@ private:
     // The cause of the preview's last failure, told once: restarts that
     // fail the same way while the user edits do not tell it again.
     QString previewFailureShown;
+    // The last preview's failure while it holds for the current settings:
+    // cleared when a setting changes or a preview is shown.
+    struct PreviewFailure
+    {
+        FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other;
+        QString text;
+    };
+    PreviewFailure mPreviewFailure;
     QString outputFileName;
     // The output file's temporary file, made before the run renders: a
     // target that cannot be written is told at once, not after the glyphs.

@@ -140,6 +140,16 @@ bool MainWindow::characterGroupChosen()
     return false;
 }
 
+// A glyph that the preview's chains enlarged beyond the bound is among the
+// font's glyphs too, and would fail the run only after minutes.
+bool MainWindow::previewAllowsOutput()
+{
+    if (mPreviewFailure.kind != FntGenerator::FailureKind::GlyphTooLarge || mPreviewFailure.text.isEmpty())
+        return true;
+    informUser(mPreviewFailure.text);
+    return false;
+}
+
 void MainWindow::showOutputStatusText()
 {
     const QString name = QFileInfo(outputFileName).fileName();
@@ -152,7 +162,7 @@ void MainWindow::showOutputStatusText()
 void MainWindow::on_buttonOutput_clicked()
 {
     // Before the file and the write options are asked for, not after.
-    if (!characterGroupChosen())
+    if (!characterGroupChosen() || !previewAllowsOutput())
         return;
     using korvadesk::common::widgets::FileQuestion;
     const QString fileName = korvadesk::common::widgets::askForFiles(this,
@@ -187,7 +197,9 @@ void MainWindow::startFontOutput()
 {
     if (!ready)
         return;
-    if (!characterGroupChosen()) {
+    // The preview may have failed while the dialogs were open.
+    if (!characterGroupChosen() || !previewAllowsOutput()) {
+        outputTarget.reset();
         setBusy(false);
         return;
     }

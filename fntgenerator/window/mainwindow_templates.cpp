@@ -228,6 +228,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         return;
     }
     rememberFolder(windowfiles::kTemplates, fileName);
+    mPreviewFailure = PreviewFailure();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
         || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
         refreshPreview();

@@ -502,6 +502,22 @@ private slots:
                  qPrintable(QString::number(TestTransformation::applyCount)));
     }
 
+    // The first glyph that a chain enlarges beyond the bound ends an output
+    // pass of the whole character set: each lane makes at most the glyph it
+    // has started.
+    void firstOversizedGlyphEndsTheOutputPass()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
+        generator->dataFormat = FntDataFormat{32, QByteArray(), false};
+        Outcome outcome(generator.get());
+        generator->generate(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
+        QCOMPARE(outcome.kinds, QList<FntGenerator::FailureKind>{FntGenerator::FailureKind::GlyphTooLarge});
+        QVERIFY2(TestTransformation::applyCount <= passLaneCount(),
+                 qPrintable(QString::number(TestTransformation::applyCount)));
+    }
+
     void glyphBeyondTheBoundFailsThePass_data()
     {
         QTest::addColumn<bool>("inStrokeChain");

@@ -1386,6 +1386,38 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // When the preview has just failed for a glyph beyond the size bound,
+    // Generate Font says so at once instead of rendering for minutes; a
+    // changed setting (here with the preview not following it) lets it run
+    // again.
+    void failedPreviewRefusesTheOutputAtOnce()
+    {
+        QString previewMessage;
+        ModalAnswerer told({readMessage(&previewMessage)});
+        FailureCount failed(&preview());
+        preview().fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
+        window->refreshPreview();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count, 1, korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewMessage.isEmpty(), korvatest::kWideTimeoutMs);
+
+        auto* output = child<QToolButton>(window.get(), "buttonOutput");
+        QString message;
+        pressAnswering(output, {readMessage(&message)});
+        QCOMPARE(message, previewMessage);
+        QVERIFY2(message.contains(QString::number(MaximumGlyphSide)), qPrintable(message));
+        QVERIFY(!window->generator);
+        QVERIFY(!window->busyIndicator->isVisible());
+
+        child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->setChecked(false);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
+        bool askedForFile = false;
+        pressAnswering(output, {[&](QDialog* dialog) {
+                           askedForFile = qobject_cast<QFileDialog*>(dialog) != nullptr;
+                           dialog->reject();
+                       }});
+        QVERIFY(askedForFile);
+    }
+
     // A palette loaded or reset during a run does not reach its font.
     void outputPaletteIsTakenAtTheStart()
     {
