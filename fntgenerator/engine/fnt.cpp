@@ -3,6 +3,9 @@
 #include "engine/palettesearch.h"
 #include "korva/korvafileio.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -68,6 +71,39 @@ int fntBytesPerPixel(int depth)
     default:
         return 4;
     }
+}
+
+quint64 fntHeaderSize(int depth)
+{
+    constexpr quint64 RecordTableSize = 256 * 16;
+    return 8 + (depth == 8 ? 768 : 0) + 4 + RecordTableSize;
+}
+
+quint64 fntGlyphDataSize(const QImage& image, int depth)
+{
+    return quint64(image.width()) * quint64(image.height()) * quint64(fntBytesPerPixel(depth));
+}
+
+QString fntTooLargeText(quint64 needed, bool estimated, quint64 limit)
+{
+    const QLocale locale;
+    QString size = locale.formattedDataSize(qint64(needed));
+    QString most = locale.formattedDataSize(qint64(limit));
+    // Just past the bound both round to the same figure.
+    if (size == most) {
+        size = QCoreApplication::translate("Fnt", "%1 bytes").arg(locale.toString(needed));
+        most = QCoreApplication::translate("Fnt", "%1 bytes").arg(locale.toString(limit));
+    }
+    return estimated ? QCoreApplication::translate("Fnt",
+                                                   "The font would need about %1, but a font file can hold "
+                                                   "at most %2. Reduce the font size, the transformations "
+                                                   "or the character groups, or choose a lower depth.")
+                           .arg(size, most)
+                     : QCoreApplication::translate("Fnt",
+                                                   "The font would need %1, but a font file can hold at "
+                                                   "most %2. Reduce the font size, the transformations or "
+                                                   "the character groups, or choose a lower depth.")
+                           .arg(size, most);
 }
 
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMetaType>
+#include <QString>
 
 #include <memory>
 
@@ -12,12 +13,28 @@ class PaletteSearch;
 // What a ".fnt" file stores of each glyph: the pixel data of one depth (8
 // with its 768-byte palette, 16, 24 or 32) and whether the file is packed
 // in blocks. A depth of 0 asks for nothing.
+// A ".fnt" file finds each glyph's data by a 32-bit offset counted from its
+// magic: the header, the records and the data of every glyph together end
+// at most this many bytes after it.
+constexpr quint64 FntMaximumDataEnd = 0xFFFFFFFFull;
+
 struct FntDataFormat
 {
     int depth = 0;
     QByteArray palette;
     bool compressed = false;
+    // Where the glyphs' data may end at most: a pass whose glyphs pass it
+    // stops there. The format's bound; tests lower it.
+    quint64 largestDataEnd = FntMaximumDataEnd;
 };
+// Bytes from the magic to the first glyph's data at a depth.
+quint64 fntHeaderSize(int depth);
+// Bytes of an image's data at a depth, before any packing.
+quint64 fntGlyphDataSize(const QImage& image, int depth);
+// Why a font does not fit its file, for the user: the bytes it would need
+// (`estimated` when only some of its glyphs were measured) and the most a
+// file can address.
+QString fntTooLargeText(quint64 needed, bool estimated, quint64 limit = FntMaximumDataEnd);
 
 // A glyph's file data, made ahead of the write on the thread that made the
 // glyph. Valid only for the image it was made from.

@@ -45,7 +45,20 @@ struct FntGenerator::PassRequest
     int spaceWidth = 0;
 };
 
+// Why a pass ended without a result: the text for the user and its kind.
+// Empty while nothing failed.
+struct FntGenerator::Failure
+{
+    QString text;
+    FailureKind kind = FailureKind::Other;
+
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
 namespace {
+
+using Failure = FntGenerator::Failure;
+using FailureKind = FntGenerator::FailureKind;
 
 QFont makeFont(const FntGenerator::PassRequest& request)
 {
@@ -71,16 +84,17 @@ QString glyphFontKey(const FntGenerator::PassRequest& request)
         + QLatin1Char(request.antialias ? '1' : '0') + separator + request.fontFamily;
 }
 
-QString glyphTooLargeMessage(bool strokeChain)
+Failure glyphTooLarge(bool strokeChain)
 {
-    return strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
-                                          "the font cannot be generated. Remove or reduce the transformations "
-                                          "that enlarge it.")
-                             .arg(MaximumGlyphSide)
-                       : FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the fill transformations, so "
-                                          "the font cannot be generated. Remove or reduce the transformations "
-                                          "that enlarge it.")
-                             .arg(MaximumGlyphSide);
+    return {strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
+                                           "the font cannot be generated. Remove or reduce the transformations "
+                                           "that enlarge it.")
+                              .arg(MaximumGlyphSide)
+                        : FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the fill transformations, so "
+                                           "the font cannot be generated. Remove or reduce the transformations "
+                                           "that enlarge it.")
+                              .arg(MaximumGlyphSide),
+            FailureKind::GlyphTooLarge};
 }
 
 // Every character a pass may render: shaping them all has the font system
@@ -101,14 +115,20 @@ QString noThreadMessage()
 using korvadesk::common::imageproc::StepContext;
 using korvadesk::common::imageproc::StepFailure;
 
+Failure noMemory()
+{
+    return {FntGenerator::noMemoryMessage(), FailureKind::NoMemory};
+}
+
 // Why a step failed, for the user: only memory that ran out is told as
 // such; anything else is an internal failure with its own text.
-QString stepFailureMessage(StepFailure failure, const QString& step, const char* what)
+Failure stepFailure(StepFailure failure, const QString& step, const char* what)
 {
     if (failure == StepFailure::OutOfMemory)
-        return FntGenerator::noMemoryMessage();
-    return FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
-        .arg(step, QString::fromLocal8Bit(what));
+        return noMemory();
+    return {FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
+                .arg(step, QString::fromLocal8Bit(what)),
+            FailureKind::Other};
 }
 
 QString stepName(ITransformation* transformation)
@@ -119,13 +139,13 @@ QString stepName(ITransformation* transformation)
 
 // Inside a catch block on a lane or the worker: the cause the exception
 // being handled gives the pass.
-QString exceptionMessage()
+Failure exceptionFailure()
 {
     char what[sizeof StepContext::what];
     const StepFailure failure = korvadesk::common::imageproc::classifyCurrentException(what, int(sizeof what));
     if (failure == StepFailure::OutOfMemory)
         clearGlyphCache(); // the next pass may need what it holds
-    return stepFailureMessage(failure, FntGenerator::tr("the generator"), what);
+    return stepFailure(failure, FntGenerator::tr("the generator"), what);
 }
 
 // One output glyph: rendered, stroked, through both chains and composed.
@@ -136,14 +156,14 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
                     const std::function<bool()>& stopRequested, LaneWorkspace& workspace, const StepContext& context,
-                    QString& failure)
+                    Failure& failure)
 {
     // A step that made nothing says why in the step context; without a
     // recorded failure it refused its input (a stroke width or a glyph
     // beyond what the band enlarges), and the pass ends as aborted.
     const auto madeNothing = [&](const QString& step) -> FntGlyph* {
         if (context.failure != StepFailure::None && !stopRequested())
-            failure = stepFailureMessage(context.failure, step, context.what);
+            failure = stepFailure(context.failure, step, context.what);
         return nullptr;
     };
 
@@ -173,10 +193,10 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
               case ChainOutcome::Finished:
                   return true;
               case ChainOutcome::GlyphTooLarge:
-                  failure = glyphTooLargeMessage(isStrokeChain);
+                  failure = glyphTooLarge(isStrokeChain);
                   return false;
               case ChainOutcome::StepFailed:
-                  failure = stepFailureMessage(context.failure, stepName(failedStep), context.what);
+                  failure = stepFailure(context.failure, stepName(failedStep), context.what);
                   return false;
               case ChainOutcome::Interrupted:
                   break;
@@ -205,6 +225,54 @@ struct Chains
 {
     Chain fill;
     Chain stroke;
+};
+
+// Where the file data of a pass's glyphs end, glyph by glyph in whatever
+// order the lanes finish them. A set whose data pass the format's bound can
+// never be written, so the pass stops at the glyph that passes it rather
+// than after the last.
+class DataEndTally
+{
+public:
+    // The data start after the header with the space's, written whatever
+    // else is.
+    DataEndTally(const FntDataFormat& format, int spaceWidth, int glyphs)
+        : mDepth(format.depth),
+          mLimit(format.largestDataEnd),
+          mGlyphs(glyphs),
+          mStart(fntHeaderSize(format.depth) + quint64(std::max(spaceWidth, 0)) * quint64(fntBytesPerPixel(mDepth))),
+          mEnd(mStart)
+    {}
+
+    // Adds a glyph's data; false once the data pass the bound.
+    bool add(const QImage& image)
+    {
+        const quint64 size = fntGlyphDataSize(image, mDepth);
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEnd += size;
+        ++mCounted;
+        return mEnd <= mLimit;
+    }
+
+    // What the whole set would need, the glyphs counted so far standing for
+    // the others.
+    Failure tooLarge() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const quint64 data = mEnd - mStart;
+        const bool estimated = mCounted < mGlyphs;
+        const quint64 needed = mStart + (estimated ? quint64(double(data) / mCounted * mGlyphs) : data);
+        return {fntTooLargeText(needed, estimated, mLimit), FailureKind::FileTooLarge};
+    }
+
+private:
+    const int mDepth;
+    const quint64 mLimit;
+    const int mGlyphs;
+    const quint64 mStart;
+    mutable std::mutex mMutex;
+    quint64 mEnd;
+    int mCounted = 0;
 };
 
 // The selected codes' glyphs, then the space's.
@@ -304,6 +372,7 @@ FntGenerator::FntGenerator(QObject* parent)
     // back in glyph after glyph.
     prepareProcessForGenerators();
     qRegisterMetaType<Fnt*>("Fnt*");
+    qRegisterMetaType<FailureKind>();
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -380,7 +449,7 @@ void FntGenerator::generate(const QString& newText)
         mPassActive = false;
         mPendingRequest.reset();
         QMetaObject::invokeMethod(
-            this, [this] { emit fntGenerationFailed(noThreadMessage()); }, Qt::QueuedConnection);
+            this, [this] { emit fntGenerationFailed(noThreadMessage(), FailureKind::Other); }, Qt::QueuedConnection);
     }
 }
 
@@ -397,6 +466,12 @@ void FntGenerator::requestStop()
         return;
     abort = true;
     mStopSteps = true;
+}
+
+bool FntGenerator::passUnderWay()
+{
+    GeneratorLocker locker(&mutex);
+    return mPassActive;
 }
 
 bool FntGenerator::waitUntilEnded(int milliseconds)
@@ -448,20 +523,20 @@ void FntGenerator::run()
             mStopSteps = abort || restart;
         }
         std::unique_ptr<Fnt> output;
-        QString failure;
+        Failure failure;
         try {
             if (request && !interrupted())
                 output.reset(renderPass(*request, failure));
         } catch (const std::bad_alloc&) {
             output.reset();
             clearGlyphCache(); // the next pass may need what it holds
-            failure = FntGenerator::noMemoryMessage();
+            failure = noMemory();
         } catch (const std::system_error&) {
             output.reset();
-            failure = noThreadMessage();
+            failure = {noThreadMessage(), FailureKind::Other};
         } catch (...) {
             output.reset();
-            failure = exceptionMessage();
+            failure = exceptionFailure();
         }
 
         GeneratorLocker locker(&mutex);
@@ -475,8 +550,8 @@ void FntGenerator::run()
             output.reset();
             request.reset();
             // Once per pass, however many lanes met the cause.
-            qWarning("Font generation failed: %s", qPrintable(failure));
-            emit fntGenerationFailed(failure);
+            qWarning("Font generation failed: %s", qPrintable(failure.text));
+            emit fntGenerationFailed(failure.text, failure.kind);
             return;
         }
         if (abort || (!output && !restart)) {
@@ -520,7 +595,7 @@ void FntGenerator::deliverFinished()
         emit fntGenerated(fnt.release());
 }
 
-Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
+Fnt* FntGenerator::renderPass(const PassRequest& request, Failure& failure)
 {
     const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
     if (selection.isEmpty())
@@ -562,7 +637,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex failureMutex;
-    auto fail = [&](const QString& cause) {
+    auto fail = [&](const Failure& cause) {
         if (!cause.isEmpty()) {
             std::lock_guard<std::mutex> lock(failureMutex);
             if (failure.isEmpty())
@@ -572,6 +647,9 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
         mStopSteps = true; // the other lanes' steps give up too
     };
     PassProgress progress(passGlyphs(selection), [this](int done, int total) { emit glyphsDone(done, total); });
+    std::unique_ptr<DataEndTally> dataEnd;
+    if (request.dataFormat.depth != 0)
+        dataEnd = std::make_unique<DataEndTally>(request.dataFormat, request.spaceWidth, selection.size());
     lanes.run([&](int lane) {
         const Chain& fillChain = lane == 0 ? request.fillChain : laneChains[size_t(lane - 1)].fill;
         const Chain& strokeChain = lane == 0 ? request.strokeChain : laneChains[size_t(lane - 1)].stroke;
@@ -600,7 +678,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 if (index >= selection.size())
                     return;
                 const uchar code = uchar(selection.at(index));
-                QString cause;
+                Failure cause;
                 std::unique_ptr<FntGlyph> glyph(makeGlyph(font, fontKey, code, request, fillChain, strokeChain,
                                                           stopRequested, workspace, context, cause));
                 if (!glyph) {
@@ -611,16 +689,20 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 // in this lane's cache, rather than one glyph after another
                 // once the pass is over.
                 prepareGlyphData(*glyph, request.dataFormat, search);
+                if (dataEnd && hasImage(glyph.get()) && !dataEnd->add(*glyph->image)) {
+                    fail(dataEnd->tooLarge());
+                    return;
+                }
                 output->glyphs[code] = glyph.release();
                 progress.glyphDone();
             }
         } catch (const std::bad_alloc&) {
             clearGlyphCache(); // the next pass may need what it holds
-            fail(FntGenerator::noMemoryMessage());
+            fail(noMemory());
         } catch (const std::system_error&) {
-            fail(noThreadMessage());
+            fail({noThreadMessage(), FailureKind::Other});
         } catch (...) {
-            fail(exceptionMessage()); // OpenCV's "no memory" counts as memory
+            fail(exceptionFailure()); // OpenCV's "no memory" counts as memory
         }
     });
     if (failed || interrupted())

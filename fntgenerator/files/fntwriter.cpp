@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kRecordCount = 256;
 constexpr int kRecordSize = 16;
-constexpr quint64 kMaxOffset = 0xFFFFFFFFull;
+constexpr quint64 kMaxOffset = FntMaximumDataEnd;
 
 struct GlyphRecord
 {
@@ -42,13 +42,12 @@ struct WrittenItem
     quint32 accepted;
 };
 
-// Lays out the records; false when some glyph data would lie beyond what a
-// 32-bit offset can address.
-bool buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& records)
+// Lays out the records; returns where the last glyph's data end, which
+// only a set that fits the format's offsets (FntMaximumDataEnd) may pass.
+quint64 buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& records)
 {
     records.assign(kRecordCount, GlyphRecord());
-    quint64 offset = depth == 8 ? 8 + 768 + 4 + kRecordCount * kRecordSize : 8 + 4 + kRecordCount * kRecordSize;
-    const quint64 bytesPerPixel = quint64(fntBytesPerPixel(depth));
+    quint64 offset = fntHeaderSize(depth);
     for (int code = 0; code < kRecordCount; ++code) {
         const FntGlyph* glyph = glyphs.glyphs[code];
         if (!hasImage(glyph))
@@ -58,11 +57,9 @@ bool buildRecords(const Fnt& glyphs, int depth, std::vector<GlyphRecord>& record
         record.height = glyph->image->height();
         record.top = glyph->top;
         record.offset = quint32(offset);
-        offset += quint64(record.width) * quint64(record.height) * bytesPerPixel;
-        if (offset > kMaxOffset)
-            return false;
+        offset += fntGlyphDataSize(*glyph->image, depth);
     }
-    return true;
+    return offset;
 }
 
 QByteArray recordTable(const std::vector<GlyphRecord>& records)
@@ -276,21 +273,21 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
 namespace {
 
 bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error);
+                  bool compress, const QString& password, int* error, QString* problem);
 
 bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error)
+                  bool compress, const QString& password, int* error, QString* problem)
 {
     if (!glyphs || fileName.isEmpty())
         return false;
     // Reserves the temporary file beside the target (same file system, so
     // the final rename is atomic).
     AtomicFile target(fileName);
-    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error);
+    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem);
 }
 
 bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error)
+                  bool compress, const QString& password, int* error, QString* problem)
 {
     if (error)
         *error = 0;
@@ -301,8 +298,12 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
     if ((depth == 8 && !palette) || characterGroups < 1 || characterGroups > 31)
         return false;
     std::vector<GlyphRecord> records;
-    if (!buildRecords(*glyphs, depth, records))
+    const quint64 dataEnd = buildRecords(*glyphs, depth, records);
+    if (dataEnd > kMaxOffset) {
+        if (problem)
+            *problem = fntTooLargeText(dataEnd, false);
         return false;
+    }
 
     std::unique_ptr<KorvaFileIO> io(korvadesk::common::createKorvaFileIO());
     if (!io)
@@ -341,14 +342,14 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
 } // namespace
 
 bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error)
+              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem)
 {
     if (error)
         *error = 0;
     // Called on the window's thread: nothing may leave it. The temporary
     // file goes with its owner on the way out; the target stays as it was.
     try {
-        return writeFntFile(glyphs, fileName, depth, characterGroups, palette, compress, password, error);
+        return writeFntFile(glyphs, fileName, depth, characterGroups, palette, compress, password, error, problem);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = ENOMEM;
@@ -360,13 +361,13 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
 }
 
 bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error)
+              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem)
 {
     if (error)
         *error = 0;
     // As above: nothing may leave it, and a failed target stays as it was.
     try {
-        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error);
+        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = ENOMEM;

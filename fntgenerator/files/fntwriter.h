@@ -21,15 +21,18 @@ class AtomicFile;
 // leaves an existing target as it was. True when the new file is in place;
 // when writing failed, `error` (if given) receives the system's error
 // number, and 0 for arguments that were refused before any file was made.
+// A set whose data the format's offsets cannot address is refused before
+// any byte is written, with `problem` (if given) saying how large it is.
 bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error = nullptr);
+              const uchar* palette, const bool& compress, const QString& password, int* error = nullptr,
+              QString* problem = nullptr);
 
 // The same into a target whose temporary file was made beforehand, so that
 // a target that cannot be written is known before its glyphs are rendered.
 // The target is put in place on success and left as it was on failure.
 bool writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, const int& depth,
               const uint& characterGroups, const uchar* palette, const bool& compress, const QString& password,
-              int* error = nullptr);
+              int* error = nullptr, QString* problem = nullptr);
 
 // How many glyphs the file of the set holds: the records with an image,
 // the space's included.

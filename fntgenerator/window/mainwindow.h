@@ -29,6 +29,7 @@ class QStatusBar;
 class QMenu;
 class QScrollArea;
 class QCheckBox;
+class QShortcut;
 
 namespace Ui {
 class MainWindow;
@@ -142,8 +143,9 @@ private slots:
     void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
-    void On_previewGenerator_fntGenerationFailed(const QString& cause);
-    void On_generator_fntGenerationFailed(const QString& cause);
+    void On_previewGenerator_fntGenerationFailed(const QString& cause,
+                                                 FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other);
+    void On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind);
     void On_generator_glyphsDone(int done, int total);
 
 private:
@@ -210,6 +212,16 @@ private:
     void showFontWritten(int glyphs);
     // Says that a group is needed when none is; false then.
     bool characterGroupChosen();
+    // Says why an output run would fail when the preview already showed
+    // it for the current settings; false then.
+    bool previewAllowsOutput();
+    // While a run renders, from the wheel, Escape or the close question:
+    // the run stops, and nothing is written.
+    void stopFontOutput();
+    // Closing during a run asks whether to stop the write or to wait for
+    // it; true while the window must stay open.
+    bool outputHoldsClose();
+    void showFontStopped();
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.
     void showOutputStatusText();
@@ -242,6 +254,8 @@ private:
     QStatusBar* outputStatus = nullptr;
     QLabel* outputStatusText = nullptr;
     QProgressBar* outputProgress = nullptr;
+    // Escape while a run renders.
+    QShortcut* outputStopKey = nullptr;
     // Under the preview text: its characters that the preview leaves out.
     QLabel* labelPreviewTextLeftOut = nullptr;
     // On the stroke page while the stroke has no width.
@@ -257,6 +271,14 @@ private:
     // The cause of the preview's last failure, told once: restarts that
     // fail the same way while the user edits do not tell it again.
     QString previewFailureShown;
+    // The last preview's failure while it holds for the current settings:
+    // cleared when a setting changes or a preview is shown.
+    struct PreviewFailure
+    {
+        FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other;
+        QString text;
+    };
+    PreviewFailure mPreviewFailure;
     QString outputFileName;
     // The output file's temporary file, made before the run renders: a
     // target that cannot be written is told at once, not after the glyphs.
@@ -270,6 +292,11 @@ private:
     QByteArray outputPalette;
     // A run is rendering; its font has not been written yet.
     bool outputRunning = false;
+    // The user stopped the run: whatever it still delivers is not written.
+    bool outputStopRequested = false;
+    // Where the run's file data may end at most: the format's bound, which
+    // only tests lower.
+    quint64 outputLargestDataEnd = FntMaximumDataEnd;
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;

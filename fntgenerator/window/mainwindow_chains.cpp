@@ -76,6 +76,7 @@ void MainWindow::setEmptyChainLabel(const ChainPage& page)
 
 void MainWindow::refreshOnChainChange(const ChainPage& page)
 {
+    mPreviewFailure = PreviewFailure();
     if (page.autoRefresh->isChecked())
         refreshPreview();
 }

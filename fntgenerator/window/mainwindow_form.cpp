@@ -141,6 +141,7 @@ void MainWindow::copyFormToGenerator()
 
 void MainWindow::refreshOnGeometryChange()
 {
+    mPreviewFailure = PreviewFailure();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked())
         refreshPreview();
 }

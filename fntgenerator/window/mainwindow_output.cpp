@@ -16,9 +16,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
+#include <functional>
 #include <memory>
 
 using korvadesk::common::misc::AtomicFile;
@@ -40,6 +45,27 @@ QString fontNotSavedSentence()
 {
     return MainWindow::tr("An unexpected error has happen while saving the font to disk.");
 }
+
+// Runs `action` when the widget is clicked with the left button.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), mAction(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            mAction();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mAction;
+};
 
 } // namespace
 
@@ -71,12 +97,23 @@ void MainWindow::setUpOutputStatus()
         if (message.isEmpty() && !outputRunning)
             outputStatus->hide();
     });
+
+    // A run of a heavy chain takes minutes: the wheel that stands for the
+    // output button, and Escape, stop it.
+    busyIndicator->setToolTip(tr("Writing the font. Click here or press Esc to stop."));
+    busyIndicator->setCursor(Qt::PointingHandCursor);
+    busyIndicator->installEventFilter(new ClickFilter(busyIndicator, [this] { stopFontOutput(); }));
+    outputStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    outputStopKey->setContext(Qt::WindowShortcut);
+    outputStopKey->setEnabled(false);
+    connect(outputStopKey, &QShortcut::activated, this, &MainWindow::stopFontOutput);
 }
 
 void MainWindow::setBusy(bool busy)
 {
     ui->buttonBarGroup04->setVisible(!busy);
     busyIndicator->setVisible(busy);
+    outputStopKey->setEnabled(busy);
     outputStatus->clearMessage();
     outputProgress->setVisible(busy);
     outputStatus->setVisible(busy);
@@ -103,6 +140,16 @@ bool MainWindow::characterGroupChosen()
     return false;
 }
 
+// A glyph that the preview's chains enlarged beyond the bound is among the
+// font's glyphs too, and would fail the run only after minutes.
+bool MainWindow::previewAllowsOutput()
+{
+    if (mPreviewFailure.kind != FntGenerator::FailureKind::GlyphTooLarge || mPreviewFailure.text.isEmpty())
+        return true;
+    informUser(mPreviewFailure.text);
+    return false;
+}
+
 void MainWindow::showOutputStatusText()
 {
     const QString name = QFileInfo(outputFileName).fileName();
@@ -115,7 +162,7 @@ void MainWindow::showOutputStatusText()
 void MainWindow::on_buttonOutput_clicked()
 {
     // Before the file and the write options are asked for, not after.
-    if (!characterGroupChosen())
+    if (!characterGroupChosen() || !previewAllowsOutput())
         return;
     using korvadesk::common::widgets::FileQuestion;
     const QString fileName = korvadesk::common::widgets::askForFiles(this,
@@ -150,7 +197,9 @@ void MainWindow::startFontOutput()
 {
     if (!ready)
         return;
-    if (!characterGroupChosen()) {
+    // The preview may have failed while the dialogs were open.
+    if (!characterGroupChosen() || !previewAllowsOutput()) {
+        outputTarget.reset();
         setBusy(false);
         return;
     }
@@ -176,6 +225,7 @@ void MainWindow::startFontOutput()
     outputDepth = settings.depth;
     outputPalette = settings.palette;
     outputRunning = true;
+    outputStopRequested = false;
     // The bar would repaint at once; here it waits for the event loop like
     // the rest of the window.
     outputProgress->setUpdatesEnabled(false);
@@ -184,7 +234,7 @@ void MainWindow::startFontOutput()
     outputProgress->setUpdatesEnabled(true);
     showOutputStatusText();
     // Each glyph is converted (and packed) for the file on the lane that renders it.
-    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress};
+    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress, outputLargestDataEnd};
     generator->generate(QString());
 }
 
@@ -199,14 +249,73 @@ std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileN
 
 void MainWindow::endFontOutput(const QString& failure)
 {
-    // A run that failed leaves the target as it was.
+    // A run that failed or was stopped leaves the target as it was.
+    if (outputTarget)
+        outputTarget->cancel();
     outputTarget.reset();
     outputRunning = false;
     setBusy(false);
-    if (!failure.isEmpty())
+    if (outputStopRequested) {
+        outputStopRequested = false;
+        showFontStopped();
+    } else if (!failure.isEmpty()) {
         showFileFailure(this, failure);
+    }
     if (closeAfterOutput)
         close();
+}
+
+void MainWindow::stopFontOutput()
+{
+    if (!outputRunning || outputStopRequested || !generator)
+        return;
+    outputStopRequested = true;
+    // The lanes give up within a glyph's step; the abort that ends the run
+    // arrives as for any other.
+    generator->requestStop();
+    outputStatusText->setText(tr("Stopping the write of %1...").arg(QFileInfo(outputFileName).fileName()));
+}
+
+void MainWindow::showFontStopped()
+{
+    const QString text
+        = tr("The write of %1 was stopped; nothing was written.").arg(QFileInfo(outputFileName).fileName());
+    outputProgress->hide();
+    outputStatus->show();
+    outputStatus->showMessage(text, FontWrittenMessageTime);
+}
+
+// The font being rendered would be lost with the window: the user chooses
+// between stopping it, which closes the window at once, and waiting for it,
+// the busy indicator showing until then.
+bool MainWindow::outputHoldsClose()
+{
+    if (!outputRunning)
+        return false;
+    if (outputStopRequested) {
+        closeAfterOutput = true;
+        return true;
+    }
+    QMessageBox question(QMessageBox::Question, QString(),
+                         tr("The font is being written to %1. Stop writing it, or wait until it is written and then "
+                            "close the window?")
+                             .arg(QFileInfo(outputFileName).fileName()),
+                         QMessageBox::NoButton, this);
+    QPushButton* stop = question.addButton(tr("Stop Writing"), QMessageBox::DestructiveRole);
+    QPushButton* wait = question.addButton(tr("Wait"), QMessageBox::AcceptRole);
+    question.setDefaultButton(wait);
+    question.setEscapeButton(wait);
+    question.exec();
+    // The run may have ended while the question was open: the window then
+    // closes as usual.
+    if (!outputRunning)
+        return false;
+    closeAfterOutput = true;
+    if (question.clickedButton() == stop)
+        stopFontOutput();
+    else
+        showOutputStatusText();
+    return true;
 }
 
 void MainWindow::On_generator_started()
@@ -215,15 +324,19 @@ void MainWindow::On_generator_started()
 void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 {
     QString failure = fontNotRenderedMessage();
-    if (fnt && outputTarget) {
+    // A set finished just as the user stopped the run is not written either.
+    if (fnt && outputTarget && !outputStopRequested) {
         const QString password = outputEncode ? outputPassword : QString();
         const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
         int error = 0;
-        const bool ok
-            = writeFnt(fnt, *outputTarget, outputDepth, groups,
-                       reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password, &error);
+        QString problem;
+        const bool ok = writeFnt(fnt, *outputTarget, outputDepth, groups,
+                                 reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password,
+                                 &error, &problem);
         const int glyphs = writtenGlyphCount(*fnt);
-        failure = ok ? QString() : fileFailureMessage(fontNotSavedSentence(), outputFileName, error);
+        failure = ok            ? QString()
+            : problem.isEmpty() ? fileFailureMessage(fontNotSavedSentence(), outputFileName, error)
+                                : fileFailureMessage(fontNotSavedSentence(), outputFileName, problem);
         if (ok) {
             korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
             delete fnt;
@@ -240,14 +353,18 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 // destruction, so an abort means that a glyph could not be made.
 void MainWindow::On_generator_fntGenerationAborted()
 {
-    On_generator_fntGenerationFailed(fontNotRenderedMessage());
+    On_generator_fntGenerationFailed(fontNotRenderedMessage(), FntGenerator::FailureKind::Other);
 }
 
-void MainWindow::On_generator_fntGenerationFailed(const QString& cause)
+void MainWindow::On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind)
 {
     ui->buttonOutput->setEnabled(true);
-    if (outputRunning)
-        endFontOutput(cause);
+    if (!outputRunning)
+        return;
+    // A font beyond what its file can address is a failure to save it.
+    endFontOutput(kind == FntGenerator::FailureKind::FileTooLarge
+                      ? fileFailureMessage(fontNotSavedSentence(), outputFileName, cause)
+                      : cause);
 }
 
 void MainWindow::On_generator_fntGenerationRestarted()

@@ -36,6 +36,7 @@ void MainWindow::refreshPreview()
     if (previewWindow->isHidden() && !isHidden())
         previewWindow->show();
     explainLeftOutCharacters();
+    mPreviewFailure = PreviewFailure();
     const QString blank = previewBlankReason();
     previewWindow->setPlaceholderText(blank);
     if (blank.isEmpty()) {
@@ -119,9 +120,13 @@ void MainWindow::On_previewGenerator_fntGenerationAborted()
 // The settings are not at fault as they would be for an abort, the chain
 // or the machine is: the last preview stays, and the user hears why once,
 // not at every restart that meets the same cause while the chain is fixed.
-void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure)
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure, FntGenerator::FailureKind kind)
 {
     previewWindow->showLoadingIcon(false);
+    // A failure that arrives after a new pass was asked for is of settings
+    // that are gone.
+    if (!previewGenerator.passUnderWay())
+        mPreviewFailure = {kind, failure};
     // The generator speaks of the font; here it was the preview.
     const QString cause = failure == FntGenerator::noMemoryMessage() ? previewNoMemoryMessage() : failure;
     if (cause == previewFailureShown)
@@ -138,6 +143,7 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
     // after it.
     if (!glyphs || !previewBlankReason().isEmpty()) {
         previewFailureShown.clear();
+        mPreviewFailure = PreviewFailure();
         previewWindow->showLoadingIcon(false);
         return;
     }
@@ -156,6 +162,7 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
         return;
     }
     previewFailureShown.clear();
+    mPreviewFailure = PreviewFailure();
     previewWindow->setImage(image);
     previewWindow->showLoadingIcon(false);
 }

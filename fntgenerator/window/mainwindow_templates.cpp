@@ -228,6 +228,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         return;
     }
     rememberFolder(windowfiles::kTemplates, fileName);
+    mPreviewFailure = PreviewFailure();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
         || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
         refreshPreview();
@@ -260,11 +261,7 @@ MainWindowSettings MainWindow::windowSettings() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The font being rendered would be lost with the window: it closes once
-    // the font is written, the busy indicator showing until then.
-    if (outputRunning) {
-        closeAfterOutput = true;
-        showOutputStatusText();
+    if (outputHoldsClose()) {
         event->ignore();
         return;
     }

@@ -46,10 +46,12 @@ struct Outcome
                          [this] { events.append(QStringLiteral("aborted")); });
         QObject::connect(generator, &FntGenerator::fntGenerationRestarted, &receiver,
                          [this] { events.append(QStringLiteral("restarted")); });
-        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver, [this](const QString& cause) {
-            causes.append(cause);
-            events.append(QStringLiteral("failed"));
-        });
+        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver,
+                         [this](const QString& cause, FntGenerator::FailureKind kind) {
+                             causes.append(cause);
+                             kinds.append(kind);
+                             events.append(QStringLiteral("failed"));
+                         });
     }
 
     bool ended() const
@@ -65,6 +67,7 @@ struct Outcome
     std::vector<std::unique_ptr<Fnt>> glyphSets;
     QStringList events;
     QStringList causes;
+    QList<FntGenerator::FailureKind> kinds;
 };
 
 QList<int> codesOf(const Fnt* fnt)
@@ -440,6 +443,79 @@ private slots:
                 blue |= qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == 0x0000FF;
             }
         QVERIFY(red && blue);
+    }
+
+    void fileDataBoundEndsThePass_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<int>("glyphsWithin"); // how many 100 x 100 glyphs the bound leaves room for
+        QTest::addColumn<int>("beyond"); // bytes the bound is lowered by
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("10 digits at the bound") << 1 << 10 << 0 << "generated";
+        QTest::newRow("10 digits one byte beyond") << 1 << 10 << 1 << "failed";
+        QTest::newRow("217 glyphs, room for 20") << 0x1F << 20 << 0 << "failed";
+    }
+
+    // An output pass adds up its glyphs' file data as it makes them, and
+    // stops at the glyph whose data pass what the file can address: the
+    // bound itself is still a font; beyond it the cause says what the whole
+    // font would need, and the pass ends long before its last glyph.
+    void fileDataBoundEndsThePass()
+    {
+        QFETCH(int, groups);
+        QFETCH(int, glyphsWithin);
+        QFETCH(int, beyond);
+        QFETCH(QString, outcome);
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->characterGroups = groups;
+        auto* sized = new TransformationEntry(QString());
+        sized->transformation = new SizedTransformation(QSize(100, 100));
+        generator->fillTransformations << sized << testEntry(new TestTransformation(0));
+        generator->dataFormat = FntDataFormat{32, QByteArray(), false};
+        const std::unique_ptr<Fnt> sample = generateOnce(generator.get(), QStringLiteral("1"));
+        QVERIFY(sample);
+        // Magic, group word and 256 records of 16 bytes; the space; the glyphs.
+        const quint64 start = 8 + 4 + 256 * 16 + quint64(sample->glyphs[' ']->image->width()) * 4;
+        const quint64 glyphBytes = 100 * 100 * 4;
+        const int glyphs = groups == 1 ? 10 : 217;
+        generator->dataFormat.largestDataEnd = start + glyphsWithin * glyphBytes - quint64(beyond);
+        TestTransformation::applyCount = 0;
+
+        Outcome passOutcome(generator.get());
+        generator->generate(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(passOutcome.ended(), korvatest::kWideTimeoutMs);
+        QCOMPARE(passOutcome.events, QStringList{outcome});
+        if (outcome == QLatin1String("generated"))
+            return;
+        QCOMPARE(passOutcome.kinds, QList<FntGenerator::FailureKind>{FntGenerator::FailureKind::FileTooLarge});
+        const QLocale locale;
+        const quint64 needed = start + glyphs * glyphBytes;
+        const QString expected = glyphs > glyphsWithin + 1
+            ? QStringLiteral("The font would need about %1, but a font file can hold at most %2.")
+                  .arg(locale.formattedDataSize(qint64(needed)),
+                       locale.formattedDataSize(qint64(generator->dataFormat.largestDataEnd)))
+            : QStringLiteral("The font would need %1 bytes, but a font file can hold at most %2 bytes.")
+                  .arg(locale.toString(needed), locale.toString(generator->dataFormat.largestDataEnd));
+        QVERIFY2(passOutcome.causes.first().startsWith(expected), qPrintable(passOutcome.causes.first()));
+        // The glyph past the bound, and those the other lanes had started.
+        QVERIFY2(TestTransformation::applyCount <= glyphsWithin + passLaneCount(),
+                 qPrintable(QString::number(TestTransformation::applyCount)));
+    }
+
+    // The first glyph that a chain enlarges beyond the bound ends an output
+    // pass of the whole character set: each lane makes at most the glyph it
+    // has started.
+    void firstOversizedGlyphEndsTheOutputPass()
+    {
+        std::unique_ptr<FntGenerator> generator(newGenerator());
+        generator->fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
+        generator->dataFormat = FntDataFormat{32, QByteArray(), false};
+        Outcome outcome(generator.get());
+        generator->generate(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
+        QCOMPARE(outcome.kinds, QList<FntGenerator::FailureKind>{FntGenerator::FailureKind::GlyphTooLarge});
+        QVERIFY2(TestTransformation::applyCount <= passLaneCount(),
+                 qPrintable(QString::number(TestTransformation::applyCount)));
     }
 
     void glyphBeyondTheBoundFailsThePass_data()

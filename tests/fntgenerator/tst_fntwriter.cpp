@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -556,23 +557,56 @@ private slots:
         QCOMPARE(blocks, 1 + 3 + (256 - 33)); // marker; magic, groups, table; the glyphs
     }
 
+    void offsetsBeyondFourGiB_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<QString>("needed");
+        QTest::addColumn<QString>("most");
+        // The header (magic, group word, 256 records of 16 bytes) and the
+        // glyphs' data, counted from the format's layout.
+        const QLocale locale;
+        const auto bytes = [&](quint64 count) { return QStringLiteral("%1 bytes").arg(locale.toString(count)); };
+        const quint64 gib = 1ull << 30;
+        QTest::newRow("32 bits, 4 GiB of data") << 32 << 4 << bytes(4 * gib + 8 + 4 + 4096) << bytes(0xFFFFFFFFull);
+        QTest::newRow("32 bits, 5 GiB of data") << 32 << 5 << QStringLiteral("5.00 GiB") << QStringLiteral("4.00 GiB");
+        QTest::newRow("8 bits, 17 quarters of a GiB")
+            << 8 << 17 << QStringLiteral("4.25 GiB") << QStringLiteral("4.00 GiB");
+    }
+
     // Glyph data that 32-bit offsets cannot address is refused before any
-    // file is made. The images share one mapping that is never touched.
+    // file is made, with what the font would need and what a file can hold.
+    // The images share one mapping that is never touched.
     void offsetsBeyondFourGiB()
     {
+        QFETCH(int, depth);
+        QFETCH(int, glyphs);
+        QFETCH(QString, needed);
+        QFETCH(QString, most);
         const int side = 16384; // 1 GiB per ARGB32 glyph
         const size_t size = size_t(side) * side * 4;
         void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         QVERIFY(memory != MAP_FAILED);
         {
             Fnt fnt;
-            for (int code = 'A'; code < 'A' + 4; ++code)
+            for (int code = 'A'; code < 'A' + glyphs; ++code)
                 fnt.glyphs[code] = makeGlyph(QImage(static_cast<const uchar*>(memory), side, side,
                                                     QImage::Format_ARGB32), 0);
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("huge.fnt"));
-            QVERIFY(!writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
-            QVERIFY(filesIn(dir.path()).isEmpty());
+            QVERIFY(korvatest::writeFile(path, "old font"));
+            const QByteArray palette = samplePalette();
+            int error = -1;
+            QString problem;
+            const qint64 before = korvatest::threadCpuMilliseconds();
+            QVERIFY(!writeFnt(&fnt, path, depth, 1u, bytes(palette), false, QString(), &error, &problem));
+            QVERIFY(korvatest::threadCpuMilliseconds() - before < 100 * korvatest::kSlowdown); // no pixel read
+            QCOMPARE(error, 0);
+            QVERIFY2(problem.startsWith(QStringLiteral("The font would need %1, but a font file can hold at most %2.")
+                                            .arg(needed, most)),
+                     qPrintable(problem));
+            QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+            QCOMPARE(filesIn(dir.path()), QStringList(QStringLiteral("huge.fnt")));
         }
         munmap(memory, size);
     }

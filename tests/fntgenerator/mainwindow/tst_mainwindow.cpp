@@ -2,6 +2,7 @@
 #include "engine/glyphrenderer.h"
 #include "mainwindowtesting.h"
 
+#include "imageproc/stepcontext.h"
 #include "korva/korvapalette.h"
 #include "misc/configurationmanager.h"
 #include "testmain.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QLabel>
@@ -37,6 +39,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <time.h>
 
 using namespace mainwindowtesting;
 using korvadesk::common::widgets::KorvaWriteOptionsDialog;
@@ -96,6 +100,55 @@ int glyphRecordsWithImage(const QByteArray& file)
             ++count;
     }
     return count;
+}
+
+// A step that works for half a minute of busy processor time unless its
+// pass is stopped, looking at the stop flag as the kit's long loops do.
+class LongStep : public ITransformation
+{
+public:
+    ITransformation* clone() override { return new LongStep; }
+    QImage* apply(QImage* image, const QRect*, QPointF*) override
+    {
+        ++started;
+        QElapsedTimer timer;
+        timer.start();
+        volatile quint64 work = 0;
+        while (timer.elapsed() < 30000) {
+            if (korvadesk::common::imageproc::interrupted())
+                return nullptr;
+            for (int i = 0; i < 10000; ++i)
+                work = work + quint64(i);
+        }
+        return new QImage(*image);
+    }
+    int load(QIODevice*) override { return 0; }
+    int save(QIODevice*) override { return 0; }
+    QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("long step")}}; }
+
+    static inline std::atomic<int> started{0};
+};
+
+// Processor time of the whole process, every thread's, in milliseconds.
+qint64 processCpuMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+// Clicks the message box's button of that text.
+ModalAnswerer::Handler clickButton(const QString& text)
+{
+    return [text](QDialog* dialog) {
+        for (QAbstractButton* button : qobject_cast<QMessageBox*>(dialog)->buttons()) {
+            if (button->text() == text) {
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
 }
 
 // Counts a generator's failures on the test's thread. The worker emits
@@ -1203,25 +1256,166 @@ private slots:
             QVERIFY2(values[i] > values[i - 1], qPrintable(QString::number(values[i])));
     }
 
-    // Closing during a run keeps the window, busy, until the font is written.
+    // Closing during a run asks whether to stop or to wait; waiting keeps
+    // the window, busy, until the font is written.
     void closingDuringOutputWritesTheFontFirst()
     {
         if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
             QSKIP("the parent process of the round trip");
         keepOnlyNumbers();
+        waitUntilPreviewIdle();
+        // The run waits at the gate until the question is answered.
+        struct OpenGate
+        {
+            ~OpenGate() { TestTransformation::gateClosed = false; }
+        } openGate;
+        TestTransformation::gateClosed = true;
+        preview().fillTransformations << testEntry(new TestTransformation(0));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("closing.fnt"));
         startOutput(path);
+        delete preview().fillTransformations.takeLast(); // the run has its copy; the close stores the chain
+        QString question;
+        ModalAnswerer answerer({[&](QDialog* dialog) {
+            question = qobject_cast<QMessageBox*>(dialog)->text();
+            clickButton(QStringLiteral("Wait"))(dialog);
+        }});
         QVERIFY(!window->close());
+        QCOMPARE(question,
+                 QStringLiteral("The font is being written to closing.fnt. Stop writing it, or wait until "
+                                "it is written and then close the window?"));
         QVERIFY(window->isVisible());
         QVERIFY(window->busyIndicator->isVisible());
         QVERIFY(child<QWidget>(window.get(), "outputStatus")->isVisible());
         QCOMPARE(child<QLabel>(window.get(), "outputStatusText")->text(),
                  QStringLiteral("The font is being written to closing.fnt; the window closes when it is done."));
+        TestTransformation::gateClosed = false;
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path).size() > 0);
         // Then it closed as usual.
         QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
+    }
+
+    void stoppingAWriteKeepsTheTarget_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("a click on the wheel") << "wheel";
+        QTest::newRow("closing the window, Stop Writing") << "close";
+    }
+
+    // A run of a heavy chain stops at once when asked: within a second of
+    // the process's processor time, with the old file as it was and no
+    // temporary beside it, and the status line says so (or, asked while
+    // closing, the window closes).
+    void stoppingAWriteKeepsTheTarget()
+    {
+        QFETCH(QString, how);
+        if (how == QLatin1String("close") && !qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
+            QSKIP("the parent process of the round trip");
+        keepOnlyNumbers();
+        waitUntilPreviewIdle();
+        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* entry = new TransformationEntry(QString());
+        entry->transformation = new LongStep;
+        preview().fillTransformations << entry; // no refresh: only the output runs it
+        LongStep::started = 0;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stopped.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        QCOMPARE(window->busyIndicator->toolTip(),
+                 QStringLiteral("Writing the font. Click here or press Esc to stop."));
+        startOutput(path);
+        delete preview().fillTransformations.takeLast(); // the run has its copy; a close stores the chain
+        QTRY_VERIFY_WITH_TIMEOUT(LongStep::started > 0, korvatest::kWideTimeoutMs);
+
+        const qint64 before = processCpuMilliseconds();
+        std::unique_ptr<ModalAnswerer> answerer;
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        } else if (how == QLatin1String("wheel")) {
+            QTest::mouseClick(window->busyIndicator, Qt::LeftButton);
+        } else {
+            answerer = std::make_unique<ModalAnswerer>(QList<ModalAnswerer::Handler>{clickButton("Stop Writing")});
+            QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->outputRunning, korvatest::kWideTimeoutMs);
+        const qint64 spent = processCpuMilliseconds() - before;
+        QVERIFY2(spent < 1000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("stopped.fnt")));
+        if (how == QLatin1String("close")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), korvatest::kWideTimeoutMs);
+            return;
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->busyIndicator->isVisible());
+        QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
+        QCOMPARE(child<QStatusBar>(window.get(), "outputStatus")->currentMessage(),
+                 QStringLiteral("The write of stopped.fnt was stopped; nothing was written."));
+        // Escape does nothing once no run goes.
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+    }
+
+    // A font whose glyph data would pass what the file's offsets address
+    // (here a bound lowered for the test) stops as soon as the data made so
+    // far pass it, and says what the font would need after the usual
+    // sentence; nothing is written.
+    void fontBeyondTheFileBoundStopsEarlyWithItsSize()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("heavy.fnt"));
+        window->outputLargestDataEnd = 8 + 4 + 256 * 16 + 20000; // room for some of 217 small glyphs
+        QString message;
+        ModalAnswerer answerer({readMessage(&message)});
+        startOutput(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
+        const QString expected = QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n")
+            + path + QStringLiteral(": The font would need about ");
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
+                                      .arg(QLocale().formattedDataSize(window->outputLargestDataEnd))),
+                 qPrintable(message));
+        auto* bar = child<QProgressBar>(window.get(), "outputProgress");
+        QVERIFY2(bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));
+        QVERIFY(!window->busyIndicator->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // When the preview has just failed for a glyph beyond the size bound,
+    // Generate Font says so at once instead of rendering for minutes; a
+    // changed setting (here with the preview not following it) lets it run
+    // again.
+    void failedPreviewRefusesTheOutputAtOnce()
+    {
+        QString previewMessage;
+        ModalAnswerer told({readMessage(&previewMessage)});
+        FailureCount failed(&preview());
+        preview().fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
+        window->refreshPreview();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count, 1, korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewMessage.isEmpty(), korvatest::kWideTimeoutMs);
+
+        auto* output = child<QToolButton>(window.get(), "buttonOutput");
+        QString message;
+        pressAnswering(output, {readMessage(&message)});
+        QCOMPARE(message, previewMessage);
+        QVERIFY2(message.contains(QString::number(MaximumGlyphSide)), qPrintable(message));
+        QVERIFY(!window->generator);
+        QVERIFY(!window->busyIndicator->isVisible());
+
+        child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->setChecked(false);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
+        bool askedForFile = false;
+        pressAnswering(output, {[&](QDialog* dialog) {
+                           askedForFile = qobject_cast<QFileDialog*>(dialog) != nullptr;
+                           dialog->reject();
+                       }});
+        QVERIFY(askedForFile);
     }
 
     // A palette loaded or reset during a run does not reach its font.
