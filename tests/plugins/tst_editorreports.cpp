@@ -1,4 +1,6 @@
 #include "editorfixture.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/imagebutton.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -11,7 +13,9 @@
 using namespace filterplugintest;
 
 namespace {
-enum class Edit { Click, StepUp, StepDown };
+// NewStops and NewPattern give the shared library's gradient and image
+// buttons a value the transformation does not hold, as their dialogs do.
+enum class Edit { Click, StepUp, StepDown, NewStops, NewPattern };
 }
 Q_DECLARE_METATYPE(Edit)
 
@@ -30,6 +34,19 @@ QWidget* control(EditorFixture& f, const QString& path)
 // What the control shows, to check that the edit changed something.
 QVariant shown(QWidget* widget)
 {
+    using korvadesk::common::widgets::GradientButton;
+    using korvadesk::common::widgets::ImageButton;
+    if (auto* button = qobject_cast<ImageButton*>(widget)) {
+        const QImage image = button->image();
+        return QVariantList{image.size(),
+                            QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()))};
+    }
+    if (auto* button = qobject_cast<GradientButton*>(widget)) {
+        QVariantList stops;
+        for (const QGradientStop& stop : button->gradientStops())
+            stops << stop.first << stop.second;
+        return stops;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->isChecked();
     if (auto* slider = qobject_cast<QAbstractSlider*>(widget))
@@ -46,10 +63,26 @@ QVariant shown(QWidget* widget)
 // One edit as the user makes it: a click, or one step of the arrow keys.
 void edit(QWidget* widget, Edit how)
 {
-    if (how == Edit::Click)
+    using korvadesk::common::widgets::GradientButton;
+    using korvadesk::common::widgets::ImageButton;
+    switch (how) {
+    case Edit::Click:
         qobject_cast<QAbstractButton*>(widget)->click();
-    else
+        return;
+    case Edit::StepUp:
+    case Edit::StepDown:
         QTest::keyClick(widget, how == Edit::StepUp ? Qt::Key_Up : Qt::Key_Down);
+        return;
+    case Edit::NewStops:
+        qobject_cast<GradientButton*>(widget)->setGradientStops({{0.0, QColor(1, 2, 3)}, {1.0, QColor(4, 5, 6)}});
+        return;
+    case Edit::NewPattern: {
+        QImage pattern(3, 2, QImage::Format_ARGB32);
+        pattern.fill(0x80102030u);
+        qobject_cast<ImageButton*>(widget)->setImage(pattern);
+        return;
+    }
+    }
 }
 
 } // namespace
@@ -126,6 +159,8 @@ private slots:
             {"gradientoverlay", "mSpinTranslationY", Edit::StepUp},
             {"patternoverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown},
             {"patternoverlay", "mSpinRotation", Edit::StepUp},
+            {"patternoverlay", "mButtonPattern", Edit::NewPattern},
+            {"gradientmap", "mGradientButton", Edit::NewStops},
         };
         for (const auto& row : rows)
             QTest::addRow("%s %s", row.suffix, row.path)
