@@ -101,6 +101,8 @@ BENCHMARK(editPatternOverlay)
     ->Args({1024, 768})
     ->Args({2048, 1536})
     ->Args({4000, 3000})
+    // The most pixels a pattern may have, at the longest side it may have.
+    ->Args({32767, 2048})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
