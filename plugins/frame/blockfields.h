@@ -14,6 +14,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QPointF>
+#include <QVector>
 #include <QtEndian>
 
 #include <cmath>
@@ -187,10 +188,15 @@ private:
 
 // Writes fields, or only counts their bytes when it has no device: save()
 // runs the plug-in's writer once to learn the block size it must put first.
+// Given a list for them, it sets images aside there, shared, and writes only
+// their sizes: an editor compares parameters that way in a time that does not
+// grow with a pattern.
 class BlockWriter
 {
 public:
-    explicit BlockWriter(QIODevice* device) : mDevice(device) {}
+    explicit BlockWriter(QIODevice* device, QVector<QImage>* imagesAside = nullptr)
+        : mDevice(device), mImagesAside(imagesAside)
+    {}
 
     qint64 written() const { return mWritten; }
 
@@ -234,6 +240,10 @@ public:
     {
         writeInt32(image.width());
         writeInt32(image.height());
+        if (mImagesAside) {
+            mImagesAside->append(image);
+            return;
+        }
         for (int y = 0; y < image.height(); ++y) {
             const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
             if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -254,6 +264,7 @@ private:
     }
 
     QIODevice* mDevice;
+    QVector<QImage>* mImagesAside;
     qint64 mWritten = 0;
 };
 

@@ -19,6 +19,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QString>
+#include <QVector>
 #include <QtEndian>
 
 #include <QSignalBlocker>
@@ -191,6 +192,26 @@ public:
     QHash<QString, QString> info() override { return transformationInfo(Derived::Description); }
 };
 
+// What a template keeps of a transformation, its images set aside rather
+// than written: taking one costs the same whatever the size of a pattern.
+struct ParameterSketch
+{
+    // The block's fields, an image's width and height without its pixels.
+    QByteArray fields;
+    QVector<QImage> images;
+};
+
+template <class Transformation>
+ParameterSketch sketchParameters(const Transformation& transformation)
+{
+    ParameterSketch sketch;
+    QBuffer buffer(&sketch.fields);
+    buffer.open(QIODevice::WriteOnly);
+    BlockWriter out(&buffer, &sketch.images);
+    transformation.writeFields(out);
+    return sketch;
+}
+
 // A value shown on a control without running the control's handler: the
 // handler that shows it stores the edit itself.
 template <class Control, class Value>
@@ -226,7 +247,7 @@ public:
         mTransformation = dynamic_cast<Transformation*>(transformation);
         if (!mTransformation)
             return;
-        mReported = parameterBlock(*mTransformation);
+        mReported = sketchParameters(*mTransformation).fields;
         static_cast<Editor*>(this)->loadControls();
     }
     ITransformation* transformation() override { return mTransformation; }
@@ -240,16 +261,22 @@ protected:
     // showing the values already held reports nothing. With no
     // transformation attached an edit changes nothing and reports nothing.
     // This is the only place an editor reports from.
+    //
+    // The fields are compared with those of the last report, as the curve
+    // editors move a knot in the transformation before they store. Images
+    // change only in a write, so they are compared across it and the editor
+    // keeps none: the same image is equal at once, another one by its pixels.
     template <class Write>
     void store(Write write)
     {
         if (!mTransformation)
             return;
+        const QVector<QImage> imagesBefore = sketchParameters(*mTransformation).images;
         write(*mTransformation);
-        QByteArray now = parameterBlock(*mTransformation);
-        if (now == mReported)
+        ParameterSketch now = sketchParameters(*mTransformation);
+        if (now.fields == mReported && now.images == imagesBefore)
             return;
-        mReported = std::move(now);
+        mReported = std::move(now.fields);
         emit static_cast<Editor*>(this)->parametersChanged();
     }
 
@@ -265,15 +292,7 @@ protected:
     Transformation* mTransformation = nullptr;
 
 private:
-    static QByteArray parameterBlock(Transformation& transformation)
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        transformation.save(&buffer);
-        return buffer.data();
-    }
-
-    // The block of the last report, or of the transformation as attached.
+    // The fields of the last report, or of the transformation as attached.
     QByteArray mReported;
 };
 

@@ -1,4 +1,7 @@
 #include "editorfixture.h"
+#include "testsupport.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/imagebutton.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -11,7 +14,9 @@
 using namespace filterplugintest;
 
 namespace {
-enum class Edit { Click, StepUp, StepDown };
+// NewStops and NewPattern give the shared library's gradient and image
+// buttons a value the transformation does not hold, as their dialogs do.
+enum class Edit { Click, StepUp, StepDown, NewStops, NewPattern };
 }
 Q_DECLARE_METATYPE(Edit)
 
@@ -30,6 +35,19 @@ QWidget* control(EditorFixture& f, const QString& path)
 // What the control shows, to check that the edit changed something.
 QVariant shown(QWidget* widget)
 {
+    using korvadesk::common::widgets::GradientButton;
+    using korvadesk::common::widgets::ImageButton;
+    if (auto* button = qobject_cast<ImageButton*>(widget)) {
+        const QImage image = button->image();
+        return QVariantList{image.size(),
+                            QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()))};
+    }
+    if (auto* button = qobject_cast<GradientButton*>(widget)) {
+        QVariantList stops;
+        for (const QGradientStop& stop : button->gradientStops())
+            stops << stop.first << stop.second;
+        return stops;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->isChecked();
     if (auto* slider = qobject_cast<QAbstractSlider*>(widget))
@@ -46,10 +64,36 @@ QVariant shown(QWidget* widget)
 // One edit as the user makes it: a click, or one step of the arrow keys.
 void edit(QWidget* widget, Edit how)
 {
-    if (how == Edit::Click)
+    using korvadesk::common::widgets::GradientButton;
+    using korvadesk::common::widgets::ImageButton;
+    switch (how) {
+    case Edit::Click:
         qobject_cast<QAbstractButton*>(widget)->click();
-    else
+        return;
+    case Edit::StepUp:
+    case Edit::StepDown:
         QTest::keyClick(widget, how == Edit::StepUp ? Qt::Key_Up : Qt::Key_Down);
+        return;
+    case Edit::NewStops:
+        qobject_cast<GradientButton*>(widget)->setGradientStops({{0.0, QColor(1, 2, 3)}, {1.0, QColor(4, 5, 6)}});
+        return;
+    case Edit::NewPattern: {
+        QImage pattern(3, 2, QImage::Format_ARGB32);
+        pattern.fill(0x80102030u);
+        qobject_cast<ImageButton*>(widget)->setImage(pattern);
+        return;
+    }
+    }
+}
+
+// A pattern of `size` whose pixels all differ from each other.
+QImage varied(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | quint32(y) << 8 | quint32(x));
+    return image;
 }
 
 } // namespace
@@ -126,6 +170,8 @@ private slots:
             {"gradientoverlay", "mSpinTranslationY", Edit::StepUp},
             {"patternoverlay", "mBlendingOptionsWidget/mComboBlendMode", Edit::StepDown},
             {"patternoverlay", "mSpinRotation", Edit::StepUp},
+            {"patternoverlay", "mButtonPattern", Edit::NewPattern},
+            {"gradientmap", "mGradientButton", Edit::NewStops},
         };
         for (const auto& row : rows)
             QTest::addRow("%s %s", row.suffix, row.path)
@@ -180,6 +226,69 @@ private slots:
         QVERIFY(shown(target).toBool());
         QCOMPARE(f.emitted(), 0);
         QCOMPARE(f.block(), block);
+    }
+
+    // A pattern is compared by its pixels, not by the image that holds
+    // them: the same pixels in another image change nothing, one pixel or
+    // the size does.
+    void patternCountsByItsPixels_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QImage>("next");
+        QTest::addColumn<bool>("changes");
+
+        const QImage held = varied(QSize(5, 3));
+        QImage pixel = held.copy();
+        pixel.setPixel(4, 2, 0x00FFFFFFu);
+        for (const char* suffix : {"stroke", "patternoverlay"}) {
+            QTest::addRow("%s a copy", suffix) << suffix << held.copy() << false;
+            QTest::addRow("%s the same as RGB32", suffix)
+                << suffix << held.convertToFormat(QImage::Format_RGB32) << false;
+            QTest::addRow("%s one pixel", suffix) << suffix << pixel << true;
+            QTest::addRow("%s another size", suffix) << suffix << held.copy(0, 0, 5, 2) << true;
+        }
+    }
+
+    void patternCountsByItsPixels()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QImage, next);
+        QFETCH(bool, changes);
+
+        EditorFixture f(suffix);
+        f.attach();
+        auto* button = f.child<korvadesk::common::widgets::ImageButton>();
+        QVERIFY(button);
+        button->setImage(varied(QSize(5, 3)));
+        const QByteArray block = f.block();
+        f.emitted();
+        button->setImage(next);
+        QCOMPARE(f.emitted(), changes ? 1 : 0);
+        QCOMPARE(f.block() != block, changes);
+    }
+
+    // An edit beside a large pattern costs what it costs beside a small one:
+    // the pattern's pixels are neither written nor copied per edit (written
+    // out whole, they took about half a second a step at 4000 x 3000). Ten
+    // steps, with room for a hundred times what they take.
+    void anEditCostsTheSameBesideALargePattern()
+    {
+        EditorFixture f(QStringLiteral("patternoverlay"));
+        f.attach();
+        QImage large(4000, 3000, QImage::Format_ARGB32);
+        large.fill(0xFF336699u);
+        f.child<korvadesk::common::widgets::ImageButton>()->setImage(large);
+        auto* slider
+            = qobject_cast<QAbstractSlider*>(control(f, QStringLiteral("mBlendingOptionsWidget/mSliderOpacity")));
+        QVERIFY(slider);
+        f.emitted();
+        const qint64 start = korvatest::threadCpuNanoseconds();
+        for (int step = 0; step < 10; ++step)
+            slider->triggerAction(step % 2 ? QAbstractSlider::SliderSingleStepAdd
+                                           : QAbstractSlider::SliderSingleStepSub);
+        const qint64 elapsed = korvatest::threadCpuNanoseconds() - start;
+        QCOMPARE(f.emitted(), 10);
+        QVERIFY2(elapsed < 500 * 1000 * 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed / 1000000)));
     }
 
     // The image buttons announce every image they are given; storing the
