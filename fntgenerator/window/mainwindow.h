@@ -59,20 +59,20 @@ public:
     // character group is chosen). Idle until construction has finished.
     void refreshPreview();
 
-    // A TemplateResult: Done, or CannotOpen when the file
-    // could not be written (an existing file is kept), with the system's
-    // error number in `error` when one is given (0 when a transformation
-    // could not store its parameters).
-    int saveTemplate(const QString& fileName, int* error = nullptr);
-    // A TemplateResult: Done; DoneWithOtherFamily when the stored family is
-    // not installed; CannotOpen, BadMagic, BadVersion or Corrupt, with what
-    // is wrong with the file in `problem` when given; NoMemory when memory
-    // ran out (the chains may then be read in part).
-    // On any other negative result nothing of the window has changed.
+    // Done; CannotOpen when the file could not be made, CannotWrite when
+    // writing it or putting it in place failed; either way an existing file
+    // is kept, with the system's error number in `error` when one is given
+    // (0 when a transformation could not store its parameters).
+    TemplateResult saveTemplate(const QString& fileName, int* error = nullptr);
+    // Done; DoneWithOtherFamily when the stored family is not installed;
+    // CannotOpen, BadMagic, BadVersion or Corrupt, with what is wrong with
+    // the file in `problem` when given; NoMemory when memory ran out (the
+    // chains may then be read in part).
+    // On any other failure nothing of the window has changed.
     // The form then shows, and the generator and the next template take, the
     // installed family that the font box shows for the stored one, which
     // goes to `storedFamily`.
-    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr, QString* problem = nullptr);
+    TemplateResult loadTemplate(const QString& fileName, QString* storedFamily = nullptr, QString* problem = nullptr);
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
