@@ -134,7 +134,6 @@ private slots:
     void On_listStrokeTransformations_currentRowChanged(QModelIndex current, QModelIndex previous);
     void On_listFillTransformations_itemToggled(QModelIndex index);
     void On_listStrokeTransformations_itemToggled(QModelIndex index);
-    void On_generator_started();
     void On_previewGenerator_started();
     void On_previewGenerator_fntGenerated(Fnt* fnt);
     void On_generator_fntGenerated(Fnt* fnt);

@@ -162,12 +162,9 @@ void MainWindow::startFontOutput()
     }
     delete generator;
     generator = previewGenerator.clone();
-    connect(generator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_generator_fntGenerated(Fnt*)));
-    connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
-    connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
-    connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
-
-    // Reports beyond those four are connected by function.
+    connect(generator, &FntGenerator::fntGenerated, this, &MainWindow::On_generator_fntGenerated);
+    connect(generator, &FntGenerator::fntGenerationAborted, this, &MainWindow::On_generator_fntGenerationAborted);
+    connect(generator, &FntGenerator::fntGenerationRestarted, this, &MainWindow::On_generator_fntGenerationRestarted);
     connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
     connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
     // Everything the file is made of is taken now, so that changes to the
@@ -208,9 +205,6 @@ void MainWindow::endFontOutput(const QString& failure)
     if (closeAfterOutput)
         close();
 }
-
-void MainWindow::On_generator_started()
-{}
 
 void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 {
