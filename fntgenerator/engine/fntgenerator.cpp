@@ -93,9 +93,15 @@ QString everyWindows1252Character()
     return fromWindows1252(codes);
 }
 
-QString noThreadMessage()
+GenerationFailure noThreadsFailure()
 {
-    return FntGenerator::tr("The system could not start the threads needed to generate the font.");
+    return {GenerationFailureKind::NoThreads,
+            FntGenerator::tr("The system could not start the threads needed to generate the font.")};
+}
+
+GenerationFailure noMemoryFailure()
+{
+    return {GenerationFailureKind::NoMemory, FntGenerator::noMemoryMessage()};
 }
 
 using korvadesk::common::imageproc::StepContext;
@@ -103,12 +109,13 @@ using korvadesk::common::imageproc::StepFailure;
 
 // Why a step failed, for the user: only memory that ran out is told as
 // such; anything else is an internal failure with its own text.
-QString stepFailureMessage(StepFailure failure, const QString& step, const char* what)
+GenerationFailure stepFailure(StepFailure failure, const QString& step, const char* what)
 {
     if (failure == StepFailure::OutOfMemory)
-        return FntGenerator::noMemoryMessage();
-    return FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
-        .arg(step, QString::fromLocal8Bit(what));
+        return noMemoryFailure();
+    return {GenerationFailureKind::StepFailed,
+            FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
+                .arg(step, QString::fromLocal8Bit(what))};
 }
 
 QString stepName(ITransformation* transformation)
@@ -119,13 +126,13 @@ QString stepName(ITransformation* transformation)
 
 // Inside a catch block on a lane or the worker: the cause the exception
 // being handled gives the pass.
-QString exceptionMessage()
+GenerationFailure exceptionFailure()
 {
     char what[sizeof StepContext::what];
     const StepFailure failure = korvadesk::common::imageproc::classifyCurrentException(what, int(sizeof what));
     if (failure == StepFailure::OutOfMemory)
         clearGlyphCache(); // the next pass may need what it holds
-    return stepFailureMessage(failure, FntGenerator::tr("the generator"), what);
+    return stepFailure(failure, FntGenerator::tr("the generator"), what);
 }
 
 // One output glyph: rendered, stroked, through both chains and composed.
@@ -136,14 +143,14 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
                     const std::function<bool()>& stopRequested, LaneWorkspace& workspace, const StepContext& context,
-                    QString& failure)
+                    GenerationFailure& failure)
 {
     // A step that made nothing says why in the step context; without a
     // recorded failure it refused its input (a stroke width or a glyph
     // beyond what the band enlarges), and the pass ends as aborted.
     const auto madeNothing = [&](const QString& step) -> FntGlyph* {
         if (context.failure != StepFailure::None && !stopRequested())
-            failure = stepFailureMessage(context.failure, step, context.what);
+            failure = stepFailure(context.failure, step, context.what);
         return nullptr;
     };
 
@@ -173,10 +180,10 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
               case ChainOutcome::Finished:
                   return true;
               case ChainOutcome::GlyphTooLarge:
-                  failure = glyphTooLargeMessage(isStrokeChain);
+                  failure = {GenerationFailureKind::GlyphTooLarge, glyphTooLargeMessage(isStrokeChain)};
                   return false;
               case ChainOutcome::StepFailed:
-                  failure = stepFailureMessage(context.failure, stepName(failedStep), context.what);
+                  failure = stepFailure(context.failure, stepName(failedStep), context.what);
                   return false;
               case ChainOutcome::Interrupted:
                   break;
@@ -304,6 +311,7 @@ FntGenerator::FntGenerator(QObject* parent)
     // back in glyph after glyph.
     prepareProcessForGenerators();
     qRegisterMetaType<Fnt*>("Fnt*");
+    qRegisterMetaType<GenerationFailureKind>("GenerationFailureKind");
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -380,7 +388,12 @@ void FntGenerator::generate(const QString& newText)
         mPassActive = false;
         mPendingRequest.reset();
         QMetaObject::invokeMethod(
-            this, [this] { emit fntGenerationFailed(noThreadMessage()); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                const GenerationFailure failure = noThreadsFailure();
+                emit fntGenerationFailed(failure.message, failure.kind);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -448,24 +461,24 @@ void FntGenerator::run()
             mStopSteps = abort || restart;
         }
         std::unique_ptr<Fnt> output;
-        QString failure;
+        GenerationFailure failure;
         try {
             if (request && !interrupted())
                 output.reset(renderPass(*request, failure));
         } catch (const std::bad_alloc&) {
             output.reset();
             clearGlyphCache(); // the next pass may need what it holds
-            failure = FntGenerator::noMemoryMessage();
+            failure = noMemoryFailure();
         } catch (const std::system_error&) {
             output.reset();
-            failure = noThreadMessage();
+            failure = noThreadsFailure();
         } catch (...) {
             output.reset();
-            failure = exceptionMessage();
+            failure = exceptionFailure();
         }
 
         GeneratorLocker locker(&mutex);
-        if (!abort && !restart && !failure.isEmpty()) {
+        if (!abort && !restart && failure.isFailure()) {
             // Failed for want of memory or threads, or a chain that only
             // grows: the owner hears why. A restart or abort asked for
             // meanwhile decides instead, as the pass did not finish anyway.
@@ -475,8 +488,8 @@ void FntGenerator::run()
             output.reset();
             request.reset();
             // Once per pass, however many lanes met the cause.
-            qWarning("Font generation failed: %s", qPrintable(failure));
-            emit fntGenerationFailed(failure);
+            qWarning("Font generation failed: %s", qPrintable(failure.message));
+            emit fntGenerationFailed(failure.message, failure.kind);
             return;
         }
         if (abort || (!output && !restart)) {
@@ -520,7 +533,7 @@ void FntGenerator::deliverFinished()
         emit fntGenerated(fnt.release());
 }
 
-Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
+Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& failure)
 {
     const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
     if (selection.isEmpty())
@@ -562,10 +575,10 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex failureMutex;
-    auto fail = [&](const QString& cause) {
-        if (!cause.isEmpty()) {
+    auto fail = [&](const GenerationFailure& cause) {
+        if (cause.isFailure()) {
             std::lock_guard<std::mutex> lock(failureMutex);
-            if (failure.isEmpty())
+            if (!failure.isFailure())
                 failure = cause;
         }
         failed = true;
@@ -600,7 +613,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
                 if (index >= selection.size())
                     return;
                 const uchar code = uchar(selection.at(index));
-                QString cause;
+                GenerationFailure cause;
                 std::unique_ptr<FntGlyph> glyph(makeGlyph(font, fontKey, code, request, fillChain, strokeChain,
                                                           stopRequested, workspace, context, cause));
                 if (!glyph) {
@@ -616,11 +629,11 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, QString& failure)
             }
         } catch (const std::bad_alloc&) {
             clearGlyphCache(); // the next pass may need what it holds
-            fail(FntGenerator::noMemoryMessage());
+            fail(noMemoryFailure());
         } catch (const std::system_error&) {
-            fail(noThreadMessage());
+            fail(noThreadsFailure());
         } catch (...) {
-            fail(exceptionMessage()); // OpenCV's "no memory" counts as memory
+            fail(exceptionFailure()); // OpenCV's "no memory" counts as memory
         }
     });
     if (failed || interrupted())

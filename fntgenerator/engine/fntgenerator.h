@@ -2,6 +2,7 @@
 #define FNTGENERATOR_H
 
 #include "engine/fnt.h"
+#include "engine/generationfailure.h"
 #include "engine/pluginregistry.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ public:
     // them: the codes of the enabled groups and the space, which every set
     // holds for its width. 0 when no code is selected.
     static int passGlyphCount(const QString& text, int characterGroups);
-    // The cause fntGenerationFailed gives when memory ran out.
+    // The cause fntGenerationFailed gives with NoMemory.
     static QString noMemoryMessage();
 
     QString fontFamily;
@@ -82,9 +83,9 @@ signals:
     void fntGenerationRestarted();
     // The pass ended without a result for a cause the user must hear of (no
     // memory, no thread, a glyph that a chain enlarges beyond any sensible
-    // size), told in a sentence for a message box. Emitted instead of
-    // fntGenerationAborted.
-    void fntGenerationFailed(const QString& cause);
+    // size), told in a sentence for a message box, and what kind of cause it
+    // is. Emitted instead of fntGenerationAborted.
+    void fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
     // From the lanes while a pass runs: how many of its glyphs are done, of
     // passGlyphCount().
     // Rising, at most a few dozen times a second, always for the last glyph.
@@ -97,7 +98,7 @@ protected:
 
 private:
     std::unique_ptr<PassRequest> takeRequestSnapshot() const;
-    Fnt* renderPass(const PassRequest& request, QString& failure);
+    Fnt* renderPass(const PassRequest& request, GenerationFailure& failure);
     bool interrupted() const { return abort || restart; }
     void waitForWorker();
     // On the owner's thread: hands the oldest finished set to the receiver.

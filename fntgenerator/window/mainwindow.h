@@ -141,7 +141,7 @@ private slots:
     void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
-    void On_previewGenerator_fntGenerationFailed(const QString& cause);
+    void On_previewGenerator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
     void On_generator_fntGenerationFailed(const QString& cause);
     void On_generator_glyphsDone(int done, int total);
 
@@ -227,6 +227,8 @@ private:
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();
     static QString previewTooLargeMessage();
+    // Tells why the preview could not be made for the current settings.
+    void showPreviewFailure(GenerationFailureKind kind, const QString& cause);
     static QString previewNoMemoryMessage();
 
     Ui::MainWindow* ui;

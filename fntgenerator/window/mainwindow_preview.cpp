@@ -116,14 +116,18 @@ void MainWindow::On_previewGenerator_fntGenerationAborted()
     previewWindow->showLoadingIcon(false);
 }
 
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure, GenerationFailureKind kind)
+{
+    // The generator speaks of the font; here it was the preview.
+    showPreviewFailure(kind, kind == GenerationFailureKind::NoMemory ? previewNoMemoryMessage() : failure);
+}
+
 // The settings are not at fault as they would be for an abort, the chain
 // or the machine is: the last preview stays, and the user hears why once,
 // not at every restart that meets the same cause while the chain is fixed.
-void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure)
+void MainWindow::showPreviewFailure(GenerationFailureKind, const QString& cause)
 {
     previewWindow->showLoadingIcon(false);
-    // The generator speaks of the font; here it was the preview.
-    const QString cause = failure == FntGenerator::noMemoryMessage() ? previewNoMemoryMessage() : failure;
     if (cause == previewFailureShown)
         return;
     previewFailureShown = cause;
@@ -152,7 +156,7 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
     // as for a pass that failed, the last preview stays and the user hears
     // why once.
     if (image.isNull() && stripShowsGlyphs(glyphs.get(), text)) {
-        On_previewGenerator_fntGenerationFailed(previewTooLargeMessage());
+        showPreviewFailure(GenerationFailureKind::NoMemory, previewTooLargeMessage());
         return;
     }
     previewFailureShown.clear();

@@ -46,10 +46,12 @@ struct Outcome
                          [this] { events.append(QStringLiteral("aborted")); });
         QObject::connect(generator, &FntGenerator::fntGenerationRestarted, &receiver,
                          [this] { events.append(QStringLiteral("restarted")); });
-        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver, [this](const QString& cause) {
-            causes.append(cause);
-            events.append(QStringLiteral("failed"));
-        });
+        QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver,
+                         [this](const QString& cause, GenerationFailureKind kind) {
+                             causes.append(cause);
+                             kinds.append(kind);
+                             events.append(QStringLiteral("failed"));
+                         });
     }
 
     bool ended() const
@@ -65,6 +67,7 @@ struct Outcome
     std::vector<std::unique_ptr<Fnt>> glyphSets;
     QStringList events;
     QStringList causes;
+    QList<GenerationFailureKind> kinds;
 };
 
 QList<int> codesOf(const Fnt* fnt)
@@ -470,6 +473,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QCOMPARE(TestTransformation::applyCount.load(), 2); // nothing after the step beyond the bound
+        QCOMPARE(outcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::GlyphTooLarge});
         QVERIFY2(outcome.causes.first().contains(QString::number(MaximumGlyphSide)),
                  qPrintable(outcome.causes.first()));
         QVERIFY2(outcome.causes.first().contains(chainName), qPrintable(outcome.causes.first()));
@@ -571,6 +575,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QVERIFY2(outcome.causes.first().contains(QLatin1String("memory")), qPrintable(outcome.causes.first()));
+        QCOMPARE(outcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::NoMemory});
         TestTransformation::refuseMemory = false;
         generator->generate(QStringLiteral("Ok"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, korvatest::kWideTimeoutMs);
