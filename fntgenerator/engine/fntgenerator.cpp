@@ -487,8 +487,8 @@ void FntGenerator::run()
             locker.unlock();
             output.reset();
             request.reset();
-            // Once per pass, however many lanes met the cause.
-            qWarning("Font generation failed: %s", qPrintable(failure.message));
+            // Once per pass, however many lanes met the cause. The owner
+            // tells the user; nothing goes to the terminal.
             emit fntGenerationFailed(failure.message, failure.kind);
             return;
         }

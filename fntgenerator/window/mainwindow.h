@@ -193,6 +193,9 @@ private:
     void setCharacterGroup(int bit, bool checked);
     void refreshOnGeometryChange();
     void refreshOnChainChange(const ChainPage& page);
+    // Every change of what the preview renders passes here, whether or not
+    // it renders the preview again.
+    void previewSettingsChanged();
     QString previewText() const;
     QString previewBlankReason() const;
     void explainLeftOutCharacters();
@@ -227,7 +230,8 @@ private:
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();
     static QString previewTooLargeMessage();
-    // Tells why the preview could not be made for the current settings.
+    // Shows why the preview could not be made in its place, and keeps it
+    // in previewFailure when the settings are those of the failed pass.
     void showPreviewFailure(GenerationFailureKind kind, const QString& cause);
     static QString previewNoMemoryMessage();
 
@@ -255,9 +259,14 @@ private:
     FntGeneratorTransformationsListModel strokeTransformationsModel;
     FntGenerator previewGenerator;
     FntGenerator* generator = nullptr;
-    // The cause of the preview's last failure, told once: restarts that
-    // fail the same way while the user edits do not tell it again.
-    QString previewFailureShown;
+    // Why the preview could not be made for the current settings: kind
+    // None while it could, or while no pass for them has ended yet. Any
+    // change of the settings, the chains or the preview text clears it; a
+    // pass asked for with the current settings sets it when it fails.
+    GenerationFailure previewFailure;
+    // The pass asked for last has the current settings: no change has come
+    // since, and its failure is theirs.
+    bool previewPassCurrent = false;
     QString outputFileName;
     // The output file's temporary file, made before the run renders: a
     // target that cannot be written is told at once, not after the glyphs.

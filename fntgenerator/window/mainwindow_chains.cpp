@@ -76,6 +76,7 @@ void MainWindow::setEmptyChainLabel(const ChainPage& page)
 
 void MainWindow::refreshOnChainChange(const ChainPage& page)
 {
+    previewSettingsChanged();
     if (page.autoRefresh->isChecked())
         refreshPreview();
 }

@@ -141,6 +141,7 @@ void MainWindow::copyFormToGenerator()
 
 void MainWindow::refreshOnGeometryChange()
 {
+    previewSettingsChanged();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked())
         refreshPreview();
 }

@@ -36,8 +36,10 @@ void MainWindow::refreshPreview()
     if (previewWindow->isHidden() && !isHidden())
         previewWindow->show();
     explainLeftOutCharacters();
+    previewFailure = GenerationFailure();
     const QString blank = previewBlankReason();
     previewWindow->setPlaceholderText(blank);
+    previewPassCurrent = blank.isEmpty();
     if (blank.isEmpty()) {
         previewGenerator.generate(previewText());
         return;
@@ -46,6 +48,12 @@ void MainWindow::refreshPreview()
     // a new setting, and its end switches the loading icon off.
     previewGenerator.requestStop();
     previewWindow->setImage(QImage());
+}
+
+void MainWindow::previewSettingsChanged()
+{
+    previewFailure = GenerationFailure();
+    previewPassCurrent = false;
 }
 
 // The preview shows only characters that a font file can hold, and of those
@@ -122,16 +130,19 @@ void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure,
     showPreviewFailure(kind, kind == GenerationFailureKind::NoMemory ? previewNoMemoryMessage() : failure);
 }
 
-// The settings are not at fault as they would be for an abort, the chain
-// or the machine is: the last preview stays, and the user hears why once,
-// not at every restart that meets the same cause while the chain is fixed.
-void MainWindow::showPreviewFailure(GenerationFailureKind, const QString& cause)
+// As for a preview that cannot be rendered at all: the glyphs of other
+// settings must not stay on show as if they were the result, and the cause
+// stays in view in their place, for every pass that fails, until a pass
+// succeeds or the next refresh. A message box at each failing edit would
+// stand in the way; one only the first time would leave later failures
+// unexplained.
+void MainWindow::showPreviewFailure(GenerationFailureKind kind, const QString& cause)
 {
+    if (previewPassCurrent)
+        previewFailure = GenerationFailure{kind, cause};
+    previewWindow->setImage(QImage());
+    previewWindow->setPlaceholderText(cause);
     previewWindow->showLoadingIcon(false);
-    if (cause == previewFailureShown)
-        return;
-    previewFailureShown = cause;
-    informUser(cause);
 }
 
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
@@ -141,7 +152,6 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
     // emptied, ends after the preview was cleared; nothing is asked for
     // after it.
     if (!glyphs || !previewBlankReason().isEmpty()) {
-        previewFailureShown.clear();
         previewWindow->showLoadingIcon(false);
         return;
     }
@@ -153,13 +163,12 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
         image = QImage();
     }
     // The glyphs were made, but not the picture of them all side by side:
-    // as for a pass that failed, the last preview stays and the user hears
-    // why once.
+    // as for a pass that failed.
     if (image.isNull() && stripShowsGlyphs(glyphs.get(), text)) {
         showPreviewFailure(GenerationFailureKind::NoMemory, previewTooLargeMessage());
         return;
     }
-    previewFailureShown.clear();
+    previewFailure = GenerationFailure();
     previewWindow->setImage(image);
     previewWindow->showLoadingIcon(false);
 }

@@ -179,6 +179,8 @@ TemplateResult MainWindow::loadTemplateFile(const QString& fileName, QString* st
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
 
+    // The chains change without the handlers of an edit.
+    previewSettingsChanged();
     const ChainPage fill = fillPage();
     const ChainPage stroke = strokePage();
     setEmptyChainLabel(fill);
