@@ -24,13 +24,14 @@ PreviewWidget::PreviewWidget(QWidget* parent)
     , mLoadingIconShadow(QStringLiteral(":/misc/loadingwheel-shadow"))
 {
     // A plain widget unless it scrolls: no frame, no keyboard stop, no
-    // background of its own (the checkerboard may be transparent).
+    // background of its own (the checkerboard may be transparent). The bars
+    // show as needed, that is never while the ranges are empty.
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     createBackgroundImage();
     mLoadingIconTimer->setInterval(25);
     connect(mLoadingIconTimer, &QTimer::timeout, this, &PreviewWidget::onLoadingIconTimerTimeOut);
@@ -101,44 +102,22 @@ bool PreviewWidget::scrolls() const
     return mScrollable && !mAutoSize && !mUseUserCenter && !mImage.isNull();
 }
 
-// The viewport's size as the bars leave it, also before a hidden widget
-// has laid out its viewport.
-QSize PreviewWidget::viewportSize() const
-{
-    QSize size = contentsRect().size();
-    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        size.rwidth() -= verticalScrollBar()->sizeHint().width();
-    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        size.rheight() -= horizontalScrollBar()->sizeHint().height();
-    return size.expandedTo(QSize(0, 0));
-}
-
-// A bar takes room from the other direction, which may then need its bar
-// as well. The bars are switched on and off here rather than as needed, so
-// that they stand as they should as soon as this returns.
+// As QScrollArea does for a widget of fixed size: the ranges follow the
+// viewport as the bars leave it now, the bars come and go with the ranges,
+// and each change of the viewport sets the ranges again (resizeEvent). An
+// image that fits the whole widget needs no bar, whichever are shown.
 void PreviewWidget::updateScrollBars()
 {
-    const QSize whole = contentsRect().size();
-    const int horizontalExtent = horizontalScrollBar()->sizeHint().height();
-    const int verticalExtent = verticalScrollBar()->sizeHint().width();
-    bool horizontal = false;
-    bool vertical = false;
-    if (scrolls()) {
-        for (int pass = 0; pass < 2; ++pass) {
-            horizontal = mImage.width() > whole.width() - (vertical ? verticalExtent : 0);
-            vertical = mImage.height() > whole.height() - (horizontal ? horizontalExtent : 0);
-        }
-    }
-    const int viewWidth = qMax(0, whole.width() - (vertical ? verticalExtent : 0));
-    const int viewHeight = qMax(0, whole.height() - (horizontal ? horizontalExtent : 0));
-    horizontalScrollBar()->setRange(0, horizontal ? mImage.width() - viewWidth : 0);
-    verticalScrollBar()->setRange(0, vertical ? mImage.height() - viewHeight : 0);
-    horizontalScrollBar()->setPageStep(qMax(1, viewWidth));
-    verticalScrollBar()->setPageStep(qMax(1, viewHeight));
-    horizontalScrollBar()->setSingleStep(qMax(1, viewWidth / 20));
-    verticalScrollBar()->setSingleStep(qMax(1, viewHeight / 20));
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const QSize content = scrolls() ? mImage.size() : QSize(0, 0);
+    const QSize whole = maximumViewportSize();
+    const QSize view
+        = content.width() <= whole.width() && content.height() <= whole.height() ? whole : viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, content.width() - view.width()));
+    verticalScrollBar()->setRange(0, qMax(0, content.height() - view.height()));
+    horizontalScrollBar()->setPageStep(qMax(1, view.width()));
+    verticalScrollBar()->setPageStep(qMax(1, view.height()));
+    horizontalScrollBar()->setSingleStep(qMax(1, view.width() / 20));
+    verticalScrollBar()->setSingleStep(qMax(1, view.height() / 20));
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent* event)
@@ -322,7 +301,7 @@ QRect PreviewWidget::imageRect() const
 {
     if (mImage.isNull())
         return QRect();
-    const QSize viewport = viewportSize();
+    const QSize viewport = this->viewport()->size();
     const qint64 W = viewport.width();
     const qint64 H = viewport.height();
     const qint64 iw = mImage.width();
@@ -362,7 +341,7 @@ QRect PreviewWidget::imageRect() const
 
 void PreviewWidget::paintEvent(QPaintEvent*)
 {
-    const QSize viewport = viewportSize();
+    const QSize viewport = this->viewport()->size();
     const int W = viewport.width();
     const int H = viewport.height();
     QPainter painter(this->viewport());

@@ -22,7 +22,7 @@ class DropShadow;
 // into the widget or placed by a user-chosen centre, with an optional
 // animated loading wheel, drop shadow and thin border. The picture is
 // painted in the scroll area's viewport; while the widget does not scroll
-// its bars are off and the viewport is the whole widget.
+// it has no bars and the viewport is the whole widget.
 class KORVADESK_COMMON_EXPORT PreviewWidget : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -96,7 +96,6 @@ private:
     void repaintNow();
     void repaintLoadingIcon();
     bool scrolls() const;
-    QSize viewportSize() const;
     void updateScrollBars();
 
     QColor mBackgroundColor1;

@@ -45,20 +45,7 @@ struct FntGenerator::PassRequest
     int spaceWidth = 0;
 };
 
-// Why a pass ended without a result: the text for the user and its kind.
-// Empty while nothing failed.
-struct FntGenerator::Failure
-{
-    QString text;
-    FailureKind kind = FailureKind::Other;
-
-    bool isEmpty() const { return text.isEmpty(); }
-};
-
 namespace {
-
-using Failure = FntGenerator::Failure;
-using FailureKind = FntGenerator::FailureKind;
 
 QFont makeFont(const FntGenerator::PassRequest& request)
 {
@@ -84,17 +71,17 @@ QString glyphFontKey(const FntGenerator::PassRequest& request)
         + QLatin1Char(request.antialias ? '1' : '0') + separator + request.fontFamily;
 }
 
-Failure glyphTooLarge(bool strokeChain)
+GenerationFailure glyphTooLarge(bool strokeChain)
 {
-    return {strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
+    return {GenerationFailureKind::GlyphTooLarge,
+            strokeChain ? FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the stroke transformations, so "
                                            "the font cannot be generated. Remove or reduce the transformations "
                                            "that enlarge it.")
                               .arg(MaximumGlyphSide)
                         : FntGenerator::tr("A glyph grew beyond %1 x %1 pixels in the fill transformations, so "
                                            "the font cannot be generated. Remove or reduce the transformations "
                                            "that enlarge it.")
-                              .arg(MaximumGlyphSide),
-            FailureKind::GlyphTooLarge};
+                              .arg(MaximumGlyphSide)};
 }
 
 // Every character a pass may render: shaping them all has the font system
@@ -107,28 +94,29 @@ QString everyWindows1252Character()
     return fromWindows1252(codes);
 }
 
-QString noThreadMessage()
+GenerationFailure noThreadsFailure()
 {
-    return FntGenerator::tr("The system could not start the threads needed to generate the font.");
+    return {GenerationFailureKind::NoThreads,
+            FntGenerator::tr("The system could not start the threads needed to generate the font.")};
+}
+
+GenerationFailure noMemoryFailure()
+{
+    return {GenerationFailureKind::NoMemory, FntGenerator::noMemoryMessage()};
 }
 
 using korvadesk::common::imageproc::StepContext;
 using korvadesk::common::imageproc::StepFailure;
 
-Failure noMemory()
-{
-    return {FntGenerator::noMemoryMessage(), FailureKind::NoMemory};
-}
-
 // Why a step failed, for the user: only memory that ran out is told as
 // such; anything else is an internal failure with its own text.
-Failure stepFailure(StepFailure failure, const QString& step, const char* what)
+GenerationFailure stepFailure(StepFailure failure, const QString& step, const char* what)
 {
     if (failure == StepFailure::OutOfMemory)
-        return noMemory();
-    return {FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
-                .arg(step, QString::fromLocal8Bit(what)),
-            FailureKind::Other};
+        return noMemoryFailure();
+    return {GenerationFailureKind::StepFailed,
+            FntGenerator::tr("The font cannot be generated: an effect failed: %1: %2")
+                .arg(step, QString::fromLocal8Bit(what))};
 }
 
 QString stepName(ITransformation* transformation)
@@ -139,7 +127,7 @@ QString stepName(ITransformation* transformation)
 
 // Inside a catch block on a lane or the worker: the cause the exception
 // being handled gives the pass.
-Failure exceptionFailure()
+GenerationFailure exceptionFailure()
 {
     char what[sizeof StepContext::what];
     const StepFailure failure = korvadesk::common::imageproc::classifyCurrentException(what, int(sizeof what));
@@ -156,7 +144,7 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
                     const std::vector<std::unique_ptr<ITransformation>>& fillChain,
                     const std::vector<std::unique_ptr<ITransformation>>& strokeChain,
                     const std::function<bool()>& stopRequested, LaneWorkspace& workspace, const StepContext& context,
-                    Failure& failure)
+                    GenerationFailure& failure)
 {
     // A step that made nothing says why in the step context; without a
     // recorded failure it refused its input (a stroke width or a glyph
@@ -256,13 +244,13 @@ public:
 
     // What the whole set would need, the glyphs counted so far standing for
     // the others.
-    Failure tooLarge() const
+    GenerationFailure tooLarge() const
     {
         std::lock_guard<std::mutex> lock(mMutex);
         const quint64 data = mEnd - mStart;
         const bool estimated = mCounted < mGlyphs;
         const quint64 needed = mStart + (estimated ? quint64(double(data) / mCounted * mGlyphs) : data);
-        return {fntTooLargeText(needed, estimated, mLimit), FailureKind::FileTooLarge};
+        return {GenerationFailureKind::FileTooLarge, fntTooLargeText(needed, estimated, mLimit)};
     }
 
 private:
@@ -372,7 +360,7 @@ FntGenerator::FntGenerator(QObject* parent)
     // back in glyph after glyph.
     prepareProcessForGenerators();
     qRegisterMetaType<Fnt*>("Fnt*");
-    qRegisterMetaType<FailureKind>();
+    qRegisterMetaType<GenerationFailureKind>("GenerationFailureKind");
     const QFont font = QApplication::font();
     fontFamily = font.family();
     fontPointSize = font.pointSizeF();
@@ -449,7 +437,12 @@ void FntGenerator::generate(const QString& newText)
         mPassActive = false;
         mPendingRequest.reset();
         QMetaObject::invokeMethod(
-            this, [this] { emit fntGenerationFailed(noThreadMessage(), FailureKind::Other); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                const GenerationFailure failure = noThreadsFailure();
+                emit fntGenerationFailed(failure.message, failure.kind);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -466,12 +459,6 @@ void FntGenerator::requestStop()
         return;
     abort = true;
     mStopSteps = true;
-}
-
-bool FntGenerator::passUnderWay()
-{
-    GeneratorLocker locker(&mutex);
-    return mPassActive;
 }
 
 bool FntGenerator::waitUntilEnded(int milliseconds)
@@ -523,24 +510,24 @@ void FntGenerator::run()
             mStopSteps = abort || restart;
         }
         std::unique_ptr<Fnt> output;
-        Failure failure;
+        GenerationFailure failure;
         try {
             if (request && !interrupted())
                 output.reset(renderPass(*request, failure));
         } catch (const std::bad_alloc&) {
             output.reset();
             clearGlyphCache(); // the next pass may need what it holds
-            failure = noMemory();
+            failure = noMemoryFailure();
         } catch (const std::system_error&) {
             output.reset();
-            failure = {noThreadMessage(), FailureKind::Other};
+            failure = noThreadsFailure();
         } catch (...) {
             output.reset();
             failure = exceptionFailure();
         }
 
         GeneratorLocker locker(&mutex);
-        if (!abort && !restart && !failure.isEmpty()) {
+        if (!abort && !restart && failure.isFailure()) {
             // Failed for want of memory or threads, or a chain that only
             // grows: the owner hears why. A restart or abort asked for
             // meanwhile decides instead, as the pass did not finish anyway.
@@ -549,9 +536,9 @@ void FntGenerator::run()
             locker.unlock();
             output.reset();
             request.reset();
-            // Once per pass, however many lanes met the cause.
-            qWarning("Font generation failed: %s", qPrintable(failure.text));
-            emit fntGenerationFailed(failure.text, failure.kind);
+            // Once per pass, however many lanes met the cause. The owner
+            // tells the user; nothing goes to the terminal.
+            emit fntGenerationFailed(failure.message, failure.kind);
             return;
         }
         if (abort || (!output && !restart)) {
@@ -595,7 +582,7 @@ void FntGenerator::deliverFinished()
         emit fntGenerated(fnt.release());
 }
 
-Fnt* FntGenerator::renderPass(const PassRequest& request, Failure& failure)
+Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& failure)
 {
     const QByteArray selection = selectCharacterCodes(request.text, request.characterGroups);
     if (selection.isEmpty())
@@ -637,10 +624,10 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, Failure& failure)
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex failureMutex;
-    auto fail = [&](const Failure& cause) {
-        if (!cause.isEmpty()) {
+    auto fail = [&](const GenerationFailure& cause) {
+        if (cause.isFailure()) {
             std::lock_guard<std::mutex> lock(failureMutex);
-            if (failure.isEmpty())
+            if (!failure.isFailure())
                 failure = cause;
         }
         failed = true;
@@ -678,7 +665,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, Failure& failure)
                 if (index >= selection.size())
                     return;
                 const uchar code = uchar(selection.at(index));
-                Failure cause;
+                GenerationFailure cause;
                 std::unique_ptr<FntGlyph> glyph(makeGlyph(font, fontKey, code, request, fillChain, strokeChain,
                                                           stopRequested, workspace, context, cause));
                 if (!glyph) {
@@ -698,9 +685,9 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, Failure& failure)
             }
         } catch (const std::bad_alloc&) {
             clearGlyphCache(); // the next pass may need what it holds
-            fail(noMemory());
+            fail(noMemoryFailure());
         } catch (const std::system_error&) {
-            fail({noThreadMessage(), FailureKind::Other});
+            fail(noThreadsFailure());
         } catch (...) {
             fail(exceptionFailure()); // OpenCV's "no memory" counts as memory
         }

@@ -2,6 +2,7 @@
 #define FNTGENERATOR_H
 
 #include "engine/fnt.h"
+#include "engine/generationfailure.h"
 #include "engine/pluginregistry.h"
 
 #include <QList>
@@ -31,20 +32,6 @@ class FntGenerator : public QThread
     Q_OBJECT
 
 public:
-    // What kind of cause ended a pass without a result: the owner tells
-    // the user the cause's text, and may act on its kind.
-    enum class FailureKind {
-        Other,
-        NoMemory,
-        // A chain enlarged a glyph beyond MaximumGlyphSide: the same glyph
-        // fails again with the same settings.
-        GlyphTooLarge,
-        // The glyphs' file data passed what the format can address
-        // (dataFormat.largestDataEnd).
-        FileTooLarge,
-    };
-    Q_ENUM(FailureKind)
-
     explicit FntGenerator(QObject* parent = nullptr);
     // Aborts a running pass, waits for the thread and deletes both chains.
     ~FntGenerator() override;
@@ -56,9 +43,6 @@ public:
     void stop();
     // Aborts a running pass without waiting; waitUntilEnded() then waits.
     void requestStop();
-    // Whether a pass runs or is asked for: a report that arrives meanwhile
-    // is of an earlier request.
-    bool passUnderWay();
     // Waits up to `milliseconds` for the thread; true when it has ended.
     bool waitUntilEnded(int milliseconds);
     // A new idle generator with the same parent, parameters and text, whose
@@ -68,7 +52,7 @@ public:
     // them: the codes of the enabled groups and the space, which every set
     // holds for its width. 0 when no code is selected.
     static int passGlyphCount(const QString& text, int characterGroups);
-    // The cause fntGenerationFailed gives when memory ran out.
+    // The cause fntGenerationFailed gives with NoMemory.
     static QString noMemoryMessage();
 
     QString fontFamily;
@@ -92,8 +76,6 @@ public:
     // What one pass renders: the parameters and copies of the enabled
     // transformations, taken on the owner's thread at generate().
     struct PassRequest;
-    // Why a pass ended without a result.
-    struct Failure;
 
 signals:
     void fntGenerated(Fnt* fnt);
@@ -101,9 +83,9 @@ signals:
     void fntGenerationRestarted();
     // The pass ended without a result for a cause the user must hear of (no
     // memory, no thread, a glyph that a chain enlarges beyond any sensible
-    // size, a font too large for its file), told in a sentence for a
-    // message box. Emitted instead of fntGenerationAborted.
-    void fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind);
+    // size), told in a sentence for a message box, and what kind of cause it
+    // is. Emitted instead of fntGenerationAborted.
+    void fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
     // From the lanes while a pass runs: how many of its glyphs are done, of
     // passGlyphCount().
     // Rising, at most a few dozen times a second, always for the last glyph.
@@ -116,7 +98,7 @@ protected:
 
 private:
     std::unique_ptr<PassRequest> takeRequestSnapshot() const;
-    Fnt* renderPass(const PassRequest& request, Failure& failure);
+    Fnt* renderPass(const PassRequest& request, GenerationFailure& failure);
     bool interrupted() const { return abort || restart; }
     void waitForWorker();
     // On the owner's thread: hands the oldest finished set to the receiver.

@@ -42,8 +42,8 @@ struct TemplateContents
     QVector<TemplateEntryRecord> strokeEntries;
 };
 
-// What reading or writing a template came to. loadTemplate() and
-// saveTemplate() return these values as numbers.
+// What reading or writing a template came to; loadTemplate() and
+// saveTemplate() return it.
 enum class TemplateResult {
     // Written; or read, and its font family is installed.
     Done = 1,
@@ -54,6 +54,9 @@ enum class TemplateResult {
     BadVersion = -3,
     // Cut short, or a size that does not fit in what is left of the file.
     Corrupt = -4,
+    // Opened for writing, but a write, or putting the file in place, failed
+    // (a full disk, a transformation that could not store its parameters).
+    CannotWrite = -5,
     // The window could not have the memory that reading it needs.
     NoMemory = -6,
 };

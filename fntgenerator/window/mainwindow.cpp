@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -60,6 +61,7 @@ constexpr int WindowFrameAllowance = 40;
 // sight.
 constexpr int ProgramCascadeStep = 32;
 
+using korvadesk::common::widgets::ColorButton;
 using korvadesk::common::widgets::DropShadow;
 
 // A group that paints nothing itself throws the shadow of its framed parts,
@@ -152,8 +154,8 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     ui->buttonBarGroup02->insertWidget(1, busyIndicator, 0);
 
     comboFontFamily = korvadesk::common::createFontComboBox(this);
-    connect(comboFontFamily, SIGNAL(currentFontChanged(QFont)), this,
-            SLOT(On_comboFontFamily_currentFontChanged(QFont)));
+    connect(comboFontFamily, &QFontComboBox::currentFontChanged, this,
+            &MainWindow::On_comboFontFamily_currentFontChanged);
     ui->layoutComboFontFamily->addWidget(comboFontFamily, 0);
 
     paletteView = korvadesk::common::createPaletteWidget(this);
@@ -164,14 +166,14 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     const QColor background1(settings.backgroundColor1);
     const QColor background2(settings.backgroundColor2);
     buttonPreviewBackgroundColor1 = korvadesk::common::createColorButton(this);
-    connect(buttonPreviewBackgroundColor1, SIGNAL(colorChanged(QColor)), this,
-            SLOT(On_buttonPreviewBackgroundColor1_colorChanged(QColor)));
+    connect(buttonPreviewBackgroundColor1, &ColorButton::colorChanged, this,
+            &MainWindow::On_buttonPreviewBackgroundColor1_colorChanged);
     ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor1);
     buttonPreviewBackgroundColor1->setColor(background1);
     buttonPreviewBackgroundColor1->hideAlpha();
     buttonPreviewBackgroundColor2 = korvadesk::common::createColorButton(this);
-    connect(buttonPreviewBackgroundColor2, SIGNAL(colorChanged(QColor)), this,
-            SLOT(On_buttonPreviewBackgroundColor2_colorChanged(QColor)));
+    connect(buttonPreviewBackgroundColor2, &ColorButton::colorChanged, this,
+            &MainWindow::On_buttonPreviewBackgroundColor2_colorChanged);
     ui->layoutPreviewBackgroundColors->addWidget(buttonPreviewBackgroundColor2);
     buttonPreviewBackgroundColor2->setColor(background2);
     buttonPreviewBackgroundColor2->hideAlpha();
@@ -295,19 +297,17 @@ void MainWindow::createAddTransformationMenu()
     buildAddTransformationMenu(menuAddTransformation, actions);
     ui->buttonFillTransformationsAdd->setMenu(menuAddTransformation);
     ui->buttonStrokeTransformationsAdd->setMenu(menuAddTransformation);
-    connect(menuAddTransformation, SIGNAL(triggered(QAction*)), this,
-            SLOT(On_menuAddTransformation_triggered(QAction*)));
+    connect(menuAddTransformation, &QMenu::triggered, this, &MainWindow::On_menuAddTransformation_triggered);
 }
 
 void MainWindow::connectPreviewGenerator()
 {
-    connect(&previewGenerator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_previewGenerator_fntGenerated(Fnt*)));
-    connect(&previewGenerator, SIGNAL(fntGenerationAborted()), this, SLOT(On_previewGenerator_fntGenerationAborted()));
-    connect(&previewGenerator, SIGNAL(fntGenerationRestarted()), this,
-            SLOT(On_previewGenerator_fntGenerationRestarted()));
-    connect(&previewGenerator, SIGNAL(started()), this, SLOT(On_previewGenerator_started()));
-
-    // Reports beyond those four are connected by function.
+    connect(&previewGenerator, &FntGenerator::fntGenerated, this, &MainWindow::On_previewGenerator_fntGenerated);
+    connect(&previewGenerator, &FntGenerator::fntGenerationAborted, this,
+            &MainWindow::On_previewGenerator_fntGenerationAborted);
+    connect(&previewGenerator, &FntGenerator::fntGenerationRestarted, this,
+            &MainWindow::On_previewGenerator_fntGenerationRestarted);
+    connect(&previewGenerator, &FntGenerator::started, this, &MainWindow::On_previewGenerator_started);
     connect(&previewGenerator, &FntGenerator::fntGenerationFailed, this,
             &MainWindow::On_previewGenerator_fntGenerationFailed);
 }
@@ -318,14 +318,14 @@ void MainWindow::bindChainModels()
     strokeTransformationsModel.setTransformationList(&previewGenerator.strokeTransformations);
     ui->listFillTransformations->setModel(&fillTransformationsModel);
     ui->listStrokeTransformations->setModel(&strokeTransformationsModel);
-    connect(ui->listFillTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
-            SLOT(On_listFillTransformations_currentRowChanged(QModelIndex, QModelIndex)));
-    connect(ui->listStrokeTransformations->selectionModel(), SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), this,
-            SLOT(On_listStrokeTransformations_currentRowChanged(QModelIndex, QModelIndex)));
-    connect(&fillTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
-            SLOT(On_listFillTransformations_itemToggled(QModelIndex)));
-    connect(&strokeTransformationsModel, SIGNAL(itemToggled(QModelIndex)), this,
-            SLOT(On_listStrokeTransformations_itemToggled(QModelIndex)));
+    connect(ui->listFillTransformations->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::On_listFillTransformations_currentRowChanged);
+    connect(ui->listStrokeTransformations->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::On_listStrokeTransformations_currentRowChanged);
+    connect(&fillTransformationsModel, &FntGeneratorTransformationsListModel::itemToggled, this,
+            &MainWindow::On_listFillTransformations_itemToggled);
+    connect(&strokeTransformationsModel, &FntGeneratorTransformationsListModel::itemToggled, this,
+            &MainWindow::On_listStrokeTransformations_itemToggled);
     setEmptyChainLabel(fillPage());
     setEmptyChainLabel(strokePage());
 }

@@ -60,20 +60,20 @@ public:
     // character group is chosen). Idle until construction has finished.
     void refreshPreview();
 
-    // A TemplateResult: Done, or CannotOpen when the file
-    // could not be written (an existing file is kept), with the system's
-    // error number in `error` when one is given (0 when a transformation
-    // could not store its parameters).
-    int saveTemplate(const QString& fileName, int* error = nullptr);
-    // A TemplateResult: Done; DoneWithOtherFamily when the stored family is
-    // not installed; CannotOpen, BadMagic, BadVersion or Corrupt, with what
-    // is wrong with the file in `problem` when given; NoMemory when memory
-    // ran out (the chains may then be read in part).
-    // On any other negative result nothing of the window has changed.
+    // Done; CannotOpen when the file could not be made, CannotWrite when
+    // writing it or putting it in place failed; either way an existing file
+    // is kept, with the system's error number in `error` when one is given
+    // (0 when a transformation could not store its parameters).
+    TemplateResult saveTemplate(const QString& fileName, int* error = nullptr);
+    // Done; DoneWithOtherFamily when the stored family is not installed;
+    // CannotOpen, BadMagic, BadVersion or Corrupt, with what is wrong with
+    // the file in `problem` when given; NoMemory when memory ran out (the
+    // chains may then be read in part).
+    // On any other failure nothing of the window has changed.
     // The form then shows, and the generator and the next template take, the
     // installed family that the font box shows for the stored one, which
     // goes to `storedFamily`.
-    int loadTemplate(const QString& fileName, QString* storedFamily = nullptr, QString* problem = nullptr);
+    TemplateResult loadTemplate(const QString& fileName, QString* storedFamily = nullptr, QString* problem = nullptr);
 
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
@@ -135,7 +135,6 @@ private slots:
     void On_listStrokeTransformations_currentRowChanged(QModelIndex current, QModelIndex previous);
     void On_listFillTransformations_itemToggled(QModelIndex index);
     void On_listStrokeTransformations_itemToggled(QModelIndex index);
-    void On_generator_started();
     void On_previewGenerator_started();
     void On_previewGenerator_fntGenerated(Fnt* fnt);
     void On_generator_fntGenerated(Fnt* fnt);
@@ -143,9 +142,8 @@ private slots:
     void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
     void On_generator_fntGenerationRestarted();
-    void On_previewGenerator_fntGenerationFailed(const QString& cause,
-                                                 FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other);
-    void On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind);
+    void On_previewGenerator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
+    void On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
     void On_generator_glyphsDone(int done, int total);
 
 private:
@@ -196,6 +194,9 @@ private:
     void setCharacterGroup(int bit, bool checked);
     void refreshOnGeometryChange();
     void refreshOnChainChange(const ChainPage& page);
+    // Every change of what the preview renders passes here, whether or not
+    // it renders the preview again.
+    void previewSettingsChanged();
     QString previewText() const;
     QString previewBlankReason() const;
     void explainLeftOutCharacters();
@@ -240,6 +241,9 @@ private:
     // is refused on the way: the file on disk is as it was.
     static QString notEnoughMemoryMessage();
     static QString previewTooLargeMessage();
+    // Shows why the preview could not be made in its place, and keeps it
+    // in previewFailure when the settings are those of the failed pass.
+    void showPreviewFailure(GenerationFailureKind kind, const QString& cause);
     static QString previewNoMemoryMessage();
 
     Ui::MainWindow* ui;
@@ -268,17 +272,14 @@ private:
     FntGeneratorTransformationsListModel strokeTransformationsModel;
     FntGenerator previewGenerator;
     FntGenerator* generator = nullptr;
-    // The cause of the preview's last failure, told once: restarts that
-    // fail the same way while the user edits do not tell it again.
-    QString previewFailureShown;
-    // The last preview's failure while it holds for the current settings:
-    // cleared when a setting changes or a preview is shown.
-    struct PreviewFailure
-    {
-        FntGenerator::FailureKind kind = FntGenerator::FailureKind::Other;
-        QString text;
-    };
-    PreviewFailure mPreviewFailure;
+    // Why the preview could not be made for the current settings: kind
+    // None while it could, or while no pass for them has ended yet. Any
+    // change of the settings, the chains or the preview text clears it; a
+    // pass asked for with the current settings sets it when it fails.
+    GenerationFailure previewFailure;
+    // The pass asked for last has the current settings: no change has come
+    // since, and its failure is theirs.
+    bool previewPassCurrent = false;
     QString outputFileName;
     // The output file's temporary file, made before the run renders: a
     // target that cannot be written is told at once, not after the glyphs.

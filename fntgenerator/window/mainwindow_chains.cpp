@@ -76,7 +76,7 @@ void MainWindow::setEmptyChainLabel(const ChainPage& page)
 
 void MainWindow::refreshOnChainChange(const ChainPage& page)
 {
-    mPreviewFailure = PreviewFailure();
+    previewSettingsChanged();
     if (page.autoRefresh->isChecked())
         refreshPreview();
 }
@@ -190,6 +190,9 @@ void MainWindow::showTransformationEditor(const ChainPage& page, const QModelInd
         return;
     }
     editor->setTransformation(entry->transformation);
+    // Each plug-in declares parametersChanged() in its own editor class,
+    // which the host never sees: the plug-in contract names the signal by its
+    // signature, so this one connection is made by signature.
     connect(widget, SIGNAL(parametersChanged()), this, page.changedSlot);
     page.container->setWidget(widget);
 }

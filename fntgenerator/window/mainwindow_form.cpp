@@ -141,7 +141,7 @@ void MainWindow::copyFormToGenerator()
 
 void MainWindow::refreshOnGeometryChange()
 {
-    mPreviewFailure = PreviewFailure();
+    previewSettingsChanged();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked())
         refreshPreview();
 }

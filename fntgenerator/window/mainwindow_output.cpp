@@ -144,9 +144,9 @@ bool MainWindow::characterGroupChosen()
 // font's glyphs too, and would fail the run only after minutes.
 bool MainWindow::previewAllowsOutput()
 {
-    if (mPreviewFailure.kind != FntGenerator::FailureKind::GlyphTooLarge || mPreviewFailure.text.isEmpty())
+    if (previewFailure.kind != GenerationFailureKind::GlyphTooLarge)
         return true;
-    informUser(mPreviewFailure.text);
+    informUser(previewFailure.message);
     return false;
 }
 
@@ -211,12 +211,9 @@ void MainWindow::startFontOutput()
     }
     delete generator;
     generator = previewGenerator.clone();
-    connect(generator, SIGNAL(fntGenerated(Fnt*)), this, SLOT(On_generator_fntGenerated(Fnt*)));
-    connect(generator, SIGNAL(fntGenerationAborted()), this, SLOT(On_generator_fntGenerationAborted()));
-    connect(generator, SIGNAL(fntGenerationRestarted()), this, SLOT(On_generator_fntGenerationRestarted()));
-    connect(generator, SIGNAL(started()), this, SLOT(On_generator_started()));
-
-    // Reports beyond those four are connected by function.
+    connect(generator, &FntGenerator::fntGenerated, this, &MainWindow::On_generator_fntGenerated);
+    connect(generator, &FntGenerator::fntGenerationAborted, this, &MainWindow::On_generator_fntGenerationAborted);
+    connect(generator, &FntGenerator::fntGenerationRestarted, this, &MainWindow::On_generator_fntGenerationRestarted);
     connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
     connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
     // Everything the file is made of is taken now, so that changes to the
@@ -318,9 +315,6 @@ bool MainWindow::outputHoldsClose()
     return true;
 }
 
-void MainWindow::On_generator_started()
-{}
-
 void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 {
     QString failure = fontNotRenderedMessage();
@@ -353,16 +347,16 @@ void MainWindow::On_generator_fntGenerated(Fnt* fnt)
 // destruction, so an abort means that a glyph could not be made.
 void MainWindow::On_generator_fntGenerationAborted()
 {
-    On_generator_fntGenerationFailed(fontNotRenderedMessage(), FntGenerator::FailureKind::Other);
+    On_generator_fntGenerationFailed(fontNotRenderedMessage(), GenerationFailureKind::StepFailed);
 }
 
-void MainWindow::On_generator_fntGenerationFailed(const QString& cause, FntGenerator::FailureKind kind)
+void MainWindow::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
 {
     ui->buttonOutput->setEnabled(true);
     if (!outputRunning)
         return;
     // A font beyond what its file can address is a failure to save it.
-    endFontOutput(kind == FntGenerator::FailureKind::FileTooLarge
+    endFontOutput(kind == GenerationFailureKind::FileTooLarge
                       ? fileFailureMessage(fontNotSavedSentence(), outputFileName, cause)
                       : cause);
 }

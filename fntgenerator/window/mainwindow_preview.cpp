@@ -36,9 +36,10 @@ void MainWindow::refreshPreview()
     if (previewWindow->isHidden() && !isHidden())
         previewWindow->show();
     explainLeftOutCharacters();
-    mPreviewFailure = PreviewFailure();
+    previewFailure = GenerationFailure();
     const QString blank = previewBlankReason();
     previewWindow->setPlaceholderText(blank);
+    previewPassCurrent = blank.isEmpty();
     if (blank.isEmpty()) {
         previewGenerator.generate(previewText());
         return;
@@ -47,6 +48,12 @@ void MainWindow::refreshPreview()
     // a new setting, and its end switches the loading icon off.
     previewGenerator.requestStop();
     previewWindow->setImage(QImage());
+}
+
+void MainWindow::previewSettingsChanged()
+{
+    previewFailure = GenerationFailure();
+    previewPassCurrent = false;
 }
 
 // The preview shows only characters that a font file can hold, and of those
@@ -117,22 +124,25 @@ void MainWindow::On_previewGenerator_fntGenerationAborted()
     previewWindow->showLoadingIcon(false);
 }
 
-// The settings are not at fault as they would be for an abort, the chain
-// or the machine is: the last preview stays, and the user hears why once,
-// not at every restart that meets the same cause while the chain is fixed.
-void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure, FntGenerator::FailureKind kind)
+void MainWindow::On_previewGenerator_fntGenerationFailed(const QString& failure, GenerationFailureKind kind)
 {
-    previewWindow->showLoadingIcon(false);
-    // A failure that arrives after a new pass was asked for is of settings
-    // that are gone.
-    if (!previewGenerator.passUnderWay())
-        mPreviewFailure = {kind, failure};
     // The generator speaks of the font; here it was the preview.
-    const QString cause = failure == FntGenerator::noMemoryMessage() ? previewNoMemoryMessage() : failure;
-    if (cause == previewFailureShown)
-        return;
-    previewFailureShown = cause;
-    informUser(cause);
+    showPreviewFailure(kind, kind == GenerationFailureKind::NoMemory ? previewNoMemoryMessage() : failure);
+}
+
+// As for a preview that cannot be rendered at all: the glyphs of other
+// settings must not stay on show as if they were the result, and the cause
+// stays in view in their place, for every pass that fails, until a pass
+// succeeds or the next refresh. A message box at each failing edit would
+// stand in the way; one only the first time would leave later failures
+// unexplained.
+void MainWindow::showPreviewFailure(GenerationFailureKind kind, const QString& cause)
+{
+    if (previewPassCurrent)
+        previewFailure = GenerationFailure{kind, cause};
+    previewWindow->setImage(QImage());
+    previewWindow->setPlaceholderText(cause);
+    previewWindow->showLoadingIcon(false);
 }
 
 void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
@@ -142,8 +152,6 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
     // emptied, ends after the preview was cleared; nothing is asked for
     // after it.
     if (!glyphs || !previewBlankReason().isEmpty()) {
-        previewFailureShown.clear();
-        mPreviewFailure = PreviewFailure();
         previewWindow->showLoadingIcon(false);
         return;
     }
@@ -155,14 +163,12 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
         image = QImage();
     }
     // The glyphs were made, but not the picture of them all side by side:
-    // as for a pass that failed, the last preview stays and the user hears
-    // why once.
+    // as for a pass that failed.
     if (image.isNull() && stripShowsGlyphs(glyphs.get(), text)) {
-        On_previewGenerator_fntGenerationFailed(previewTooLargeMessage());
+        showPreviewFailure(GenerationFailureKind::NoMemory, previewTooLargeMessage());
         return;
     }
-    previewFailureShown.clear();
-    mPreviewFailure = PreviewFailure();
+    previewFailure = GenerationFailure();
     previewWindow->setImage(image);
     previewWindow->showLoadingIcon(false);
 }

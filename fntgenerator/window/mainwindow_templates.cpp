@@ -71,7 +71,7 @@ bool isKorvaFont(const QString& fileName)
 
 } // namespace
 
-int MainWindow::saveTemplate(const QString& fileName, int* error)
+TemplateResult MainWindow::saveTemplate(const QString& fileName, int* error)
 {
     using korvadesk::common::misc::AtomicFile;
     using korvadesk::common::misc::AtomicFileDevice;
@@ -85,18 +85,19 @@ int MainWindow::saveTemplate(const QString& fileName, int* error)
     try {
         AtomicFile out(fileName);
         AtomicFileDevice file(&out);
-        if (!writeTemplateChains(&file) || !out.commit()) {
+        const bool opened = out.isOpen();
+        if (!opened || !writeTemplateChains(&file) || !out.commit()) {
             out.cancel();
             if (error)
                 *error = out.error();
-            return int(TemplateResult::CannotOpen);
+            return opened ? TemplateResult::CannotWrite : TemplateResult::CannotOpen;
         }
     } catch (const std::bad_alloc&) {
         if (error)
             *error = ENOMEM;
-        return int(TemplateResult::CannotOpen);
+        return TemplateResult::CannotWrite;
     }
-    return int(TemplateResult::Done);
+    return TemplateResult::Done;
 }
 
 bool MainWindow::writeTemplateChains(QIODevice* file) const
@@ -142,13 +143,13 @@ void MainWindow::loadTemplateEntries(QIODevice* file, const QVector<TemplateEntr
         page.list->setCurrentIndex(page.model->index(page.model->rowCount() - 1, 0));
 }
 
-int MainWindow::loadTemplate(const QString& fileName, QString* storedFamily, QString* problem)
+TemplateResult MainWindow::loadTemplate(const QString& fileName, QString* storedFamily, QString* problem)
 {
     // Called from the window's own handlers: nothing may leave it.
     try {
-        return int(loadTemplateFile(fileName, storedFamily, problem));
+        return loadTemplateFile(fileName, storedFamily, problem);
     } catch (const std::bad_alloc&) {
-        return int(TemplateResult::NoMemory);
+        return TemplateResult::NoMemory;
     }
 }
 
@@ -178,6 +179,8 @@ TemplateResult MainWindow::loadTemplateFile(const QString& fileName, QString* st
         *storedFamily = contents.settings.fontFamily;
     applyFormSettings(contents.settings);
 
+    // The chains change without the handlers of an edit.
+    previewSettingsChanged();
     const ChainPage fill = fillPage();
     const ChainPage stroke = strokePage();
     setEmptyChainLabel(fill);
@@ -197,8 +200,10 @@ void MainWindow::on_buttonSaveTemplate_clicked()
                                  .path();
     if (fileName.isEmpty())
         return;
+    // Whether the file could not be made or not be written, it is the
+    // saving that failed, and the old file stays.
     int error = 0;
-    if (saveTemplate(fileName, &error) < 0) {
+    if (saveTemplate(fileName, &error) != TemplateResult::Done) {
         showFileFailure(this,
                         fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
                                            fileName, error));
@@ -215,7 +220,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         return;
     QString storedFamily;
     QString problem;
-    const auto result = TemplateResult(loadTemplate(fileName, &storedFamily, &problem));
+    const TemplateResult result = loadTemplate(fileName, &storedFamily, &problem);
     if (result == TemplateResult::NoMemory) {
         showFileFailure(this, notEnoughMemoryMessage());
         return;
@@ -228,7 +233,6 @@ void MainWindow::on_buttonLoadTemplate_clicked()
         return;
     }
     rememberFolder(windowfiles::kTemplates, fileName);
-    mPreviewFailure = PreviewFailure();
     if (ui->checkPreviewAutoRefreshOnGeometry->isChecked() || ui->checkPreviewAutoRefreshOnFill->isChecked()
         || ui->checkPreviewAutoRefreshOnStroke->isChecked()) {
         refreshPreview();
@@ -270,7 +274,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QStringList unsaved;
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
     int error = 0;
-    if (saveTemplate(previousRunTemplatePath(), &error) < 0) {
+    if (saveTemplate(previousRunTemplatePath(), &error) != TemplateResult::Done) {
         unsaved << tr("the font settings and transformations for the next start (%1)")
                        .arg(fileFailureDetails(previousRunTemplatePath(), error));
     }

@@ -47,7 +47,7 @@ struct Outcome
         QObject::connect(generator, &FntGenerator::fntGenerationRestarted, &receiver,
                          [this] { events.append(QStringLiteral("restarted")); });
         QObject::connect(generator, &FntGenerator::fntGenerationFailed, &receiver,
-                         [this](const QString& cause, FntGenerator::FailureKind kind) {
+                         [this](const QString& cause, GenerationFailureKind kind) {
                              causes.append(cause);
                              kinds.append(kind);
                              events.append(QStringLiteral("failed"));
@@ -67,7 +67,7 @@ struct Outcome
     std::vector<std::unique_ptr<Fnt>> glyphSets;
     QStringList events;
     QStringList causes;
-    QList<FntGenerator::FailureKind> kinds;
+    QList<GenerationFailureKind> kinds;
 };
 
 QList<int> codesOf(const Fnt* fnt)
@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(passOutcome.events, QStringList{outcome});
         if (outcome == QLatin1String("generated"))
             return;
-        QCOMPARE(passOutcome.kinds, QList<FntGenerator::FailureKind>{FntGenerator::FailureKind::FileTooLarge});
+        QCOMPARE(passOutcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::FileTooLarge});
         const QLocale locale;
         const quint64 needed = start + glyphs * glyphBytes;
         const QString expected = glyphs > glyphsWithin + 1
@@ -513,7 +513,7 @@ private slots:
         Outcome outcome(generator.get());
         generator->generate(QString());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
-        QCOMPARE(outcome.kinds, QList<FntGenerator::FailureKind>{FntGenerator::FailureKind::GlyphTooLarge});
+        QCOMPARE(outcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::GlyphTooLarge});
         QVERIFY2(TestTransformation::applyCount <= passLaneCount(),
                  qPrintable(QString::number(TestTransformation::applyCount)));
     }
@@ -546,6 +546,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QCOMPARE(TestTransformation::applyCount.load(), 2); // nothing after the step beyond the bound
+        QCOMPARE(outcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::GlyphTooLarge});
         QVERIFY2(outcome.causes.first().contains(QString::number(MaximumGlyphSide)),
                  qPrintable(outcome.causes.first()));
         QVERIFY2(outcome.causes.first().contains(chainName), qPrintable(outcome.causes.first()));
@@ -647,6 +648,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
         QCOMPARE(outcome.events, QStringList{QStringLiteral("failed")});
         QVERIFY2(outcome.causes.first().contains(QLatin1String("memory")), qPrintable(outcome.causes.first()));
+        QCOMPARE(outcome.kinds, QList<GenerationFailureKind>{GenerationFailureKind::NoMemory});
         TestTransformation::refuseMemory = false;
         generator->generate(QStringLiteral("Ok"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), 2, korvatest::kWideTimeoutMs);

@@ -43,6 +43,28 @@ QImage coordinates(int w, int h)
     return image;
 }
 
+// Which bars an image shown 1:1 needs in a widget of that size, each bar
+// taking `extent` from the other direction.
+QPair<bool, bool> barsNeeded(QSize image, QSize widget, int extent)
+{
+    if (image.width() <= widget.width() && image.height() <= widget.height())
+        return {false, false};
+    bool horizontal = image.width() > widget.width();
+    bool vertical = image.height() > widget.height();
+    horizontal = horizontal || image.width() > widget.width() - (vertical ? extent : 0);
+    vertical = vertical || image.height() > widget.height() - (horizontal ? extent : 0);
+    return {horizontal, vertical};
+}
+
+// Shown, as the preview window is, at the size the scrolling cases use.
+bool show300x200(PreviewWidget& w, bool scrollable)
+{
+    w.setScrollable(scrollable);
+    w.resize(300, 200);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
 QImage grabOf(QWidget* w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -93,6 +115,8 @@ private slots:
         QFETCH(QRect, expected);
         PreviewWidget w;
         w.resize(widget);
+        w.show(); // lays out the viewport, where the image is placed
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setImage(solid(image.width(), image.height(), qRgb(255, 0, 0)));
         w.setAutoSize(autoSize);
         w.setCenter(QPointF(10, 10));
@@ -283,15 +307,18 @@ private slots:
         QFETCH(bool, horizontal);
         QFETCH(bool, vertical);
         PreviewWidget w;
-        w.setScrollable(true);
-        w.resize(300, 200);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(show300x200(w, true));
         const QImage strip = coordinates(image.width(), image.height());
         w.setImage(strip);
+        // The bars come and go as the scroll area lays them out, after the
+        // event that changed their ranges.
+        QTRY_COMPARE(w.horizontalScrollBar()->isVisibleTo(&w), horizontal);
+        QTRY_COMPARE(w.verticalScrollBar()->isVisibleTo(&w), vertical);
+        QCoreApplication::processEvents();
         QCOMPARE(w.horizontalScrollBar()->isVisibleTo(&w), horizontal);
         QCOMPARE(w.verticalScrollBar()->isVisibleTo(&w), vertical);
         const int extent = w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &w);
+        QCOMPARE(w.viewport()->size(), QSize(300 - (vertical ? extent : 0), 200 - (horizontal ? extent : 0)));
         const int viewWidth = 300 - (vertical ? extent : 0);
         const int viewHeight = 200 - (horizontal ? extent : 0);
         QCOMPARE(w.imageRect().size(), image);
@@ -326,10 +353,102 @@ private slots:
         const QImage start = grabOf(&w);
         const QPoint first = w.imageRect().topLeft();
         QCOMPARE(start.pixel(qMax(0, first.x()), qMax(0, first.y())), strip.pixel(0, 0));
+        // Right after a resize the ranges are those of the viewport as it
+        // stands; once the bars have followed, those of the new size.
+        w.resize(250, 150);
+        QCOMPARE(w.horizontalScrollBar()->maximum(), qMax(0, image.width() - w.viewport()->width()));
+        QCOMPARE(w.verticalScrollBar()->maximum(), qMax(0, image.height() - w.viewport()->height()));
+        const QPair<bool, bool> smaller = barsNeeded(image, QSize(250, 150), extent);
+        QTRY_COMPARE(w.horizontalScrollBar()->isVisibleTo(&w), smaller.first);
+        QTRY_COMPARE(w.verticalScrollBar()->isVisibleTo(&w), smaller.second);
+        QCOMPARE(w.horizontalScrollBar()->maximum(),
+                 smaller.first ? image.width() - (250 - (smaller.second ? extent : 0)) : 0);
+        QCOMPARE(w.verticalScrollBar()->maximum(),
+                 smaller.second ? image.height() - (150 - (smaller.first ? extent : 0)) : 0);
         // A window grown to hold the strip drops its bars and centres it.
         w.resize(image.width() + 40, image.height() + 40);
-        QVERIFY(!w.horizontalScrollBar()->isVisibleTo(&w) && !w.verticalScrollBar()->isVisibleTo(&w));
+        QCOMPARE(w.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(w.verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!w.horizontalScrollBar()->isVisibleTo(&w) && !w.verticalScrollBar()->isVisibleTo(&w));
         QCOMPARE(w.imageRect(), QRect(QPoint(20, 20), image));
+    }
+
+    // An image that fits the whole widget has no bar, also when it comes
+    // after one that needed both; without scrolling a large one has none.
+    void barsOnlyForALargerImage()
+    {
+        PreviewWidget w;
+        QVERIFY(show300x200(w, true));
+        const auto bars = [&w] {
+            QCoreApplication::processEvents();
+            return qMakePair(w.horizontalScrollBar()->isVisibleTo(&w), w.verticalScrollBar()->isVisibleTo(&w));
+        };
+        w.setImage(coordinates(1000, 1000));
+        QTRY_COMPARE(bars(), qMakePair(true, true));
+        // Smaller than the whole widget, larger than what the bars leave.
+        w.setImage(coordinates(295, 195));
+        QTRY_COMPARE(bars(), qMakePair(false, false));
+        QCOMPARE(w.imageRect(), QRect(2, 2, 295, 195));
+        w.setImage(coordinates(300, 200));
+        QTRY_COMPARE(bars(), qMakePair(false, false));
+        w.setImage(coordinates(301, 200));
+        QTRY_COMPARE(bars(), qMakePair(true, true));
+        w.setScrollable(false);
+        QTRY_COMPARE(bars(), qMakePair(false, false));
+        w.setScrollable(true);
+        w.setAutoSize(true);
+        QTRY_COMPARE(bars(), qMakePair(false, false));
+    }
+
+    // The wheel scrolls the way the strip reaches past the window: a strip
+    // only too wide sideways with the plain wheel; one too large both ways
+    // down with the plain wheel and sideways with Shift or a sideways
+    // wheel. Where nothing can scroll, the event goes on to the parent.
+    void wheelRule_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("moves");
+        const QPoint down(0, -120);
+        const QPoint sideways(-120, 0);
+        QTest::newRow("wide, plain") << QSize(1000, 60) << true << down << false << "horizontal";
+        QTest::newRow("wide, sideways") << QSize(1000, 60) << true << sideways << false << "horizontal";
+        QTest::newRow("tall, plain") << QSize(120, 700) << true << down << false << "vertical";
+        QTest::newRow("tall, sideways") << QSize(120, 700) << true << sideways << false << "none";
+        QTest::newRow("both, plain") << QSize(1000, 1000) << true << down << false << "vertical";
+        QTest::newRow("both, shift") << QSize(1000, 1000) << true << down << true << "horizontal";
+        QTest::newRow("both, sideways") << QSize(1000, 1000) << true << sideways << false << "horizontal";
+        QTest::newRow("fits") << QSize(100, 50) << true << down << false << "none";
+        QTest::newRow("not scrollable") << QSize(1000, 1000) << false << down << false << "none";
+    }
+
+    void wheelRule()
+    {
+        QFETCH(QSize, image);
+        QFETCH(bool, scrollable);
+        QFETCH(QPoint, angle);
+        QFETCH(bool, shift);
+        QFETCH(QString, moves);
+        PreviewWidget w;
+        QVERIFY(show300x200(w, scrollable));
+        w.setImage(coordinates(image.width(), image.height()));
+        QCoreApplication::processEvents();
+        QScrollBar* const horizontal = w.horizontalScrollBar();
+        QScrollBar* const vertical = w.verticalScrollBar();
+        // From the middle, so that a step either way shows.
+        horizontal->setValue(horizontal->maximum() / 2);
+        vertical->setValue(vertical->maximum() / 2);
+        const int horizontalBefore = horizontal->value();
+        const int verticalBefore = vertical->value();
+        const QPoint at(50, 50);
+        QWheelEvent event(at, w.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.viewport(), &event);
+        QCOMPARE(horizontal->value() != horizontalBefore, moves == QLatin1String("horizontal"));
+        QCOMPARE(vertical->value() != verticalBefore, moves == QLatin1String("vertical"));
+        QCOMPARE(event.isAccepted(), moves != QLatin1String("none"));
     }
 
     // Where both bars meet, the square between them is the window's plain
@@ -337,12 +456,9 @@ private slots:
     void scrollBarCornerIsPainted()
     {
         PreviewWidget w;
-        w.setScrollable(true);
-        w.resize(300, 200);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(show300x200(w, true));
         w.setImage(coordinates(1000, 1000));
-        QVERIFY(w.horizontalScrollBar()->isVisibleTo(&w) && w.verticalScrollBar()->isVisibleTo(&w));
+        QTRY_VERIFY(w.horizontalScrollBar()->isVisibleTo(&w) && w.verticalScrollBar()->isVisibleTo(&w));
         const QImage shot = grabOf(&w);
         const QRect corner(QPoint(w.verticalScrollBar()->mapTo(&w, QPoint(0, 0)).x(),
                                   w.horizontalScrollBar()->mapTo(&w, QPoint(0, 0)).y()),

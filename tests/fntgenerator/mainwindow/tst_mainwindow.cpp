@@ -164,6 +164,53 @@ struct FailureCount
     int count = 0;
 };
 
+// Notes every message that would reach the terminal, from any thread, and
+// passes it on.
+class TerminalMessages
+{
+public:
+    TerminalMessages()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&note);
+    }
+    ~TerminalMessages()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+
+    // The messages that speak of the failure: its cause, or a generation
+    // that failed.
+    QStringList about(const QString& cause) const
+    {
+        QMutexLocker locker(&mutex);
+        QStringList found;
+        for (const QString& text : noted) {
+            if (text.contains(cause) || text.contains(QLatin1String("generation failed"), Qt::CaseInsensitive))
+                found << text;
+        }
+        return found;
+    }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            QMutexLocker locker(&current->mutex);
+            current->noted << text;
+        }
+        current->previous(type, context, text);
+    }
+
+    static TerminalMessages* current;
+    QtMessageHandler previous = nullptr;
+    mutable QMutex mutex;
+    QStringList noted;
+};
+
+TerminalMessages* TerminalMessages::current = nullptr;
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -554,43 +601,59 @@ private slots:
     }
 
     // A chain that grows a glyph beyond any sensible size fails the pass:
-    // the cause is told once, however often edits restart the same failing
-    // pass, the last good preview stays, and once the chain is fixed the
-    // preview follows it again (and a new failure is told again).
-    void failedPreviewIsToldOnceAndKeepsTheLastPreview()
+    // every failing pass shows its cause where the preview would be, as an
+    // empty text shows its hint, with no message box (none is expected
+    // here) and nothing on the terminal. The window keeps the cause as the
+    // preview's failure until the settings change or a pass succeeds; once
+    // the chain is fixed the preview follows it again.
+    void failedPreviewShowsItsCauseEveryTime()
     {
-        const QImage good = shownPreview();
-        QVERIFY(!good.isNull());
-        QStringList told;
-        ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
+        QVERIFY(!shownPreview().isNull());
+        TerminalMessages terminal;
         FailureCount failed(&preview());
         auto* growing = new TestTransformation(MaximumGlyphSide / 2);
         preview().fillTransformations << testEntry(growing);
+        const auto failsWithItsCause = [&](int pass) {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
+            QVERIFY(previewWindow()->getImage().isNull());
+            const QString shown = previewWindow()->placeholderText();
+            QVERIFY2(shown.startsWith(QStringLiteral("A glyph grew beyond 4096 x 4096 pixels in the fill")),
+                     qPrintable(shown));
+            QCOMPARE(window->previewFailure.kind, GenerationFailureKind::GlyphTooLarge);
+            QCOMPARE(window->previewFailure.message, shown);
+        };
         for (int pass = 1; pass <= 3; ++pass) {
             window->refreshPreview();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
-            // The window has heard of it.
-            QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
+            failsWithItsCause(pass);
         }
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains(QString::number(MaximumGlyphSide)), qPrintable(told.first()));
-        QCOMPARE(previewWindow()->getImage(), good);
-        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
+        // A setting changed without a refresh: the failure was that of the
+        // settings before.
+        auto* autoRefresh = child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry");
+        autoRefresh->setChecked(false);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(13);
+        QCOMPARE(window->previewFailure.kind, GenerationFailureKind::None);
+        autoRefresh->setChecked(true);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(14);
+        failsWithItsCause(4);
 
         growing->setMargin(3);
         window->refreshPreview();
-        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().height() == good.height() + 6, korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->getImage().isNull(), korvatest::kWideTimeoutMs);
+        QCOMPARE(window->previewFailure.kind, GenerationFailureKind::None);
+        QCOMPARE(previewWindow()->placeholderText(), QString());
         growing->setMargin(MaximumGlyphSide);
         window->refreshPreview();
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count, 4, korvatest::kWideTimeoutMs);
+        failsWithItsCause(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(terminal.about(QString::number(MaximumGlyphSide)), QStringList());
     }
 
     // Glyphs that were made but cannot be shown side by side, for want of
-    // memory, are told once as such; the last preview stays, and a shorter
-    // text is shown again. In a process of its own, under an address-space
-    // limit.
-    void previewBeyondMemoryIsToldOnceAndKeepsTheLastPreview()
+    // memory, are shown as such in the preview's place each time, with no
+    // message box, and a shorter text is shown again. In a process of its
+    // own, under an address-space limit.
+    void previewBeyondMemoryShowsItsCause()
     {
         if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
             QSKIP("the parent process of the limited run");
@@ -611,44 +674,47 @@ private slots:
     void previewBeyondMemoryPhase()
     {
         if (qEnvironmentVariable("KORVA_MAINWINDOW_PHASE") != QLatin1String("limited"))
-            QSKIP("runs in the process of previewBeyondMemoryIsToldOnceAndKeepsTheLastPreview");
-        const QImage good = shownPreview();
-        QVERIFY(!good.isNull());
+            QSKIP("runs in the process of previewBeyondMemoryShowsItsCause");
+        QVERIFY(!shownPreview().isNull());
         // Room for a pass that makes one large glyph, not for 32 side by side.
         QVERIFY(korvatest::limitAddressSpace(korvatest::addressSpaceBytes() + (qint64(200) << 20)));
-        QStringList told;
-        ModalAnswerer answerer({noteText(&told), noteText(&told)});
         QSignalSpy delivered(&preview(), &FntGenerator::fntGenerated);
         auto* large = new TransformationEntry(QString());
         large->transformation = new LargeGlyphTransformation;
         preview().fillTransformations << large;
         auto* text = child<QLineEdit>(window.get(), "textPreviewText");
+        const auto showsTheCause = [&] {
+            QVERIFY(previewWindow()->getImage().isNull());
+            QVERIFY(!previewWindow()->isLoadingIconShown());
+            QVERIFY2(previewWindow()->placeholderText().startsWith(
+                         QStringLiteral("There is not enough memory to show the preview")),
+                     qPrintable(previewWindow()->placeholderText()));
+            QCOMPARE(window->previewFailure.kind, GenerationFailureKind::NoMemory);
+        };
         text->setText(QString(text->maxLength(), QLatin1Char('i')));
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, korvatest::kWideTimeoutMs);
-        QVERIFY2(told.first().startsWith(QStringLiteral("There is not enough memory to show the preview")),
-                 qPrintable(told.first()));
-        QCOMPARE(previewWindow()->getImage(), good);
-        QVERIFY(!previewWindow()->isLoadingIconShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->placeholderText().isEmpty(), korvatest::kWideTimeoutMs);
+        showsTheCause();
 
-        // The same pass again is not told again.
+        // The same pass again shows it again.
         QTRY_VERIFY_WITH_TIMEOUT(!preview().isRunning(), korvatest::kWideTimeoutMs);
         const int passes = delivered.count();
         window->refreshPreview();
+        QCOMPARE(previewWindow()->placeholderText(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(delivered.count() > passes && !preview().isRunning(), korvatest::kWideTimeoutMs);
         QCoreApplication::processEvents();
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(previewWindow()->getImage(), good);
+        showsTheCause();
 
         text->setText(QStringLiteral("ii"));
         QTRY_COMPARE_WITH_TIMEOUT(previewWindow()->getImage().width(), 2 * LargeGlyphTransformation::Width + 1,
                                   korvatest::kWideTimeoutMs);
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(window->previewFailure.kind, GenerationFailureKind::None);
     }
 
     // An effect whose step fails is not an effect left out: the preview
-    // keeps its last image and tells why once, and an output run writes no
-    // file and tells the same. Only memory that ran out is told as memory,
-    // for what the user was doing: the preview, or the font.
+    // shows why in its place at every pass, and an output run writes no
+    // file and tells the same in a message. Only memory that ran out is told
+    // as memory, for what the user was doing: the preview, or the font.
+    // Nothing of it goes to the terminal.
     void failingEffectFailsThePass_data()
     {
         QTest::addColumn<int>("level");
@@ -672,29 +738,28 @@ private slots:
         QFETCH(QString, previewCause);
         showPage("buttonFillTransformations");
         add(Alpha);
-        const QImage good = shownPreview();
-        QVERIFY(!good.isNull());
+        QVERIFY(!shownPreview().isNull());
+        TerminalMessages terminal;
         QStringList told;
         ModalAnswerer answerer({noteText(&told), noteText(&told), noteText(&told)});
-        const QRegularExpression logged(QStringLiteral("^Font generation failed: ")
-                                        + QRegularExpression::escape(cause));
         FailureCount failed(&preview());
         fillTransformation(0)->level = level;
         for (int pass = 1; pass <= 2; ++pass) {
-            QTest::ignoreMessage(QtWarningMsg, logged);
             window->refreshPreview();
             QTRY_COMPARE_WITH_TIMEOUT(failed.count, pass, korvatest::kWideTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->isLoadingIconShown(), korvatest::kWideTimeoutMs);
+            QCOMPARE(previewWindow()->placeholderText(), previewCause);
+            QVERIFY(previewWindow()->getImage().isNull());
         }
-        QCOMPARE(told, QStringList({previewCause}));
-        QCOMPARE(previewWindow()->getImage(), good);
+        QCOMPARE(told, QStringList());
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("failed.fnt"));
-        QTest::ignoreMessage(QtWarningMsg, logged);
         startOutput(path);
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, korvatest::kWideTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, korvatest::kWideTimeoutMs);
         QCOMPARE(told.last(), cause);
+        QCOMPARE(terminal.about(cause), QStringList());
+        QCOMPARE(terminal.about(previewCause), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -1392,13 +1457,13 @@ private slots:
     // again.
     void failedPreviewRefusesTheOutputAtOnce()
     {
-        QString previewMessage;
-        ModalAnswerer told({readMessage(&previewMessage)});
         FailureCount failed(&preview());
         preview().fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
         window->refreshPreview();
         QTRY_COMPARE_WITH_TIMEOUT(failed.count, 1, korvatest::kWideTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!previewMessage.isEmpty(), korvatest::kWideTimeoutMs);
+        // The preview window shows the cause in place of the glyphs.
+        QTRY_VERIFY_WITH_TIMEOUT(!previewWindow()->placeholderText().isEmpty(), korvatest::kWideTimeoutMs);
+        const QString previewMessage = previewWindow()->placeholderText();
 
         auto* output = child<QToolButton>(window.get(), "buttonOutput");
         QString message;

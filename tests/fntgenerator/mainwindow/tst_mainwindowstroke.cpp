@@ -89,21 +89,23 @@ private slots:
                 buffer.open(QIODevice::ReadOnly);
                 QCOMPARE(chain->last()->transformation->load(&buffer), block.size());
             }
-            QCOMPARE(window.saveTemplate(first), 1);
+            QCOMPARE(window.saveTemplate(first), TemplateResult::Done);
         }
         const QByteArray saved = readAll(first);
         QCOMPARE(saved.count(block), 2);
 
         QFile::remove(MainWindow::previousRunTemplatePath());
         MainWindow window(nullptr);
-        QVERIFY(window.loadTemplate(first) > 0); // 2 when the form's font family is not installed
+        // DoneWithOtherFamily when the form's font family is not installed.
+        const TemplateResult loaded = window.loadTemplate(first);
+        QVERIFY(loaded == TemplateResult::Done || loaded == TemplateResult::DoneWithOtherFamily);
         QCOMPARE(window.previewGenerator.strokeTransformations.size(), 1);
         // Loading shows the stroke's editor, attached to the loaded entry.
         auto* editor = dynamic_cast<ITransformationWidget*>(
             child<QScrollArea>(&window, "containerStrokeTransformations")->widget());
         QVERIFY(editor);
         QCOMPARE(editor->transformation(), window.previewGenerator.strokeTransformations.at(0)->transformation);
-        QCOMPARE(window.saveTemplate(second), 1);
+        QCOMPARE(window.saveTemplate(second), TemplateResult::Done);
         QCOMPARE(readAll(second), saved);
     }
 };

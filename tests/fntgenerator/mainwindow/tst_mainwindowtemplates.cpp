@@ -194,7 +194,7 @@ private slots:
         QFETCH(bool, palette);
         child<QComboBox>(window.get(), "comboOutputQualityDepth")->setCurrentIndex(depthIndex);
         append(window->fillTransformationsModel, Alpha, 5, true);
-        QCOMPARE(window->saveTemplate(path("layout.krxfnt.template")), 1);
+        QCOMPARE(window->saveTemplate(path("layout.krxfnt.template")), TemplateResult::Done);
         const QByteArray bytes = readAll(path("layout.krxfnt.template"));
         QCOMPARE(bytes.left(19), QByteArray("krxfnt.template\0\0\0\1", 19));
         const QString family = window->comboFontFamily->currentFont().family();
@@ -219,10 +219,10 @@ private slots:
     void roundTripByteForByte()
     {
         setUpEverything();
-        QCOMPARE(window->saveTemplate(path("first.krxfnt.template")), 1);
+        QCOMPARE(window->saveTemplate(path("first.krxfnt.template")), TemplateResult::Done);
 
         window.reset(new MainWindow(nullptr));
-        QCOMPARE(window->loadTemplate(path("first.krxfnt.template")), 1);
+        QCOMPARE(window->loadTemplate(path("first.krxfnt.template")), TemplateResult::Done);
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 37.25);
         QCOMPARE(preview().fontPointSize, 37.25);
         QCOMPARE(preview().fontFamily, QStringLiteral("DejaVu Sans"));
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->transformation(), preview().fillTransformations.at(1)->transformation);
 
-        QCOMPARE(window->saveTemplate(path("second.krxfnt.template")), 1);
+        QCOMPARE(window->saveTemplate(path("second.krxfnt.template")), TemplateResult::Done);
         QCOMPARE(readAll(path("second.krxfnt.template")), readAll(path("first.krxfnt.template")));
     }
 
@@ -256,7 +256,7 @@ private slots:
         setUpEverything();
         HandMadeTemplate empty;
         QVERIFY(writeAll(path("empty.krxfnt.template"), empty.bytes()));
-        QCOMPARE(window->loadTemplate(path("empty.krxfnt.template")), 1);
+        QCOMPARE(window->loadTemplate(path("empty.krxfnt.template")), TemplateResult::Done);
         QVERIFY(preview().fillTransformations.isEmpty());
         QVERIFY(preview().strokeTransformations.isEmpty());
         QCOMPARE(labelOf("containerFillTransformations"), QStringLiteral("There are no fill transformations."));
@@ -283,7 +283,7 @@ private slots:
             HandMadeTemplate missing;
             missing.family = family;
             QVERIFY(writeAll(path("family.krxfnt.template"), missing.bytes()));
-            QCOMPARE(window->loadTemplate(path("family.krxfnt.template")), 2);
+            QCOMPARE(window->loadTemplate(path("family.krxfnt.template")), TemplateResult::DoneWithOtherFamily);
             QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
             window->show();
             pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(QFontDatabase().hasFamily(shown));
         QCOMPARE(window->comboFontFamily->currentFont().family(), shown);
         QCOMPARE(preview().fontFamily, shown);
-        QCOMPARE(window->saveTemplate(path("shown.krxfnt.template")), 1);
+        QCOMPARE(window->saveTemplate(path("shown.krxfnt.template")), TemplateResult::Done);
         QCOMPARE(familyOf(readAll(path("shown.krxfnt.template"))), shown);
         if (!family.isEmpty()) {
             QCOMPARE(message,
@@ -355,7 +355,7 @@ private slots:
         HandMadeTemplate named;
         named.family = family;
         QVERIFY(writeAll(path("foundry.krxfnt.template"), named.bytes()));
-        QCOMPARE(window->loadTemplate(path("foundry.krxfnt.template")), 1);
+        QCOMPARE(window->loadTemplate(path("foundry.krxfnt.template")), TemplateResult::Done);
         window->show();
         pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
                        {chooseFile(path("foundry.krxfnt.template"))});
@@ -444,7 +444,7 @@ private slots:
         child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(42);
         append(window->fillTransformationsModel, Gamma, 9);
         QVERIFY(writeAll(path("hand.krxfnt.template"), bytes));
-        QCOMPARE(window->loadTemplate(path("hand.krxfnt.template")), result);
+        QCOMPARE(int(window->loadTemplate(path("hand.krxfnt.template"))), result);
         if (result < 0) {
             // Nothing of the window changed.
             QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 42.0);
@@ -465,7 +465,7 @@ private slots:
     void missingFileChangesNothing()
     {
         child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(42);
-        QCOMPARE(window->loadTemplate(path("does-not-exist.krxfnt.template")), -1);
+        QCOMPARE(window->loadTemplate(path("does-not-exist.krxfnt.template")), TemplateResult::CannotOpen);
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 42.0);
     }
 
@@ -475,11 +475,11 @@ private slots:
         const QString target = path("kept.krxfnt.template");
         QVERIFY(writeAll(target, QByteArray("the template from before")));
         append(window->strokeTransformationsModel, Alpha, ChainTransformation::FailingLevel);
-        QCOMPARE(window->saveTemplate(target), -1);
+        QCOMPARE(window->saveTemplate(target), TemplateResult::CannotWrite);
         QCOMPARE(readAll(target), QByteArray("the template from before"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")).size(), 1);
         QVERIFY(QDir().mkpath(path("folder.krxfnt.template")));
-        QCOMPARE(window->saveTemplate(path("folder.krxfnt.template")), -1);
+        QCOMPARE(window->saveTemplate(path("folder.krxfnt.template")), TemplateResult::CannotOpen);
     }
 
     // A full disk, in a child process whose files cannot grow past 256
@@ -512,7 +512,7 @@ private slots:
             // Over a template and under a new name: a message each, the old
             // file intact, no new file.
             const QString target = path("full.krxfnt.template");
-            QCOMPARE(window->saveTemplate(target), 1);
+            QCOMPARE(window->saveTemplate(target), TemplateResult::Done);
             const QByteArray before = readAll(target);
             QVERIFY(before.size() > 900);
             child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12);
@@ -536,7 +536,7 @@ private slots:
         // Closing: the previous-run template and the settings fail; the
         // message names both and their files stay as they were.
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation)));
-        QCOMPARE(window->saveTemplate(MainWindow::previousRunTemplatePath()), 1);
+        QCOMPARE(window->saveTemplate(MainWindow::previousRunTemplatePath()), TemplateResult::Done);
         QVERIFY(window->windowSettings().write());
         const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("./"),
                                                QCoreApplication::applicationName())
@@ -628,9 +628,10 @@ private slots:
         QVERIFY(!window->fillTransformationsModel.insert(spare));
         delete spare;
         QCOMPARE(preview().fillTransformations.size(), 256);
-        QCOMPARE(window->saveTemplate(path("long.krxfnt.template")), 1);
+        QCOMPARE(window->saveTemplate(path("long.krxfnt.template")), TemplateResult::Done);
         window.reset(new MainWindow(nullptr));
-        QVERIFY(window->loadTemplate(path("long.krxfnt.template")) > 0);
+        const TemplateResult loaded = window->loadTemplate(path("long.krxfnt.template"));
+        QVERIFY(loaded == TemplateResult::Done || loaded == TemplateResult::DoneWithOtherFamily);
         QCOMPARE(preview().fillTransformations.size(), 256);
         for (int i : {0, 79, 80, 255})
             QCOMPARE(transformationAt(preview().fillTransformations, i)->level, 20 + i % 80);
@@ -641,7 +642,7 @@ private slots:
             for (int i = 0; i < 257; ++i)
                 chain.append({Alpha, parameterBlock(16, 1, i, 1)});
             QVERIFY(writeAll(path("over.krxfnt.template"), over.bytes()));
-            QCOMPARE(window->loadTemplate(path("over.krxfnt.template")), -4);
+            QCOMPARE(window->loadTemplate(path("over.krxfnt.template")), TemplateResult::Corrupt);
             QCOMPARE(preview().fillTransformations.size(), 256);
         }
     }
@@ -736,11 +737,11 @@ private slots:
             const QString font = path(compress ? "packed.fnt" : "plain.fnt");
             QVERIFY(writeFnt(&glyphs, font, 32, 1u, nullptr, compress, QString()));
             QString problem;
-            QCOMPARE(window->loadTemplate(font, nullptr, &problem), int(TemplateResult::BadMagic));
+            QCOMPARE(window->loadTemplate(font, nullptr, &problem), TemplateResult::BadMagic);
             QCOMPARE(problem, QStringLiteral("a font file, not a template"));
         }
         QString problem;
-        QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), int(TemplateResult::CannotOpen));
+        QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), TemplateResult::CannotOpen);
         QCOMPARE(problem, QStringLiteral("No such file or directory"));
     }
 
