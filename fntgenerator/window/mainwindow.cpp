@@ -7,6 +7,7 @@
 
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/stylesheetrules.h"
 #include "window/windowplacement.h"
 
 #include "korva/korvapalette.h"
@@ -134,10 +135,7 @@ MainWindow::~MainWindow()
 void MainWindow::setUpForm()
 {
     ui->setupUi(this);
-    // The form's scroll bars already took their style from the form's own
-    // sheet; only a polished widget passes a new sheet on to its children.
-    ui->contents->ensurePolished();
-    ui->contents->setStyleSheet(ui->contents->styleSheet() + QLatin1String(ScrollBarStyleSheet));
+    appendStyleSheet(ui->contents, QLatin1String(ScrollBarStyleSheet));
     ui->splitterFillTransformations->hide();
     ui->splitterStrokeTransformations->hide();
     ui->containerPreview->hide();

@@ -3,6 +3,7 @@
 
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
+#include "window/stylesheetrules.h"
 
 #include "engine/glyphrenderer.h"
 #include "widgets/colorbutton.h"
@@ -21,9 +22,14 @@
 
 namespace {
 
-// A focused button of the bar is marked; without it Space would open a
-// dialog from a button nobody sees chosen.
+// A focused button of the bar or of a chain page is marked; without it
+// Space would open a dialog, or remove a transformation, from a button
+// nobody sees chosen.
 const char ButtonBarFocusStyleSheet[] = "\nQToolButton:focus { border-bottom: 3px solid rgb(64, 156, 255); }\n";
+const char ChainButtonsFocusStyleSheet[]
+    = "\n#buttonBarGroupFillTransformations > QToolButton:focus,"
+      " #buttonBarGroupStrokeTransformations > QToolButton:focus"
+      " { border-color: rgb(64, 156, 255); border-bottom: 3px solid rgb(64, 156, 255); }\n";
 
 // The chain lists' own keys, taken before the list's navigation sees them.
 class ChainListKeys : public QObject
@@ -116,7 +122,8 @@ void MainWindow::showStrokeWidthNote()
 
 void MainWindow::setUpKeyboard()
 {
-    ui->buttonBar->setStyleSheet(ui->buttonBar->styleSheet() + QLatin1String(ButtonBarFocusStyleSheet));
+    appendStyleSheet(ui->buttonBar, QLatin1String(ButtonBarFocusStyleSheet));
+    appendStyleSheet(ui->contents, QLatin1String(ChainButtonsFocusStyleSheet));
     // A page's scroll area would be a stop that shows nothing. A control
     // reached from outside its page (from the bar) is scrolled into sight
     // as one reached from within it.

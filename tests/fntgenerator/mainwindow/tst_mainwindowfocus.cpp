@@ -1,5 +1,6 @@
-// The window from the keyboard: every stop of Tab shows where it is, and
-// none is on something that cannot be seen.
+// The window from the keyboard: every stop of Tab shows where it is, on a
+// first start and on a start from stored settings, and none is on something
+// that cannot be seen.
 
 #include "mainwindowtesting.h"
 
@@ -21,6 +22,24 @@ namespace {
 const char* const BarButtons[]
     = {"buttonGeometry", "buttonFillTransformations", "buttonStrokeTransformations", "buttonPreview",
        "buttonOutput",   "buttonLoadTemplate",        "buttonSaveTemplate"};
+
+// Each chain page: the button that shows it, its button bar and its four
+// buttons.
+struct ChainPageButtons
+{
+    const char* page;
+    const char* bar;
+    const char* buttons[4];
+};
+
+const ChainPageButtons ChainPages[] = {{"buttonFillTransformations",
+                                        "buttonBarFillTransformations",
+                                        {"buttonFillTransformationsAdd", "buttonFillTransformationsRemove",
+                                         "buttonFillTransformationsMoveUp", "buttonFillTransformationsMoveDown"}},
+                                       {"buttonStrokeTransformations",
+                                        "buttonBarStrokeTransformations",
+                                        {"buttonStrokeTransformationsAdd", "buttonStrokeTransformationsRemove",
+                                         "buttonStrokeTransformationsMoveUp", "buttonStrokeTransformationsMoveDown"}}};
 
 // What the screen shows of the widget: the window's own pixels, as painted
 // for the screen, not a fresh rendering of the widget.
@@ -59,9 +78,22 @@ class MainWindowTest : public QObject
 private slots:
     void initTestCase() { setUpLikeTheProgram(); }
 
+    // Every test on a first start and on a start from what a close stores:
+    // a window polished at different moments.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first start") << false;
+        QTest::newRow("restart") << true;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(bool, stored);
         QFile::remove(MainWindow::previousRunTemplatePath());
+        forgetPlaces();
+        if (stored)
+            storePlace(QStringLiteral("mainWindow/"), {0, 0, 500, 720});
         window.reset(new MainWindow(nullptr));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -110,6 +142,47 @@ private slots:
             const QImage without = onScreen(bar);
             button->setFocus(Qt::TabFocusReason);
             QVERIFY2(showsFocus(button, without), name);
+        }
+    }
+
+    // The "+", "-", up and down buttons of both chain pages, reached by Tab
+    // from the page's first stop or given the focus, differ on the screen
+    // from themselves without it.
+    void chainButtonsShowTheFocus()
+    {
+        for (const ChainPageButtons& chain : ChainPages) {
+            QTest::mouseClick(child<QToolButton>(window.get(), chain.page), Qt::LeftButton);
+            QWidget* bar = child<QWidget>(window.get(), chain.bar);
+            QVERIFY(bar && bar->isVisible());
+            QToolButton* pageButton = child<QToolButton>(window.get(), chain.page);
+            const auto showsFocus = [&](QToolButton* button, const QImage& without) {
+                const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
+                return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
+            };
+            pageButton->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(pageButton->hasFocus());
+            QTest::qWait(50);
+            const QImage without = onScreen(bar);
+            QSet<QString> tabbed;
+            for (int press = 0; press < 40 && tabbed.size() < 4; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+                if (!button || !bar->isAncestorOf(button))
+                    continue;
+                tabbed << button->objectName();
+                QVERIFY2(showsFocus(button, without), qPrintable(button->objectName()));
+            }
+            QCOMPARE(tabbed.size(), 4);
+            for (const char* name : chain.buttons) {
+                auto* button = child<QToolButton>(window.get(), name);
+                QVERIFY2(button && tabbed.contains(QLatin1String(name)), name);
+                pageButton->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(pageButton->hasFocus());
+                QTest::qWait(50);
+                const QImage unfocused = onScreen(bar);
+                button->setFocus(Qt::TabFocusReason);
+                QVERIFY2(showsFocus(button, unfocused), name);
+            }
         }
     }
 
