@@ -105,7 +105,7 @@ void MainWindow::setUpGuidance()
     // number beyond it becomes; a field that does not say its length cuts a
     // longer text without a word.
     for (QDoubleSpinBox* box : {ui->spinFontSize, ui->spinStrokeWidth}) {
-        box->setToolTip(tr("From %1 to %2 %3; a larger number becomes %2.")
+        box->setToolTip(tr("From %1 to %2 %3; a smaller number becomes %1, a larger one %2.")
                             .arg(locale().toString(box->minimum()), locale().toString(box->maximum()), box->suffix()));
     }
     const int length = ui->textPreviewText->maxLength();

@@ -224,9 +224,10 @@ private slots:
     }
 
     // A number typed beyond a box's maximum becomes the maximum, rather than
-    // losing the keystroke that went past it; one within the range is kept
-    // as typed. The generator takes the box's value.
-    void typedNumbersBeyondTheMaximumBecomeIt_data()
+    // losing the keystroke that went past it, and one below its minimum the
+    // minimum, rather than the value from before; one within the range is
+    // kept as typed. The generator takes the box's value.
+    void typedNumbersBeyondTheRangeBecomeItsEnds_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
@@ -244,10 +245,16 @@ private slots:
         QTest::newRow("size 199.25") << size << QStringLiteral("199.25") << 199.25 << QStringLiteral("199.25pt");
         QTest::newRow("size 25") << size << QStringLiteral("25") << 25.0 << QStringLiteral("25.00pt");
         QTest::newRow("size 1") << size << QStringLiteral("1") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.99") << size << QStringLiteral("0.99") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.9") << size << QStringLiteral("0.9") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.5") << size << QStringLiteral("0.5") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size .5") << size << QStringLiteral(".5") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0") << size << QStringLiteral("0") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 000") << size << QStringLiteral("000") << 1.0 << QStringLiteral("1.00pt");
         QTest::newRow("width 150") << width << QStringLiteral("150") << 100.0 << QStringLiteral("100.00px");
         QTest::newRow("width 0.5") << width << QStringLiteral("0.5") << 0.5 << QStringLiteral("0.50px");
     }
-    void typedNumbersBeyondTheMaximumBecomeIt()
+    void typedNumbersBeyondTheRangeBecomeItsEnds()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
@@ -269,9 +276,9 @@ private slots:
     void formSaysItsLimits()
     {
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->toolTip(),
-                 QStringLiteral("From 1 to 200 pt; a larger number becomes 200."));
+                 QStringLiteral("From 1 to 200 pt; a smaller number becomes 1, a larger one 200."));
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->toolTip(),
-                 QStringLiteral("From 0 to 100 px; a larger number becomes 100."));
+                 QStringLiteral("From 0 to 100 px; a smaller number becomes 0, a larger one 100."));
         auto* text = child<QLineEdit>(window.get(), "textPreviewText");
         QVERIFY2(text->toolTip().contains(QLatin1String("up to 32 characters")), qPrintable(text->toolTip()));
         text->clear();
