@@ -111,7 +111,9 @@ void MainWindow::setUpGuidance()
     const int length = ui->textPreviewText->maxLength();
     ui->textPreviewText->setPlaceholderText(tr("Up to %1 characters").arg(length));
     ui->textPreviewText->setToolTip(
-        tr("The text of the preview, up to %1 characters; empty shows \"Korva Desk\".").arg(length));
+        tr("The text of the preview, up to %1 characters; an empty text renders nothing, and the preview window "
+           "says so.")
+            .arg(length));
 }
 
 void MainWindow::showStrokeWidthNote()

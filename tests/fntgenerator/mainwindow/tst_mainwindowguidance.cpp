@@ -281,6 +281,9 @@ private slots:
                  QStringLiteral("From 0 to 100 px; a smaller number becomes 0, a larger one 100."));
         auto* text = child<QLineEdit>(window.get(), "textPreviewText");
         QVERIFY2(text->toolTip().contains(QLatin1String("up to 32 characters")), qPrintable(text->toolTip()));
+        // What an empty text shows: the note, not a text of its own.
+        QVERIFY2(text->toolTip().contains(QLatin1String("an empty text renders nothing")), qPrintable(text->toolTip()));
+        QVERIFY2(!text->toolTip().contains(QLatin1String("Korva Desk")), qPrintable(text->toolTip()));
         text->clear();
         QCOMPARE(text->placeholderText(), QStringLiteral("Up to 32 characters"));
         QTest::keyClicks(text, QString(40, QLatin1Char('k')));
