@@ -108,6 +108,12 @@ void MainWindow::setUpGuidance()
         box->setToolTip(tr("From %1 to %2 %3; a smaller number becomes %1, a larger one %2.")
                             .arg(locale().toString(box->minimum()), locale().toString(box->maximum()), box->suffix()));
     }
+    // Queued: the box signals from inside its own handling of the key, and
+    // the message is modal.
+    connect(
+        comboFontFamily, QOverload<int>::of(&QComboBox::activated), this, [this] { replaceMissingFamily(); },
+        Qt::QueuedConnection);
+
     const int length = ui->textPreviewText->maxLength();
     ui->textPreviewText->setPlaceholderText(tr("Up to %1 characters").arg(length));
     ui->textPreviewText->setToolTip(

@@ -234,8 +234,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
     }
     const QString shownFamily = comboFontFamily->currentFont().family();
     if (result == TemplateResult::DoneWithOtherFamily && shownFamily != storedFamily) {
-        informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
-                       .arg(storedFamily, shownFamily));
+        informUser(familyNotInstalledMessage(storedFamily, shownFamily, true));
     }
 }
 

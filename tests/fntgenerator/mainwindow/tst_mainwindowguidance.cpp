@@ -7,10 +7,13 @@
 
 #include "engine/glyphrenderer.h"
 #include "misc/configurationmanager.h"
+#include "widgets/fontcombobox.h"
 #include "widgets/previewwidget.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -288,6 +291,45 @@ private slots:
         QCOMPARE(text->placeholderText(), QStringLiteral("Up to 32 characters"));
         QTest::keyClicks(text, QString(40, QLatin1Char('k')));
         QCOMPARE(text->text(), QString(32, QLatin1Char('k')));
+    }
+
+    // A family typed that is not installed is said, as after a template
+    // load: the box shows the family that stands in for it and the preview
+    // renders that one; the typed name leaves no entry in the list. An
+    // installed family typed is taken without a word.
+    void typedFamilyNotInstalledIsSaid()
+    {
+        activate();
+        QFontComboBox* box = window->comboFontFamily;
+        const int listed = box->count();
+        const QString standIn = QFontInfo(QFont(QStringLiteral("Foo Bar"))).family();
+        QVERIFY(standIn != QLatin1String("Foo Bar"));
+        const auto type = [box](const QString& family) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), family);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        };
+        QString message;
+        {
+            ModalAnswerer answerer({readMessage(&message)});
+            type(QStringLiteral("Foo Bar"));
+            QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), korvatest::kWideTimeoutMs);
+        }
+        QCOMPARE(message,
+                 QStringLiteral("The font family \"Foo Bar\" is not installed; \"%1\" is used in its place.")
+                     .arg(standIn));
+        QCOMPARE(box->currentText(), standIn);
+        QCOMPARE(box->currentFont().family(), standIn);
+        QCOMPARE(preview().fontFamily, standIn);
+        QCOMPARE(box->count(), listed);
+
+        modalanswers::ModalCounter counter;
+        type(QStringLiteral("DejaVu Serif"));
+        QTest::qWait(100);
+        QCOMPARE(counter.count(), 0);
+        QCOMPARE(box->currentFont().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(preview().fontFamily, QStringLiteral("DejaVu Serif"));
     }
 
     void emptyChainsSayWhereToAdd()
