@@ -103,7 +103,9 @@ bool MainWindow::writeTemplateChains(QIODevice* file) const
 {
     const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
-    if (!file->isOpen() || !writeTemplateHeader(file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
+    TemplateSettings settings = formSettings();
+    settings.fontFamily = storableFamily(settings.fontFamily);
+    if (!file->isOpen() || !writeTemplateHeader(file, settings, quint16(fill.size()), quint16(stroke.size())))
         return false;
     for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
         for (TransformationEntry* entry : *chain) {
