@@ -7,6 +7,7 @@
 
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/pagewidths.h"
 #include "window/stylesheetrules.h"
 #include "window/windowplacement.h"
 
@@ -179,14 +180,18 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     previewWindow->setBackgroundColor2(background2);
 }
 
-// Large enough for the font options page without a scroll bar; the screen
+// Large enough for the font options page without a scroll bar, and for the
+// chain pages with every name and any plug-in's editor whole; the screen
 // bounds it when the window is placed.
 QSize MainWindow::firstStartSize()
 {
     ensurePolished();
     const QSize page = ui->containerGeometryWidget->sizeHint();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return QSize(page.width() + scrollBar, ui->buttonBar->sizeHint().height() + page.height())
+    const int chainPage = chainListPaneWidth(ui->listFillTransformations)
+        + ui->splitterFillTransformations->handleWidth()
+        + widestEditorWidth(ui->containerFillTransformations->viewport()) + scrollBar;
+    return QSize(qMax(page.width() + scrollBar, chainPage), ui->buttonBar->sizeHint().height() + page.height())
         .expandedTo(minimumSize());
 }
 
@@ -217,7 +222,18 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         previewWindow->resize(settings.previewWindowSize);
         const QScreen* shownOn = screen();
         const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
-        placeOnScreen(previewWindow, placeBeside(geometry(), previewWindow->size(), available), previewWindow->size());
+        QPoint corner = placeBeside(geometry(), previewWindow->size(), available);
+        // On a screen too small for both, the width taken for the chain
+        // pages gives way to the preview window, down to the form's minimum:
+        // the preview covers no more of the main window than it has to.
+        const bool besideOrBelow = corner.x() > geometry().right() || corner.y() > geometry().bottom();
+        if (settings.mainWindowSize.isEmpty() && !besideOrBelow && width() > minimumWidth()) {
+            const int overlap = geometry().right() + WindowFrameAllowance - corner.x() + 1;
+            placeOnScreen(this, settings.mainWindowPosition, QSize(qMax(minimumWidth(), width() - overlap), height()),
+                          windowShift);
+            corner = placeBeside(geometry(), previewWindow->size(), available);
+        }
+        placeOnScreen(previewWindow, corner, previewWindow->size());
     }
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -269,7 +285,7 @@ void MainWindow::setUpChainPages()
     for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations}) {
         splitter->setStretchFactor(0, 0);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({150});
+        splitter->setSizes({chainListPaneWidth(ui->listFillTransformations)});
     }
     for (QWidget* group : {ui->buttonBarGroupFillTransformations, ui->buttonBarGroupStrokeTransformations})
         addPartsShadow(group, group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly), 2, 2,

@@ -1,0 +1,24 @@
+#ifndef PAGEWIDTHS_H
+#define PAGEWIDTHS_H
+
+class QListView;
+class QWidget;
+
+// What the chain pages need across, for a window that opens with every page
+// whole: measured on the plug-ins registered, whose editors and names differ
+// from one set of plug-ins to another.
+
+// The widest of the registered plug-ins' editors at its minimum size, as it
+// lays out inside `container` (whose style sheet it takes); 0 without
+// plug-ins. Makes and deletes one editor per plug-in.
+int widestEditorWidth(QWidget* container);
+
+// The widest registered plug-in's name as a row of `list` shows it, with
+// its check indicator and padding; 0 without plug-ins.
+int widestChainNameWidth(const QListView* list);
+
+// The chain list's pane as the window first shows it: wide enough for every
+// name, and never narrower than 150.
+int chainListPaneWidth(const QListView* list);
+
+#endif
