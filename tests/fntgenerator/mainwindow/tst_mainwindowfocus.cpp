@@ -53,6 +53,22 @@ QImage onScreen(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The bar as the screen shows it with the focus on `elsewhere`.
+QImage withFocusOn(QWidget* elsewhere, QWidget* bar)
+{
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); }, 2000);
+    QTest::qWait(50);
+    return onScreen(bar);
+}
+
+// Whether the button's pixels in the bar come to differ from `without`.
+bool showsFocus(QWidget* bar, QToolButton* button, const QImage& without)
+{
+    const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
+    return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
+}
+
 QString describe(const QWidget* widget)
 {
     return widget
@@ -111,16 +127,10 @@ private slots:
     {
         QWidget* bar = child<QWidget>(window.get(), "buttonBar");
         auto* size = child<QDoubleSpinBox>(window.get(), "spinFontSize");
-        auto showsFocus = [&](QToolButton* button, const QImage& without) {
-            const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
-            return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
-        };
         QSet<QString> tabbed;
         for (int round = 0; round < 3; ++round) {
-            size->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(size->hasFocus());
-            QTest::qWait(50);
-            const QImage without = onScreen(bar);
+            const QImage without = withFocusOn(size, bar);
+            QVERIFY(size->hasFocus());
             for (int press = 0; press < 60; ++press) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (QApplication::focusWidget() == size)
@@ -129,19 +139,16 @@ private slots:
                 if (!button || !bar->isAncestorOf(button))
                     continue;
                 tabbed << button->objectName();
-                QVERIFY2(showsFocus(button, without), qPrintable(button->objectName()));
+                QVERIFY2(showsFocus(bar, button, without), qPrintable(button->objectName()));
             }
         }
         QVERIFY2(tabbed.size() >= 4, qPrintable(QStringList(tabbed.values()).join(' ')));
         for (const char* name : BarButtons) {
             auto* button = child<QToolButton>(window.get(), name);
             QVERIFY(button);
-            size->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(size->hasFocus());
-            QTest::qWait(50);
-            const QImage without = onScreen(bar);
+            const QImage without = withFocusOn(size, bar);
             button->setFocus(Qt::TabFocusReason);
-            QVERIFY2(showsFocus(button, without), name);
+            QVERIFY2(showsFocus(bar, button, without), name);
         }
     }
 
@@ -151,18 +158,12 @@ private slots:
     void chainButtonsShowTheFocus()
     {
         for (const ChainPageButtons& chain : ChainPages) {
-            QTest::mouseClick(child<QToolButton>(window.get(), chain.page), Qt::LeftButton);
+            QToolButton* pageButton = child<QToolButton>(window.get(), chain.page);
+            QTest::mouseClick(pageButton, Qt::LeftButton);
             QWidget* bar = child<QWidget>(window.get(), chain.bar);
             QVERIFY(bar && bar->isVisible());
-            QToolButton* pageButton = child<QToolButton>(window.get(), chain.page);
-            const auto showsFocus = [&](QToolButton* button, const QImage& without) {
-                const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
-                return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
-            };
-            pageButton->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(pageButton->hasFocus());
-            QTest::qWait(50);
-            const QImage without = onScreen(bar);
+            const QImage without = withFocusOn(pageButton, bar);
+            QVERIFY(pageButton->hasFocus());
             QSet<QString> tabbed;
             for (int press = 0; press < 40 && tabbed.size() < 4; ++press) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -170,18 +171,15 @@ private slots:
                 if (!button || !bar->isAncestorOf(button))
                     continue;
                 tabbed << button->objectName();
-                QVERIFY2(showsFocus(button, without), qPrintable(button->objectName()));
+                QVERIFY2(showsFocus(bar, button, without), qPrintable(button->objectName()));
             }
             QCOMPARE(tabbed.size(), 4);
             for (const char* name : chain.buttons) {
                 auto* button = child<QToolButton>(window.get(), name);
                 QVERIFY2(button && tabbed.contains(QLatin1String(name)), name);
-                pageButton->setFocus(Qt::TabFocusReason);
-                QTRY_VERIFY(pageButton->hasFocus());
-                QTest::qWait(50);
-                const QImage unfocused = onScreen(bar);
+                const QImage unfocused = withFocusOn(pageButton, bar);
                 button->setFocus(Qt::TabFocusReason);
-                QVERIFY2(showsFocus(button, unfocused), name);
+                QVERIFY2(showsFocus(bar, button, unfocused), name);
             }
         }
     }
