@@ -188,7 +188,7 @@ QSize MainWindow::firstStartSize()
     ensurePolished();
     const QSize page = ui->containerGeometryWidget->sizeHint();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int chainPage = chainListPaneWidth(ui->listFillTransformations)
+    const int chainPage = chainListWidthForNames(ui->listFillTransformations)
         + ui->splitterFillTransformations->handleWidth()
         + widestEditorWidth(ui->containerFillTransformations->viewport()) + scrollBar;
     return QSize(qMax(page.width() + scrollBar, chainPage), ui->buttonBar->sizeHint().height() + page.height())
@@ -285,11 +285,19 @@ void MainWindow::setUpChainPages()
     for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations}) {
         splitter->setStretchFactor(0, 0);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({chainListPaneWidth(ui->listFillTransformations)});
     }
+    sizeChainLists();
     for (QWidget* group : {ui->buttonBarGroupFillTransformations, ui->buttonBarGroupStrokeTransformations})
         addPartsShadow(group, group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly), 2, 2,
                        QColor(255, 255, 255, 64));
+}
+
+void MainWindow::sizeChainLists()
+{
+    const int listPane
+        = chainListPaneWidth(chainListWidthForNames(ui->listFillTransformations), width(), minimumWidth());
+    for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations})
+        splitter->setSizes({listPane});
 }
 
 // One action per plug-in, nested by category; without plug-ins no menu.

@@ -174,6 +174,9 @@ private:
     void fillComboBoxes();
     void hidePaletteControls();
     void setUpChainPages();
+    // The chain lists' panes for the window's width (every name whole where
+    // the width allows).
+    void sizeChainLists();
     void createAddTransformationMenu();
     void connectPreviewGenerator();
     void bindChainModels();

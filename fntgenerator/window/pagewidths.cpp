@@ -46,9 +46,20 @@ int widestChainNameWidth(const QListView* list)
     return widest;
 }
 
-int chainListPaneWidth(const QListView* list)
+namespace {
+
+constexpr int DesignedListWidth = 150;
+
+} // namespace
+
+int chainListWidthForNames(const QListView* list)
 {
     // Room for the list's frame and a scroll bar besides the names.
     const int around = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
-    return qMax(150, widestChainNameWidth(list) + around);
+    return qMax(DesignedListWidth, widestChainNameWidth(list) + around);
+}
+
+int chainListPaneWidth(int forNames, int windowWidth, int windowMinimumWidth)
+{
+    return qBound(DesignedListWidth, forNames, DesignedListWidth + windowWidth - windowMinimumWidth);
 }

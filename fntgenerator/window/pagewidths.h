@@ -17,8 +17,13 @@ int widestEditorWidth(QWidget* container);
 // its check indicator and padding; 0 without plug-ins.
 int widestChainNameWidth(const QListView* list);
 
-// The chain list's pane as the window first shows it: wide enough for every
-// name, and never narrower than 150.
-int chainListPaneWidth(const QListView* list);
+// The chain list's pane that shows every name whole, never narrower than
+// the 150 the pages were laid out for.
+int chainListWidthForNames(const QListView* list);
+
+// The list's pane in a window of `windowWidth`: as wide as `forNames` out
+// of the room the window has beyond its minimum width, so that a window at
+// its minimum keeps the 150 px list and the editors' room it always had.
+int chainListPaneWidth(int forNames, int windowWidth, int windowMinimumWidth);
 
 #endif

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,9 +49,13 @@ private slots:
     // On a screen that holds the preview window neither beside nor below
     // the main window, the main window opens no wider than its minimum: the
     // preview covers no more of it than it must.
+    // The lists of a window at its minimum width keep the width the pages
+    // were laid out for, and the editors their room.
     void smallScreenKeepsTheMinimumWidth()
     {
         openFirstStart();
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
+        QCOMPARE(child<QSplitter>(window.get(), "splitterFillTransformations")->sizes().value(0), 150);
         QVERIFY(window->firstStartSize().width() > window->minimumWidth());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(window->firstStartSize().width() + window->previewWindow->minimumWidth() > screen.width());
@@ -67,6 +72,7 @@ private slots:
     {
         openFirstStart();
         window->resize(window->firstStartSize());
+        window->sizeChainLists();
         QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
         auto* area = child<QScrollArea>(window.get(), "containerFillTransformations");
         auto* list = child<QListView>(window.get(), "listFillTransformations");
