@@ -2,8 +2,10 @@
 
 #include "ui_korvawriteoptionsdialog.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -23,6 +25,20 @@ KorvaWriteOptionsDialog::KorvaWriteOptionsDialog(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
     fitToContents();
+    enableOk();
+}
+
+// OK waits for a password while Encode is ticked; the form says why.
+void KorvaWriteOptionsDialog::enableOk()
+{
+    if (QPushButton* ok = mUi->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setEnabled(!mUi->mWidgetWriteOptions->isPasswordMissing());
+}
+
+void KorvaWriteOptionsDialog::accept()
+{
+    if (!mUi->mWidgetWriteOptions->isPasswordMissing())
+        QDialog::accept();
 }
 
 // Takes the fixed size at once rather than at the next show, so that the
@@ -122,11 +138,13 @@ void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_compressChecked(bool checke
 
 void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_encodeChecked(bool checked)
 {
+    enableOk();
     emit encodeChecked(checked);
 }
 
 void KorvaWriteOptionsDialog::on_mWidgetWriteOptions_passwordChanged(QString password)
 {
+    enableOk();
     emit passwordChanged(password);
 }
 

@@ -42,6 +42,8 @@ public slots:
     void hideEncode();
     void showPassword();
     void hidePassword();
+    // Refused while a password is missing: the file would not be coded.
+    void accept() override;
 
 signals:
     void compressChecked(bool checked);
@@ -60,6 +62,7 @@ protected:
 
 private:
     void fitToContents();
+    void enableOk();
     int titleBarWidth() const;
 
     Ui_KorvaWriteOptionsDialog* mUi;

@@ -2,17 +2,23 @@
 
 #include "ui_korvawriteoptionswidget.h"
 
+#include <QLabel>
+
 namespace korvadesk {
 namespace common {
 namespace widgets {
 
 KorvaWriteOptionsWidget::KorvaWriteOptionsWidget(QWidget* parent)
-    : QWidget(parent)
-    , mUi(new Ui_KorvaWriteOptionsWidget)
+    : QWidget(parent), mUi(new Ui_KorvaWriteOptionsWidget), mLabelPasswordNeeded(new QLabel(this))
 {
     // The default password is part of the key of every coded file, so the
     // form keeps it out of translation.
     mUi->setupUi(this);
+    mLabelPasswordNeeded->setObjectName(QStringLiteral("mLabelPasswordNeeded"));
+    mLabelPasswordNeeded->setText(tr("A password is needed to encode."));
+    mLabelPasswordNeeded->setContentsMargins(10, 0, 0, 0);
+    mUi->verticalLayout_2->addWidget(mLabelPasswordNeeded);
+    showPasswordHint();
 }
 
 KorvaWriteOptionsWidget::~KorvaWriteOptionsWidget()
@@ -29,6 +35,16 @@ QString KorvaWriteOptionsWidget::password() const { return mUi->mEditPassword->t
 bool KorvaWriteOptionsWidget::isCompressVisible() const { return mUi->mCheckCompress->isVisibleTo(this); }
 bool KorvaWriteOptionsWidget::isEncodeVisible() const { return mUi->mContainerEncode->isVisibleTo(this); }
 bool KorvaWriteOptionsWidget::isPasswordVisible() const { return mUi->mContainerPassword->isVisibleTo(this); }
+
+bool KorvaWriteOptionsWidget::isPasswordMissing() const
+{
+    return isEncodeChecked() && password().isEmpty();
+}
+
+void KorvaWriteOptionsWidget::showPasswordHint()
+{
+    mLabelPasswordNeeded->setVisible(isPasswordMissing());
+}
 
 void KorvaWriteOptionsWidget::setCompressChecked(bool checked) { mUi->mCheckCompress->setChecked(checked); }
 void KorvaWriteOptionsWidget::setEncodeChecked(bool checked) { mUi->mCheckEncode->setChecked(checked); }
@@ -49,11 +65,13 @@ void KorvaWriteOptionsWidget::on_mCheckCompress_toggled(bool checked)
 
 void KorvaWriteOptionsWidget::on_mCheckEncode_toggled(bool checked)
 {
+    showPasswordHint();
     emit encodeChecked(checked);
 }
 
 void KorvaWriteOptionsWidget::on_mEditPassword_textChanged(const QString& text)
 {
+    showPasswordHint();
     emit passwordChanged(text);
 }
 

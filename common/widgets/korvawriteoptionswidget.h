@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class Ui_KorvaWriteOptionsWidget;
 
 namespace korvadesk {
@@ -29,6 +30,9 @@ public:
     bool isCompressVisible() const;
     bool isEncodeVisible() const;
     bool isPasswordVisible() const;
+    // Encode is ticked and the password empty: a file written so would not
+    // be coded, though the user asked for it.
+    bool isPasswordMissing() const;
 
 public slots:
     void setCompressChecked(bool checked);
@@ -55,7 +59,11 @@ private slots:
     void on_mCheckShowPassword_toggled(bool checked);
 
 private:
+    void showPasswordHint();
+
     Ui_KorvaWriteOptionsWidget* mUi;
+    // Below the password row while a password is missing.
+    QLabel* mLabelPasswordNeeded;
 };
 
 } // namespace widgets

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -283,15 +284,22 @@ void PresetPopUp::on_mListView_rowsRemovedOrInserted(const QModelIndex&, int, in
 {
 }
 
+// The menu goes where the pointer is on the screen. Just after the pop-up
+// opens, its own idea of its place may still be the one it asked for rather
+// than the one the window manager gave it; the click's screen position is
+// the pointer's own.
 void PresetPopUp::requestContextMenu(const QPoint& pos)
 {
+    QWidget* viewport = mListView->viewport();
+    const QPoint viewportOrigin = mClickedViewportOrigin.value_or(viewport->mapToGlobal(QPoint(0, 0)));
+    mClickedViewportOrigin.reset();
     const QModelIndex index = mListView->indexAt(pos);
-    const QPoint global = mListView->viewport()->mapToGlobal(pos);
+    const QPoint global = viewportOrigin + pos;
     if (index.isValid()) {
         const bool selected = mListView->selectionModel()->hasSelection();
         for (QAction* action : qAsConst(mSelectionActions))
             action->setVisible(selected);
-        mContextMenu->popup(selected ? global : mListView->mapToGlobal(QPoint(0, 0)));
+        mContextMenu->popup(selected ? global : viewportOrigin - viewport->pos());
     } else {
         mListView->clearSelection();
         for (QAction* action : qAsConst(mSelectionActions))
@@ -310,6 +318,10 @@ bool PresetPopUp::eventFilter(QObject* watched, QEvent* event)
 {
     if (mEmptyHint && watched == mListView->viewport() && event->type() == QEvent::Resize)
         mEmptyHint->setGeometry(mListView->viewport()->rect());
+    if (watched == mListView->viewport() && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        mClickedViewportOrigin = request->globalPos() - request->pos();
+    }
     if (watched != mListView || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QWidget::eventFilter(watched, event);
 

@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QLabel;
 class QListView;
@@ -161,6 +163,9 @@ private:
     QString mPresetFolder;
     // Over the empty list: where presets come from.
     QLabel* mEmptyHint = nullptr;
+    // Where the list's viewport lies on the screen, as the click that asks
+    // for the context menu tells it; set until the menu is placed.
+    std::optional<QPoint> mClickedViewportOrigin;
 };
 
 } // namespace widgets

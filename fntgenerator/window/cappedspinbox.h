@@ -3,9 +3,10 @@
 
 #include <QDoubleSpinBox>
 
-// A number typed beyond the maximum stands for the maximum. A plain spin box
-// refuses the keystroke that takes the text past its maximum, so that "250"
-// typed into a box that ends at 200 becomes 25 without a word.
+// A number typed beyond the range stands for the nearest end of it. A plain
+// spin box refuses the keystroke that takes the text past its maximum, so
+// that "250" typed into a box that ends at 200 becomes 25 without a word,
+// and keeps its previous value for a number below its minimum.
 class CappedSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -15,10 +16,14 @@ public:
 
     QValidator::State validate(QString& text, int& position) const override;
     double valueFromText(const QString& text) const override;
+    void fixup(QString& text) const override;
 
 private:
-    // A plain number (digits, at most one decimal point) above the maximum.
+    // The plain number (digits, at most one decimal point) that the text
+    // holds; false for any other text.
+    bool plainNumber(const QString& text, double* value) const;
     bool isAboveMaximum(const QString& text) const;
+    bool isBelowMinimum(const QString& text) const;
 };
 
 #endif

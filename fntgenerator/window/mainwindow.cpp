@@ -7,6 +7,8 @@
 
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "window/pagewidths.h"
+#include "window/stylesheetrules.h"
 #include "window/windowplacement.h"
 
 #include "korva/korvapalette.h"
@@ -136,10 +138,7 @@ MainWindow::~MainWindow()
 void MainWindow::setUpForm()
 {
     ui->setupUi(this);
-    // The form's scroll bars already took their style from the form's own
-    // sheet; only a polished widget passes a new sheet on to its children.
-    ui->contents->ensurePolished();
-    ui->contents->setStyleSheet(ui->contents->styleSheet() + QLatin1String(ScrollBarStyleSheet));
+    appendStyleSheet(ui->contents, QLatin1String(ScrollBarStyleSheet));
     ui->splitterFillTransformations->hide();
     ui->splitterStrokeTransformations->hide();
     ui->containerPreview->hide();
@@ -183,14 +182,18 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     previewWindow->setBackgroundColor2(background2);
 }
 
-// Large enough for the font options page without a scroll bar; the screen
+// Large enough for the font options page without a scroll bar, and for the
+// chain pages with every name and any plug-in's editor whole; the screen
 // bounds it when the window is placed.
 QSize MainWindow::firstStartSize()
 {
     ensurePolished();
     const QSize page = ui->containerGeometryWidget->sizeHint();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return QSize(page.width() + scrollBar, ui->buttonBar->sizeHint().height() + page.height())
+    const int chainPage = chainListWidthForNames(ui->listFillTransformations)
+        + ui->splitterFillTransformations->handleWidth()
+        + widestEditorWidth(ui->containerFillTransformations->viewport()) + scrollBar;
+    return QSize(qMax(page.width() + scrollBar, chainPage), ui->buttonBar->sizeHint().height() + page.height())
         .expandedTo(minimumSize());
 }
 
@@ -221,7 +224,18 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         previewWindow->resize(settings.previewWindowSize);
         const QScreen* shownOn = screen();
         const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
-        placeOnScreen(previewWindow, placeBeside(geometry(), previewWindow->size(), available), previewWindow->size());
+        QPoint corner = placeBeside(geometry(), previewWindow->size(), available);
+        // On a screen too small for both, the width taken for the chain
+        // pages gives way to the preview window, down to the form's minimum:
+        // the preview covers no more of the main window than it has to.
+        const bool besideOrBelow = corner.x() > geometry().right() || corner.y() > geometry().bottom();
+        if (settings.mainWindowSize.isEmpty() && !besideOrBelow && width() > minimumWidth()) {
+            const int overlap = geometry().right() + WindowFrameAllowance - corner.x() + 1;
+            placeOnScreen(this, settings.mainWindowPosition, QSize(qMax(minimumWidth(), width() - overlap), height()),
+                          windowShift);
+            corner = placeBeside(geometry(), previewWindow->size(), available);
+        }
+        placeOnScreen(previewWindow, corner, previewWindow->size());
     }
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -273,11 +287,19 @@ void MainWindow::setUpChainPages()
     for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations}) {
         splitter->setStretchFactor(0, 0);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({150});
     }
+    sizeChainLists();
     for (QWidget* group : {ui->buttonBarGroupFillTransformations, ui->buttonBarGroupStrokeTransformations})
         addPartsShadow(group, group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly), 2, 2,
                        QColor(255, 255, 255, 64));
+}
+
+void MainWindow::sizeChainLists()
+{
+    const int listPane
+        = chainListPaneWidth(chainListWidthForNames(ui->listFillTransformations), width(), minimumWidth());
+    for (QSplitter* splitter : {ui->splitterFillTransformations, ui->splitterStrokeTransformations})
+        splitter->setSizes({listPane});
 }
 
 // One action per plug-in, nested by category; without plug-ins no menu.

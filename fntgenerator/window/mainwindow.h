@@ -174,6 +174,9 @@ private:
     void fillComboBoxes();
     void hidePaletteControls();
     void setUpChainPages();
+    // The chain lists' panes for the window's width (every name whole where
+    // the width allows).
+    void sizeChainLists();
     void createAddTransformationMenu();
     void connectPreviewGenerator();
     void bindChainModels();
@@ -185,6 +188,10 @@ private:
     TemplateSettings formSettings() const;
     void applyFormSettings(const TemplateSettings& settings);
     void takeShownFontFamily();
+    // A family given that is not installed is rendered in a stand-in: the
+    // box shows the stand-in and the user is told which.
+    void replaceMissingFamily();
+    static QString familyNotInstalledMessage(const QString& asked, const QString& standIn, bool ofTemplate);
     // The header and both chains' entries; false at the first failed write.
     bool writeTemplateChains(QIODevice* file) const;
     QVector<QPair<QCheckBox*, int>> characterGroupBoxes() const;

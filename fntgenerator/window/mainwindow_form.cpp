@@ -3,6 +3,7 @@
 // settings that templates, output runs and the preview generator take.
 
 #include "ui_mainwindow.h"
+#include "window/installedfamily.h"
 #include "window/mainwindow.h"
 
 #include "korva/korvapalette.h"
@@ -120,6 +121,28 @@ void MainWindow::takeShownFontFamily()
     const QString shown = comboFontFamily->currentText();
     if (!shown.isEmpty() && shown != comboFontFamily->currentFont().family())
         comboFontFamily->setCurrentFont(QFont(shown, -1, -1, false));
+}
+
+// A family typed into the box is taken as it is, installed or not, and
+// rendered in whatever the system puts in its place. Rebuilding the list
+// drops the typed entry and shows the stand-in, as for a template's family.
+void MainWindow::replaceMissingFamily()
+{
+    const QString asked = comboFontFamily->currentFont().family();
+    if (asked.isEmpty() || isFamilyInstalled(asked))
+        return;
+    comboFontFamily->setWritingSystem(comboFontFamily->writingSystem());
+    takeShownFontFamily();
+    const QString standIn = comboFontFamily->currentFont().family();
+    if (standIn != asked)
+        informUser(familyNotInstalledMessage(asked, standIn, false));
+}
+
+QString MainWindow::familyNotInstalledMessage(const QString& asked, const QString& standIn, bool ofTemplate)
+{
+    return (ofTemplate ? tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
+                       : tr("The font family \"%1\" is not installed; \"%2\" is used in its place."))
+        .arg(asked, standIn);
 }
 
 // Construction changes the form before the slots may render; the generator

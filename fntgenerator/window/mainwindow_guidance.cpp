@@ -3,6 +3,7 @@
 
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
+#include "window/stylesheetrules.h"
 
 #include "engine/glyphrenderer.h"
 #include "widgets/colorbutton.h"
@@ -21,9 +22,14 @@
 
 namespace {
 
-// A focused button of the bar is marked; without it Space would open a
-// dialog from a button nobody sees chosen.
+// A focused button of the bar or of a chain page is marked; without it
+// Space would open a dialog, or remove a transformation, from a button
+// nobody sees chosen.
 const char ButtonBarFocusStyleSheet[] = "\nQToolButton:focus { border-bottom: 3px solid rgb(64, 156, 255); }\n";
+const char ChainButtonsFocusStyleSheet[]
+    = "\n#buttonBarGroupFillTransformations > QToolButton:focus,"
+      " #buttonBarGroupStrokeTransformations > QToolButton:focus"
+      " { border-color: rgb(64, 156, 255); border-bottom: 3px solid rgb(64, 156, 255); }\n";
 
 // The chain lists' own keys, taken before the list's navigation sees them.
 class ChainListKeys : public QObject
@@ -99,13 +105,21 @@ void MainWindow::setUpGuidance()
     // number beyond it becomes; a field that does not say its length cuts a
     // longer text without a word.
     for (QDoubleSpinBox* box : {ui->spinFontSize, ui->spinStrokeWidth}) {
-        box->setToolTip(tr("From %1 to %2 %3; a larger number becomes %2.")
+        box->setToolTip(tr("From %1 to %2 %3; a smaller number becomes %1, a larger one %2.")
                             .arg(locale().toString(box->minimum()), locale().toString(box->maximum()), box->suffix()));
     }
+    // Queued: the box signals from inside its own handling of the key, and
+    // the message is modal.
+    connect(
+        comboFontFamily, QOverload<int>::of(&QComboBox::activated), this, [this] { replaceMissingFamily(); },
+        Qt::QueuedConnection);
+
     const int length = ui->textPreviewText->maxLength();
     ui->textPreviewText->setPlaceholderText(tr("Up to %1 characters").arg(length));
     ui->textPreviewText->setToolTip(
-        tr("The text of the preview, up to %1 characters; empty shows \"Korva Desk\".").arg(length));
+        tr("The text of the preview, up to %1 characters; an empty text renders nothing, and the preview window "
+           "says so.")
+            .arg(length));
 }
 
 void MainWindow::showStrokeWidthNote()
@@ -116,7 +130,8 @@ void MainWindow::showStrokeWidthNote()
 
 void MainWindow::setUpKeyboard()
 {
-    ui->buttonBar->setStyleSheet(ui->buttonBar->styleSheet() + QLatin1String(ButtonBarFocusStyleSheet));
+    appendStyleSheet(ui->buttonBar, QLatin1String(ButtonBarFocusStyleSheet));
+    appendStyleSheet(ui->contents, QLatin1String(ChainButtonsFocusStyleSheet));
     // A page's scroll area would be a stop that shows nothing. A control
     // reached from outside its page (from the bar) is scrolled into sight
     // as one reached from within it.

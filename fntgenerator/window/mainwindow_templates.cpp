@@ -104,7 +104,9 @@ bool MainWindow::writeTemplateChains(QIODevice* file) const
 {
     const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
-    if (!file->isOpen() || !writeTemplateHeader(file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
+    TemplateSettings settings = formSettings();
+    settings.fontFamily = storableFamily(settings.fontFamily);
+    if (!file->isOpen() || !writeTemplateHeader(file, settings, quint16(fill.size()), quint16(stroke.size())))
         return false;
     for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
         for (TransformationEntry* entry : *chain) {
@@ -239,8 +241,7 @@ void MainWindow::on_buttonLoadTemplate_clicked()
     }
     const QString shownFamily = comboFontFamily->currentFont().family();
     if (result == TemplateResult::DoneWithOtherFamily && shownFamily != storedFamily) {
-        informUser(tr("The font family \"%1\" of the template is not installed; \"%2\" is used in its place.")
-                       .arg(storedFamily, shownFamily));
+        informUser(familyNotInstalledMessage(storedFamily, shownFamily, true));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,6 +220,45 @@ private slots:
             QVERIFY2(dialog.width() >= needed(), qPrintable(QString("%1 < %2").arg(dialog.width()).arg(needed())));
             QCOMPARE(dialog.size(), dialog.minimumSize());
         }
+    }
+
+    // A font the user asked to code is never written uncoded: while Encode
+    // is ticked and the password empty, OK is off, the form says why and
+    // accepting is refused.
+    void encodeNeedsAPassword()
+    {
+        KorvaWriteOptionsDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        auto* note = dialog.findChild<QLabel*>("mLabelPasswordNeeded");
+        QVERIFY(ok && note);
+        struct Step
+        {
+            bool encode;
+            QString password;
+            bool accepted;
+        };
+        const Step steps[] = {{false, QStringLiteral("tavik"), true},
+                              {true, QStringLiteral("tavik"), true},
+                              {true, QString(), false},
+                              {true, QStringLiteral(" "), true},
+                              {false, QString(), true},
+                              {true, QString(), false}};
+        for (const Step& step : steps) {
+            const QString what = QStringLiteral("%1 \"%2\"").arg(step.encode).arg(step.password);
+            dialog.setEncodeChecked(step.encode);
+            dialog.setPassword(step.password);
+            QCoreApplication::processEvents();
+            QVERIFY2(ok->isEnabled() == step.accepted, qPrintable(what));
+            QVERIFY2(note->isVisible() == !step.accepted, qPrintable(what));
+            QCOMPARE(dialog.size(), dialog.minimumSize());
+            dialog.setResult(QDialog::Rejected);
+            dialog.accept();
+            QVERIFY2(dialog.result() == (step.accepted ? QDialog::Accepted : QDialog::Rejected), qPrintable(what));
+            dialog.show();
+        }
+        QVERIFY(note->text().contains(QLatin1String("password")));
     }
 
     void okAndCancel()

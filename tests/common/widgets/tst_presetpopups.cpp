@@ -477,6 +477,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!popUp.isVisible(), korvatest::kWideTimeoutMs);
     }
 
+    // The context menu opens where the click was on the screen, also when
+    // the pop-up's idea of its own place is not where the window manager put
+    // it (as just after it opens): the click's screen position, here 57, 33
+    // off the pop-up's idea, is the pointer's.
+    void contextMenuOpensAtThePointer()
+    {
+        setGradients({"A", "B", "C", "D", "E", "F", "G", "H"});
+        QWidget owner;
+        GradientPresetPopUp popUp(&owner);
+        popUp.move(40, 30);
+        QVERIFY(showActive(&popUp));
+        QListView* list = popUp.listView();
+        QWidget* viewport = list->viewport();
+        const QPoint shift(57, 33);
+        const auto rightClick = [&](const QPoint& pos) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos) + shift);
+            QApplication::sendEvent(viewport, &event);
+            QVERIFY(popUp.contextMenu()->isVisible());
+        };
+        const QPoint onItem = list->visualRect(list->model()->index(2, 0)).center();
+        const QPoint empty(viewport->width() - 2, viewport->height() - 2);
+        QVERIFY(!list->indexAt(empty).isValid());
+
+        selectRows(list, {2});
+        rightClick(onItem);
+        QCOMPARE(popUp.contextMenu()->pos(), viewport->mapToGlobal(onItem) + shift);
+        popUp.contextMenu()->close();
+        // Without a selection the menu goes to the list's corner, which the
+        // click places too.
+        list->clearSelection();
+        rightClick(onItem);
+        QCOMPARE(popUp.contextMenu()->pos(), list->mapToGlobal(QPoint(0, 0)) + shift);
+        popUp.contextMenu()->close();
+        rightClick(empty);
+        QCOMPARE(popUp.contextMenu()->pos(), viewport->mapToGlobal(empty) + shift);
+        popUp.contextMenu()->close();
+    }
+
     void deleteSelectedBlocks_data()
     {
         QTest::addColumn<QList<int>>("selection");

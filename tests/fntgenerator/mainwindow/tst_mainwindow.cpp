@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -1149,6 +1150,49 @@ private slots:
             const qint32 width = qFromLittleEndian<qint32>(bytes.constData() + records + code * 16);
             QVERIFY2((width > 0) == (code >= '0' && code <= '9'), qPrintable(QString::number(code)));
         }
+    }
+
+    // Encode ticked with the password deleted: OK waits, with a note, and
+    // no file is written uncoded; with a password typed the font is coded.
+    void encodingNeedsAPassword()
+    {
+        for (const QString& name : GroupBoxes)
+            window->findChild<QCheckBox*>(name)->setChecked(name.endsWith(QLatin1String("Numbers")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("emptypw.fnt"));
+        bool refused = false;
+        ModalAnswerer answerer({chooseFile(path), [&](QDialog* dialog) {
+                                    auto* options = qobject_cast<KorvaWriteOptionsDialog*>(dialog);
+                                    QVERIFY(options);
+                                    QPushButton* ok
+                                        = options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                                    auto* note = options->findChild<QLabel*>(QStringLiteral("mLabelPasswordNeeded"));
+                                    QVERIFY(ok && note);
+                                    // Uncompressed, the coded file starts with its marker.
+                                    options->setCompressChecked(false);
+                                    QTest::mouseClick(options->findChild<QCheckBox*>(QStringLiteral("mCheckEncode")),
+                                                      Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                                    QVERIFY(options->isPasswordVisible());
+                                    auto* password = options->findChild<QLineEdit*>(QStringLiteral("mEditPassword"));
+                                    password->selectAll();
+                                    QTest::keyClick(password, Qt::Key_Delete);
+                                    QVERIFY(options->password().isEmpty());
+                                    QVERIFY(!ok->isEnabled());
+                                    QVERIFY(note->isVisible());
+                                    QTest::keyClick(password, Qt::Key_Return);
+                                    options->accept();
+                                    QCoreApplication::processEvents();
+                                    refused = options->isVisible() && !QFile::exists(path);
+                                    QTest::keyClicks(password, QStringLiteral("k"));
+                                    QVERIFY(ok->isEnabled());
+                                    QVERIFY(!note->isVisible());
+                                    ok->click();
+                                }});
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonOutput"), Qt::LeftButton);
+        QVERIFY(answerer.done());
+        QVERIFY(refused);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
+        QVERIFY(korvatest::readFile(path).startsWith(QByteArray("ge!", 3)));
     }
 
     void outputNeedsACharacterGroup()

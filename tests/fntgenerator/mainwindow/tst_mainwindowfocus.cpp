@@ -1,5 +1,6 @@
-// The window from the keyboard: every stop of Tab shows where it is, and
-// none is on something that cannot be seen.
+// The window from the keyboard: every stop of Tab shows where it is, on a
+// first start and on a start from stored settings, and none is on something
+// that cannot be seen.
 
 #include "mainwindowtesting.h"
 
@@ -22,6 +23,24 @@ const char* const BarButtons[]
     = {"buttonGeometry", "buttonFillTransformations", "buttonStrokeTransformations", "buttonPreview",
        "buttonOutput",   "buttonLoadTemplate",        "buttonSaveTemplate"};
 
+// Each chain page: the button that shows it, its button bar and its four
+// buttons.
+struct ChainPageButtons
+{
+    const char* page;
+    const char* bar;
+    const char* buttons[4];
+};
+
+const ChainPageButtons ChainPages[] = {{"buttonFillTransformations",
+                                        "buttonBarFillTransformations",
+                                        {"buttonFillTransformationsAdd", "buttonFillTransformationsRemove",
+                                         "buttonFillTransformationsMoveUp", "buttonFillTransformationsMoveDown"}},
+                                       {"buttonStrokeTransformations",
+                                        "buttonBarStrokeTransformations",
+                                        {"buttonStrokeTransformationsAdd", "buttonStrokeTransformationsRemove",
+                                         "buttonStrokeTransformationsMoveUp", "buttonStrokeTransformationsMoveDown"}}};
+
 // What the screen shows of the widget: the window's own pixels, as painted
 // for the screen, not a fresh rendering of the widget.
 QImage onScreen(QWidget* widget)
@@ -32,6 +51,22 @@ QImage onScreen(QWidget* widget)
         ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The bar as the screen shows it with the focus on `elsewhere`.
+QImage withFocusOn(QWidget* elsewhere, QWidget* bar)
+{
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); }, 2000);
+    QTest::qWait(50);
+    return onScreen(bar);
+}
+
+// Whether the button's pixels in the bar come to differ from `without`.
+bool showsFocus(QWidget* bar, QToolButton* button, const QImage& without)
+{
+    const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
+    return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
 }
 
 QString describe(const QWidget* widget)
@@ -59,9 +94,22 @@ class MainWindowTest : public QObject
 private slots:
     void initTestCase() { setUpLikeTheProgram(); }
 
+    // Every test on a first start and on a start from what a close stores:
+    // a window polished at different moments.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first start") << false;
+        QTest::newRow("restart") << true;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(bool, stored);
         QFile::remove(MainWindow::previousRunTemplatePath());
+        forgetPlaces();
+        if (stored)
+            storePlace(QStringLiteral("mainWindow/"), {0, 0, 500, 720});
         window.reset(new MainWindow(nullptr));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -79,16 +127,10 @@ private slots:
     {
         QWidget* bar = child<QWidget>(window.get(), "buttonBar");
         auto* size = child<QDoubleSpinBox>(window.get(), "spinFontSize");
-        auto showsFocus = [&](QToolButton* button, const QImage& without) {
-            const QRect own(button->mapTo(bar, QPoint(0, 0)), button->size());
-            return QTest::qWaitFor([&] { return onScreen(bar).copy(own) != without.copy(own); }, 2000);
-        };
         QSet<QString> tabbed;
         for (int round = 0; round < 3; ++round) {
-            size->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(size->hasFocus());
-            QTest::qWait(50);
-            const QImage without = onScreen(bar);
+            const QImage without = withFocusOn(size, bar);
+            QVERIFY(size->hasFocus());
             for (int press = 0; press < 60; ++press) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (QApplication::focusWidget() == size)
@@ -97,19 +139,48 @@ private slots:
                 if (!button || !bar->isAncestorOf(button))
                     continue;
                 tabbed << button->objectName();
-                QVERIFY2(showsFocus(button, without), qPrintable(button->objectName()));
+                QVERIFY2(showsFocus(bar, button, without), qPrintable(button->objectName()));
             }
         }
         QVERIFY2(tabbed.size() >= 4, qPrintable(QStringList(tabbed.values()).join(' ')));
         for (const char* name : BarButtons) {
             auto* button = child<QToolButton>(window.get(), name);
             QVERIFY(button);
-            size->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(size->hasFocus());
-            QTest::qWait(50);
-            const QImage without = onScreen(bar);
+            const QImage without = withFocusOn(size, bar);
             button->setFocus(Qt::TabFocusReason);
-            QVERIFY2(showsFocus(button, without), name);
+            QVERIFY2(showsFocus(bar, button, without), name);
+        }
+    }
+
+    // The "+", "-", up and down buttons of both chain pages, reached by Tab
+    // from the page's first stop or given the focus, differ on the screen
+    // from themselves without it.
+    void chainButtonsShowTheFocus()
+    {
+        for (const ChainPageButtons& chain : ChainPages) {
+            QToolButton* pageButton = child<QToolButton>(window.get(), chain.page);
+            QTest::mouseClick(pageButton, Qt::LeftButton);
+            QWidget* bar = child<QWidget>(window.get(), chain.bar);
+            QVERIFY(bar && bar->isVisible());
+            const QImage without = withFocusOn(pageButton, bar);
+            QVERIFY(pageButton->hasFocus());
+            QSet<QString> tabbed;
+            for (int press = 0; press < 40 && tabbed.size() < 4; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+                if (!button || !bar->isAncestorOf(button))
+                    continue;
+                tabbed << button->objectName();
+                QVERIFY2(showsFocus(bar, button, without), qPrintable(button->objectName()));
+            }
+            QCOMPARE(tabbed.size(), 4);
+            for (const char* name : chain.buttons) {
+                auto* button = child<QToolButton>(window.get(), name);
+                QVERIFY2(button && tabbed.contains(QLatin1String(name)), name);
+                const QImage unfocused = withFocusOn(pageButton, bar);
+                button->setFocus(Qt::TabFocusReason);
+                QVERIFY2(showsFocus(bar, button, unfocused), name);
+            }
         }
     }
 

@@ -7,10 +7,13 @@
 
 #include "engine/glyphrenderer.h"
 #include "misc/configurationmanager.h"
+#include "widgets/fontcombobox.h"
 #include "widgets/previewwidget.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -224,9 +227,10 @@ private slots:
     }
 
     // A number typed beyond a box's maximum becomes the maximum, rather than
-    // losing the keystroke that went past it; one within the range is kept
-    // as typed. The generator takes the box's value.
-    void typedNumbersBeyondTheMaximumBecomeIt_data()
+    // losing the keystroke that went past it, and one below its minimum the
+    // minimum, rather than the value from before; one within the range is
+    // kept as typed. The generator takes the box's value.
+    void typedNumbersBeyondTheRangeBecomeItsEnds_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
@@ -244,10 +248,16 @@ private slots:
         QTest::newRow("size 199.25") << size << QStringLiteral("199.25") << 199.25 << QStringLiteral("199.25pt");
         QTest::newRow("size 25") << size << QStringLiteral("25") << 25.0 << QStringLiteral("25.00pt");
         QTest::newRow("size 1") << size << QStringLiteral("1") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.99") << size << QStringLiteral("0.99") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.9") << size << QStringLiteral("0.9") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0.5") << size << QStringLiteral("0.5") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size .5") << size << QStringLiteral(".5") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 0") << size << QStringLiteral("0") << 1.0 << QStringLiteral("1.00pt");
+        QTest::newRow("size 000") << size << QStringLiteral("000") << 1.0 << QStringLiteral("1.00pt");
         QTest::newRow("width 150") << width << QStringLiteral("150") << 100.0 << QStringLiteral("100.00px");
         QTest::newRow("width 0.5") << width << QStringLiteral("0.5") << 0.5 << QStringLiteral("0.50px");
     }
-    void typedNumbersBeyondTheMaximumBecomeIt()
+    void typedNumbersBeyondTheRangeBecomeItsEnds()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
@@ -269,15 +279,57 @@ private slots:
     void formSaysItsLimits()
     {
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->toolTip(),
-                 QStringLiteral("From 1 to 200 pt; a larger number becomes 200."));
+                 QStringLiteral("From 1 to 200 pt; a smaller number becomes 1, a larger one 200."));
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinStrokeWidth")->toolTip(),
-                 QStringLiteral("From 0 to 100 px; a larger number becomes 100."));
+                 QStringLiteral("From 0 to 100 px; a smaller number becomes 0, a larger one 100."));
         auto* text = child<QLineEdit>(window.get(), "textPreviewText");
         QVERIFY2(text->toolTip().contains(QLatin1String("up to 32 characters")), qPrintable(text->toolTip()));
+        // What an empty text shows: the note, not a text of its own.
+        QVERIFY2(text->toolTip().contains(QLatin1String("an empty text renders nothing")), qPrintable(text->toolTip()));
+        QVERIFY2(!text->toolTip().contains(QLatin1String("Korva Desk")), qPrintable(text->toolTip()));
         text->clear();
         QCOMPARE(text->placeholderText(), QStringLiteral("Up to 32 characters"));
         QTest::keyClicks(text, QString(40, QLatin1Char('k')));
         QCOMPARE(text->text(), QString(32, QLatin1Char('k')));
+    }
+
+    // A family typed that is not installed is said, as after a template
+    // load: the box shows the family that stands in for it and the preview
+    // renders that one; the typed name leaves no entry in the list. An
+    // installed family typed is taken without a word.
+    void typedFamilyNotInstalledIsSaid()
+    {
+        activate();
+        QFontComboBox* box = window->comboFontFamily;
+        const int listed = box->count();
+        const QString standIn = QFontInfo(QFont(QStringLiteral("Foo Bar"))).family();
+        QVERIFY(standIn != QLatin1String("Foo Bar"));
+        const auto type = [box](const QString& family) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), family);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        };
+        QString message;
+        {
+            ModalAnswerer answerer({readMessage(&message)});
+            type(QStringLiteral("Foo Bar"));
+            QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), korvatest::kWideTimeoutMs);
+        }
+        QCOMPARE(message,
+                 QStringLiteral("The font family \"Foo Bar\" is not installed; \"%1\" is used in its place.")
+                     .arg(standIn));
+        QCOMPARE(box->currentText(), standIn);
+        QCOMPARE(box->currentFont().family(), standIn);
+        QCOMPARE(preview().fontFamily, standIn);
+        QCOMPARE(box->count(), listed);
+
+        modalanswers::ModalCounter counter;
+        type(QStringLiteral("DejaVu Serif"));
+        QTest::qWait(100);
+        QCOMPARE(counter.count(), 0);
+        QCOMPARE(box->currentFont().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(preview().fontFamily, QStringLiteral("DejaVu Serif"));
     }
 
     void emptyChainsSayWhereToAdd()

@@ -1,0 +1,29 @@
+#ifndef PAGEWIDTHS_H
+#define PAGEWIDTHS_H
+
+class QListView;
+class QWidget;
+
+// What the chain pages need across, for a window that opens with every page
+// whole: measured on the plug-ins registered, whose editors and names differ
+// from one set of plug-ins to another.
+
+// The widest of the registered plug-ins' editors at its minimum size, as it
+// lays out inside `container` (whose style sheet it takes); 0 without
+// plug-ins. Makes and deletes one editor per plug-in.
+int widestEditorWidth(QWidget* container);
+
+// The widest registered plug-in's name as a row of `list` shows it, with
+// its check indicator and padding; 0 without plug-ins.
+int widestChainNameWidth(const QListView* list);
+
+// The chain list's pane that shows every name whole, never narrower than
+// the 150 the pages were laid out for.
+int chainListWidthForNames(const QListView* list);
+
+// The list's pane in a window of `windowWidth`: as wide as `forNames` out
+// of the room the window has beyond its minimum width, so that a window at
+// its minimum keeps the 150 px list and the editors' room it always had.
+int chainListPaneWidth(int forNames, int windowWidth, int windowMinimumWidth);
+
+#endif
