@@ -14,6 +14,7 @@
 #include "window/programinstance.h"
 
 #include "modalanswerer.h"
+#include "startedprogram.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -81,15 +82,6 @@ bool childMode = false;
 QByteArray childButton;
 QString childPath;
 
-QWidget* shownMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("MainWindow") && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
 // Presses the button, answers its file dialog with the child's path and
 // prints the message box that follows.
 void pressAndReport(QWidget* window)
@@ -120,7 +112,7 @@ void pressAndReport(QWidget* window)
 
 void reportWhenUp()
 {
-    QWidget* window = shownMainWindow();
+    QWidget* window = startedprogram::shownMainWindow();
     if (!window) {
         QTimer::singleShot(10, reportWhenUp);
         return;
@@ -235,15 +227,7 @@ class ProgramInputsTest : public QObject
 
     QTemporaryDir mHome;
 
-    QString dataFolder() const { return mHome.filePath(QStringLiteral("data/Qorant Software/KorvaDesk.FntGenerator")); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), mHome.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), mHome.filePath(QStringLiteral("config")));
-        return environment;
-    }
+    QString dataFolder() const { return startedprogram::settingsFolder(mHome); }
 
     // The settings file whose first instance lock the table replaces.
     QString lockedSettings() const { return mHome.filePath(QStringLiteral("locked.ini")); }
@@ -260,9 +244,9 @@ class ProgramInputsTest : public QObject
     void start(const QStringList& press, QByteArray* printed)
     {
         const qint64 before = childrenCpuMs();
-        const QString fault
-            = korvatest::runChildMode(QStringList{QLatin1String(ChildArgument)} + press, printed,
-                                      kBlockedSeconds * 1000 * int(korvatest::kSlowdown), environment());
+        const QString fault = korvatest::runChildMode(QStringList{QLatin1String(ChildArgument)} + press, printed,
+                                                      kBlockedSeconds * 1000 * int(korvatest::kSlowdown),
+                                                      startedprogram::environmentIn(mHome));
         QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral(" (blocked on its input?)")));
         QVERIFY2(printed->startsWith("up\n"), printed->constData());
         const qint64 spent = childrenCpuMs() - before;
