@@ -1,5 +1,7 @@
 #include "fileloaders/collectionstream.h"
 #include "misc/atomicfile.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 
 #include <QFile>
 #include <cstring>
@@ -14,10 +16,15 @@ constexpr int kMagicSize = 6;
 constexpr qint32 kVersion = 1;
 } // namespace
 
+bool openFile(const QString& fileName, QFile* file)
+{
+    return misc::openRegularFile(fileName, misc::kMaxCollectionFileBytes, file);
+}
+
 bool fileStartsWith(const QString& fileName, const char* magic)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openFile(fileName, &file))
         return false;
     char bytes[kMagicSize] = {};
     return file.read(bytes, kMagicSize) == kMagicSize && std::memcmp(bytes, magic, kMagicSize) == 0;
@@ -26,7 +33,7 @@ bool fileStartsWith(const QString& fileName, const char* magic)
 bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString* name, QString* description,
               qint32* count)
 {
-    if (in.device() == nullptr || !in.device()->open(QIODevice::ReadOnly))
+    if (in.device() == nullptr || !in.device()->isReadable())
         return false;
     char bytes[kMagicSize] = {};
     if (in.readRawData(bytes, kMagicSize) != kMagicSize || std::memcmp(bytes, magic, kMagicSize) != 0)

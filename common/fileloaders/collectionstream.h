@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QFile>
 #include <QString>
 
 namespace korvadesk {
@@ -13,10 +14,14 @@ namespace fileloaders {
 // magic, a big-endian int32 version 1, then QDataStream fields.
 namespace collectionstream {
 
+// Opens a colour or gradient file for reading: a regular file within the
+// collections' size limit only, so a FIFO or a device never blocks a reader.
+bool openFile(const QString& fileName, QFile* file);
+
 // True when the file opens and its first six bytes are the magic.
 bool fileStartsWith(const QString& fileName, const char* magic);
 
-// Opens the stream's device, checks the magic and version 1 and reads the
+// Reads from the stream's device (open, see openFile): checks the magic and version 1 and reads the
 // collection's name, description and record count. False when any of that
 // fails or when count records of at least minRecordSize bytes cannot follow.
 bool readHead(QDataStream& in, const char* magic, qint64 minRecordSize, QString* name, QString* description,

@@ -1,4 +1,5 @@
 #include "fileloaders/colorfileio.h"
+#include "misc/regularfile.h"
 
 #include <QFileInfo>
 
@@ -14,11 +15,7 @@ bool hasSuffix(const QString& fileName, const char* suffix)
 
 bool readSmallFile(const QString& fileName, qint64 maxBytes, QByteArray* bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
-        return false;
-    *bytes = file.read(maxBytes + 1);
-    return bytes->size() <= maxBytes && file.error() == QFileDevice::NoError;
+    return misc::readRegularFile(fileName, maxBytes, bytes);
 }
 
 bool parseComponent(const QString& field, int* value)
@@ -38,12 +35,12 @@ bool parseComponent(const QString& field, int* value)
     return true;
 }
 
-TextLineReader::TextLineReader(const QString& fileName) : mFile(fileName)
+TextLineReader::TextLineReader(const QString& fileName, qint64 maxBytes) : mFileName(fileName), mMaxBytes(maxBytes)
 {}
 
 bool TextLineReader::open()
 {
-    return mFile.open(QIODevice::ReadOnly);
+    return misc::openRegularFile(mFileName, mMaxBytes, &mFile);
 }
 
 bool TextLineReader::next(QString* line)

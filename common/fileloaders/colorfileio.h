@@ -18,7 +18,7 @@ namespace colorfileio {
 // Whether the file name's suffix, lower-cased, is `suffix`.
 bool hasSuffix(const QString& fileName, const char* suffix);
 
-// The whole file, when it opens and holds at most maxBytes.
+// The whole file, when it is a regular file of at most maxBytes.
 bool readSmallFile(const QString& fileName, qint64 maxBytes, QByteArray* bytes);
 
 // A decimal 0..255: digits only (blanks around them allowed, as number
@@ -27,19 +27,22 @@ bool parseComponent(const QString& field, int* value);
 
 // Reads a text file line by line as UTF-8 (a leading byte-order mark
 // dropped), without the line ends "\n" or "\r\n". A line longer than the
-// limit counts as unreadable, so no file can make one line eat the memory.
+// limit counts as unreadable, so no file can make one line eat the memory;
+// a file of more than `maxBytes` does not open.
 class TextLineReader
 {
 public:
     static constexpr qint64 kMaxLineBytes = 64 * 1024;
 
-    explicit TextLineReader(const QString& fileName);
+    TextLineReader(const QString& fileName, qint64 maxBytes);
     bool open();
     // False at the end of the file or on an unreadable line (see failed()).
     bool next(QString* line);
     bool failed() const { return mFailed; }
 
 private:
+    QString mFileName;
+    qint64 mMaxBytes;
     QFile mFile;
     bool mFirst = true;
     bool mFailed = false;

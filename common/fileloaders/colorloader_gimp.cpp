@@ -2,6 +2,7 @@
 // lines) up to a line "#", then one line per colour, "r g b name".
 #include "fileloaders/colorloader.h"
 #include "fileloaders/colorfileio.h"
+#include "misc/inputlimits.h"
 
 #include <QStringList>
 
@@ -63,13 +64,13 @@ bool parseColorLine(const QString& line, korva::KorvaColor* color)
 
 bool ColorLoader::checkGimpPaletteHeader(const QString& fileName)
 {
-    colorfileio::TextLineReader reader(fileName);
+    colorfileio::TextLineReader reader(fileName, misc::kMaxCollectionFileBytes);
     return readGimpHead(reader);
 }
 
 bool ColorLoader::loadGimpPalette(const QString& fileName, KorvaColorCollection& collection)
 {
-    colorfileio::TextLineReader reader(fileName);
+    colorfileio::TextLineReader reader(fileName, misc::kMaxCollectionFileBytes);
     if (!readGimpHead(reader))
         return false;
 

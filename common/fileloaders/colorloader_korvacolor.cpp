@@ -20,7 +20,9 @@ bool ColorLoader::checkKorvaColorHeader(const QString& fileName)
 
 bool ColorLoader::loadKorvaColor(const QString& fileName, KorvaColorCollection& collection)
 {
-    QFile file(fileName);
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
+        return false;
     QDataStream in(&file);
     QString name;
     QString description;

@@ -4,6 +4,8 @@
 #include "fileloaders/colorloader.h"
 #include "fileloaders/collectionstream.h"
 #include "fileloaders/colorfileio.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -51,6 +53,11 @@ struct RiffHeader
     quint16 version = 0;
     quint16 count = 0;
 };
+
+bool openPaletteFile(const QString& fileName, QFile* file)
+{
+    return misc::openRegularFile(fileName, misc::kMaxPaletteFileBytes, file);
+}
 
 // The fixed head of a RIFF palette; false when the file is shorter or the
 // two tags are not there.
@@ -107,16 +114,16 @@ int actColorCount(const QString& fileName, QByteArray* bytes, int* transparent)
 
 bool ColorLoader::checkWindowsPaletteHeader(const QString& fileName)
 {
-    QFile file(fileName);
+    QFile file;
     RiffHeader header;
-    return file.open(QIODevice::ReadOnly) && readRiffHeader(file, &header) && header.version == kRiffVersion;
+    return openPaletteFile(fileName, &file) && readRiffHeader(file, &header) && header.version == kRiffVersion;
 }
 
 bool ColorLoader::loadWindowsPalette(const QString& fileName, KorvaColorCollection& collection)
 {
-    QFile file(fileName);
+    QFile file;
     RiffHeader header;
-    if (!file.open(QIODevice::ReadOnly) || !readRiffHeader(file, &header))
+    if (!openPaletteFile(fileName, &file) || !readRiffHeader(file, &header))
         return false;
     const qint64 size = file.size();
     const qint64 entryBytes = 4 * qint64(header.count);
@@ -157,13 +164,13 @@ bool ColorLoader::saveWindowsPalette(const QString& fileName, KorvaColorCollecti
 
 bool ColorLoader::checkJASCPaletteHeader(const QString& fileName)
 {
-    colorfileio::TextLineReader reader(fileName);
+    colorfileio::TextLineReader reader(fileName, misc::kMaxPaletteFileBytes);
     return readJascHead(reader);
 }
 
 bool ColorLoader::loadJASCPalette(const QString& fileName, KorvaColorCollection& collection)
 {
-    colorfileio::TextLineReader reader(fileName);
+    colorfileio::TextLineReader reader(fileName, misc::kMaxPaletteFileBytes);
     QString countLine;
     if (!readJascHead(reader) || !reader.next(&countLine))
         return false;

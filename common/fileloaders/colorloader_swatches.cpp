@@ -167,9 +167,9 @@ bool aseColor(quint32 model, QDataStream& in, SwatchColors& colors, QColor* colo
     }
 }
 
-bool openForReading(QFile& file, QDataStream& in)
+bool openForReading(const QString& fileName, QFile& file, QDataStream& in)
 {
-    if (!file.open(QIODevice::ReadOnly))
+    if (!collectionstream::openFile(fileName, &file))
         return false;
     in.setDevice(&file);
     return true;
@@ -188,10 +188,10 @@ bool ColorLoader::checkAdobeColorSwatchesHeader(const QString& fileName)
 {
     if (!colorfileio::hasSuffix(fileName, "aco"))
         return false;
-    QFile file(fileName);
+    QFile file;
     QDataStream in;
     quint16 version = 0;
-    if (!openForReading(file, in))
+    if (!openForReading(fileName, file, in))
         return false;
     in >> version;
     return streamOk(in) && (version == kAcoVersion1 || version == kAcoVersion2);
@@ -201,9 +201,9 @@ bool ColorLoader::loadAdobeColorSwatches(const QString& fileName, KorvaColorColl
 {
     if (!colorfileio::hasSuffix(fileName, "aco"))
         return false;
-    QFile file(fileName);
+    QFile file;
     QDataStream in;
-    if (!openForReading(file, in))
+    if (!openForReading(fileName, file, in))
         return false;
     quint16 version = 0;
     quint16 count = 0;
@@ -278,9 +278,9 @@ bool ColorLoader::saveAdobeColorSwatches(const QString& fileName, KorvaColorColl
 
 bool ColorLoader::checkAdobeSwatchExchangeHeader(const QString& fileName)
 {
-    QFile file(fileName);
+    QFile file;
     QDataStream in;
-    if (!openForReading(file, in))
+    if (!openForReading(fileName, file, in))
         return false;
     quint32 signature = 0;
     quint32 version = 0;
@@ -290,9 +290,9 @@ bool ColorLoader::checkAdobeSwatchExchangeHeader(const QString& fileName)
 
 bool ColorLoader::loadAdobeSwatchExchange(const QString& fileName, KorvaColorCollection& collection)
 {
-    QFile file(fileName);
+    QFile file;
     QDataStream in;
-    if (!openForReading(file, in))
+    if (!openForReading(fileName, file, in))
         return false;
     in.setFloatingPointPrecision(QDataStream::SinglePrecision);
     quint32 signature = 0;

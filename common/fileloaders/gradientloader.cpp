@@ -1,4 +1,5 @@
 #include "fileloaders/gradientloader.h"
+#include "fileloaders/collectionstream.h"
 
 #include <QFile>
 
@@ -9,8 +10,8 @@ namespace fileloaders {
 // The zipped formats are written only and never reported.
 GradientLoader::GradientFormat GradientLoader::checkHeader(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
         return FormatNone;
     const QByteArray head = file.read(13);
     if (head.startsWith("krxgrd"))

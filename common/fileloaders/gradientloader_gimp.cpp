@@ -109,9 +109,10 @@ QString gimpGradientText(const korva::KorvaGradient& gradient, const QString& li
 
 bool GradientLoader::loadGimpGradient(const QString& fileName, KorvaGradientCollection& collection)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
         return false;
+    file.setTextModeEnabled(true);
     QTextStream in(&file);
     if (!isHeader(in.readLine()))
         return false;

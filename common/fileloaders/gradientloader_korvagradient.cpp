@@ -17,7 +17,9 @@ constexpr qint64 kStopRecordSize = 8 + 4;
 
 bool GradientLoader::loadKorvaGradient(const QString& fileName, KorvaGradientCollection& collection)
 {
-    QFile file(fileName);
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
+        return false;
     QDataStream in(&file);
     QString name;
     QString description;

@@ -141,8 +141,8 @@ QByteArray photoshopV3File(const QList<korva::KorvaGradient>& gradients)
 
 bool GradientLoader::loadPhotoshopGradientV3(const QString& fileName, KorvaGradientCollection& collection)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
         return false;
     QDataStream in(&file);
     char magic[4] = {};

@@ -235,8 +235,8 @@ bool finitePositions(const QList<korva::KorvaGradient>& gradients)
 
 bool GradientLoader::loadPhotoshopGradientV5(const QString& fileName, KorvaGradientCollection& collection)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!collectionstream::openFile(fileName, &file))
         return false;
     QDataStream in(&file);
     char magic[4] = {};

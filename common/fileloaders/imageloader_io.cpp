@@ -1,4 +1,6 @@
 #include "fileloaders/imageloader_io.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,11 +73,11 @@ InputFile::InputFile(const char* path)
 {
     if (!path)
         return;
-    mFile = std::fopen(path, "rb");
+    mFile = misc::openRegularStream(QByteArray(path), misc::kMaxImageFileBytes);
     if (!mFile)
         return;
     struct stat info;
-    if (fstat(fileno(mFile), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fileno(mFile), &info) != 0) {
         std::fclose(mFile);
         mFile = nullptr;
         return;

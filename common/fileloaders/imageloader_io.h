@@ -119,6 +119,8 @@ bool alphaAllZero(const unsigned char* pixels, uint64_t pixelCount);
 
 // A binary file opened for reading, with its size known up front so that
 // every header-driven size can be checked against the bytes really there.
+// Only a regular file within the image size limit opens: a FIFO or a device
+// in its place is refused at once.
 class InputFile
 {
 public:

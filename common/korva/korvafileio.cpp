@@ -1,4 +1,6 @@
 #include "korva/korvafileio.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 
 #include <QFile>
 
@@ -81,7 +83,13 @@ bool KorvaFileIO::open(const int& mode, const int& type, const QString& password
         return false;
     // The file system's own encoding, so that names such as "Schrift_ä.fnt"
     // open on UTF-8 systems.
-    file = std::fopen(QFile::encodeName(fileName).constData(), streamMode(mode, type));
+    // A file only read must be a regular one: opening a FIFO would wait for a
+    // writer, and a device has no end.
+    const QByteArray path = QFile::encodeName(fileName);
+    if (mode == 1 || mode == 7)
+        file = misc::openRegularStream(path, misc::kMaxImageFileBytes);
+    else
+        file = std::fopen(path.constData(), streamMode(mode, type));
     if (!file)
         return false;
     compressed = mode > 6;

@@ -1,7 +1,11 @@
 #include "misc/regularfile.h"
+#include "misc/atomicfile.h"
+
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -32,7 +36,12 @@ int openRegularFile(const QByteArray& path, int* error)
     if (descriptor < 0)
         return failWith(errno != 0 ? errno : EIO, error);
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0) {
+        const int code = errno != 0 ? errno : EIO;
+        ::close(descriptor);
+        return failWith(code, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
         const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(descriptor);
         return failWith(code, error);
@@ -50,9 +59,27 @@ int openRegularFile(const QString& path, int* error)
     return openRegularFile(QFile::encodeName(path), error);
 }
 
-bool openRegularFile(const QString& path, QFile* file, int* error)
+int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
 {
     const int descriptor = openRegularFile(path, error);
+    if (descriptor < 0)
+        return -1;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || info.st_size > maxBytes) {
+        ::close(descriptor);
+        return failWith(EFBIG, error);
+    }
+    return descriptor;
+}
+
+bool openRegularFile(const QString& path, QFile* file, int* error)
+{
+    return openRegularFile(path, std::numeric_limits<qint64>::max(), file, error);
+}
+
+bool openRegularFile(const QString& path, qint64 maxBytes, QFile* file, int* error)
+{
+    const int descriptor = openRegularFile(QFile::encodeName(path), maxBytes, error);
     if (descriptor < 0)
         return false;
     if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -61,6 +88,29 @@ bool openRegularFile(const QString& path, QFile* file, int* error)
         return false;
     }
     return true;
+}
+
+std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error)
+{
+    const int descriptor = openRegularFile(path, maxBytes, error);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* stream = fdopen(descriptor, "rb");
+    if (!stream) {
+        const int code = errno != 0 ? errno : EIO;
+        ::close(descriptor);
+        failWith(code, error);
+    }
+    return stream;
+}
+
+QString regularFileFailureReason(int error)
+{
+    if (error == EINVAL)
+        return QCoreApplication::translate("RegularFile", "not a regular file");
+    if (error == EFBIG)
+        return QCoreApplication::translate("RegularFile", "larger than any file of its kind");
+    return systemReason(error);
 }
 
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, int* error)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
+
 namespace korvadesk {
 namespace common {
 namespace misc {
@@ -27,6 +29,18 @@ KORVADESK_COMMON_EXPORT int openRegularFile(const QString& path, int* error = nu
 // Opens the regular file `path` for reading into `file` (which owns the
 // descriptor from then on); false with the reason in `error` as above.
 KORVADESK_COMMON_EXPORT bool openRegularFile(const QString& path, QFile* file, int* error = nullptr);
+
+// The same, refusing by its size (EFBIG) a file of more than `maxBytes`
+// bytes before anything is read from it.
+KORVADESK_COMMON_EXPORT int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error = nullptr);
+KORVADESK_COMMON_EXPORT bool openRegularFile(const QString& path, qint64 maxBytes, QFile* file, int* error = nullptr);
+// As a binary C stream for the readers built on stdio; null on failure.
+KORVADESK_COMMON_EXPORT std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error = nullptr);
+
+// The words that end "cannot read" messages for the reasons above: "not a
+// regular file" for EINVAL, "larger than any file of its kind" for EFBIG,
+// else the system's text.
+KORVADESK_COMMON_EXPORT QString regularFileFailureReason(int error);
 
 // The whole content of the regular file `path`, when it holds at most
 // `maxBytes` bytes. A larger file is refused by its size before a byte is

@@ -1,6 +1,8 @@
 #include "widgets/imagebutton.h"
 
 #include "korva/korvaimage.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 #include "widgets/checkerboard.h"
 #include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
@@ -118,10 +120,14 @@ void ImageButton::onClicked()
         return;
 
     // A file that cannot even be opened is not a matter of its format.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Nor is a FIFO, a device or a folder in its place, nor a file larger than
+    // any image.
+    QFile file;
+    int error = 0;
+    if (!misc::openRegularFile(path, misc::kMaxImageFileBytes, &file, &error)) {
         showFileFailure(this,
-                        fileFailureMessage(tr("The selected file could not be opened."), path, file.errorString()));
+                        fileFailureMessage(tr("The selected file could not be opened."), path,
+                                           misc::regularFileFailureReason(error)));
         return;
     }
     file.close();

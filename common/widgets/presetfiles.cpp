@@ -1,8 +1,9 @@
 #include "widgets/presetfiles.h"
 #include "misc/atomicfile.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 #include "misc/scratchfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -34,12 +35,12 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const QSt
     if (verify && !verify(scratchPath))
         return failed(EIO);
 
-    QFile written(scratchPath);
-    if (!written.open(QIODevice::ReadOnly))
-        return failed(errno);
-    const QByteArray bytes = written.readAll();
-    if (written.error() != QFileDevice::NoError)
-        return failed(EIO);
+    // Never more than the readers take back: a collection beyond that could
+    // not be loaded again.
+    QByteArray bytes;
+    int code = 0;
+    if (!misc::readRegularFile(scratchPath, misc::kMaxCollectionFileBytes, &bytes, &code))
+        return failed(code);
 
     return misc::saveFileAtomically(path, bytes, error);
 }

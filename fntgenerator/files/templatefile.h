@@ -1,6 +1,8 @@
 #ifndef TEMPLATEFILE_H
 #define TEMPLATEFILE_H
 
+#include "engine/transformationchain.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -62,6 +64,12 @@ enum class TemplateResult {
 };
 
 constexpr int TemplatePaletteSize = 768;
+
+// The largest template opened at all. Its two chains hold at most
+// MaximumChainLength entries each, and an entry's parameter block states its
+// size as an int32; the patterns that make blocks large are capped far below
+// that, so no template the program writes comes near this.
+constexpr qint64 MaximumTemplateFileBytes = 2 * qint64(MaximumChainLength) * (qint64(1) << 31);
 constexpr char PreviousRunTemplateName[] = "KorvaDesk.FntGenerator.krxfnt.template";
 
 // Reads the whole header and the framing of every entry from the device's

@@ -7,6 +7,8 @@
 #include "window/mainwindow.h"
 
 #include "korva/korvapalette.h"
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 #include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
 #include "widgets/fontcombobox.h"
@@ -26,9 +28,12 @@ namespace {
 // them found a palette in it.
 QString paletteProblem(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    using namespace korvadesk::common::misc;
+    // Palettes are read from images and fonts too: theirs is the limit.
+    QFile file;
+    int error = 0;
+    if (!openRegularFile(fileName, kMaxImageFileBytes, &file, &error))
+        return regularFileFailureReason(error);
     if (file.size() == 0)
         return MainWindow::tr("the file is empty");
     return MainWindow::tr("no palette found in it");

@@ -10,6 +10,7 @@
 #include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
 #include "misc/atomicfiledevice.h"
+#include "misc/regularfile.h"
 #include "widgets/colorbutton.h"
 #include "widgets/filedialogs.h"
 #include "widgets/filefailuretext.h"
@@ -160,9 +161,10 @@ TemplateResult MainWindow::loadTemplateFile(const QString& fileName, QString* st
     QString unused;
     if (!problem)
         problem = &unused;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem = file.errorString();
+    QFile file;
+    int error = 0;
+    if (!korvadesk::common::misc::openRegularFile(fileName, MaximumTemplateFileBytes, &file, &error)) {
+        *problem = korvadesk::common::misc::regularFileFailureReason(error);
         return TemplateResult::CannotOpen;
     }
     TemplateContents contents;

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,13 +31,26 @@ QString lockName(const QString& settingsFile, int number)
         .arg(number);
 }
 
+// QLockFile reads a lock it finds to tell whether its program is gone: a
+// FIFO of that name (the temporary folder, the fallback, is everyone's)
+// would hold the start for good. Anything there but a plain file is taken
+// for a lock held by another.
+bool mayHoldLock(const QString& path)
+{
+    struct stat info;
+    return lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 ProgramInstance::ProgramInstance(const QString& settingsFile)
 {
     const QDir folder(lockFolder());
     for (mNumber = 0; mNumber < CountedPrograms; ++mNumber) {
-        auto lock = std::make_unique<QLockFile>(folder.filePath(lockName(settingsFile, mNumber)));
+        const QString path = folder.filePath(lockName(settingsFile, mNumber));
+        if (!mayHoldLock(path))
+            continue;
+        auto lock = std::make_unique<QLockFile>(path);
         // Only a lock whose program is gone is stale, however long the
         // program holding it has run.
         lock->setStaleLockTime(0);

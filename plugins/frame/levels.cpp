@@ -3,12 +3,13 @@
 #include "compositing.h"
 
 #include "misc/atomicfile.h"
+#include "misc/inputlimits.h"
 #include "misc/misc.h"
+#include "misc/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -124,11 +125,15 @@ AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels, QSt
         problem = &unused;
     const auto tr = [](const char* text) { return QCoreApplication::translate("LevelsFile", text); };
     count = std::clamp(count, 1, AlvRecordCount);
-    const qint64 size = QFileInfo(path).size();
+    QFile file;
+    int error = 0;
+    if (!misc::openRegularFile(path, misc::kMaxAdjustmentFileBytes, &file, &error)) {
+        *problem = misc::regularFileFailureReason(error);
+        return AlvResult::CannotOpen;
+    }
+    const qint64 size = file.size();
     // A file of another version is no levels file, whatever its size.
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    const QByteArray start = opened ? file.peek(2) : QByteArray();
+    const QByteArray start = file.peek(2);
     if (start.size() == 2 && start != QByteArray("\0\2", 2)) {
         *problem = tr("not a levels file");
         return AlvResult::InvalidFormat;
@@ -136,10 +141,6 @@ AlvResult readAlvFile(const QString& path, int count, LevelsChannel* levels, QSt
     if (size < AlvFileSize) {
         *problem = tr("cut short at byte %1").arg(size);
         return AlvResult::InvalidFormat;
-    }
-    if (!opened) {
-        *problem = file.errorString();
-        return AlvResult::CannotOpen;
     }
     QDataStream in(&file);
     qint16 version = 0;

@@ -3,7 +3,9 @@
 #include "compositing.h"
 
 #include "misc/atomicfile.h"
+#include "misc/inputlimits.h"
 #include "misc/misc.h"
+#include "misc/regularfile.h"
 #include "widgets/curveswidget.h"
 
 #include <QCoreApplication>
@@ -86,7 +88,12 @@ AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* cu
     if (!problem)
         problem = &unused;
     const auto tr = [](const char* text) { return QCoreApplication::translate("CurvesFile", text); };
-    QFile file(path);
+    QFile file;
+    int error = 0;
+    if (!misc::openRegularFile(path, misc::kMaxAdjustmentFileBytes, &file, &error)) {
+        *problem = misc::regularFileFailureReason(error);
+        return AcvResult::CannotOpen;
+    }
     const qint64 size = file.size();
     const auto invalid = [&](const QString& what) {
         *problem = what;
@@ -97,15 +104,8 @@ AcvResult readAcvFile(const QString& path, int maximumCurves, QVector<Knots>* cu
     // at all, its version tells.
     const auto notCurves = [&] { return invalid(tr("not a curves file")); };
     if (size < minimumAcvFileSize(maximumCurves)) {
-        QFile head(path);
-        QByteArray start;
-        if (head.open(QIODevice::ReadOnly))
-            start = head.read(2);
+        const QByteArray start = file.peek(2);
         return start.size() < 2 || start == QByteArray("\0\4", 2) ? cutShort() : notCurves();
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem = file.errorString();
-        return AcvResult::CannotOpen;
     }
     QDataStream in(&file);
     qint16 version = 0;

@@ -5,6 +5,7 @@
 #include "misc/addressspace.h"
 #include "widgets/previewwidget.h"
 
+#include "startedprogram.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -26,20 +27,15 @@
 
 int fntgeneratorMain(int argc, char** argv);
 
+using startedprogram::environmentIn;
+using startedprogram::settingsFolder;
+using startedprogram::shownMainWindow;
+
 namespace {
 
 const char ChildArgument[] = "--start";
 bool childMode = false;
 bool waitForPreview = false;
-
-QWidget* shownMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("MainWindow") && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
 
 bool previewShown(QWidget* window)
 {
@@ -103,19 +99,6 @@ int childMain(int argc, char** argv)
             return 5;
     }
     return fntgeneratorMain(argc, argv);
-}
-
-QString settingsFolder(const QTemporaryDir& home)
-{
-    return home.filePath(QStringLiteral("data/Qorant Software/KorvaDesk.FntGenerator"));
-}
-
-QProcessEnvironment environmentIn(const QTemporaryDir& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    return environment;
 }
 
 // The text of a serialised list that claims `count` items, as Qt's INI
