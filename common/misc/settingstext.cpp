@@ -1,4 +1,5 @@
 #include "misc/settingstext.h"
+#include "imageproc/upstreaminternals.h"
 
 #include <QStringList>
 
@@ -275,9 +276,9 @@ QMap<QString, QVariant> readSettingsText(const QByteArray& text)
     QMap<QString, QVariant> values;
     int pos = 0;
     bool utf8 = false;
-    if (text.startsWith("\xEF\xBB\xBF")) {
+    if (text.startsWith(imageproc::QtIniUtf8Mark)) {
         utf8 = true;
-        pos = 3;
+        pos = int(sizeof(imageproc::QtIniUtf8Mark)) - 1;
     }
     QString section;
     Line line;
@@ -291,9 +292,9 @@ QMap<QString, QVariant> readSettingsText(const QByteArray& text)
                 ++close;
             const QByteArray name = text.mid(line.start + 1, close - line.start - 1).trimmed();
             section.clear();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
+            if (name.compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
                 continue;
-            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            if (name.startsWith('%') && name.mid(1).compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
                 section = QString::fromLatin1(name.mid(1));
             else
                 appendUnescapedKey(name, 0, name.size(), section);
