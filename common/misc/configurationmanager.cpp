@@ -87,7 +87,7 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
 bool readUserSettings(QIODevice& device, QSettings::SettingsMap& map)
 {
     try {
-        map = misc::readSettingsText(device.readAll());
+        misc::readSettingsText(device.readAll(), &map);
         return true;
     } catch (const std::bad_alloc&) {
         // A file too large for the memory there is: the program starts with
