@@ -1,5 +1,6 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
+#include "misc/regularfile.h"
 #include "misc/scratchfolder.h"
 #include "misc/settingstext.h"
 
@@ -8,10 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvadesk {
 namespace common {
@@ -80,35 +86,54 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
     return true;
 }
 
-// The user's file is read with a format of our own: Qt's INI reader turns
-// any "@Variant(...)" text into a load of whatever the text claims (lists of
-// billions of items, lists nested past the stack), so a file the program
-// did not write could stop every start. Nothing is ever written through it.
-bool readUserSettings(QIODevice& device, QSettings::SettingsMap& map)
+// Where the settings live: the writable data folder, as the program's other
+// files, named after the application.
+QString settingsFilePath()
 {
-    try {
-        misc::readSettingsText(device.readAll(), &map);
-        return true;
-    } catch (const std::bad_alloc&) {
-        // A file too large for the memory there is: the program starts with
-        // its defaults.
-        map.clear();
-        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return QString();
+    return QDir::cleanPath(folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".ini"));
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ConfigurationManager", text);
+}
+
+// Moves `path` to the first free "<path>.unread", "<path>.unread.2", ...:
+// never over a file that is there. The name of the move, or empty.
+QString moveAside(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        QString aside = path + QStringLiteral(".unread");
+        if (n > 1)
+            aside += QLatin1Char('.') + QString::number(n);
+        const QByteArray to = QFile::encodeName(aside);
+        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: a second name, then the first goes.
+        if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        if (::unlink(from.constData()) != 0) {
+            ::unlink(to.constData());
+            return QString();
+        }
+        return aside;
     }
+    return QString();
 }
 
-bool refuseWrite(QIODevice&, const QSettings::SettingsMap&)
+bool isRegularFile(const QString& path)
 {
-    return false;
-}
-
-QSettings::Format userSettingsFormat()
-{
-    // The same extension as Qt's INI format, and where no path is set for
-    // this format Qt takes the INI format's: the same file.
-    static const QSettings::Format format
-        = QSettings::registerFormat(QStringLiteral("ini"), readUserSettings, refuseWrite);
-    return format;
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // `stored` in the shape of `like`: a number, a truth value or a text that
@@ -155,13 +180,68 @@ QVariant shapedLike(const QVariant& stored, const QVariant& like)
 
 } // namespace
 
-ConfigurationManager::ConfigurationManager()
+ConfigurationManager::ConfigurationManager() : mFileName(settingsFilePath())
 {
-    const QSettings file(userSettingsFormat(), QSettings::UserScope, QStringLiteral("./"),
-                         QCoreApplication::applicationName());
-    mFileName = file.fileName();
-    for (const QString& key : file.allKeys())
-        mValues.insert(key, file.value(key));
+    if (mFileName.isEmpty())
+        mWritable = false;
+    else
+        readFile();
+}
+
+void ConfigurationManager::readFile()
+{
+    // Read directly, never through QSettings: its INI reader turns any
+    // "@Variant(...)" text into a load of whatever the text claims (lists of
+    // billions of items, lists nested past the stack).
+    QByteArray bytes;
+    int error = 0;
+    if (!misc::readRegularFile(mFileName, misc::SettingsFileMaxBytes, &bytes, &error)) {
+        if (error == ENOENT)
+            return;
+        if (isRegularFile(mFileName)) {
+            keepUnreadFile(error == EFBIG ? tr("it is larger than 1 MB") : misc::systemReason(error));
+            return;
+        }
+        // A FIFO, a folder or a device: what the user put there stays.
+        mWritable = false;
+        mReadProblem = tr("The settings file %1 is not a regular file: the program starts with its default "
+                          "settings and saves none in this run.")
+                           .arg(QDir::toNativeSeparators(mFileName));
+        return;
+    }
+    bool whole = false;
+    try {
+        whole = misc::readSettingsText(bytes, &mValues);
+    } catch (const std::bad_alloc&) {
+        mValues.clear();
+        keepUnreadFile(misc::systemReason(ENOMEM));
+        return;
+    }
+    if (!whole)
+        keepUnreadFile(tr("a name or a value in it is longer than the program reads"));
+}
+
+// The values read so far stay; the next write must not replace what could
+// not be read, so the file goes aside first.
+void ConfigurationManager::keepUnreadFile(const QString& reason)
+{
+    const QString aside = moveAside(mFileName);
+    const QString file = QDir::toNativeSeparators(mFileName);
+    const bool someRead = !mValues.isEmpty();
+    if (aside.isEmpty()) {
+        mWritable = false;
+        mReadProblem = (someRead ? tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "what it could read and saves no settings in this run.")
+                                 : tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "its default settings and saves none in this run."))
+                           .arg(file, reason);
+    } else {
+        mReadProblem = (someRead ? tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "what it could read, and the file is kept as %3.")
+                                 : tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "its default settings, and the file is kept as %3."))
+                           .arg(file, reason, QDir::toNativeSeparators(aside));
+    }
 }
 
 ConfigurationManager::~ConfigurationManager()
@@ -208,7 +288,8 @@ bool ConfigurationManager::sync(int* error)
     QMutexLocker lock(&mMutex);
     if (error)
         *error = 0;
-    if (!mPending)
+    // The user was told at the start that nothing is saved in this run.
+    if (!mPending || !mWritable)
         return true;
     QByteArray bytes;
     int failure = 0;

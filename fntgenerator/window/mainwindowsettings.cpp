@@ -90,6 +90,7 @@ MainWindowSettings MainWindowSettings::read()
         if (!stored && field.place == PreviewWindowPlace)
             settings.previewWindowPlaceStored = false;
     }
+    settings.readProblem = configuration->readProblem();
     return settings;
 }
 

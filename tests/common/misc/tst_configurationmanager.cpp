@@ -39,7 +39,7 @@ int runChild(int argc, char** argv)
 
 QString settingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
         + QLatin1String(applicationName) + QLatin1String(".ini");
 }
 
@@ -65,9 +65,9 @@ private slots:
         QCOMPARE(runProbe({ "--set", "group/key", "stored value" }), QString());
         QCOMPARE(runProbe({ "--get", "group/key" }), QStringLiteral("stored value"));
 
-        // One INI file named after the application, no organisation folder.
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QVERIFY(QFile::exists(config + QLatin1Char('/') + QLatin1String(applicationName) + QLatin1String(".ini")));
+        // One INI file named after the application, in its data folder.
+        QVERIFY(QFile::exists(settingsPath()));
+        QCOMPARE(ConfigurationManager::instance()->fileName(), settingsPath());
     }
 
     // What the program stores comes back and goes out again byte for byte
@@ -106,9 +106,10 @@ private slots:
         QFile::remove(expected);
     }
 
-    // A file too large for the memory there is: the values are the
-    // defaults, and the process goes on.
-    void readRefusedForMemoryGivesDefaults()
+    // A file larger than any the program writes is refused by its size, so
+    // that a start with little memory still comes up: the values are the
+    // defaults, and the file is kept beside for the user.
+    void largeFileGivesDefaultsAndIsKept()
     {
         if (korvatest::kSanitized)
             QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
@@ -117,7 +118,16 @@ private slots:
         text += '\n';
         QVERIFY(korvatest::writeFile(settingsPath(), text));
         QCOMPARE(runProbe({"--get-limited", "group/key"}), QStringLiteral("<absent>"));
-        QVERIFY(QFile::remove(settingsPath()));
+        QVERIFY(!QFile::exists(settingsPath()));
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread")), text);
+        // A second such file does not take the first one's place.
+        const QByteArray second = text.left(30) + QByteArray(2 << 20, 'b');
+        QVERIFY(korvatest::writeFile(settingsPath(), second));
+        QCOMPARE(runProbe({"--get", "group/key"}), QStringLiteral("<absent>"));
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread")), text);
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread.2")), second);
+        QVERIFY(QFile::remove(settingsPath() + QStringLiteral(".unread")));
+        QVERIFY(QFile::remove(settingsPath() + QStringLiteral(".unread.2")));
     }
 
     // A stored value that does not read as the caller's type gives the
