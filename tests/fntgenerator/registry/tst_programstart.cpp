@@ -291,6 +291,36 @@ private slots:
             QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
     }
 
+    // A colour that is no colour: the default's, and the close stores that.
+    void colorNameThatIsNoColorGivesTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("a colour") << QByteArray("#123456") << QByteArray("#123456");
+        QTest::newRow("a colour by name") << QByteArray("navy") << QByteArray("#000080");
+        QTest::newRow("no colour") << QByteArray("notacolour") << QByteArray("#ffffff");
+        QTest::newRow("empty") << QByteArray() << QByteArray("#ffffff");
+        QTest::newRow("a hash alone") << QByteArray("#") << QByteArray("#ffffff");
+    }
+
+    void colorNameThatIsNoColorGivesTheDefault()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, shown);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(settingsFolder(home)));
+        const QString path = settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini");
+        QVERIFY(korvatest::writeFile(path, "[previewWindow]\nbackgroundColor1=" + stored + '\n'));
+        QByteArray printed;
+        const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")},
+                                                      &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(printed.contains("\ncolor1=" + shown + '\n'), printed.constData());
+        QVERIFY2(korvatest::readFile(path).contains("\nbackgroundColor1=" + shown + '\n'),
+                 korvatest::readFile(path).constData());
+    }
+
     // Settings files that are not the program's own (beside it in the data
     // folder, in the configuration folders) never reach the form, nor the
     // program's file when it closes; a FIFO there does not hold the start.
