@@ -65,8 +65,8 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
     // Read back under another name: QSettings keeps what it wrote in a cache
     // by file name and would not see a file that the disk cut short. A cut
     // loses keys or ends inside a line (QSettings ends every line, the last
-    // one too). The values are not compared: the last sync runs at exit, when
-    // values of GUI types (colours) can no longer be converted.
+    // one too). The keys are enough: every value is a text, a number or a
+    // truth value, which Qt writes whole or not at all.
     const QString written = scratch.filePath(QStringLiteral("written.ini"));
     if (!QFile::rename(path, written))
         return failed();
@@ -134,6 +134,23 @@ bool isRegularFile(const QString& path)
 {
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isStorableValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::Double:
+        return std::isfinite(value.toDouble());
+    default:
+        return false;
+    }
 }
 
 // `stored` in the shape of `like`: a number, a truth value or a text that
@@ -247,9 +264,8 @@ void ConfigurationManager::keepUnreadFile(const QString& reason)
 ConfigurationManager::~ConfigurationManager()
 {
     // Static destruction comes after the application is gone, and with it
-    // what QVariant needs to compare the values of other modules (colours,
-    // for one): what is still pending was written when the application
-    // ended, unless it was set afterwards.
+    // what QSettings needs to write the text: what is still pending was
+    // written when the application ended, unless it was set afterwards.
     if (QCoreApplication::instance())
         sync();
 }
@@ -276,11 +292,18 @@ QVariant ConfigurationManager::value(const QString& key, const QVariant& default
     return value.isValid() ? value : defaultValue;
 }
 
-void ConfigurationManager::setValue(const QString& key, const QVariant& value)
+bool ConfigurationManager::setValue(const QString& key, const QVariant& value)
 {
+    // Another type would be written, then dropped by the next start's reader.
+    if (value.isValid() && !isStorableValue(value))
+        return false;
     QMutexLocker lock(&mMutex);
-    mValues.insert(key, value);
+    if (value.isValid())
+        mValues.insert(key, value);
+    else
+        mValues.remove(key);
     mPending = true;
+    return true;
 }
 
 bool ConfigurationManager::sync(int* error)

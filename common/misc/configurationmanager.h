@@ -36,7 +36,11 @@ public:
     // does not read as that; an invalid default takes the value as stored.
     // `stored`, when given, says whether the stored value was used.
     QVariant value(const QString& key, const QVariant& defaultValue, bool* stored = nullptr);
-    void setValue(const QString& key, const QVariant& value);
+    // Takes only what the file can give back: a text, an integer, a finite
+    // real or a truth value (a colour goes as its name); an invalid value
+    // forgets the key. Anything else is refused (false) and the key keeps
+    // what it had.
+    bool setValue(const QString& key, const QVariant& value);
     // Writes pending changes to disk now; false when the file could not be
     // written (the file as it was stays in place and the changes stay
     // pending), with the system's error number in `error` when given.
