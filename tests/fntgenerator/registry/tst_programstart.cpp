@@ -134,12 +134,25 @@ QString settingsFolder(const QTemporaryDir& home)
     return home.filePath(QStringLiteral("data/Qorant Software/KorvaDesk.FntGenerator"));
 }
 
+QString settingsFile(const QTemporaryDir& home)
+{
+    return settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini");
+}
+
 QProcessEnvironment environmentIn(const QTemporaryDir& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     return environment;
+}
+
+// The program started in `environment` and closed as a user closes it once
+// it is up, which writes the settings.
+QString startAndClose(const QProcessEnvironment& environment, QByteArray* printed)
+{
+    return korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")}, printed,
+                                   korvatest::kWideTimeoutMs, environment);
 }
 
 // The text of a serialised list that claims `count` items, as Qt's INI
@@ -198,7 +211,7 @@ private slots:
         QVERIFY(home.isValid());
         QVERIFY(QDir().mkpath(settingsFolder(home)));
         const QByteArray file = "[previewWindow]\ntext=Kept text\nx=" + damaged + "\n[elsewhere]\nkey=" + damaged;
-        QVERIFY(korvatest::writeFile(settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini"), file));
+        QVERIFY(korvatest::writeFile(settingsFile(home), file));
         QByteArray printed;
         const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument)}, &printed,
                                                       korvatest::kWideTimeoutMs, environmentIn(home));
@@ -247,7 +260,7 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QVERIFY(QDir().mkpath(settingsFolder(home)));
-        const QString path = settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini");
+        const QString path = settingsFile(home);
         const QByteArray name = QFile::encodeName(path);
         if (kind == "fifo")
             QCOMPARE(mkfifo(name.constData(), 0600), 0);
@@ -259,8 +272,7 @@ private slots:
             QVERIFY(korvatest::writeFile(path, file));
 
         QByteArray printed;
-        const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")},
-                                                      &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+        const QString fault = startAndClose(environmentIn(home), &printed);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(printed.contains("up\ntext=" + text + '\n'), printed.constData());
         const QString status = QString::fromUtf8(printed).section(QStringLiteral("status="), 1).section('\n', 0, 0);
@@ -310,11 +322,10 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QVERIFY(QDir().mkpath(settingsFolder(home)));
-        const QString path = settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini");
+        const QString path = settingsFile(home);
         QVERIFY(korvatest::writeFile(path, "[previewWindow]\nbackgroundColor1=" + stored + '\n'));
         QByteArray printed;
-        const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")},
-                                                      &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+        const QString fault = startAndClose(environmentIn(home), &printed);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(printed.contains("\ncolor1=" + shown + '\n'), printed.constData());
         QVERIFY2(korvatest::readFile(path).contains("\nbackgroundColor1=" + shown + '\n'),
@@ -354,8 +365,7 @@ private slots:
         QProcessEnvironment environment = environmentIn(home);
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
         QByteArray printed;
-        const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")},
-                                                      &printed, korvatest::kWideTimeoutMs, environment);
+        const QString fault = startAndClose(environment, &printed);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(printed.contains("up\ntext=Korva Desk\n"), printed.constData());
         QVERIFY2(printed.contains("\nstatus=\n"), printed.constData());
