@@ -40,6 +40,23 @@ constexpr qint64 QtImagePoolThreshold = 128 * 1024;
 // shadows and the satin (plugins/frame/lightshift.cpp).
 constexpr double QtTransformedPathTerm = 1e-9;
 
+// Qt's INI format (readIniFile, iniUnescapedKey, iniUnescapedStringList and
+// stringToVariant of qsettings.cpp), which the settings reader repeats so
+// that no user file reaches Qt's reader and its "@Variant" loads
+// (misc/settingstext.cpp): "[General]" in any case holds the keys without
+// a group and "[%General]" the group "General"; in sections and keys "\"
+// stands for "/" and %XX or %UXXXX for a character code, other bytes are
+// Latin-1; ";" at a line's start is a comment and outside quotes ends the
+// line; a newline inside quotes or after "\" continues it; values take C
+// escapes, \x and octal codes of any length kept to 16 bits; unquoted
+// commas make a list, the spaces around each item dropped; a UTF-8
+// byte-order mark makes the values UTF-8, else they are Latin-1; "@@"
+// starts a text with one "@", a single "@" names a serialised type. The
+// settings writer (misc/configurationmanager.cpp) counts on Qt ending every
+// line it writes, the last one too.
+constexpr char QtIniUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr char QtIniGeneralSection[] = "general";
+
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is

@@ -1,5 +1,6 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
+#include "misc/regularfile.h"
 #include "misc/scratchfolder.h"
 #include "misc/settingstext.h"
 
@@ -8,10 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvadesk {
 namespace common {
@@ -59,8 +65,8 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
     // Read back under another name: QSettings keeps what it wrote in a cache
     // by file name and would not see a file that the disk cut short. A cut
     // loses keys or ends inside a line (QSettings ends every line, the last
-    // one too). The values are not compared: the last sync runs at exit, when
-    // values of GUI types (colours) can no longer be converted.
+    // one too). The keys are enough: every value is a text, a number or a
+    // truth value, which Qt writes whole or not at all.
     const QString written = scratch.filePath(QStringLiteral("written.ini"));
     if (!QFile::rename(path, written))
         return failed();
@@ -80,35 +86,71 @@ bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* err
     return true;
 }
 
-// The user's file is read with a format of our own: Qt's INI reader turns
-// any "@Variant(...)" text into a load of whatever the text claims (lists of
-// billions of items, lists nested past the stack), so a file the program
-// did not write could stop every start. Nothing is ever written through it.
-bool readUserSettings(QIODevice& device, QSettings::SettingsMap& map)
+// Where the settings live: the writable data folder, as the program's other
+// files, named after the application.
+QString settingsFilePath()
 {
-    try {
-        map = misc::readSettingsText(device.readAll());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return QString();
+    return QDir::cleanPath(folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".ini"));
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ConfigurationManager", text);
+}
+
+// Moves `path` to the first free "<path>.unread", "<path>.unread.2", ...:
+// never over a file that is there. The name of the move, or empty.
+QString moveAside(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        QString aside = path + QStringLiteral(".unread");
+        if (n > 1)
+            aside += QLatin1Char('.') + QString::number(n);
+        const QByteArray to = QFile::encodeName(aside);
+        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: a second name, then the first goes.
+        if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        if (::unlink(from.constData()) != 0) {
+            ::unlink(to.constData());
+            return QString();
+        }
+        return aside;
+    }
+    return QString();
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isStorableValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
         return true;
-    } catch (const std::bad_alloc&) {
-        // A file too large for the memory there is: the program starts with
-        // its defaults.
-        map.clear();
+    case QMetaType::Double:
+        return std::isfinite(value.toDouble());
+    default:
         return false;
     }
-}
-
-bool refuseWrite(QIODevice&, const QSettings::SettingsMap&)
-{
-    return false;
-}
-
-QSettings::Format userSettingsFormat()
-{
-    // The same extension as Qt's INI format, and where no path is set for
-    // this format Qt takes the INI format's: the same file.
-    static const QSettings::Format format
-        = QSettings::registerFormat(QStringLiteral("ini"), readUserSettings, refuseWrite);
-    return format;
 }
 
 // `stored` in the shape of `like`: a number, a truth value or a text that
@@ -155,21 +197,75 @@ QVariant shapedLike(const QVariant& stored, const QVariant& like)
 
 } // namespace
 
-ConfigurationManager::ConfigurationManager()
+ConfigurationManager::ConfigurationManager() : mFileName(settingsFilePath())
 {
-    const QSettings file(userSettingsFormat(), QSettings::UserScope, QStringLiteral("./"),
-                         QCoreApplication::applicationName());
-    mFileName = file.fileName();
-    for (const QString& key : file.allKeys())
-        mValues.insert(key, file.value(key));
+    if (mFileName.isEmpty())
+        mWritable = false;
+    else
+        readFile();
+}
+
+void ConfigurationManager::readFile()
+{
+    // Read directly, never through QSettings: its INI reader turns any
+    // "@Variant(...)" text into a load of whatever the text claims (lists of
+    // billions of items, lists nested past the stack).
+    QByteArray bytes;
+    int error = 0;
+    if (!misc::readRegularFile(mFileName, misc::SettingsFileMaxBytes, &bytes, &error)) {
+        if (error == ENOENT)
+            return;
+        if (isRegularFile(mFileName)) {
+            keepUnreadFile(error == EFBIG ? tr("it is larger than 1 MB") : misc::systemReason(error));
+            return;
+        }
+        // A FIFO, a folder or a device: what the user put there stays.
+        mWritable = false;
+        mReadProblem = tr("The settings file %1 is not a regular file: the program starts with its default "
+                          "settings and saves none in this run.")
+                           .arg(QDir::toNativeSeparators(mFileName));
+        return;
+    }
+    bool whole = false;
+    try {
+        whole = misc::readSettingsText(bytes, &mValues);
+    } catch (const std::bad_alloc&) {
+        mValues.clear();
+        keepUnreadFile(misc::systemReason(ENOMEM));
+        return;
+    }
+    if (!whole)
+        keepUnreadFile(tr("a name or a value in it is longer than the program reads"));
+}
+
+// The values read so far stay; the next write must not replace what could
+// not be read, so the file goes aside first.
+void ConfigurationManager::keepUnreadFile(const QString& reason)
+{
+    const QString aside = moveAside(mFileName);
+    const QString file = QDir::toNativeSeparators(mFileName);
+    const bool someRead = !mValues.isEmpty();
+    if (aside.isEmpty()) {
+        mWritable = false;
+        mReadProblem = (someRead ? tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "what it could read and saves no settings in this run.")
+                                 : tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "its default settings and saves none in this run."))
+                           .arg(file, reason);
+    } else {
+        mReadProblem = (someRead ? tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "what it could read, and the file is kept as %3.")
+                                 : tr("The settings file %1 could not be read whole (%2): the program starts with "
+                                      "its default settings, and the file is kept as %3."))
+                           .arg(file, reason, QDir::toNativeSeparators(aside));
+    }
 }
 
 ConfigurationManager::~ConfigurationManager()
 {
     // Static destruction comes after the application is gone, and with it
-    // what QVariant needs to compare the values of other modules (colours,
-    // for one): what is still pending was written when the application
-    // ended, unless it was set afterwards.
+    // what QSettings needs to write the text: what is still pending was
+    // written when the application ended, unless it was set afterwards.
     if (QCoreApplication::instance())
         sync();
 }
@@ -196,11 +292,18 @@ QVariant ConfigurationManager::value(const QString& key, const QVariant& default
     return value.isValid() ? value : defaultValue;
 }
 
-void ConfigurationManager::setValue(const QString& key, const QVariant& value)
+bool ConfigurationManager::setValue(const QString& key, const QVariant& value)
 {
+    // Another type would be written, then dropped by the next start's reader.
+    if (value.isValid() && !isStorableValue(value))
+        return false;
     QMutexLocker lock(&mMutex);
-    mValues.insert(key, value);
+    if (value.isValid())
+        mValues.insert(key, value);
+    else
+        mValues.remove(key);
     mPending = true;
+    return true;
 }
 
 bool ConfigurationManager::sync(int* error)
@@ -208,7 +311,8 @@ bool ConfigurationManager::sync(int* error)
     QMutexLocker lock(&mMutex);
     if (error)
         *error = 0;
-    if (!mPending)
+    // The user was told at the start that nothing is saved in this run.
+    if (!mPending || !mWritable)
         return true;
     QByteArray bytes;
     int failure = 0;

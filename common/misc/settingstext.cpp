@@ -1,4 +1,5 @@
 #include "misc/settingstext.h"
+#include "imageproc/upstreaminternals.h"
 
 #include <QStringList>
 
@@ -270,16 +271,20 @@ bool isSettableKey(const QString& key)
 
 } // namespace
 
-QMap<QString, QVariant> readSettingsText(const QByteArray& text)
+bool readSettingsText(const QByteArray& text, QMap<QString, QVariant>* result)
 {
-    QMap<QString, QVariant> values;
+    QMap<QString, QVariant>& values = *result;
+    values.clear();
     int pos = 0;
     bool utf8 = false;
-    if (text.startsWith("\xEF\xBB\xBF")) {
+    if (text.startsWith(imageproc::QtIniUtf8Mark)) {
         utf8 = true;
-        pos = 3;
+        pos = int(sizeof(imageproc::QtIniUtf8Mark)) - 1;
     }
+    bool whole = true;
     QString section;
+    bool sectionTooLong = false;
+    qint64 keyBytes = 0;
     Line line;
     QString value;
     QStringList items;
@@ -289,11 +294,16 @@ QMap<QString, QVariant> readSettingsText(const QByteArray& text)
             int close = line.start + 1;
             while (close < end && text.at(close) != ']')
                 ++close;
-            const QByteArray name = text.mid(line.start + 1, close - line.start - 1).trimmed();
             section.clear();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
+            sectionTooLong = close - line.start - 1 > SettingsNameMaxBytes;
+            if (sectionTooLong) {
+                whole = false;
                 continue;
-            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            }
+            const QByteArray name = text.mid(line.start + 1, close - line.start - 1).trimmed();
+            if (name.compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
+                continue;
+            if (name.startsWith('%') && name.mid(1).compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
                 section = QString::fromLatin1(name.mid(1));
             else
                 appendUnescapedKey(name, 0, name.size(), section);
@@ -305,6 +315,14 @@ QMap<QString, QVariant> readSettingsText(const QByteArray& text)
         int keyEnd = line.equals;
         while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
             --keyEnd;
+        if (sectionTooLong || keyEnd - line.start > SettingsNameMaxBytes
+            || end - line.equals - 1 > SettingsValueMaxBytes) {
+            whole = false;
+            continue;
+        }
+        keyBytes += section.size() + keyEnd - line.start;
+        if (keyBytes > SettingsKeysMaxBytes)
+            return false;
         QString key = section;
         appendUnescapedKey(text, line.start, keyEnd, key);
         value.clear();
@@ -324,7 +342,7 @@ QMap<QString, QVariant> readSettingsText(const QByteArray& text)
         else
             values.insert(key, value);
     }
-    return values;
+    return whole;
 }
 
 } // namespace misc

@@ -12,6 +12,16 @@ namespace korvadesk {
 namespace common {
 namespace misc {
 
+// What the reader takes, far beyond anything the program writes (its own
+// file is about 2 KB) and small enough that a hostile file cannot make a
+// start slow or large. Sizes are bytes as written, before unescaping.
+constexpr qint64 SettingsFileMaxBytes = qint64(1) << 20;
+constexpr int SettingsNameMaxBytes = 1024; // a section's name, or a key
+constexpr int SettingsValueMaxBytes = 64 * 1024;
+// Every key carries its section's name: without this bound a long section
+// over many short keys multiplies into gigabytes.
+constexpr qint64 SettingsKeysMaxBytes = qint64(1) << 20;
+
 // Reads the text of an INI settings file as Qt's INI format writes it:
 // sections, keys escaped with %XX, %UXXXX and "\" for "/", values with
 // quotes, C escapes, line continuations and comma lists, a UTF-8 byte-order
@@ -23,9 +33,14 @@ namespace misc {
 // (or one of its list items) starts with a single "@" names a serialised
 // type ("@Variant(...)", "@ByteArray(...)", "@Rect(...)"), and a key with
 // an empty level is none that a program could have set. The work is one
-// pass over the text, without recursion, and allocates no more than the
-// text's size in characters. Lines that are not settings are skipped.
-KORVADESK_COMMON_EXPORT QMap<QString, QVariant> readSettingsText(const QByteArray& text);
+// pass over the text, without recursion. Lines that are not settings are
+// skipped.
+//
+// Beyond the limits above nothing more is taken: a section's keys, a line,
+// or, once the keys reach SettingsKeysMaxBytes, the rest of the text. The
+// result is then false: the file was not read whole, and `values` holds
+// what was read before and around it.
+KORVADESK_COMMON_EXPORT bool readSettingsText(const QByteArray& text, QMap<QString, QVariant>* values);
 
 } // namespace misc
 } // namespace common

@@ -23,11 +23,14 @@
 #include <QAction>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <cstring>
@@ -106,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     createSharedWidgets(settings);
     setUpBusyIndicator();
     setUpOutputStatus();
+    showSettingsProblem(settings.readProblem);
     placeOnScreen(this, settings.mainWindowPosition,
                   settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize, windowShift);
     setUpPreviewWindow(settings);
@@ -376,6 +380,17 @@ MainWindow::ChainPage MainWindow::strokePage() const
             ui->checkPreviewAutoRefreshOnStroke,
             SLOT(On_strokeTransformation_changed()),
             tr("There are no stroke transformations.")};
+}
+
+// Once, on the status line until the first font is written: a message box
+// before the window is up would stand alone on the screen.
+void MainWindow::showSettingsProblem(const QString& problem)
+{
+    if (problem.isEmpty())
+        return;
+    outputProgress->hide();
+    outputStatusText->setText(problem);
+    outputStatus->show();
 }
 
 void MainWindow::informUser(const QString& text, const QString& title)

@@ -168,6 +168,7 @@ private:
     QSize firstStartSize();
     void setUpBusyIndicator();
     void setUpOutputStatus();
+    void showSettingsProblem(const QString& problem);
     void setUpPreviewWindow(const MainWindowSettings& settings);
     void restorePreviewOptions(const MainWindowSettings& settings);
     void addButtonBarShadows();

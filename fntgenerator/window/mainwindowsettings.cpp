@@ -2,6 +2,8 @@
 
 #include "misc/configurationmanager.h"
 
+#include <QColor>
+
 using korvadesk::common::ConfigurationManager;
 
 namespace {
@@ -21,7 +23,16 @@ struct Field
     void (*set)(Settings&, const QVariant&);
     QVariant (*get)(const Settings&);
     Place place = NoPlace;
+    // Whether a stored value is one this key can hold; any value when null.
+    bool (*accepts)(const QVariant&) = nullptr;
 };
+
+// A name that is no colour would leave the colour button at its own
+// default, which is then written back as if chosen.
+bool isColorName(const QVariant& value)
+{
+    return QColor::isValidColor(value.toString());
+}
 
 const QVector<Field>& fields()
 {
@@ -36,10 +47,10 @@ const QVector<Field>& fields()
          [](const Settings& s) -> QVariant { return s.mainWindowSize.height(); }},
         {"previewWindow/backgroundColor1", QStringLiteral("#FFFFFF"),
          [](Settings& s, const QVariant& v) { s.backgroundColor1 = v.toString(); },
-         [](const Settings& s) -> QVariant { return s.backgroundColor1; }},
+         [](const Settings& s) -> QVariant { return s.backgroundColor1; }, NoPlace, isColorName},
         {"previewWindow/backgroundColor2", QStringLiteral("#CCCCCC"),
          [](Settings& s, const QVariant& v) { s.backgroundColor2 = v.toString(); },
-         [](const Settings& s) -> QVariant { return s.backgroundColor2; }},
+         [](const Settings& s) -> QVariant { return s.backgroundColor2; }, NoPlace, isColorName},
         {"previewWindow/x", 0, [](Settings& s, const QVariant& v) { s.previewWindowPosition.setX(v.toInt()); },
          [](const Settings& s) -> QVariant { return s.previewWindowPosition.x(); }, PreviewWindowPlace},
         {"previewWindow/y", 0, [](Settings& s, const QVariant& v) { s.previewWindowPosition.setY(v.toInt()); },
@@ -84,12 +95,18 @@ MainWindowSettings MainWindowSettings::read()
         // A value that does not read as the default's type (a hand-edited
         // "x=left") counts as none.
         bool stored = false;
-        field.set(settings, configuration->value(key, field.defaultValue, &stored));
+        QVariant value = configuration->value(key, field.defaultValue, &stored);
+        if (stored && field.accepts && !field.accepts(value)) {
+            stored = false;
+            value = field.defaultValue;
+        }
+        field.set(settings, value);
         if (!stored && field.place == MainWindowPlace)
             settings.mainWindowPlaceStored = false;
         if (!stored && field.place == PreviewWindowPlace)
             settings.previewWindowPlaceStored = false;
     }
+    settings.readProblem = configuration->readProblem();
     return settings;
 }
 

@@ -28,6 +28,9 @@ struct MainWindowSettings
     // neither and the window chooses visible places itself.
     bool mainWindowPlaceStored = false;
     bool previewWindowPlaceStored = false;
+    // Why the settings file could not be read whole at the start, for the
+    // user; empty when it could. Not written.
+    QString readProblem;
 
     // Every key read, missing ones at their defaults.
     static MainWindowSettings read();

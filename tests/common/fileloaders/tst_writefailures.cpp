@@ -325,8 +325,7 @@ private slots:
         ConfigurationManager* settings = ConfigurationManager::instance();
         settings->setValue(QStringLiteral("group/kept"), QStringLiteral("old value"));
         QVERIFY(settings->sync());
-        const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-            + QCoreApplication::applicationName() + QLatin1String(".ini");
+        const QString file = settings->fileName();
         const QByteArray before = korvatest::readFile(file);
         QVERIFY(before.contains("old value"));
         const QStringList folder = entries(QFileInfo(file).absolutePath());

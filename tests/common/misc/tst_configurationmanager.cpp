@@ -1,9 +1,11 @@
 #include "misc/configurationmanager.h"
 #include "testsupport.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,9 +19,10 @@ namespace {
 
 const char applicationName[] = "KorvaDesk.SettingsProbe";
 
-// Child mode: "--set key value" stores a value, "--get key" prints it,
-// "--get-limited key" too with its address space allowed to grow by 32 MB
-// only. Each child is a fresh process with the program's application name.
+// Child mode: "--set key value" stores a value, "--set-color key" stores a
+// colour, "--get key" prints it, "--get-limited key" too with its address
+// space allowed to grow by 32 MB only. Each child is a fresh process with
+// the program's application name.
 int runChild(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -32,6 +35,10 @@ int runChild(int argc, char** argv)
         ConfigurationManager::instance()->setValue(key, QString::fromLocal8Bit(argv[3]));
         return 0;
     }
+    if (std::strcmp(argv[1], "--set-color") == 0) {
+        ConfigurationManager::instance()->setValue(key, QColor(Qt::red));
+        return 0;
+    }
     std::fputs(qPrintable(ConfigurationManager::instance()->value(key, QStringLiteral("<absent>")).toString()),
         stdout);
     return 0;
@@ -39,7 +46,7 @@ int runChild(int argc, char** argv)
 
 QString settingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
         + QLatin1String(applicationName) + QLatin1String(".ini");
 }
 
@@ -65,9 +72,9 @@ private slots:
         QCOMPARE(runProbe({ "--set", "group/key", "stored value" }), QString());
         QCOMPARE(runProbe({ "--get", "group/key" }), QStringLiteral("stored value"));
 
-        // One INI file named after the application, no organisation folder.
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QVERIFY(QFile::exists(config + QLatin1Char('/') + QLatin1String(applicationName) + QLatin1String(".ini")));
+        // One INI file named after the application, in its data folder.
+        QVERIFY(QFile::exists(settingsPath()));
+        QCOMPARE(ConfigurationManager::instance()->fileName(), settingsPath());
     }
 
     // What the program stores comes back and goes out again byte for byte
@@ -106,9 +113,10 @@ private slots:
         QFile::remove(expected);
     }
 
-    // A file too large for the memory there is: the values are the
-    // defaults, and the process goes on.
-    void readRefusedForMemoryGivesDefaults()
+    // A file larger than any the program writes is refused by its size, so
+    // that a start with little memory still comes up: the values are the
+    // defaults, and the file is kept beside for the user.
+    void largeFileGivesDefaultsAndIsKept()
     {
         if (korvatest::kSanitized)
             QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
@@ -117,7 +125,46 @@ private slots:
         text += '\n';
         QVERIFY(korvatest::writeFile(settingsPath(), text));
         QCOMPARE(runProbe({"--get-limited", "group/key"}), QStringLiteral("<absent>"));
-        QVERIFY(QFile::remove(settingsPath()));
+        QVERIFY(!QFile::exists(settingsPath()));
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread")), text);
+        // A second such file does not take the first one's place.
+        const QByteArray second = text.left(30) + QByteArray(2 << 20, 'b');
+        QVERIFY(korvatest::writeFile(settingsPath(), second));
+        QCOMPARE(runProbe({"--get", "group/key"}), QStringLiteral("<absent>"));
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread")), text);
+        QCOMPARE(korvatest::readFile(settingsPath() + QStringLiteral(".unread.2")), second);
+        QVERIFY(QFile::remove(settingsPath() + QStringLiteral(".unread")));
+        QVERIFY(QFile::remove(settingsPath() + QStringLiteral(".unread.2")));
+    }
+
+    // Only what the reader gives back is taken: a colour would be written
+    // as a serialised type and dropped at the next start, the key's value
+    // with it.
+    void valueOfAnotherShapeIsRefused()
+    {
+        QCOMPARE(runProbe({"--set", "group/color", "#00FF00"}), QString());
+        QCOMPARE(runProbe({"--set-color", "group/color"}), QString());
+        QCOMPARE(runProbe({"--get", "group/color"}), QStringLiteral("#00FF00"));
+
+        ConfigurationManager* manager = ConfigurationManager::instance();
+        const QString key = QStringLiteral("shape/kept");
+        QVERIFY(manager->setValue(key, QStringLiteral("text")));
+        const QVariant refused[]
+            = {QColor(Qt::red), QByteArray("bytes"), QStringList{QStringLiteral("a")}, QPoint(1, 2), qQNaN(), qInf()};
+        for (const QVariant& value : refused) {
+            QVERIFY2(!manager->setValue(key, value), value.typeName());
+            QCOMPARE(manager->value(key, QVariant()), QVariant(QStringLiteral("text")));
+        }
+        const QVariant taken[] = {QStringLiteral("text"), -7, 7u, qlonglong(1) << 40, 0.25, true};
+        for (const QVariant& value : taken) {
+            QVERIFY2(manager->setValue(key, value), value.typeName());
+            QCOMPARE(manager->value(key, QVariant()), value);
+        }
+        // An invalid value forgets the key, as tests of a first start do.
+        QVERIFY(manager->setValue(key, QVariant()));
+        bool stored = true;
+        QCOMPARE(manager->value(key, 3, &stored), QVariant(3));
+        QVERIFY(!stored);
     }
 
     // A stored value that does not read as the caller's type gives the
@@ -156,8 +203,6 @@ private slots:
             // Without a default the value comes as it is stored.
             QCOMPARE(manager->value(key, QVariant()), QVariant(QString::fromLatin1(entry.stored)));
         }
-        manager->setValue(QStringLiteral("shape/list"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
-        QCOMPARE(manager->value(QStringLiteral("shape/list"), QStringLiteral("d")), QVariant(QStringLiteral("d")));
     }
 
     void valueInTheSameRun()
@@ -174,7 +219,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3
         && (std::strcmp(argv[1], "--get") == 0 || std::strcmp(argv[1], "--get-limited") == 0
-            || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
+            || std::strcmp(argv[1], "--set-color") == 0 || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));

@@ -3,11 +3,15 @@
 // serialised types, which are left out without being decoded.
 #include "misc/settingstext.h"
 
+#include "testsupport.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using korvadesk::common::misc::readSettingsText;
+using korvadesk::common::misc::SettingsNameMaxBytes;
+using korvadesk::common::misc::SettingsValueMaxBytes;
 
 namespace {
 
@@ -27,6 +31,15 @@ Values readByQt(const QByteArray& text)
     Values values;
     for (const QString& key : settings.allKeys())
         values.insert(key, settings.value(key));
+    return values;
+}
+
+// What the reader makes of text it reads whole.
+Values readWhole(const QByteArray& text)
+{
+    Values values;
+    if (!readSettingsText(text, &values))
+        values.insert(QStringLiteral("<not read whole>"), 1);
     return values;
 }
 
@@ -95,8 +108,8 @@ private slots:
         const QByteArray text = file.readAll();
         const Values expected = readByQt(text);
         QCOMPARE(expected.size(), 23);
-        QCOMPARE(describe(readSettingsText(text)), describe(expected));
-        QCOMPARE(readSettingsText(text), expected);
+        QCOMPARE(describe(readWhole(text)), describe(expected));
+        QCOMPARE(readWhole(text), expected);
     }
 
     // Text written by hand, read as Qt reads it.
@@ -129,8 +142,8 @@ private slots:
         QFETCH(QByteArray, text);
         const Values expected = readByQt(text);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(describe(readSettingsText(text)), describe(expected));
-        QCOMPARE(readSettingsText(text), expected);
+        QCOMPARE(describe(readWhole(text)), describe(expected));
+        QCOMPARE(readWhole(text), expected);
     }
 
     // Serialised types are left out, alone or inside a list, quoted or
@@ -155,15 +168,95 @@ private slots:
     {
         QFETCH(QByteArray, value);
         const QByteArray text = "[a]\nbefore=1\nk=plain\nk=" + value + "\nafter=\"@@2\"\n[b]\nk=" + value + "\n";
-        const Values values = readSettingsText(text);
+        const Values values = readWhole(text);
         QCOMPARE(describe(values), QStringLiteral("a/after = @2\na/before = 1"));
     }
 
     // Keys that no program sets through Qt, which makes every level a name.
     void leavesOutKeysWithEmptyLevels()
     {
-        const Values values = readSettingsText("a\\\\b=1\n\\c=2\nd\\=3\ne=4\n[f]\n=5\n");
+        const Values values = readWhole("a\\\\b=1\n\\c=2\nd\\=3\ne=4\n[f]\n=5\n");
         QCOMPARE(describe(values), QStringLiteral("e = 4"));
+    }
+
+    // Up to each limit the text is read whole; one byte beyond it, what
+    // passes it is left out, the rest is read and the text counts as not
+    // read whole. A section's name counts as its keys' first level.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("read");
+        const int name = SettingsNameMaxBytes;
+        const QByteArray atName(name, 'n');
+        const QByteArray pastName(name + 1, 'n');
+        const QString a = QStringLiteral("a/k = 1\n");
+        QTest::newRow("section at the limit") << "[a]\nk=1\n[" + atName + "]\nk=2\n"
+                                              << true << a + QString::fromLatin1(atName) + QStringLiteral("/k = 2");
+        QTest::newRow("section past it") << "[a]\nk=1\n[" + pastName + "]\nk=2\nl=3\n[b]\nk=4\n"
+                                         << false << a + QStringLiteral("b/k = 4");
+        QTest::newRow("unclosed section past it") << "[a]\nk=1\n[" + pastName + "\nk=2\n" << false << a.trimmed();
+        QTest::newRow("key at the limit") << "[a]\nk=1\n" + atName
+                + "=2\n" << true << a + QStringLiteral("a/") + QString::fromLatin1(atName) + QStringLiteral(" = 2");
+        QTest::newRow("key past it") << "[a]\nk=1\n" + pastName + "=2\nl=3\n" << false << a + QStringLiteral("a/l = 3");
+        const QByteArray atValue(SettingsValueMaxBytes, 'v');
+        QTest::newRow("value at the limit") << "[a]\nk=1\nl=" + atValue + '\n'
+                                            << true << a + QStringLiteral("a/l = ") + QString::fromLatin1(atValue);
+        QTest::newRow("value past it") << "[a]\nk=1\nl=" + atValue + "v\nm=3\n"
+                                       << false << a + QStringLiteral("a/m = 3");
+        QTest::newRow("quoted value past it") << "[a]\nk=1\nl=\"" + atValue + "\"\nm=3\n"
+                                              << false << a + QStringLiteral("a/m = 3");
+        // 1,024 keys of 1,024 bytes with their section fill the keys'
+        // megabyte; one more does not fit, and nothing after it is read.
+        QByteArray keys = "[" + QByteArray(name - 6, 's') + "]\n";
+        for (int i = 0; i < 1024; ++i)
+            keys += 'k' + QByteArray::number(i + 1000) + "=v\n";
+        QTest::newRow("keys at the limit") << keys << true << QString();
+        QTest::newRow("keys past it") << keys + "k9999=v\n[b]\nk=1\n" << false << QString();
+    }
+
+    void limits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, whole);
+        QFETCH(QString, read);
+        Values values;
+        QCOMPARE(readSettingsText(text, &values), whole);
+        if (read.isEmpty()) {
+            QCOMPARE(values.size(), 1024);
+            QVERIFY(!values.contains(QStringLiteral("b/k")));
+        } else {
+            QCOMPARE(describe(values), read);
+        }
+    }
+
+    // The largest text the program reads, shaped to cost the most: one
+    // pass in proportion to its size.
+    void largestTextsReadPromptly_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const int megabyte = 1 << 20;
+        QTest::newRow("1 MB section name") << "[" + QByteArray(megabyte - 8, 's') + "]\nk=v\n";
+        QByteArray shortKeys = "[" + QByteArray(SettingsNameMaxBytes, 's') + "]\n";
+        while (shortKeys.size() < megabyte - 4)
+            shortKeys += "k=v\n";
+        QTest::newRow("1 KB section over 260,000 keys") << shortKeys;
+        QByteArray values;
+        for (int i = 0; values.size() < megabyte - SettingsValueMaxBytes; ++i)
+            values += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray(SettingsValueMaxBytes - 2, '\\') + "\n";
+        QTest::newRow("64 KB values of escapes") << values;
+        QTest::newRow("1 MB of separators") << QByteArray(megabyte - 2, ',').prepend("k=");
+    }
+
+    void largestTextsReadPromptly()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(text.size() <= (1 << 20));
+        const qint64 start = korvatest::threadCpuMilliseconds();
+        Values values;
+        readSettingsText(text, &values);
+        const qint64 spent = korvatest::threadCpuMilliseconds() - start;
+        QVERIFY2(spent < 2000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
     }
 };
 

@@ -3,6 +3,7 @@
 // else's folder, with a processor count no machine has, with too little
 // memory for its window. Each time it comes up, or says why it cannot.
 #include "misc/addressspace.h"
+#include "widgets/colorbutton.h"
 #include "widgets/previewwidget.h"
 
 #include "startedprogram.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -23,6 +27,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int fntgeneratorMain(int argc, char** argv);
@@ -36,6 +41,7 @@ namespace {
 const char ChildArgument[] = "--start";
 bool childMode = false;
 bool waitForPreview = false;
+bool closeWhenUp = false;
 
 bool previewShown(QWidget* window)
 {
@@ -58,7 +64,22 @@ void reportWhenUp()
     auto* text = window->findChild<QLineEdit*>(QStringLiteral("textPreviewText"));
     std::printf("up\ntext=%s\ntranslated=%s\n", text ? qPrintable(text->text()) : "<none>",
                 qPrintable(QCoreApplication::translate("TranslationProbe", "Generate Font...")));
+    auto* colors = window->findChild<QLayout*>(QStringLiteral("layoutPreviewBackgroundColors"));
+    auto* first = colors && colors->count() > 0
+        ? qobject_cast<korvadesk::common::widgets::ColorButton*>(colors->itemAt(0)->widget())
+        : nullptr;
+    auto* status = window->findChild<QLabel*>(QStringLiteral("outputStatusText"));
+    std::printf("color1=%s\nstatus=%s\n", first ? qPrintable(first->color().name()) : "<none>",
+                status && status->isVisible() ? qPrintable(status->text()) : "");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    std::printf("cpu=%lld\npeak=%lld\n", cpuMs, static_cast<long long>(korvatest::peakResidentBytes()));
     std::fflush(stdout);
+    // Closing runs the window's close handler, which writes the settings.
+    if (closeWhenUp)
+        window->close();
     QCoreApplication::exit(0);
 }
 
@@ -69,9 +90,10 @@ void scheduleReport()
 }
 Q_COREAPP_STARTUP_FUNCTION(scheduleReport)
 
-// "--start [--cwd folder] [--wait-preview] [--stderr file] [--limit MB]":
-// the program's main() from that folder, its errors to that file, its
-// address space allowed to grow by that much only.
+// "--start [--cwd folder] [--wait-preview] [--close] [--stderr file]
+// [--limit MB]": the program's main() from that folder, closed as a user
+// closes it once it is up, its errors to that file, its address space
+// allowed to grow by that much only.
 int childMain(int argc, char** argv)
 {
     childMode = true;
@@ -80,6 +102,8 @@ int childMain(int argc, char** argv)
         const QByteArray option = argv[i];
         if (option == "--wait-preview") {
             waitForPreview = true;
+        } else if (option == "--close") {
+            closeWhenUp = true;
         } else if (option == "--cwd" && i + 1 < argc) {
             if (chdir(argv[++i]) != 0)
                 return 5;
@@ -99,6 +123,19 @@ int childMain(int argc, char** argv)
             return 5;
     }
     return fntgeneratorMain(argc, argv);
+}
+
+QString settingsFile(const QTemporaryDir& home)
+{
+    return settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini");
+}
+
+// The program started in `environment` and closed as a user closes it once
+// it is up, which writes the settings.
+QString startAndClose(const QProcessEnvironment& environment, QByteArray* printed)
+{
+    return korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--close")}, printed,
+                                   korvatest::kWideTimeoutMs, environment);
 }
 
 // The text of a serialised list that claims `count` items, as Qt's INI
@@ -130,34 +167,195 @@ private slots:
     void damagedSettingsFileStillStarts_data()
     {
         QTest::addColumn<QByteArray>("damaged");
+        // Files beyond the reader's 1 MB are not read at all.
+        QTest::addColumn<QByteArray>("text");
         const QByteArray billions = variantList("\\x7f\\xff\\xff\\xff");
-        QTest::newRow("a list of 2^31 - 1 items") << billions + '\n';
-        QTest::newRow("12,000 such lists in one value") << repeated(billions, 12000, ", ") + '\n';
+        QTest::newRow("a list of 2^31 - 1 items") << billions + '\n' << QByteArray("Kept text");
+        QTest::newRow("12,000 such lists in one value") << repeated(billions, 12000, ", ") + '\n'
+                                                        << QByteArray("Kept text");
         // Each level a list of one item, the next level.
         QTest::newRow("lists nested 200,000 deep") << "@Variant("
-                + repeated("\\0\\0\\0\\t\\0\\0\\0\\x1", 200000, QByteArray()) + "\\0\\0\\0\\x2\\0\\0\\0\\x1)\n";
-        QTest::newRow("a line cut short") << QByteArray("@Variant(\\0\\0\\0\\t\\x7f\\xff");
+                + repeated("\\0\\0\\0\\t\\0\\0\\0\\x1", 200000, QByteArray())
+                + "\\0\\0\\0\\x2\\0\\0\\0\\x1)\n" << QByteArray("Korva Desk");
+        QTest::newRow("a line cut short") << QByteArray("@Variant(\\0\\0\\0\\t\\x7f\\xff") << QByteArray("Kept text");
         QByteArray garbage(64 * 1024, '\0');
         QRandomGenerator random(43);
         for (char& byte : garbage)
             byte = char(random.bounded(256));
-        QTest::newRow("binary garbage") << garbage;
-        QTest::newRow("a 10 MB line") << QByteArray(10 << 20, 'a') + '\n';
+        QTest::newRow("binary garbage") << garbage << QByteArray("Kept text");
+        QTest::newRow("a 10 MB line") << QByteArray(10 << 20, 'a') + '\n' << QByteArray("Korva Desk");
     }
 
     void damagedSettingsFileStillStarts()
     {
         QFETCH(QByteArray, damaged);
+        QFETCH(QByteArray, text);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QVERIFY(QDir().mkpath(settingsFolder(home)));
         const QByteArray file = "[previewWindow]\ntext=Kept text\nx=" + damaged + "\n[elsewhere]\nkey=" + damaged;
-        QVERIFY(korvatest::writeFile(settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini"), file));
+        QVERIFY(korvatest::writeFile(settingsFile(home), file));
         QByteArray printed;
         const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument)}, &printed,
                                                       korvatest::kWideTimeoutMs, environmentIn(home));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY2(printed.contains("up\ntext=Kept text\n"), printed.constData());
+        QVERIFY2(printed.contains("up\ntext=" + text + '\n'), printed.left(2000).constData());
+    }
+
+    // What stands where the settings file should be and cannot be read
+    // whole: the program comes up at once with what it could read and says
+    // so; the close never writes over it. A regular file is kept beside,
+    // byte for byte, and the close writes a new one; anything else stays as
+    // it is.
+    void settingsNotReadWholeAreNeverWrittenOver_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray kept = "[previewWindow]\ntext=Kept text\n";
+        QTest::newRow("a FIFO") << QByteArray("fifo") << QByteArray() << QByteArray("Korva Desk");
+        QTest::newRow("a folder") << QByteArray("folder") << QByteArray() << QByteArray("Korva Desk");
+        QTest::newRow("a link to /dev/zero") << QByteArray("device") << QByteArray() << QByteArray("Korva Desk");
+        QTest::newRow("2 MB of settings")
+            << QByteArray("file") << kept + repeated("k=v", 500000, "\n") << QByteArray("Korva Desk");
+        QTest::newRow("a 100,000-character section over 5,000 keys")
+            << QByteArray("file") << kept + '[' + QByteArray(100000, 's') + "]\n" + repeated("k=v", 5000, "\n")
+            << QByteArray("Kept text");
+        QTest::newRow("a section name of almost 1 MB")
+            << QByteArray("file") << kept + '[' + QByteArray((1 << 20) - 64, 's') + "]\nk=v\n"
+            << QByteArray("Kept text");
+        QTest::newRow("a 2 KB key") << QByteArray("file") << kept + QByteArray(2048, 'k') + "=v\n"
+                                    << QByteArray("Kept text");
+        QTest::newRow("a 100 KB value") << QByteArray("file") << kept + "x=" + QByteArray(100000, 'v') + '\n'
+                                        << QByteArray("Kept text");
+        QByteArray manyKeys = kept + '[' + QByteArray(1000, 's') + "]\n";
+        for (int i = 0; i < 2000; ++i)
+            manyKeys += 'k' + QByteArray::number(i) + "=v\n";
+        QTest::newRow("a 1,000-character section over 2,000 keys")
+            << QByteArray("file") << manyKeys << QByteArray("Kept text");
+    }
+
+    void settingsNotReadWholeAreNeverWrittenOver()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, text);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(settingsFolder(home)));
+        const QString path = settingsFile(home);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo")
+            QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "device")
+            QCOMPARE(symlink("/dev/zero", name.constData()), 0);
+        else
+            QVERIFY(korvatest::writeFile(path, file));
+
+        QByteArray printed;
+        const QString fault = startAndClose(environmentIn(home), &printed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(printed.contains("up\ntext=" + text + '\n'), printed.constData());
+        const QString status = QString::fromUtf8(printed).section(QStringLiteral("status="), 1).section('\n', 0, 0);
+        QVERIFY2(status.contains(QDir::toNativeSeparators(path)), printed.constData());
+        // Reading stays in proportion to the file: at 330a28f the 100,000-
+        // character section took 28 s and 2 GB.
+        if (!korvatest::kSanitized) {
+            const qint64 peak
+                = QString::fromUtf8(printed).section(QStringLiteral("peak="), 1).section('\n', 0, 0).toLongLong();
+            QVERIFY2(peak > 0 && peak < (qint64(1) << 30), printed.constData());
+        }
+
+        struct stat info;
+        QCOMPARE(lstat(name.constData(), &info), 0);
+        if (kind == "file") {
+            QVERIFY2(status.contains(QStringLiteral(".unread")), qPrintable(status));
+            QCOMPARE(korvatest::readFile(path + QStringLiteral(".unread")), file);
+            QVERIFY(S_ISREG(info.st_mode));
+            QVERIFY(korvatest::readFile(path).contains("\ntext=" + text + '\n'));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".unread")));
+        if (kind == "fifo")
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else if (kind == "folder")
+            QVERIFY(S_ISDIR(info.st_mode) && QDir(path).isEmpty());
+        else
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+    }
+
+    // A colour that is no colour: the default's, and the close stores that.
+    void colorNameThatIsNoColorGivesTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("a colour") << QByteArray("#123456") << QByteArray("#123456");
+        QTest::newRow("a colour by name") << QByteArray("navy") << QByteArray("#000080");
+        QTest::newRow("no colour") << QByteArray("notacolour") << QByteArray("#ffffff");
+        QTest::newRow("empty") << QByteArray() << QByteArray("#ffffff");
+        QTest::newRow("a hash alone") << QByteArray("#") << QByteArray("#ffffff");
+    }
+
+    void colorNameThatIsNoColorGivesTheDefault()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, shown);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(settingsFolder(home)));
+        const QString path = settingsFile(home);
+        QVERIFY(korvatest::writeFile(path, "[previewWindow]\nbackgroundColor1=" + stored + '\n'));
+        QByteArray printed;
+        const QString fault = startAndClose(environmentIn(home), &printed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(printed.contains("\ncolor1=" + shown + '\n'), printed.constData());
+        QVERIFY2(korvatest::readFile(path).contains("\nbackgroundColor1=" + shown + '\n'),
+                 korvatest::readFile(path).constData());
+    }
+
+    // Settings files that are not the program's own (beside it in the data
+    // folder, in the configuration folders) never reach the form, nor the
+    // program's file when it closes; a FIFO there does not hold the start.
+    void settingsOfOtherFilesNeverReachTheForm_data()
+    {
+        QTest::addColumn<bool>("fifos");
+        QTest::newRow("settings files") << false;
+        QTest::newRow("FIFOs") << true;
+    }
+
+    void settingsOfOtherFilesNeverReachTheForm()
+    {
+        QFETCH(bool, fifos);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(settingsFolder(home)));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("xdg"))));
+        const QStringList others = {settingsFolder(home) + QStringLiteral("/.ini"),
+                                    home.filePath(QStringLiteral("data/Qorant Software/KorvaDesk.FntGenerator.ini")),
+                                    home.filePath(QStringLiteral("config/KorvaDesk.FntGenerator.ini")),
+                                    home.filePath(QStringLiteral("config/.ini")),
+                                    home.filePath(QStringLiteral("xdg/KorvaDesk.FntGenerator.ini")),
+                                    home.filePath(QStringLiteral("xdg/.ini"))};
+        for (const QString& other : others) {
+            if (fifos)
+                QCOMPARE(mkfifo(QFile::encodeName(other).constData(), 0600), 0);
+            else
+                QVERIFY(korvatest::writeFile(other, "[previewWindow]\ntext=Foreign text\n"));
+        }
+        QProcessEnvironment environment = environmentIn(home);
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
+        QByteArray printed;
+        const QString fault = startAndClose(environment, &printed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(printed.contains("up\ntext=Korva Desk\n"), printed.constData());
+        QVERIFY2(printed.contains("\nstatus=\n"), printed.constData());
+        const QByteArray own
+            = korvatest::readFile(settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini"));
+        QVERIFY(own.contains("\ntext=Korva Desk\n"));
+        QVERIFY(!own.contains("Foreign"));
     }
 
     // The translation comes from beside the program, as the plug-ins do,
