@@ -521,6 +521,25 @@ private slots:
         }
     }
 
+    // A font under a name as long as the system takes, in one- and
+    // multi-byte characters, is written like any other.
+    void longestNames()
+    {
+        Fnt fnt;
+        fillSampleFont(fnt);
+        const QStringList names = {QString(251, QLatin1Char('f')) + QStringLiteral(".fnt"),
+                                   QStringLiteral("f") + QString(125, QChar(0x00E4)) + QStringLiteral(".fnt"),
+                                   QString::fromUtf8("\xF0\x9F\x98\x80").repeated(62) + QStringLiteral("fff.fnt")};
+        for (const QString& name : names) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(name);
+            QVERIFY(korvatest::writeFile(path, "old font"));
+            QVERIFY2(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()), qPrintable(name));
+            QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
+            QCOMPARE(filesIn(dir.path()), QStringList{name});
+        }
+    }
+
     // A compressed file far longer than the window its check reads through,
     // with noisy glyphs so that block headers fall at every offset: the
     // writer accepts its own file, and the blocks, walked here on their own,
