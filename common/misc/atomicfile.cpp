@@ -85,7 +85,7 @@ int unlikeHeldFile(const std::string& path, int descriptor)
     struct stat named;
     if (fstat(descriptor, &held) != 0 || lstat(path.c_str(), &named) != 0)
         return errno != 0 ? errno : EIO;
-    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : EEXIST;
+    return S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : EEXIST;
 }
 
 // The descriptor's data on disk; file systems that cannot sync are not an error.
@@ -274,6 +274,11 @@ bool AtomicFile::commit()
         failWith(replaced);
     else if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
         failWith(errno);
+    // Whoever can write the folder may still put something of theirs in the
+    // temporary's place between that check and the rename: the target is
+    // then not what was written, and saying so is all that is left to do.
+    else if (const int replaced = unlikeHeldFile(mTarget, held))
+        failWith(replaced);
     if (mFailed) {
         if (unlikeHeldFile(mTemporary, held) == 0)
             unlink(mTemporary.c_str());

@@ -26,7 +26,8 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // through handle() only, never through the temporary's name, which anyone
 // who can write the folder could point elsewhere; the descriptor under it
 // is open for reading too, so that a writer can check what it wrote. The
-// rename happens only while the name still leads to the file written.
+// rename happens only while the name still leads to the file written, and
+// succeeds only when the target is that file afterwards.
 //
 // The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
 // <n> a counter; a target name too long for that to stay within the

@@ -573,28 +573,44 @@ private slots:
     }
 
     // Whoever can write the folder puts a link to a file of theirs in
-    // place of the temporary as soon as it is made. The writer must not
-    // write into the link's target, nor rename the link over its target,
-    // nor remove the link: it fails, or its file arrives whole.
+    // place of the temporary: as soon as it is made, or between the
+    // writer's last look at it and its rename. The writer must never write
+    // into the link's target nor remove the link. Early, it fails or its
+    // file arrives whole, and the link stays beside it; at the rename the
+    // link takes the target's place, which no writer can prevent, and the
+    // writer says that the save failed.
     void everyWriterIgnoresALinkSwappedInForItsTemporary()
     {
         for (const Writer& writer : writers()) {
-            QTemporaryDir dir;
-            const QString target = dir.filePath(QStringLiteral("target"));
-            const QString victim = dir.filePath(QStringLiteral("victim"));
-            const QByteArray victimBytes("a file of someone's that the link leads to\n");
-            QVERIFY(korvatest::writeFile(target, kPrevious));
-            QVERIFY(korvatest::writeFile(victim, victimBytes));
-            bool written = false;
-            korvatest::swapNewFilesForLinks(dir.path(), victim, [&] { written = writer.write(target); });
-            QVERIFY2(korvatest::readFile(victim) == victimBytes, writer.name);
-            QVERIFY2(!QFileInfo(target).isSymLink(), writer.name);
-            const QByteArray now = korvatest::readFile(target);
-            QVERIFY2(written ? now.size() > kLimit && now != kPrevious : now == kPrevious, writer.name);
-            QStringList left = entries(dir.path());
-            left.removeOne(QStringLiteral("target"));
-            left.removeOne(QStringLiteral("victim"));
-            QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), writer.name);
+            for (const bool atRename : {false, true}) {
+                QTemporaryDir dir;
+                const QString target = dir.filePath(QStringLiteral("target"));
+                const QString victim = dir.filePath(QStringLiteral("victim"));
+                const QByteArray victimBytes("a file of someone's that the link leads to\n");
+                QVERIFY(korvatest::writeFile(target, kPrevious));
+                QVERIFY(korvatest::writeFile(victim, victimBytes));
+                const QString what = QStringLiteral("%1, %2").arg(writer.name, atRename ? "at the rename" : "early");
+                if (atRename) {
+                    const int result = korvatest::writtenWithLinkSwappedAtRename(dir.path(), victim,
+                                                                                 [&] { return writer.write(target); });
+                    QVERIFY2(result == 0, qPrintable(QStringLiteral("%1: %2").arg(what).arg(result)));
+                    QVERIFY2(korvatest::readFile(victim) == victimBytes, qPrintable(what));
+                    QStringList left = entries(dir.path());
+                    left.sort();
+                    QVERIFY2(left == (QStringList{"target", "victim"}), qPrintable(what));
+                    continue;
+                }
+                bool written = false;
+                korvatest::swapNewFilesForLinks(dir.path(), victim, [&] { written = writer.write(target); });
+                QVERIFY2(korvatest::readFile(victim) == victimBytes, qPrintable(what));
+                QVERIFY2(!QFileInfo(target).isSymLink(), qPrintable(what));
+                const QByteArray now = korvatest::readFile(target);
+                QVERIFY2(written ? now.size() > kLimit && now != kPrevious : now == kPrevious, qPrintable(what));
+                QStringList left = entries(dir.path());
+                left.removeOne(QStringLiteral("target"));
+                left.removeOne(QStringLiteral("victim"));
+                QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), qPrintable(what));
+            }
         }
     }
 
