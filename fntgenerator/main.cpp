@@ -2,6 +2,7 @@
 #include "engine/processsetup.h"
 #include "misc/addressspace.h"
 #include "platform/filesizelimit.h"
+#include "platform/firstpaint.h"
 #include "platform/openglunderlimit.h"
 #include "platform/windowtreeracefilter.h"
 #include "window/mainwindow.h"
@@ -40,10 +41,11 @@ constexpr std::size_t StartHeadroomBytes = std::size_t(16) << 20;
 
 std::thread::id startingThread;
 
-// While the window is being made, a refused allocation on this thread ends
-// the start at once: unwinding through half-made widgets runs destructors
-// that allocate again, and one that throws there aborts the process. Other
-// threads (a first preview pass) keep their own handling of a refusal.
+// While the window is being made and until it is first painted, a refused
+// allocation on this thread ends the start at once: unwinding through
+// half-made widgets runs destructors that allocate again, and one that
+// throws there aborts the process. Other threads (a first preview pass)
+// keep their own handling of a refusal.
 void refuseStartAllocation()
 {
     if (std::this_thread::get_id() != startingThread)
@@ -91,11 +93,11 @@ int main(int argc, char** argv)
         QApplication::setPalette(palette);
 
         window = new MainWindow(nullptr);
+        watchFirstPaint(window, cannotStartForMemory, [previousHandler] { std::set_new_handler(previousHandler); });
         window->show();
     } catch (const std::bad_alloc&) {
         cannotStartForMemory();
     }
-    std::set_new_handler(previousHandler);
     const int result = application->exec();
 
     // Everything is saved once the window has closed. A preview step that

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +22,12 @@ namespace {
 
 constexpr char kTemporaryMark[] = ".korvadesk-";
 constexpr char kTemporarySuffix[] = ".tmp";
+// What a temporary's name adds after the target's: the mark, a pid of up
+// to nine digits, '-', a counter of up to ten and the suffix.
+constexpr size_t kTemporaryTail = sizeof kTemporaryMark - 1 + 9 + 1 + 10 + sizeof kTemporarySuffix - 1;
+// The longest target name a temporary carries whole: with its leading dot
+// and the tail it stays within the system's limit on a name.
+constexpr size_t kLongestWholeName = NAME_MAX - 1 - kTemporaryTail;
 // The proof that a temporary is ours: an extended attribute that holds the
 // temporary's own name. A file system without user attributes keeps a
 // killed writer's leftover rather than take a user's file for one.
@@ -35,6 +43,25 @@ bool isMarkedAsOurs(int descriptor, const std::string& name)
     char value[NAME_MAX + 1];
     const ssize_t size = fgetxattr(descriptor, kProofAttribute, value, sizeof value);
     return size >= 0 && name.compare(0, std::string::npos, value, size_t(size)) == 0;
+}
+
+// "." and the target's name, then the mark. A name too long for that is cut
+// where a character begins (the names are UTF-8) and followed by '~' and a
+// hash of the whole name, so that targets alike in their first bytes keep
+// temporaries of their own and the sweep takes only this target's.
+std::string temporaryPrefix(const std::string& name)
+{
+    if (name.size() <= kLongestWholeName)
+        return "." + name + kTemporaryMark;
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", unsigned(hash));
+    size_t kept = kLongestWholeName - 1 - 8;
+    while (kept > 0 && (uint8_t(name[kept]) & 0xC0) == 0x80)
+        --kept;
+    return "." + name.substr(0, kept) + "~" + hex + kTemporaryMark;
 }
 
 // A symbolic link keeps pointing at the file it names: the new version
@@ -58,7 +85,7 @@ int unlikeHeldFile(const std::string& path, int descriptor)
     struct stat named;
     if (fstat(descriptor, &held) != 0 || lstat(path.c_str(), &named) != 0)
         return errno != 0 ? errno : EIO;
-    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : EEXIST;
+    return S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : EEXIST;
 }
 
 // The descriptor's data on disk; file systems that cannot sync are not an error.
@@ -124,7 +151,13 @@ void AtomicFile::open(const std::string& path)
     }
     const size_t slash = mTarget.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1);
-    const std::string prefix = "." + mTarget.substr(folder.size()) + kTemporaryMark;
+    const std::string name = mTarget.substr(folder.size());
+    // Said before anything is written: the rename could never succeed.
+    if (name.size() > NAME_MAX) {
+        failWith(ENAMETOOLONG);
+        return;
+    }
+    const std::string prefix = temporaryPrefix(name);
     removeAbandonedTemporaries(folder, prefix);
 
     static std::atomic<unsigned> counter{0};
@@ -241,6 +274,11 @@ bool AtomicFile::commit()
         failWith(replaced);
     else if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
         failWith(errno);
+    // Whoever can write the folder may still put something of theirs in the
+    // temporary's place between that check and the rename: the target is
+    // then not what was written, and saying so is all that is left to do.
+    else if (const int replaced = unlikeHeldFile(mTarget, held))
+        failWith(replaced);
     if (mFailed) {
         if (unlikeHeldFile(mTemporary, held) == 0)
             unlink(mTemporary.c_str());

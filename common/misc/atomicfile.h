@@ -26,10 +26,14 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // through handle() only, never through the temporary's name, which anyone
 // who can write the folder could point elsewhere; the descriptor under it
 // is open for reading too, so that a writer can check what it wrote. The
-// rename happens only while the name still leads to the file written.
+// rename happens only while the name still leads to the file written, and
+// succeeds only when the target is that file afterwards.
 //
 // The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
-// <n> a counter, carries its own name in the extended attribute
+// <n> a counter; a target name too long for that to stay within the
+// system's limit on a name is cut where a character begins and followed by
+// '~' and eight hexadecimal digits of a hash of the whole name. The
+// temporary carries its own name in the extended attribute
 // "user.korvadesk.temporary" and is kept locked while it is written. One
 // that a killed process left behind is removed by the next write to the
 // same target: only a plain file of exactly that name, of a process that

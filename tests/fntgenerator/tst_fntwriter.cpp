@@ -1,4 +1,5 @@
 #include "files/fntwriter.h"
+#include "fileseams.h"
 #include "misc/atomicfile.h"
 #include "testsupport.h"
 
@@ -486,39 +487,72 @@ private slots:
     // folder puts a link to a file of theirs in its place. Their file stays
     // as it was, the target never becomes that link, and the write fails
     // with a reason the message can give, or puts a regular font in place.
+    // A link put there as the temporary is renamed takes the target's place,
+    // which no writer can prevent: the write says it failed.
     void linkSwappedInForTheReservedTemporary()
     {
         Fnt fnt;
         fillSampleFont(fnt);
-        for (const bool compress : {false, true}) {
-            QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("font.fnt"));
-            const QString victim = dir.filePath(QStringLiteral("victim"));
-            const QByteArray victimBytes("someone's file that the link leads to\n");
-            QVERIFY(korvatest::writeFile(path, "old font"));
-            QVERIFY(korvatest::writeFile(victim, victimBytes));
-            korvadesk::common::misc::AtomicFile reserved(path);
-            QVERIFY(reserved.isOpen());
-            const QStringList temporaries
-                = QDir(dir.path()).entryList({QStringLiteral(".font.fnt.*")}, QDir::Files | QDir::Hidden);
-            QCOMPARE(temporaries.size(), 1);
-            const QString temporary = dir.filePath(temporaries.at(0));
-            QVERIFY(QFile::remove(temporary));
-            QVERIFY(QFile::link(victim, temporary));
+        for (const bool atRename : {false, true}) {
+            for (const bool compress : {false, true}) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath(QStringLiteral("font.fnt"));
+                const QString victim = dir.filePath(QStringLiteral("victim"));
+                const QByteArray victimBytes("someone's file that the link leads to\n");
+                QVERIFY(korvatest::writeFile(path, "old font"));
+                QVERIFY(korvatest::writeFile(victim, victimBytes));
+                if (atRename) {
+                    const int written = korvatest::writtenWithLinkSwappedAtRename(dir.path(), victim, [&] {
+                        int error = 0;
+                        return writeFnt(&fnt, path, 32, 1u, nullptr, compress, QString(), &error) || error == 0;
+                    });
+                    QCOMPARE(written, 0);
+                    QCOMPARE(korvatest::readFile(victim), victimBytes);
+                    QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("font.fnt"), QStringLiteral("victim")}));
+                    continue;
+                }
+                korvadesk::common::misc::AtomicFile reserved(path);
+                QVERIFY(reserved.isOpen());
+                const QStringList temporaries
+                    = QDir(dir.path()).entryList({QStringLiteral(".font.fnt.*")}, QDir::Files | QDir::Hidden);
+                QCOMPARE(temporaries.size(), 1);
+                const QString temporary = dir.filePath(temporaries.at(0));
+                QVERIFY(QFile::remove(temporary));
+                QVERIFY(QFile::link(victim, temporary));
 
-            int error = 0;
-            const bool written = writeFnt(&fnt, reserved, 32, 1u, nullptr, compress, QString(), &error);
-            QCOMPARE(korvatest::readFile(victim), victimBytes);
-            QVERIFY(!QFileInfo(path).isSymLink());
-            if (written) {
-                QVERIFY(korvatest::readFile(path).startsWith(compress ? QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)
-                                                                      : QByteArray("fnt\x1A\x0D\x32", 6)));
-            } else {
-                QVERIFY(error != 0);
-                QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+                int error = 0;
+                const bool written = writeFnt(&fnt, reserved, 32, 1u, nullptr, compress, QString(), &error);
+                QCOMPARE(korvatest::readFile(victim), victimBytes);
+                QVERIFY(!QFileInfo(path).isSymLink());
+                if (written) {
+                    QVERIFY(korvatest::readFile(path).startsWith(compress ? QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)
+                                                                          : QByteArray("fnt\x1A\x0D\x32", 6)));
+                } else {
+                    QVERIFY(error != 0);
+                    QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+                }
+                // The link is not the writer's to remove.
+                QVERIFY(QFileInfo(temporary).isSymLink());
             }
-            // The link is not the writer's to remove.
-            QVERIFY(QFileInfo(temporary).isSymLink());
+        }
+    }
+
+    // A font under a name as long as the system takes, in one- and
+    // multi-byte characters, is written like any other.
+    void longestNames()
+    {
+        Fnt fnt;
+        fillSampleFont(fnt);
+        const QStringList names = {QString(251, QLatin1Char('f')) + QStringLiteral(".fnt"),
+                                   QStringLiteral("f") + QString(125, QChar(0x00E4)) + QStringLiteral(".fnt"),
+                                   QString::fromUtf8("\xF0\x9F\x98\x80").repeated(62) + QStringLiteral("fff.fnt")};
+        for (const QString& name : names) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(name);
+            QVERIFY(korvatest::writeFile(path, "old font"));
+            QVERIFY2(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()), qPrintable(name));
+            QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
+            QCOMPARE(filesIn(dir.path()), QStringList{name});
         }
     }
 

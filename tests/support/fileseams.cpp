@@ -19,6 +19,7 @@ enum class Seam {
     KillBeforeRename,
     KillAfterRename,
     LinkNewFiles,
+    LinkAtRename,
 };
 
 Seam armed = Seam::None;
@@ -76,6 +77,8 @@ extern "C" __attribute__((visibility("default"))) int rename(const char* from, c
     const bool stop = (armed == Seam::KillBeforeRename || armed == Seam::KillAfterRename) && directlyInArmedFolder(to);
     if (stop && armed == Seam::KillBeforeRename)
         raise(SIGKILL);
+    if (armed == Seam::LinkAtRename && directlyInArmedFolder(to) && unlink(from) == 0)
+        symlink(armedLinkTarget.c_str(), from);
     const int result = real(from, to);
     if (stop)
         raise(SIGKILL);
@@ -100,6 +103,15 @@ bool killedAtRename(const QString& folder, bool afterRename, const std::function
     return killedInChild([&] {
         arm(afterRename ? Seam::KillAfterRename : Seam::KillBeforeRename, folder);
         write();
+    });
+}
+
+int writtenWithLinkSwappedAtRename(const QString& folder, const QString& linkTarget, const std::function<bool()>& write)
+{
+    return runInChild([&] {
+        armedLinkTarget = QFile::encodeName(linkTarget).toStdString();
+        arm(Seam::LinkAtRename, folder);
+        return write();
     });
 }
 

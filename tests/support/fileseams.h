@@ -23,6 +23,15 @@ bool killedAtRename(const QString& folder, bool afterRename, const std::function
 // do between a writer's creating its file and its writing.
 void swapNewFilesForLinks(const QString& folder, const QString& linkTarget, const std::function<void()>& work);
 
+// Runs `write` in a forked child in which every rename of a file onto a
+// name inside `folder` first finds the file's own name taken and given to
+// a symbolic link to `linkTarget`, as someone who can write the folder may
+// do between a writer's last look at its file and its rename. 1 when
+// `write` returned true, 0 when false, -1 when the child did not end
+// normally.
+int writtenWithLinkSwappedAtRename(const QString& folder, const QString& linkTarget,
+                                   const std::function<bool()>& write);
+
 } // namespace korvatest
 
 #endif

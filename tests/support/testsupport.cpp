@@ -67,6 +67,11 @@ int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work)
     return runInLimitedChild([limit] { return limitFileSize(limit); }, work);
 }
 
+int runInChild(const std::function<bool()>& work)
+{
+    return runInLimitedChild([] { return true; }, work);
+}
+
 int runWithoutNewFiles(const std::function<bool()>& work)
 {
     return runInLimitedChild(

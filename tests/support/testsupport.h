@@ -56,6 +56,9 @@ bool limitFileSize(qint64 limit);
 // or threads runs a child process of its own instead.
 int runUnderFileSizeLimit(qint64 limit, const std::function<bool()>& work);
 
+// The same in a child without a limit.
+int runInChild(const std::function<bool()>& work);
+
 // The same in a child that cannot open any file (RLIMIT_NOFILE of 0), as
 // when the target's folder refuses new files; root is bound by it too.
 int runWithoutNewFiles(const std::function<bool()>& work);

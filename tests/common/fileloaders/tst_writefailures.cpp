@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -215,6 +216,36 @@ pid_t endedProcess()
 QString temporaryName(const QString& target, qint64 pid, const QString& counter = QStringLiteral("0"))
 {
     return QStringLiteral(".%1.korvadesk-%2-%3.tmp").arg(target).arg(pid).arg(counter);
+}
+
+// Names of the longest the system takes, in one-, two-, three- and
+// four-byte characters (where a cut would fall inside one), and one about
+// where a temporary's name used to pass the limit.
+QList<QPair<const char*, QString>> longNames()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    return {
+        {"255 bytes", QString(251, QLatin1Char('n')) + QStringLiteral(".bin")},
+        {"236 bytes", QString(232, QLatin1Char('n')) + QStringLiteral(".bin")},
+        {"255 bytes, two-byte characters", QStringLiteral("n") + QString(125, QChar(0x00E4)) + QStringLiteral(".bin")},
+        {"255 bytes, three-byte characters",
+         QStringLiteral("n") + QString(83, QChar(0x4E2D)) + QStringLiteral("n.bin")},
+        {"255 bytes, four-byte characters", smile.repeated(62) + QStringLiteral("nnn.bin")},
+    };
+}
+
+// The names in `folder` as the system keeps them.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    if (dir)
+        closedir(dir);
+    return names;
 }
 
 bool keepsUserAttributes(const QString& folder)
@@ -541,28 +572,44 @@ private slots:
     }
 
     // Whoever can write the folder puts a link to a file of theirs in
-    // place of the temporary as soon as it is made. The writer must not
-    // write into the link's target, nor rename the link over its target,
-    // nor remove the link: it fails, or its file arrives whole.
+    // place of the temporary: as soon as it is made, or between the
+    // writer's last look at it and its rename. The writer must never write
+    // into the link's target nor remove the link. Early, it fails or its
+    // file arrives whole, and the link stays beside it; at the rename the
+    // link takes the target's place, which no writer can prevent, and the
+    // writer says that the save failed.
     void everyWriterIgnoresALinkSwappedInForItsTemporary()
     {
         for (const Writer& writer : writers()) {
-            QTemporaryDir dir;
-            const QString target = dir.filePath(QStringLiteral("target"));
-            const QString victim = dir.filePath(QStringLiteral("victim"));
-            const QByteArray victimBytes("a file of someone's that the link leads to\n");
-            QVERIFY(korvatest::writeFile(target, kPrevious));
-            QVERIFY(korvatest::writeFile(victim, victimBytes));
-            bool written = false;
-            korvatest::swapNewFilesForLinks(dir.path(), victim, [&] { written = writer.write(target); });
-            QVERIFY2(korvatest::readFile(victim) == victimBytes, writer.name);
-            QVERIFY2(!QFileInfo(target).isSymLink(), writer.name);
-            const QByteArray now = korvatest::readFile(target);
-            QVERIFY2(written ? now.size() > kLimit && now != kPrevious : now == kPrevious, writer.name);
-            QStringList left = entries(dir.path());
-            left.removeOne(QStringLiteral("target"));
-            left.removeOne(QStringLiteral("victim"));
-            QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), writer.name);
+            for (const bool atRename : {false, true}) {
+                QTemporaryDir dir;
+                const QString target = dir.filePath(QStringLiteral("target"));
+                const QString victim = dir.filePath(QStringLiteral("victim"));
+                const QByteArray victimBytes("a file of someone's that the link leads to\n");
+                QVERIFY(korvatest::writeFile(target, kPrevious));
+                QVERIFY(korvatest::writeFile(victim, victimBytes));
+                const QString what = QStringLiteral("%1, %2").arg(writer.name, atRename ? "at the rename" : "early");
+                if (atRename) {
+                    const int result = korvatest::writtenWithLinkSwappedAtRename(dir.path(), victim,
+                                                                                 [&] { return writer.write(target); });
+                    QVERIFY2(result == 0, qPrintable(QStringLiteral("%1: %2").arg(what).arg(result)));
+                    QVERIFY2(korvatest::readFile(victim) == victimBytes, qPrintable(what));
+                    QStringList left = entries(dir.path());
+                    left.sort();
+                    QVERIFY2(left == (QStringList{"target", "victim"}), qPrintable(what));
+                    continue;
+                }
+                bool written = false;
+                korvatest::swapNewFilesForLinks(dir.path(), victim, [&] { written = writer.write(target); });
+                QVERIFY2(korvatest::readFile(victim) == victimBytes, qPrintable(what));
+                QVERIFY2(!QFileInfo(target).isSymLink(), qPrintable(what));
+                const QByteArray now = korvatest::readFile(target);
+                QVERIFY2(written ? now.size() > kLimit && now != kPrevious : now == kPrevious, qPrintable(what));
+                QStringList left = entries(dir.path());
+                left.removeOne(QStringLiteral("target"));
+                left.removeOne(QStringLiteral("victim"));
+                QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), qPrintable(what));
+            }
         }
     }
 
@@ -597,6 +644,98 @@ private slots:
                 QVERIFY2(entries(dir.path()) == QStringList{"target"}, qPrintable(what));
             }
         }
+    }
+
+    // Every writer saves under a name as long as the system takes, in any
+    // characters, and leaves nothing beside it.
+    void everyWriterSavesUnderTheLongestNames()
+    {
+        for (const auto& name : longNames()) {
+            for (const Writer& writer : writers()) {
+                QTemporaryDir dir;
+                const QString target = dir.filePath(name.second);
+                const QString what = QStringLiteral("%1, %2").arg(writer.name, name.first);
+                // The system takes the name.
+                QVERIFY2(korvatest::writeFile(target, kPrevious), qPrintable(what));
+                QVERIFY2(writer.write(target), qPrintable(what));
+                const QByteArray written = korvatest::readFile(target);
+                QVERIFY2(written.size() > kLimit && written != kPrevious, qPrintable(what));
+                QVERIFY2(entries(dir.path()) == QStringList{name.second}, qPrintable(what));
+            }
+        }
+        // One byte more the system refuses: said before anything is written.
+        QTemporaryDir dir;
+        int error = 0;
+        QVERIFY(!misc::saveFileAtomically(dir.filePath(QString(256, QLatin1Char('n'))), "new", &error));
+        QCOMPARE(error, int(ENAMETOOLONG));
+        QVERIFY(entries(dir.path()).isEmpty());
+    }
+
+    // A writer killed before its rename leaves a temporary named within the
+    // system's limit, in whole characters; the next write to the same
+    // target takes it away, and only it: the leftover of another long name
+    // that begins alike stays until that name is written.
+    void leftoversOfLongNamesGoWithTheirOwnTarget()
+    {
+        QTemporaryDir dir;
+        if (!keepsUserAttributes(dir.path()))
+            QSKIP("the temporary folder's file system keeps no user attributes");
+        for (const auto& name : longNames()) {
+            QString other = name.second;
+            other[other.size() - 5] = QLatin1Char('m');
+            const QStringList targets = {dir.filePath(name.second), dir.filePath(other)};
+            for (const QString& target : targets) {
+                QVERIFY(korvatest::writeFile(target, kPrevious));
+                QVERIFY2(korvatest::killedAtRename(dir.path(), false, [&] { misc::saveFileAtomically(target, "new"); }),
+                         name.first);
+            }
+            const QList<QByteArray> left = rawNames(dir.path());
+            QVERIFY2(left.size() == 4, name.first);
+            for (const QByteArray& leftover : left) {
+                QVERIFY2(leftover.size() <= 255, leftover.constData());
+                QVERIFY2(QString::fromUtf8(leftover).toUtf8() == leftover, leftover.constData());
+            }
+            QVERIFY(misc::saveFileAtomically(targets.at(0), "new"));
+            QVERIFY2(entries(dir.path()).size() == 3, name.first);
+            QVERIFY(misc::saveFileAtomically(targets.at(1), "new"));
+            QStringList now = entries(dir.path());
+            now.sort();
+            QStringList expected = {name.second, other};
+            expected.sort();
+            QVERIFY2(now == expected, name.first);
+            QVERIFY(QFile::remove(targets.at(0)) && QFile::remove(targets.at(1)));
+        }
+    }
+
+    // The settings file under a name as long as the system takes (the
+    // program's own is short: here the application name makes it long).
+    void settingsUnderTheLongestName()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_LONG_SETTINGS_NAME"))
+            QSKIP("the parent process of the phase");
+        for (const auto& name : longNames()) {
+            QByteArray output;
+            QVERIFY2(korvatest::runInChildProcess("settingsUnderTheLongestNamePhase", "KORVA_LONG_SETTINGS_NAME",
+                                                  name.second.chopped(4), &output),
+                     output.constData());
+        }
+    }
+
+    void settingsUnderTheLongestNamePhase()
+    {
+        const QString name = qEnvironmentVariable("KORVA_LONG_SETTINGS_NAME");
+        if (name.isEmpty())
+            QSKIP("runs in the processes of settingsUnderTheLongestName");
+        QCoreApplication::setApplicationName(name);
+        ConfigurationManager* settings = ConfigurationManager::instance();
+        QVERIFY(settings->fileName().endsWith(name + QStringLiteral(".ini")));
+        settings->setValue(QStringLiteral("group/kept"), QStringLiteral("long-named value"));
+        int error = 0;
+        QVERIFY2(settings->sync(&error), qPrintable(misc::systemReason(error)));
+        QVERIFY(korvatest::readFile(settings->fileName()).contains("long-named value"));
+        // Nothing of the write is left beside it.
+        for (const QString& entry : entries(QFileInfo(settings->fileName()).absolutePath()))
+            QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
     }
 
     // Scratch folders in TMPDIR follow the same rule: only "korvadesk-<pid>-

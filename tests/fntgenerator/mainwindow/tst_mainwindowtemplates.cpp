@@ -482,6 +482,24 @@ private slots:
         QCOMPARE(window->saveTemplate(path("folder.krxfnt.template")), TemplateResult::CannotOpen);
     }
 
+    // A template under a name as long as the system takes, in one- and
+    // multi-byte characters, is saved and read back like any other.
+    void longestNames()
+    {
+        setUpEverything();
+        const QString extension = QStringLiteral(".krxfnt.template");
+        for (const QString& name : {QString(239, QLatin1Char('t')) + extension,
+                                    QStringLiteral("t") + QString(119, QChar(0x00E4)) + extension}) {
+            QTemporaryDir folder;
+            const QString target = folder.filePath(name);
+            QVERIFY(writeAll(target, QByteArray("the template from before")));
+            QCOMPARE(window->saveTemplate(target), TemplateResult::Done);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+            QCOMPARE(window->loadTemplate(target), TemplateResult::Done);
+            QCOMPARE(preview().fillTransformations.size(), 2);
+        }
+    }
+
     // A full disk, in a child process whose files cannot grow past 256
     // bytes: every failed save is reported and the files from before stay
     // byte for byte.

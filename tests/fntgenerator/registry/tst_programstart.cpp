@@ -6,6 +6,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/previewwidget.h"
 
+#include "allocationrefusal.h"
 #include "startedprogram.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -52,12 +54,36 @@ bool previewShown(QWidget* window)
     return false;
 }
 
-// Inside the child's event loop: once the window is up (and, when asked,
-// its first preview shown), says what it shows and ends the loop.
+// Tells when a widget of `window` has been painted: the whole window is,
+// once the event loop turns again.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget* window) : QObject(window), mWindow(window) { qApp->installEventFilter(this); }
+    bool seen = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == mWindow)
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+};
+
+// Inside the child's event loop: once the window is up and painted (and,
+// when asked, its first preview shown), says what it shows and ends the
+// loop.
 void reportWhenUp()
 {
     QWidget* window = shownMainWindow();
-    if (!window || (waitForPreview && !previewShown(window))) {
+    static PaintSeen* painted = nullptr;
+    if (window && !painted)
+        painted = new PaintSeen(window);
+    if (!window || !painted->seen || (waitForPreview && !previewShown(window))) {
         QTimer::singleShot(10, reportWhenUp);
         return;
     }
@@ -91,9 +117,10 @@ void scheduleReport()
 Q_COREAPP_STARTUP_FUNCTION(scheduleReport)
 
 // "--start [--cwd folder] [--wait-preview] [--close] [--stderr file]
-// [--limit MB]": the program's main() from that folder, closed as a user
-// closes it once it is up, its errors to that file, its address space
-// allowed to grow by that much only.
+// [--limit MB] [--refuse n]": the program's main() from that folder, closed
+// as a user closes it once it is up, its errors to that file, its address
+// space allowed to grow by that much only, the n-th allocation of 64 KB or
+// more refused.
 int childMain(int argc, char** argv)
 {
     childMode = true;
@@ -114,6 +141,9 @@ int childMain(int argc, char** argv)
             close(file);
         } else if (option == "--limit" && i + 1 < argc) {
             limitMb = QByteArray(argv[++i]).toInt();
+        } else if (option == "--refuse" && i + 1 < argc) {
+            korvatest::refusals.arm(64 * 1024, std::numeric_limits<long>::max());
+            korvatest::refusals.after = QByteArray(argv[++i]).toLong() - 1;
         }
     }
     if (limitMb > 0) {
@@ -152,6 +182,27 @@ QByteArray repeated(const QByteArray& item, int times, const QByteArray& separat
     for (int i = 0; i < times; ++i)
         result += (i ? separator : QByteArray()) + item;
     return result;
+}
+
+// The program's main() started with `options` and a fresh home: empty when
+// it came up, or said that memory was short and ended with status 1; else
+// how it ended and what it printed on the way.
+QString upOrToldOfMemory(const QStringList& options)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return QStringLiteral("no temporary folder");
+    const QString errors = home.filePath(QStringLiteral("errors.txt"));
+    QByteArray printed;
+    const QString fault
+        = korvatest::runChildMode(QStringList{QLatin1String(ChildArgument), QStringLiteral("--stderr"), errors}
+                                      + options,
+                                  &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+    const QByteArray told = korvatest::readFile(errors);
+    const bool cameUp = fault.isEmpty() && printed.contains("up\n");
+    const bool saidWhy = fault == QStringLiteral("the child ended with code 1")
+        && told.contains("Korva Desk Fnt Generator cannot start: there is not enough memory to open its window.");
+    return cameUp || saidWhy ? QString() : fault + QLatin1Char('\n') + QString::fromLocal8Bit(told.right(2000));
 }
 
 } // namespace
@@ -408,18 +459,27 @@ private slots:
         QFETCH(int, limitMb);
         if (korvatest::kSanitized)
             QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const QString errors = home.filePath(QStringLiteral("errors.txt"));
-        QByteArray printed;
-        const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument), QStringLiteral("--stderr"), errors,
-                                                       QStringLiteral("--limit"), QString::number(limitMb)},
-                                                      &printed, korvatest::kWideTimeoutMs, environmentIn(home));
-        const QByteArray told = korvatest::readFile(errors);
-        const bool cameUp = fault.isEmpty() && printed.contains("up\n");
-        const bool saidWhy = fault == QStringLiteral("the child ended with code 1")
-            && told.contains("Korva Desk Fnt Generator cannot start: there is not enough memory to open its window.");
-        QVERIFY2(cameUp || saidWhy, qPrintable(fault + QLatin1Char('\n') + QString::fromLocal8Bit(told.right(2000))));
+        const QString fault = upOrToldOfMemory({QStringLiteral("--limit"), QString::number(limitMb)});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // One allocation of a large block refused at a step of the start (the
+    // window's first paint among them): the program comes up, or says why it
+    // cannot and ends with a status; never a signal.
+    void refusedAllocationIsToldNotCrashed_data()
+    {
+        QTest::addColumn<int>("refused");
+        for (int refused = 1; refused <= 8; ++refused)
+            QTest::addRow("allocation %d", refused) << refused;
+    }
+
+    void refusedAllocationIsToldNotCrashed()
+    {
+        QFETCH(int, refused);
+        if (!KORVA_REFUSES_ALLOCATIONS)
+            QSKIP("the sanitizers bring allocators of their own");
+        const QString fault = upOrToldOfMemory({QStringLiteral("--refuse"), QString::number(refused)});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
