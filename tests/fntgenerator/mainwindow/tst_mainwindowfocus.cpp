@@ -57,7 +57,8 @@ QImage onScreen(QWidget* widget)
 QImage withFocusOn(QWidget* elsewhere, QWidget* bar)
 {
     elsewhere->setFocus(Qt::TabFocusReason);
-    QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); }, 2000);
+    if (!QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); }, 2000))
+        QTest::qFail("the focus did not move to the widget the grab compares with", __FILE__, __LINE__);
     QTest::qWait(50);
     return onScreen(bar);
 }
