@@ -26,7 +26,7 @@ int failWith(int code, int* error)
 
 } // namespace
 
-int openRegularFile(const QByteArray& path, int* error)
+int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
 {
     if (path.isEmpty() || path.contains('\0'))
         return failWith(ENOENT, error);
@@ -35,14 +35,15 @@ int openRegularFile(const QByteArray& path, int* error)
     const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return failWith(errno != 0 ? errno : EIO, error);
+    int code = 0;
     struct stat info;
-    if (fstat(descriptor, &info) != 0) {
-        const int code = errno != 0 ? errno : EIO;
-        ::close(descriptor);
-        return failWith(code, error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (fstat(descriptor, &info) != 0)
+        code = errno != 0 ? errno : EIO;
+    else if (!S_ISREG(info.st_mode))
+        code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (info.st_size < 0 || info.st_size > maxBytes)
+        code = EFBIG;
+    if (code != 0) {
         ::close(descriptor);
         return failWith(code, error);
     }
@@ -54,22 +55,14 @@ int openRegularFile(const QByteArray& path, int* error)
     return descriptor;
 }
 
+int openRegularFile(const QByteArray& path, int* error)
+{
+    return openRegularFile(path, std::numeric_limits<qint64>::max(), error);
+}
+
 int openRegularFile(const QString& path, int* error)
 {
     return openRegularFile(QFile::encodeName(path), error);
-}
-
-int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
-{
-    const int descriptor = openRegularFile(path, error);
-    if (descriptor < 0)
-        return -1;
-    struct stat info;
-    if (fstat(descriptor, &info) != 0 || info.st_size > maxBytes) {
-        ::close(descriptor);
-        return failWith(EFBIG, error);
-    }
-    return descriptor;
 }
 
 bool openRegularFile(const QString& path, QFile* file, int* error)
@@ -117,13 +110,13 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, in
 {
     // QByteArray holds less than 2 GB.
     maxBytes = qBound<qint64>(0, maxBytes, qint64(INT_MAX) - 1);
-    const int descriptor = openRegularFile(path, error);
+    const int descriptor = openRegularFile(QFile::encodeName(path), maxBytes, error);
     if (descriptor < 0)
         return false;
     int code = 0;
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || info.st_size < 0 || info.st_size > maxBytes)
-        code = EFBIG;
+    if (fstat(descriptor, &info) != 0)
+        code = errno != 0 ? errno : EIO;
     QByteArray content;
     qint64 filled = 0;
     try {
