@@ -62,7 +62,7 @@ enum class Input {
     PreviousRunTemplate,
     ColourPresets,
     GradientPresets,
-    // (The settings file's rows join these: it is read at the start too.)
+    Settings,
     // Chosen in a dialog of the window.
     TemplateDialog,
     PaletteDialog,
@@ -349,7 +349,12 @@ private slots:
              "KorvaDesk.Common.Presets.krxgrd",
              {Place::Fifo, Place::Folder, Place::DeviceLink, Place::Oversized},
              qint64(3) << 30},
-            // The settings file's rows go here.
+            // A file far beyond the 1 MB read is kept beside, not read.
+            {Input::Settings,
+             "settings",
+             "KorvaDesk.FntGenerator.ini",
+             {Place::Fifo, Place::Folder, Place::DeviceLink, Place::Oversized},
+             qint64(3) << 30},
             {Input::TemplateDialog, "Load Template...", "chosen.krxfnt.template", {Place::Fifo}, 0},
             {Input::PaletteDialog, "palette Load..", "chosen.pal", {Place::Fifo}, 0},
             {Input::ColourFile, "colour file", "chosen.aco", {Place::Fifo, Place::Folder, Place::DeviceLink}, 0},
@@ -397,7 +402,8 @@ private slots:
         switch (input) {
         case Input::PreviousRunTemplate:
         case Input::ColourPresets:
-        case Input::GradientPresets: {
+        case Input::GradientPresets:
+        case Input::Settings: {
             QByteArray printed;
             start({}, &printed);
             break;
