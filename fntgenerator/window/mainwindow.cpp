@@ -57,10 +57,6 @@ const char ScrollBarStyleSheet[]
       "QScrollArea > QWidget > QScrollBar::add-line:horizontal, QScrollArea > QWidget > QScrollBar::sub-line:horizontal"
       " { width: 0px; }\n";
 
-// Room left between the two windows for their frames and title bars, which
-// are not known before the windows are shown.
-constexpr int WindowFrameAllowance = 40;
-
 // How far each further program running with the same settings moves its
 // windows, down and to the right: the title bars of those before stay in
 // sight.
@@ -74,19 +70,6 @@ using korvadesk::common::widgets::DropShadow;
 void addPartsShadow(QWidget* group, const QList<QWidget*>& parts, qreal cornerRadius, qreal blurRadius, QColor color)
 {
     new DropShadow(group, QPointF(0.5, 0.5), blurRadius, color, DropShadow::roundedParts(group, parts, cornerRadius));
-}
-
-// Where a window of the given size goes so that it does not cover the main
-// window: to its right, else below it, else into the screen's far corner.
-QPoint placeBeside(const QRect& mainWindow, const QSize& size, const QRect& screen)
-{
-    const QPoint right(mainWindow.right() + WindowFrameAllowance, mainWindow.top());
-    const QPoint below(mainWindow.left(), mainWindow.bottom() + WindowFrameAllowance);
-    for (const QPoint& corner : {right, below}) {
-        if (korvadesk::common::widgets::liesInside(corner, size, screen))
-            return corner;
-    }
-    return korvadesk::common::widgets::fitIntoArea(screen.bottomRight(), size, screen).topLeft();
 }
 
 } // namespace
@@ -224,22 +207,11 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         placeOnScreen(previewWindow, settings.previewWindowPosition, settings.previewWindowSize, windowShift);
     } else {
         // The first start: beside the main window rather than hidden
-        // behind it.
+        // behind it. On a screen too small for both, the size taken for the
+        // pages gives way to the preview window, down to the form's minimum;
+        // the chain lists then take the width the pages are laid out for.
         previewWindow->resize(settings.previewWindowSize);
-        const QScreen* shownOn = screen();
-        const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), size());
-        QPoint corner = placeBeside(geometry(), previewWindow->size(), available);
-        // On a screen too small for both, the width taken for the chain
-        // pages gives way to the preview window, down to the form's minimum:
-        // the preview covers no more of the main window than it has to.
-        const bool besideOrBelow = corner.x() > geometry().right() || corner.y() > geometry().bottom();
-        if (settings.mainWindowSize.isEmpty() && !besideOrBelow && width() > minimumWidth()) {
-            const int overlap = geometry().right() + WindowFrameAllowance - corner.x() + 1;
-            placeOnScreen(this, settings.mainWindowPosition, QSize(qMax(minimumWidth(), width() - overlap), height()),
-                          windowShift);
-            corner = placeBeside(geometry(), previewWindow->size(), available);
-        }
-        placeOnScreen(previewWindow, corner, previewWindow->size());
+        placeBeside(previewWindow, this, settings.mainWindowSize.isEmpty(), [this] { sizeChainLists(); });
     }
     previewWindow->setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Preview"));
     previewWindow->setLoadingIconAlignment(Qt::AlignRight | Qt::AlignBottom);

@@ -2,10 +2,16 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+using korvadesk::common::widgets::fitIntoArea;
 using korvadesk::common::widgets::fitOnScreens;
 
 namespace {
@@ -17,6 +23,15 @@ const QMargins AssumedFrame(8, 40, 8, 8);
 FramePlace currentPlace(const QWidget* window)
 {
     return {window->pos(), window->size()};
+}
+
+// What the frame adds to the window's size: the real frame once the window
+// is shown, else the assumed one.
+QSize frameExtra(const QWidget* window)
+{
+    if (!window->isVisible())
+        return QSize(AssumedFrame.left() + AssumedFrame.right(), AssumedFrame.top() + AssumedFrame.bottom());
+    return window->frameGeometry().size() - window->geometry().size();
 }
 
 // What the user gave and what the program made of it; a child of the
@@ -33,34 +48,34 @@ public:
     FramePlace placed;
 };
 
-WindowPlaceRecord* recordOf(const QWidget* window)
+// The first child of `parent` of the class T, which has no meta-object of
+// its own, so that findChild() would take any child.
+template <typename T>
+T* childOfClass(const QObject* parent)
 {
-    // Not a meta-object class, so findChild() would take any child.
-    for (QObject* child : window->children()) {
-        if (auto* record = dynamic_cast<WindowPlaceRecord*>(child))
-            return record;
+    for (QObject* child : parent->children()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
     }
     return nullptr;
 }
 
+WindowPlaceRecord* recordOf(const QWidget* window)
+{
+    return childOfClass<WindowPlaceRecord>(window);
+}
+
 // Brings a window whose frame's corner is wanted at `corner` onto a screen,
-// with its frame as it is known now: the real one once the window is shown,
-// else the assumed one.
+// with its frame as it is known now.
 void fitWindow(QWidget* window, const QPoint& corner)
 {
     QVector<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    const QRect client = window->geometry();
-    const QRect shownFrame = window->frameGeometry();
-    const QMargins frame = window->isVisible()
-        ? QMargins(client.left() - shownFrame.left(), client.top() - shownFrame.top(),
-                   shownFrame.right() - client.right(), shownFrame.bottom() - client.bottom())
-        : AssumedFrame;
-    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const FramePlace fitted = fitOnScreens(corner, window->size() + frameExtra, areas);
-    if (fitted.size != window->size() + frameExtra)
-        window->resize(fitted.size - frameExtra);
+    const QSize extra = frameExtra(window);
+    const FramePlace fitted = fitOnScreens(corner, window->size() + extra, areas);
+    if (fitted.size != window->size() + extra)
+        window->resize(fitted.size - extra);
     // pos() is the frame's corner, shown or not.
     if (fitted.corner != window->pos())
         window->move(fitted.corner);
@@ -68,12 +83,27 @@ void fitWindow(QWidget* window, const QPoint& corner)
         record->placed = currentPlace(window);
 }
 
-// Fits the window once more when it is first exposed: by then the window
-// manager has framed it, and a frame larger than assumed is known.
-class FramedWindowCheck : public QObject
+// The window's place as it is now becomes the place given, the one to keep.
+void adoptPlace(QWidget* window)
+{
+    WindowPlaceRecord* record = recordOf(window);
+    if (!record)
+        record = new WindowPlaceRecord(window, {}, QPoint());
+    record->placed = currentPlace(window);
+    record->given = {record->placed.corner - record->shift, record->placed.size};
+}
+
+// Calls `exposed` once, when the window is first exposed: by then the
+// window manager has framed it and put it where it goes. A child of `owner`,
+// which `exposed` may use.
+class FirstExposure : public QObject
 {
 public:
-    explicit FramedWindowCheck(QWidget* window) : QObject(window), mWindow(window) { window->installEventFilter(this); }
+    FirstExposure(QWidget* window, QObject* owner, std::function<void()> exposed)
+        : QObject(owner), mWindow(window), mExposed(std::move(exposed))
+    {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -84,21 +114,187 @@ public:
         } else if (watched != mWindow && event->type() == QEvent::Expose && mWindow->windowHandle()->isExposed()) {
             mWindow->windowHandle()->removeEventFilter(this);
             deleteLater();
-            // Where nothing has moved the window since, the place given is
-            // fitted anew: a frame smaller than assumed leaves more room.
-            const WindowPlaceRecord* record = recordOf(mWindow);
-            if (record && currentPlace(mWindow) == record->placed) {
-                mWindow->resize(record->given.size);
-                fitWindow(mWindow, record->given.corner + record->shift);
-            } else {
-                fitWindow(mWindow, mWindow->pos());
-            }
+            mExposed();
         }
         return false;
     }
 
 private:
     QWidget* mWindow;
+    std::function<void()> mExposed;
+};
+
+// Fits the window once more, with the frame it has now: the same place
+// however often it is called. Where nothing has moved the window since it
+// was placed, the place given is fitted anew: a frame smaller than assumed
+// leaves more room.
+void refit(QWidget* window)
+{
+    const WindowPlaceRecord* record = recordOf(window);
+    if (record && currentPlace(window) == record->placed) {
+        window->resize(record->given.size);
+        fitWindow(window, record->given.corner + record->shift);
+    } else {
+        fitWindow(window, window->pos());
+    }
+}
+
+// When the window is first shown a frame larger than assumed is known.
+void refitWhenFramed(QWidget* window)
+{
+    new FirstExposure(window, window, [window] { refit(window); });
+}
+
+// One side of the arrangement: the second to the right of the first, with
+// the first moved and narrowed as far as it may. Nothing when the area has
+// no room for that.
+std::optional<WindowPair> toTheRight(const FramePlace& first, const QSize& firstMinimum, const QSize& second,
+                                     const QRect& area, bool shrink, bool mayMove)
+{
+    const qint64 areaLeft = area.left();
+    const qint64 areaRight = areaLeft + area.width();
+    qint64 width = first.size.width();
+    if (shrink)
+        width = std::max<qint64>(firstMinimum.width(), std::min<qint64>(width, qint64(area.width()) - second.width()));
+    if (width + second.width() > area.width() || second.height() > area.height())
+        return std::nullopt;
+    qint64 left = first.corner.x();
+    if (mayMove)
+        left = std::clamp(left, areaLeft, areaRight - width - second.width());
+    else if (left < areaLeft || left + width + second.width() > areaRight)
+        return std::nullopt;
+    const qint64 secondTop
+        = std::clamp<qint64>(first.corner.y(), area.top(), qint64(area.top()) + area.height() - second.height());
+    return WindowPair{{QPoint(int(left), first.corner.y()), QSize(int(width), first.size.height())},
+                      QPoint(int(left + width), int(secondTop))};
+}
+
+// Below is to the right with x and y exchanged.
+QPoint transposed(const QPoint& point)
+{
+    return QPoint(point.y(), point.x());
+}
+
+QRect transposed(const QRect& rect)
+{
+    return QRect(transposed(rect.topLeft()), rect.size().transposed());
+}
+
+std::optional<WindowPair> below(const FramePlace& first, const QSize& firstMinimum, const QSize& second,
+                                const QRect& area, bool shrink, bool mayMove)
+{
+    const std::optional<WindowPair> across
+        = toTheRight({transposed(first.corner), first.size.transposed()}, firstMinimum.transposed(),
+                     second.transposed(), transposed(area), shrink, mayMove);
+    if (!across)
+        return std::nullopt;
+    return WindowPair{{transposed(across->first.corner), across->first.size.transposed()},
+                      transposed(across->secondCorner)};
+}
+
+qint64 coveredArea(const QRect& a, const QRect& b)
+{
+    const qint64 width
+        = std::min(qint64(a.left()) + a.width(), qint64(b.left()) + b.width()) - std::max(a.left(), b.left());
+    const qint64 height
+        = std::min(qint64(a.top()) + a.height(), qint64(b.top()) + b.height()) - std::max(a.top(), b.top());
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// Where no side has room: the first as narrow as it may be, at the area's
+// left edge, and the second in the area's corner that covers least of it.
+WindowPair overlapping(const FramePlace& first, const QSize& firstMinimum, const QSize& second, const QRect& area,
+                       bool firstMayGiveWay)
+{
+    FramePlace firstPlace = first;
+    if (firstMayGiveWay) {
+        firstPlace.size.setWidth(
+            std::max(firstMinimum.width(), std::min(first.size.width(), area.width() - second.width())));
+        firstPlace.corner.setX(area.left());
+    }
+    const QRect firstFrame(firstPlace.corner, firstPlace.size);
+    QPoint best;
+    qint64 leastCovered = -1;
+    for (const QPoint& corner : {area.bottomRight(), area.topRight(), area.bottomLeft(), area.topLeft()}) {
+        const QRect secondFrame = fitIntoArea(corner, second, area);
+        const qint64 covered = coveredArea(firstFrame, secondFrame);
+        if (leastCovered < 0 || covered < leastCovered) {
+            best = secondFrame.topLeft();
+            leastCovered = covered;
+        }
+    }
+    return {firstPlace, best};
+}
+
+// `mainWanted`: the size main was given, before any fit to the screen.
+// True when main's size has changed.
+bool arrangeNow(QWidget* companion, QWidget* main, const QSize& mainWanted, bool mainMayGiveWay)
+{
+    const QScreen* screen = main->screen();
+    if (!screen)
+        return false;
+    const QRect area = screen->availableGeometry();
+    const QSize mainExtra = frameExtra(main);
+    const QSize companionExtra = frameExtra(companion);
+    const QRect mainFrame = mainMayGiveWay ? fitIntoArea(main->pos(), mainWanted + mainExtra, area)
+                                           : QRect(main->pos(), main->size() + mainExtra);
+    const WindowPair pair = arrangeBeside({mainFrame.topLeft(), mainFrame.size()}, main->minimumSize() + mainExtra,
+                                          companion->size() + companionExtra, area, mainMayGiveWay);
+    const QSize mainSize = pair.first.size - mainExtra;
+    const bool resized = mainSize != main->size();
+    if (resized || pair.first.corner != main->pos()) {
+        main->resize(mainSize);
+        main->move(pair.first.corner);
+        adoptPlace(main);
+    }
+    if (pair.secondCorner != companion->pos())
+        companion->move(pair.secondCorner);
+    adoptPlace(companion);
+    return resized;
+}
+
+// Arranges the windows again when the second of them is first exposed,
+// before it paints: by then both frames are known, and main is where the
+// window manager put it. A child of the companion, replaced by a newer
+// arrangement.
+class BesideArrangement : public QObject
+{
+public:
+    BesideArrangement(QWidget* companion, QWidget* main, const QSize& mainWanted, bool mainMayGiveWay,
+                      std::function<void()> mainResized)
+        : QObject(companion),
+          mCompanion(companion),
+          mMain(main),
+          mMainWanted(mainWanted),
+          mMainMayGiveWay(mainMayGiveWay),
+          mMainResized(std::move(mainResized))
+    {
+        for (QWidget* window : {companion, main})
+            new FirstExposure(window, this, [this] { shown(); });
+    }
+
+private:
+    void shown()
+    {
+        if (++mShown < 2)
+            return;
+        deleteLater();
+        const WindowPlaceRecord* record = recordOf(mCompanion);
+        if (!mMain || !record || currentPlace(mCompanion) != record->placed)
+            return;
+        // Each window's own fit to its frame, whether or not it has run yet.
+        refit(mMain);
+        refit(mCompanion);
+        if (arrangeNow(mCompanion, mMain, mMainWanted, mMainMayGiveWay) && mMainResized)
+            mMainResized();
+    }
+
+    QWidget* mCompanion;
+    QPointer<QWidget> mMain;
+    QSize mMainWanted;
+    bool mMainMayGiveWay;
+    std::function<void()> mMainResized;
+    int mShown = 0;
 };
 
 } // namespace
@@ -111,7 +307,7 @@ void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, c
     new WindowPlaceRecord(window, {position, window->size()}, shift);
     fitWindow(window, position + shift);
     if (!window->isVisible())
-        new FramedWindowCheck(window);
+        refitWhenFramed(window);
 }
 
 FramePlace placeToSave(const QWidget* window)
@@ -119,4 +315,30 @@ FramePlace placeToSave(const QWidget* window)
     const WindowPlaceRecord* record = recordOf(window);
     const FramePlace now = currentPlace(window);
     return record && now == record->placed ? record->given : now;
+}
+
+WindowPair arrangeBeside(const FramePlace& first, const QSize& firstMinimum, const QSize& second, const QRect& area,
+                         bool firstMayGiveWay)
+{
+    for (const bool shrink : {false, true}) {
+        if (shrink && !firstMayGiveWay)
+            break;
+        if (auto pair = toTheRight(first, firstMinimum, second, area, shrink, firstMayGiveWay))
+            return *pair;
+        if (auto pair = below(first, firstMinimum, second, area, shrink, firstMayGiveWay))
+            return *pair;
+    }
+    return overlapping(first, firstMinimum, second, area, firstMayGiveWay);
+}
+
+void placeBeside(QWidget* companion, QWidget* main, bool mainMayGiveWay, const std::function<void()>& mainResized)
+{
+    const WindowPlaceRecord* mainRecord = recordOf(main);
+    const QSize mainWanted = mainRecord ? mainRecord->given.size : main->size();
+    placeOnScreen(companion, companion->pos(), companion->size());
+    if (arrangeNow(companion, main, mainWanted, mainMayGiveWay) && mainResized)
+        mainResized();
+    delete childOfClass<BesideArrangement>(companion);
+    if (!companion->isVisible() || !main->isVisible())
+        new BesideArrangement(companion, main, mainWanted, mainMayGiveWay, mainResized);
 }

@@ -416,13 +416,18 @@ private slots:
     }
 
     // The first start opens the window large enough for the font options
-    // without a scroll bar, as far as the screen allows.
+    // without a scroll bar, as far as the screen allows beside the preview
+    // window: where that sits below, the window reaches down to it.
     void firstStartShowsTheWholeForm()
     {
         const QRect screen = window->screen()->availableGeometry();
         QTRY_VERIFY(screen.contains(window->frameGeometry()));
-        const bool screenFull = window->frameGeometry().height() == screen.height();
-        QVERIFY(screenFull || !child<QScrollArea>(window.get(), "containerGeometry")->verticalScrollBar()->isVisible());
+        const QRect main = window->frameGeometry();
+        const QRect preview = previewWindow()->frameGeometry();
+        const bool screenFull = main.height() == screen.height();
+        const bool downToThePreview = preview.top() == main.bottom() + 1 && preview.left() < main.right();
+        QVERIFY(screenFull || downToThePreview
+                || !child<QScrollArea>(window.get(), "containerGeometry")->verticalScrollBar()->isVisible());
         QVERIFY(window->height() > window->minimumHeight());
     }
 

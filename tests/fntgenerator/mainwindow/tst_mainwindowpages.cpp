@@ -1,12 +1,14 @@
 // The window as it first opens holds every page without cutting it: each
 // plug-in's editor without a horizontal scroll bar, every chain name whole,
-// and the preview window beside the main window, also at twice the scale.
+// and the preview window beside the main window wherever the screen has
+// room for both, on screens of every size and scale.
 
 #include "mainwindowtesting.h"
 
 #include "testmain.h"
 #include "testsupport.h"
 #include "widgets/previewwidget.h"
+#include "window/windowplacement.h"
 
 #include <QListView>
 #include <QProcess>
@@ -17,9 +19,42 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mainwindowtesting;
+
+namespace {
+
+const char ScaleVariable[] = "QT_SCALE_FACTOR";
+
+// The chain list's width on a window at its minimum width.
+const int DesignedListWidth = 150;
+
+// The offscreen screen (800 x 600) at a scale, and whether it has room for
+// both windows at the main window's minimum size.
+struct FirstStartScreen
+{
+    const char* name;
+    const char* scale;
+    bool room;
+};
+
+const FirstStartScreen FirstStartScreens[]
+    = {{"800 x 600", "1", true}, {"696 x 522", "1.15", true}, {"640 x 480", "1.25", false}};
+
+QRect frameOf(const FramePlace& place)
+{
+    return QRect(place.corner, place.size);
+}
+
+qint64 coveredArea(const QRect& a, const QRect& b)
+{
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -46,28 +81,70 @@ private slots:
 
     void cleanup() { window.reset(); }
 
-    // On a screen that holds the preview window neither beside nor below
-    // the main window, the main window opens no wider than its minimum: the
-    // preview covers no more of it than it must.
-    // The lists of a window at its minimum width keep the width the pages
-    // were laid out for, and the editors their room.
-    void smallScreenKeepsTheMinimumWidth()
+    // Frames in logical pixels, as window managers draw them: openbox at 1x
+    // (1, 20, 1, 5) and at 2x (1, 10, 1, 3), a desktop with a top panel and
+    // 37 px title bars. The places are worked out by hand.
+    void arrangeBeside_data()
     {
-        openFirstStart();
-        QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
-        QCOMPARE(child<QSplitter>(window.get(), "splitterFillTransformations")->sizes().value(0), 150);
-        QVERIFY(window->firstStartSize().width() > window->minimumWidth());
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(window->firstStartSize().width() + window->previewWindow->minimumWidth() > screen.width());
-        QCOMPARE(window->width(), window->minimumWidth());
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("first");
+        QTest::addColumn<QSize>("firstMinimum");
+        QTest::addColumn<QSize>("second");
+        QTest::addColumn<bool>("firstMayGiveWay");
+        QTest::addColumn<QRect>("expectedFirst");
+        QTest::addColumn<QPoint>("expectedSecond");
+
+        const QSize minimum1x(502, 425);
+        const QSize preview1x(502, 125);
+        QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QRect(7, 167, 597, 745) << minimum1x
+                                           << preview1x << true << QRect(7, 167, 597, 745) << QPoint(604, 167);
+        // A window manager that centres new windows.
+        QTest::newRow("centred: moved left, size kept")
+            << QRect(0, 0, 1366, 768) << QRect(385, 10, 597, 745) << minimum1x << preview1x << true
+            << QRect(267, 10, 597, 745) << QPoint(864, 10);
+        QTest::newRow("narrowed as far as needed") << QRect(0, 0, 1024, 768) << QRect(0, 0, 597, 745) << minimum1x
+                                                   << preview1x << true << QRect(0, 0, 522, 745) << QPoint(522, 0);
+        QTest::newRow("room below at its size") << QRect(0, 0, 1000, 900) << QRect(0, 0, 597, 745) << minimum1x
+                                                << preview1x << true << QRect(0, 0, 597, 745) << QPoint(0, 745);
+        // 1920 x 1080 at twice the scale: too narrow for both side by side
+        // (501 + 501 > 960), tall enough for both stacked (413 + 113).
+        QTest::newRow("2x: shortened, the preview below")
+            << QRect(0, 0, 960, 540) << QRect(0, 0, 597, 540) << QSize(501, 413) << QSize(501, 113) << true
+            << QRect(0, 0, 597, 427) << QPoint(0, 427);
+        // The same with a panel and thick title bars: no room either way.
+        // The preview covers a strip 40 px wide of the narrowest main window.
+        QTest::newRow("2x, no room: least covered")
+            << QRect(0, 32, 960, 508) << QRect(0, 32, 597, 508) << QSize(500, 437) << QSize(500, 137) << true
+            << QRect(0, 32, 500, 508) << QPoint(460, 403);
+        QTest::newRow("kept, below") << QRect(0, 0, 1920, 1080) << QRect(1300, 100, 597, 745) << minimum1x << preview1x
+                                     << false << QRect(1300, 100, 597, 745) << QPoint(1300, 845);
+        // Of the four corners, the lower right covers 75 x 102 px.
+        QTest::newRow("kept, no room: least covered")
+            << QRect(0, 0, 1024, 768) << QRect(0, 0, 597, 745) << minimum1x << preview1x << false
+            << QRect(0, 0, 597, 745) << QPoint(522, 643);
+        QTest::newRow("on a second monitor") << QRect(1920, 0, 1280, 1024) << QRect(2020, 50, 597, 745) << minimum1x
+                                             << preview1x << false << QRect(2020, 50, 597, 745) << QPoint(2617, 50);
+    }
+    void arrangeBeside()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QRect, first);
+        QFETCH(QSize, firstMinimum);
+        QFETCH(QSize, second);
+        QFETCH(bool, firstMayGiveWay);
+        QFETCH(QRect, expectedFirst);
+        QFETCH(QPoint, expectedSecond);
+        const WindowPair pair
+            = ::arrangeBeside({first.topLeft(), first.size()}, firstMinimum, second, area, firstMayGiveWay);
+        QCOMPARE(frameOf(pair.first), expectedFirst);
+        QCOMPARE(pair.secondCorner, expectedSecond);
     }
 
     void cleanupTestCase() { unloadPlugins(); }
 
     // Each plug-in's editor at the width of a first start, and its name in
-    // the chain list. The test's screen is too small for both windows, so
-    // the window opens narrower: it is given the width it opens with where
-    // the preview window finds room beside it.
+    // the chain list: the width the window opens with where the preview
+    // window finds room beside it, whatever the test's screen allows.
     void everyEditorFitsTheFirstWidth()
     {
         openFirstStart();
@@ -93,6 +170,84 @@ private slots:
             cut << QStringLiteral("names need %1 of %2").arg(nameWidth).arg(list->viewport()->width());
         QVERIFY2(cut.isEmpty(),
                  qPrintable(QStringLiteral("at %1: ").arg(window->width()) + cut.join(QStringLiteral("; "))));
+    }
+
+    // The program's first start on the offscreen screen (800 x 600) seen at
+    // several scales. Where there is room for both windows at the main
+    // window's minimum size, side by side or stacked, they do not overlap;
+    // at 1.15 (696 x 522) the room is there with the real frames only, not
+    // with those assumed before the windows are shown. Where there is none,
+    // the main window is at its minimum width, its chain lists as they were
+    // laid out for it, and the preview covers no more than it must. The
+    // next start opens as this one left the windows.
+    void firstStartOnEveryScreen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        for (const FirstStartScreen& row : FirstStartScreens)
+            QTest::newRow(row.name) << QString::fromLatin1(row.scale);
+    }
+    void firstStartOnEveryScreen()
+    {
+        QFETCH(QString, scale);
+        if (!qEnvironmentVariableIsEmpty(ScaleVariable))
+            QSKIP("the child of another row");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("firstStartPhase", ScaleVariable, scale, &output), output.constData());
+    }
+
+    void firstStartPhase()
+    {
+        const QString scale = qEnvironmentVariable(ScaleVariable);
+        if (scale.isEmpty())
+            QSKIP("run by firstStartOnEveryScreen");
+        openFirstStart();
+        QWidget* preview = window->previewWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
+
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect main = window->frameGeometry();
+        const QRect shown = preview->frameGeometry();
+        const QString places = QStringLiteral("screen %1x%2, main %3,%4 %5x%6, preview %7,%8 %9x%10")
+                                   .arg(screen.width())
+                                   .arg(screen.height())
+                                   .arg(main.x())
+                                   .arg(main.y())
+                                   .arg(main.width())
+                                   .arg(main.height())
+                                   .arg(shown.x())
+                                   .arg(shown.y())
+                                   .arg(shown.width())
+                                   .arg(shown.height());
+        QVERIFY2(screen.contains(main) && screen.contains(shown), qPrintable(places));
+        QVERIFY(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight());
+
+        const QSize mainFrameMinimum = window->minimumSize() + (main.size() - window->size());
+        const bool room = mainFrameMinimum.width() + shown.width() <= screen.width()
+            || mainFrameMinimum.height() + shown.height() <= screen.height();
+        const auto row
+            = std::find_if(std::begin(FirstStartScreens), std::end(FirstStartScreens),
+                           [&](const FirstStartScreen& known) { return scale == QLatin1String(known.scale); });
+        QVERIFY(row != std::end(FirstStartScreens));
+        QCOMPARE(room, row->room);
+        if (room) {
+            QVERIFY2(!main.intersects(shown), qPrintable(places));
+        } else {
+            const int unavoidable = mainFrameMinimum.width() + shown.width() - screen.width();
+            QVERIFY2(coveredArea(main, shown) <= qint64(unavoidable) * shown.height(), qPrintable(places));
+            QCOMPARE(window->width(), window->minimumWidth());
+            QCOMPARE(child<QSplitter>(window.get(), "splitterFillTransformations")->sizes().value(0),
+                     DesignedListWidth);
+        }
+
+        QVERIFY(window->close());
+        window.reset();
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window->previewWindow));
+        QCOMPARE(window->frameGeometry(), main);
+        QCOMPARE(window->previewWindow->frameGeometry(), shown);
     }
 };
 
