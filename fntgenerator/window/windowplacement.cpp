@@ -279,8 +279,10 @@ private:
         if (++mShown < 2)
             return;
         deleteLater();
-        const WindowPlaceRecord* record = recordOf(mCompanion);
-        if (!mMain || !record || currentPlace(mCompanion) != record->placed)
+        // Both windows are just appearing, too soon for a user to have moved
+        // them; a window manager may have nudged them, which must not stop
+        // this.
+        if (!mMain)
             return;
         // Each window's own fit to its frame, whether or not it has run yet.
         refit(mMain);

@@ -50,9 +50,9 @@ WindowPair arrangeBeside(const FramePlace& first, const QSize& firstMinimum, con
 // when `mainMayGiveWay` (no place of its own was given). The frames are not
 // known before the windows are shown, nor is where a window manager puts a
 // window that was given no place: once both are first shown, they are
-// arranged again with their real frames and main's real place, unless the
-// companion has been moved or sized meanwhile; this happens before the later
-// of the two paints itself. The places made here are the places to keep.
+// arranged again with their real frames and main's real place, before the
+// later of the two paints itself. The places made here are the places to
+// keep.
 // `mainResized` is called whenever main's size is changed.
 void placeBeside(QWidget* companion, QWidget* main, bool mainMayGiveWay, const std::function<void()>& mainResized = {});
 
