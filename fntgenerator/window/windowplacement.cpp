@@ -65,16 +65,19 @@ WindowPlaceRecord* recordOf(const QWidget* window)
     return childOfClass<WindowPlaceRecord>(window);
 }
 
-// Brings a window whose frame's corner is wanted at `corner` onto a screen,
-// with its frame as it is known now.
-void fitWindow(QWidget* window, const QPoint& corner)
+// Brings a window whose frame's corner is wanted at `corner`, at the size
+// `wanted`, onto a screen, with its frame as it is known now. The window
+// takes the fitted size only: a window manager acts on every size a shown
+// window is given, and may move one given a size larger than the screen.
+void fitWindow(QWidget* window, const QPoint& corner, const QSize& wanted)
 {
     QVector<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QSize extra = frameExtra(window);
-    const FramePlace fitted = fitOnScreens(corner, window->size() + extra, areas);
-    if (fitted.size != window->size() + extra)
+    const QSize bounded = wanted.boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
+    const FramePlace fitted = fitOnScreens(corner, bounded + extra, areas);
+    if (fitted.size - extra != window->size())
         window->resize(fitted.size - extra);
     // pos() is the frame's corner, shown or not.
     if (fitted.corner != window->pos())
@@ -131,12 +134,10 @@ private:
 void refit(QWidget* window)
 {
     const WindowPlaceRecord* record = recordOf(window);
-    if (record && currentPlace(window) == record->placed) {
-        window->resize(record->given.size);
-        fitWindow(window, record->given.corner + record->shift);
-    } else {
-        fitWindow(window, window->pos());
-    }
+    if (record && currentPlace(window) == record->placed)
+        fitWindow(window, record->given.corner + record->shift, record->given.size);
+    else
+        fitWindow(window, window->pos(), window->size());
 }
 
 // When the window is first shown a frame larger than assumed is known.
@@ -303,11 +304,10 @@ private:
 
 void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, const QPoint& shift)
 {
-    // Bounded by the window's minimum and maximum sizes.
-    window->resize(size);
+    const QSize bounded = size.boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
     delete recordOf(window);
-    new WindowPlaceRecord(window, {position, window->size()}, shift);
-    fitWindow(window, position + shift);
+    new WindowPlaceRecord(window, {position, bounded}, shift);
+    fitWindow(window, position + shift, bounded);
     if (!window->isVisible())
         refitWhenFramed(window);
 }

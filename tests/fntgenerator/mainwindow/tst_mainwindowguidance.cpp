@@ -50,6 +50,26 @@ QString chainIds(const QList<TransformationEntry*>& chain)
     return ids.join(QLatin1Char(' '));
 }
 
+// Every size the watched windows are given while shown.
+class SizesSeen : public QObject
+{
+public:
+    explicit SizesSeen(const QList<QWidget*>& windows)
+    {
+        for (QWidget* window : windows)
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->isVisible())
+            sizes << static_cast<QResizeEvent*>(event)->size();
+        return false;
+    }
+
+    QVector<QSize> sizes;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -413,6 +433,37 @@ private slots:
         QTRY_VERIFY(screen.contains(window->frameGeometry()));
         QTRY_VERIFY(screen.contains(previewWindow()->frameGeometry()));
         QCOMPARE(window->size(), QSize(518, 450));
+    }
+
+    // A stored place far larger than the screen is fitted before a shown
+    // window takes it: a window manager acts on every size a shown window
+    // is given, and one given 32767 px moved the window off the screen.
+    void hugeStoredPlaceIsFittedFirst_data()
+    {
+        QTest::addColumn<bool>("previewStored");
+        QTest::newRow("both stored") << true;
+        QTest::newRow("preview beside") << false;
+    }
+    void hugeStoredPlaceIsFittedFirst()
+    {
+        QFETCH(bool, previewStored);
+        window.reset();
+        forgetPlaces();
+        storePlace(QStringLiteral("mainWindow/"), {2147483647, -2147483647 - 1, 32767, 32767});
+        if (previewStored)
+            storePlace(QStringLiteral("previewWindow/"), {-5, 7, 32767, 32767});
+        window.reset(new MainWindow(nullptr));
+        SizesSeen seen({window.get(), previewWindow()});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
+        QCoreApplication::processEvents();
+        const QSize screen = window->screen()->availableGeometry().size();
+        QVERIFY(!seen.sizes.isEmpty());
+        for (const QSize& size : qAsConst(seen.sizes))
+            QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        forgetPlaces();
     }
 
     // The first start opens the window large enough for the font options
