@@ -65,6 +65,12 @@ WindowPlaceRecord* recordOf(const QWidget* window)
     return childOfClass<WindowPlaceRecord>(window);
 }
 
+// A size as the window can take it, within its minimum and maximum sizes.
+QSize withinLimits(const QWidget* window, const QSize& size)
+{
+    return size.boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
+}
+
 // Brings a window whose frame's corner is wanted at `corner`, at the size
 // `wanted`, onto a screen, with its frame as it is known now. The window
 // takes the fitted size only: a window manager acts on every size a shown
@@ -75,8 +81,7 @@ void fitWindow(QWidget* window, const QPoint& corner, const QSize& wanted)
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QSize extra = frameExtra(window);
-    const QSize bounded = wanted.boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
-    const FramePlace fitted = fitOnScreens(corner, bounded + extra, areas);
+    const FramePlace fitted = fitOnScreens(corner, withinLimits(window, wanted) + extra, areas);
     if (fitted.size - extra != window->size())
         window->resize(fitted.size - extra);
     // pos() is the frame's corner, shown or not.
@@ -193,15 +198,6 @@ std::optional<WindowPair> below(const FramePlace& first, const QSize& firstMinim
                       transposed(across->secondCorner)};
 }
 
-qint64 coveredArea(const QRect& a, const QRect& b)
-{
-    const qint64 width
-        = std::min(qint64(a.left()) + a.width(), qint64(b.left()) + b.width()) - std::max(a.left(), b.left());
-    const qint64 height
-        = std::min(qint64(a.top()) + a.height(), qint64(b.top()) + b.height()) - std::max(a.top(), b.top());
-    return width > 0 && height > 0 ? width * height : 0;
-}
-
 // Where no side has room: the first as narrow as it may be, at the area's
 // left edge, and the second in the area's corner that covers least of it.
 WindowPair overlapping(const FramePlace& first, const QSize& firstMinimum, const QSize& second, const QRect& area,
@@ -218,7 +214,8 @@ WindowPair overlapping(const FramePlace& first, const QSize& firstMinimum, const
     qint64 leastCovered = -1;
     for (const QPoint& corner : {area.bottomRight(), area.topRight(), area.bottomLeft(), area.topLeft()}) {
         const QRect secondFrame = fitIntoArea(corner, second, area);
-        const qint64 covered = coveredArea(firstFrame, secondFrame);
+        const QRect both = firstFrame.intersected(secondFrame);
+        const qint64 covered = both.isEmpty() ? 0 : qint64(both.width()) * both.height();
         if (leastCovered < 0 || covered < leastCovered) {
             best = secondFrame.topLeft();
             leastCovered = covered;
@@ -304,7 +301,7 @@ private:
 
 void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, const QPoint& shift)
 {
-    const QSize bounded = size.boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
+    const QSize bounded = withinLimits(window, size);
     delete recordOf(window);
     new WindowPlaceRecord(window, {position, bounded}, shift);
     fitWindow(window, position + shift, bounded);
