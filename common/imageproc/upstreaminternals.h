@@ -57,6 +57,14 @@ constexpr double QtTransformedPathTerm = 1e-9;
 constexpr char QtIniUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr char QtIniGeneralSection[] = "general";
 
+// Qt's QLockFile (tryLock_sys and getLockInfo of qlockfile_unix.cpp and
+// qlockfile.cpp): a lock that is there already is opened through any link
+// and read whole, to learn its owner's process number, program and machine
+// (the five lines that lockFileContents writes); a lock whose owner is gone
+// is removed. The instance lock checks the kind and size of a lock it finds
+// first (fntgenerator/window/programinstance.cpp, the size in
+// misc/inputlimits.h).
+
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is

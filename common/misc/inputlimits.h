@@ -35,6 +35,11 @@ constexpr qint64 kMaxPaletteFileBytes = qint64(1) << 20;
 // Curves (".acv") and levels (".alv") presets: a few hundred bytes.
 constexpr qint64 kMaxAdjustmentFileBytes = qint64(64) << 10;
 
+// Another program's instance lock (QLockFile): its process number, its
+// program's and its machine's names and two identifiers, a line each, well
+// under 1 KB; Qt reads the whole file to learn the owner.
+constexpr qint64 kMaxLockFileBytes = qint64(4) << 10;
+
 } // namespace misc
 } // namespace common
 } // namespace korvadesk

@@ -1,4 +1,5 @@
 #include "window/programinstance.h"
+#include "misc/inputlimits.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -31,14 +32,18 @@ QString lockName(const QString& settingsFile, int number)
         .arg(number);
 }
 
-// QLockFile reads a lock it finds to tell whether its program is gone: a
-// FIFO of that name (the temporary folder, the fallback, is everyone's)
-// would hold the start for good. Anything there but a plain file is taken
-// for a lock held by another.
+// QLockFile reads a lock it finds whole to tell whether its program is
+// gone: a FIFO of that name (the temporary folder, the fallback, is
+// everyone's) would hold the start for good, and a file of gigabytes hold
+// it for minutes and take as much memory. Anything there but a plain file
+// of a lock's size is taken for a lock held by another, neither read nor
+// removed.
 bool mayHoldLock(const QString& path)
 {
     struct stat info;
-    return lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode);
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode) && info.st_size <= korvadesk::common::misc::kMaxLockFileBytes;
 }
 
 } // namespace

@@ -309,6 +309,8 @@ class ProgramInputsTest : public QObject
             // Taken for a lock held: the program counts itself the second.
             const ProgramInstance instance(lockedSettings());
             QCOMPARE(instance.number(), 1);
+            // Not the program's own: it stays.
+            QVERIFY(QFileInfo(path).exists());
             break;
         }
         default:
@@ -374,7 +376,8 @@ private slots:
              "chosen.png",
              {Place::Fifo, Place::Folder, Place::DeviceLink, Place::Oversized},
              qint64(16) << 30},
-            {Input::InstanceLock, "instance lock", "", {Place::Fifo, Place::Folder}, 0},
+            // 3 GB of it once held the start for 184 s and 3 GB.
+            {Input::InstanceLock, "instance lock", "", {Place::Fifo, Place::Folder, Place::Oversized}, qint64(3) << 30},
         };
         const char* const placeNames[] = {"FIFO", "folder", "link to /dev/zero", "sparse file"};
         for (const auto& input : inputs) {
