@@ -51,9 +51,18 @@ constexpr double QtTransformedPathTerm = 1e-9;
 // escapes, \x and octal codes of any length kept to 16 bits; unquoted
 // commas make a list, the spaces around each item dropped; a UTF-8
 // byte-order mark makes the values UTF-8, else they are Latin-1; "@@"
-// starts a text with one "@", a single "@" names a serialised type. The
-// settings writer (misc/configurationmanager.cpp) counts on Qt ending every
-// line it writes, the last one too.
+// starts a text with one "@", a single "@" names a serialised type. Qt's
+// INI writer (writeIniFile, iniEscapedKey, iniEscapedString and
+// iniEscapedStringList, repeated in misc/settingstext.cpp so that it can
+// keep to the reader's limits) writes the keys without a group under
+// "[General]" and the group "General", in any case, under "[%General]";
+// sections in order with a blank line between them, one key a line; keys
+// escaped as above with %XX in capitals; values quoted when they hold ";",
+// "," or "=" or begin or end with a space, C escapes, \x codes in small
+// letters for control characters, for every character from 0x7F on and
+// for hexadecimal digits right after such a code; list items joined by
+// ", ". A text holding NUL Qt writes as "@String(...)", which the reader
+// leaves out; the writer here escapes the NUL instead.
 constexpr char QtIniUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr char QtIniGeneralSection[] = "general";
 

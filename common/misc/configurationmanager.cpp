@@ -1,19 +1,16 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
 #include "misc/regularfile.h"
-#include "misc/scratchfolder.h"
 #include "misc/settingstext.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -23,68 +20,6 @@ namespace korvadesk {
 namespace common {
 
 namespace {
-
-// Why a file beside `probePath` could not be written, which QSettings does
-// not say: the system's answer to one more write there.
-int writeFailureReason(const QString& probePath)
-{
-    QFile probe(probePath);
-    if (!probe.open(QIODevice::WriteOnly))
-        return errno != 0 ? errno : EIO;
-    const QByteArray block(64 * 1024, '\n');
-    errno = 0;
-    const bool written = probe.write(block) == block.size() && probe.flush();
-    return !written && errno != 0 ? errno : EIO;
-}
-
-// The INI text of `values`. QSettings writes its files through a buffer
-// whose failing flush it does not report, so the text is made in a scratch
-// file and read back in full before anyone relies on it. False on failure,
-// with the system's error number in `error`.
-bool iniBytes(const QMap<QString, QVariant>& values, QByteArray* bytes, int* error)
-{
-    misc::ScratchFolder scratch;
-    if (!scratch.isValid()) {
-        *error = errno != 0 ? errno : EIO;
-        return false;
-    }
-    *error = 0;
-    const auto failed = [&] {
-        *error = writeFailureReason(scratch.filePath(QStringLiteral("reason")));
-        return false;
-    };
-    const QString path = scratch.filePath(QStringLiteral("settings.ini"));
-    {
-        QSettings out(path, QSettings::IniFormat);
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            out.setValue(it.key(), it.value());
-        out.sync();
-        if (out.status() != QSettings::NoError)
-            return failed();
-    }
-    // Read back under another name: QSettings keeps what it wrote in a cache
-    // by file name and would not see a file that the disk cut short. A cut
-    // loses keys or ends inside a line (QSettings ends every line, the last
-    // one too). The keys are enough: every value is a text, a number or a
-    // truth value, which Qt writes whole or not at all.
-    const QString written = scratch.filePath(QStringLiteral("written.ini"));
-    if (!QFile::rename(path, written))
-        return failed();
-    QSettings check(written, QSettings::IniFormat);
-    if (check.status() != QSettings::NoError || check.allKeys().size() != values.size())
-        return failed();
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (!check.contains(it.key()))
-            return failed();
-    }
-    QFile file(written);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed();
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || (!values.isEmpty() && !bytes->endsWith('\n')))
-        return failed();
-    return true;
-}
 
 // Where the settings live: the writable data folder, as the program's other
 // files, named after the application.
@@ -287,6 +222,7 @@ QVariant ConfigurationManager::value(const QString& key, const QVariant& default
     QMutexLocker lock(&mMutex);
     const auto found = mValues.constFind(key);
     const QVariant value = found == mValues.constEnd() ? QVariant() : shapedLike(*found, defaultValue);
+    mOwnKeys.insert(key);
     if (stored)
         *stored = value.isValid();
     return value.isValid() ? value : defaultValue;
@@ -298,6 +234,7 @@ bool ConfigurationManager::setValue(const QString& key, const QVariant& value)
     if (value.isValid() && !isStorableValue(value))
         return false;
     QMutexLocker lock(&mMutex);
+    mOwnKeys.insert(key);
     if (value.isValid())
         mValues.insert(key, value);
     else
@@ -314,21 +251,24 @@ bool ConfigurationManager::sync(int* error)
     // The user was told at the start that nothing is saved in this run.
     if (!mPending || !mWritable)
         return true;
-    QByteArray bytes;
-    int failure = 0;
     errno = 0;
-    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath()))
-        failure = errno != 0 ? errno : EIO;
-    else
-        iniBytes(mValues, &bytes, &failure);
-    if (failure != 0) {
+    if (!QDir().mkpath(QFileInfo(mFileName).absolutePath())) {
         if (error)
-            *error = failure;
+            *error = errno != 0 ? errno : EIO;
         return false;
     }
+    int leftOut = 0;
+    const QByteArray bytes = misc::writeSettingsText(mValues, mOwnKeys, &leftOut);
     if (!misc::saveFileAtomically(mFileName, bytes, error))
         return false;
     mPending = false;
+    mWriteProblem = leftOut == 0 ? QString()
+                                 : QCoreApplication::translate("ConfigurationManager",
+                                                               "The settings file %1 was saved without %n of its "
+                                                               "keys: with them it would have been larger than the "
+                                                               "program reads at its next start.",
+                                                               nullptr, leftOut)
+                                       .arg(QDir::toNativeSeparators(mFileName));
     return true;
 }
 

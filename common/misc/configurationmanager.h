@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -20,7 +21,9 @@ namespace common {
 //
 // The file is read as text alone, within the reader's limits
 // (misc::readSettingsText): a value of any other shape is left out and its
-// default used. A file that cannot be read whole is never written over: a
+// default used. It is written within the same limits
+// (misc::writeSettingsText), so that a file read whole once stays so: keys
+// of this run first, keys that would pass a limit left out. A file that cannot be read whole is never written over: a
 // regular one is kept beside under "<name>.unread" and the next write makes
 // a new file; anything else (a FIFO, a folder, a device) is left as it is
 // and nothing is written in this run.
@@ -51,6 +54,9 @@ public:
     // What went wrong reading the file at the start, in a sentence for the
     // user; empty when it was read whole or was not there.
     QString readProblem() const { return mReadProblem; }
+    // What the last write left out of the file, in a sentence for the user;
+    // empty when it wrote every key.
+    QString writeProblem() const { return mWriteProblem; }
 
     ConfigurationManager(const ConfigurationManager&) = delete;
     ConfigurationManager& operator=(const ConfigurationManager&) = delete;
@@ -68,6 +74,10 @@ private:
     // False once the file could be neither read whole nor moved aside.
     bool mWritable = true;
     QString mReadProblem;
+    QString mWriteProblem;
+    // The keys asked for or set in this run, which go into the file before
+    // those of other versions or programs.
+    QSet<QString> mOwnKeys;
 };
 
 } // namespace common

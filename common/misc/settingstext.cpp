@@ -2,6 +2,7 @@
 #include "imageproc/upstreaminternals.h"
 
 #include <QStringList>
+#include <QVector>
 
 namespace korvadesk {
 namespace common {
@@ -343,6 +344,225 @@ bool readSettingsText(const QByteArray& text, QMap<QString, QVariant>* result)
             values.insert(key, value);
     }
     return whole;
+}
+
+namespace {
+
+// Qt's escaping of a key or a section's name: letters, digits and "_-."
+// as they are, "/" as "\", any other character as %XX or %UXXXX.
+void appendEscapedKey(const QString& key, int from, QByteArray& result)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    for (int i = from; i < key.size(); ++i) {
+        uint ch = key.at(i).unicode();
+        if (ch == '/') {
+            result += '\\';
+        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'
+                   || ch == '-' || ch == '.') {
+            result += char(ch);
+        } else if (ch <= 0xFF) {
+            result += '%';
+            result += hexDigits[ch / 16];
+            result += hexDigits[ch % 16];
+        } else {
+            result += "%U";
+            char code[4];
+            for (int k = 3; k >= 0; --k, ch >>= 4)
+                code[k] = hexDigits[ch % 16];
+            result.append(code, 4);
+        }
+    }
+}
+
+// Qt's escaping of a text without a codec: C escapes, \x codes for control
+// characters and everything from 0x7F on (and for hexadecimal digits right
+// after such a code), quotes around a text with ";", "," or "=" or with a
+// space at either end. A leading "@" is doubled.
+void appendEscapedText(const QString& text, QByteArray& result)
+{
+    const int start = result.size();
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    if (text.startsWith(QLatin1Char('@')))
+        result += '@';
+    for (const QChar c : text) {
+        const uint ch = c.unicode();
+        if (ch == ';' || ch == ',' || ch == '=')
+            needsQuotes = true;
+        if (escapeNextIfDigit && ch < 0x80 && isHexDigit(char(ch))) {
+            result += "\\x" + QByteArray::number(ch, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        if (ch == 0) {
+            result += "\\0";
+            escapeNextIfDigit = true;
+            continue;
+        }
+        const char* simple = nullptr;
+        switch (ch) {
+        case '\a':
+            simple = "\\a";
+            break;
+        case '\b':
+            simple = "\\b";
+            break;
+        case '\f':
+            simple = "\\f";
+            break;
+        case '\n':
+            simple = "\\n";
+            break;
+        case '\r':
+            simple = "\\r";
+            break;
+        case '\t':
+            simple = "\\t";
+            break;
+        case '\v':
+            simple = "\\v";
+            break;
+        case '"':
+            simple = "\\\"";
+            break;
+        case '\\':
+            simple = "\\\\";
+            break;
+        default:
+            break;
+        }
+        if (simple) {
+            result += simple;
+        } else if (ch <= 0x1F || ch >= 0x7F) {
+            result += "\\x" + QByteArray::number(ch, 16);
+            escapeNextIfDigit = true;
+        } else {
+            result += char(ch);
+        }
+    }
+    if (needsQuotes || (start < result.size() && (result.at(start) == ' ' || result.endsWith(' ')))) {
+        result.insert(start, '"');
+        result += '"';
+    }
+}
+
+// A list as Qt writes one: the items joined by ", ", none as "@Invalid()".
+void appendEscapedValue(const QVariant& value, QByteArray& result)
+{
+    if (value.userType() != QMetaType::QStringList) {
+        appendEscapedText(value.toString(), result);
+        return;
+    }
+    const QStringList items = value.toStringList();
+    if (items.isEmpty())
+        result += "@Invalid()";
+    for (int i = 0; i < items.size(); ++i) {
+        if (i != 0)
+            result += ", ";
+        appendEscapedText(items.at(i), result);
+    }
+}
+
+struct Entry;
+
+struct Section
+{
+    QByteArray header; // "[name]\n"
+    bool taken = false;
+    QVector<const Entry*> written;
+};
+
+struct Entry
+{
+    QMap<QString, QVariant>::const_iterator value;
+    Section* section;
+    QByteArray line; // "key=value\n"
+    qint64 keyBytes; // what the key adds to the reader's count
+    bool taken = false;
+};
+
+} // namespace
+
+QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<QString>& first, int* leftOut)
+{
+    // Qt puts the keys without a level in "[General]", and a first level
+    // named so in any case in "[%General]".
+    QMap<QString, Section> sections;
+    QVector<Entry> entries;
+    entries.reserve(values.size());
+    *leftOut = 0;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        const QString name = slash < 0 ? QString() : it.key().left(slash);
+        auto section = sections.find(name);
+        if (section == sections.end()) {
+            QByteArray escaped;
+            appendEscapedKey(name, 0, escaped);
+            if (escaped.isEmpty())
+                escaped = "General";
+            else if (escaped.compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
+                escaped = "%General";
+            section = sections.insert(name, Section());
+            section->header = '[' + escaped + "]\n";
+        }
+        Entry entry{it, &*section, QByteArray(), 0};
+        appendEscapedKey(it.key(), slash + 1, entry.line);
+        const int keySize = entry.line.size();
+        entry.line += '=';
+        appendEscapedValue(it.value(), entry.line);
+        const int valueSize = entry.line.size() - keySize - 1;
+        entry.line += '\n';
+        entry.keyBytes = (slash < 0 ? 0 : slash + 1) + keySize;
+        if (section->header.size() - 3 > SettingsNameMaxBytes || keySize > SettingsNameMaxBytes
+            || valueSize > SettingsValueMaxBytes) {
+            ++*leftOut;
+            continue;
+        }
+        entries.append(std::move(entry));
+    }
+
+    qint64 fileBytes = 0;
+    qint64 keyBytes = 0;
+    const auto take = [&](Entry& entry) {
+        Section& section = *entry.section;
+        // Every section but the first one written follows a blank line.
+        const qint64 more = entry.line.size() + (section.taken ? 0 : section.header.size() + (fileBytes > 0 ? 1 : 0));
+        if (fileBytes + more > SettingsFileMaxBytes || keyBytes + entry.keyBytes > SettingsKeysMaxBytes) {
+            ++*leftOut;
+            return;
+        }
+        fileBytes += more;
+        keyBytes += entry.keyBytes;
+        section.taken = true;
+        entry.taken = true;
+    };
+    for (Entry& entry : entries) {
+        if (first.contains(entry.value.key()))
+            take(entry);
+    }
+    for (Entry& entry : entries) {
+        if (!first.contains(entry.value.key()))
+            take(entry);
+    }
+
+    // Within a section the keys keep the order of `values`: they all begin
+    // with its name and a "/".
+    for (const Entry& entry : qAsConst(entries)) {
+        if (entry.taken)
+            entry.section->written.append(&entry);
+    }
+    QByteArray text;
+    text.reserve(int(fileBytes));
+    for (const Section& section : qAsConst(sections)) {
+        if (section.written.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += '\n';
+        text += section.header;
+        for (const Entry* entry : section.written)
+            text += entry->line;
+    }
+    return text;
 }
 
 } // namespace misc

@@ -788,20 +788,22 @@ private slots:
         QVERIFY(temporary.entryList({QStringLiteral("korvadesk-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 
-    // The settings file is made through QSettings in a scratch folder: a
-    // process killed in the middle of it leaves the folder, which the next
-    // write takes away.
+    // The settings text is made in memory and written beside the file: a
+    // process killed in the middle of it leaves a temporary there, which
+    // the next write takes away, and nothing anywhere else.
     void killedSettingsWriteIsClearedByTheNextOne()
     {
         ConfigurationManager* settings = ConfigurationManager::instance();
+        const QDir folder = QFileInfo(settings->fileName()).absoluteDir();
+        const QStringList temporaries{QStringLiteral(".*.korvadesk-*.tmp")};
         QVERIFY(korvatest::killedWhileWriting(100, [&] {
             settings->setValue(QStringLiteral("group/long"), QString(4000, QLatin1Char('k')));
             settings->sync();
         }));
-        const QStringList left = QDir(QDir::tempPath()).entryList({QStringLiteral("korvadesk-*")}, QDir::Dirs);
-        QCOMPARE(left.size(), 1);
+        QCOMPARE(folder.entryList(temporaries, QDir::Files | QDir::Hidden).size(), 1);
         settings->setValue(QStringLiteral("group/after"), 1);
         QVERIFY(settings->sync());
+        QVERIFY(folder.entryList(temporaries, QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("korvadesk-*")}, QDir::Dirs).isEmpty());
     }
 };

@@ -19,10 +19,11 @@ namespace {
 
 const char applicationName[] = "KorvaDesk.SettingsProbe";
 
-// Child mode: "--set key value" stores a value, "--set-color key" stores a
-// colour, "--get key" prints it, "--get-limited key" too with its address
-// space allowed to grow by 32 MB only. Each child is a fresh process with
-// the program's application name.
+// Child mode: "--set key value" stores a value and prints what the write
+// left out, "--set-color key" stores a colour, "--get key" prints it,
+// "--get-limited key" too with its address space allowed to grow by 32 MB
+// only, "--read-problem key" prints what the start could not read. Each
+// child is a fresh process with the program's application name.
 int runChild(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -33,6 +34,13 @@ int runChild(int argc, char** argv)
         return 3;
     if (std::strcmp(argv[1], "--set") == 0) {
         ConfigurationManager::instance()->setValue(key, QString::fromLocal8Bit(argv[3]));
+        if (!ConfigurationManager::instance()->sync())
+            return 4;
+        std::fputs(qPrintable(ConfigurationManager::instance()->writeProblem()), stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--read-problem") == 0) {
+        std::fputs(qPrintable(ConfigurationManager::instance()->readProblem()), stdout);
         return 0;
     }
     if (std::strcmp(argv[1], "--set-color") == 0) {
@@ -137,6 +145,25 @@ private slots:
         QVERIFY(QFile::remove(settingsPath() + QStringLiteral(".unread.2")));
     }
 
+    // A file read whole is written so that the next start reads it whole
+    // again, with the value set: the two values that Qt's form would make
+    // longer than the reader takes are left out, and the user is told.
+    void fileReadWholeStaysSo()
+    {
+        const QByteArray commas(65000, ',');
+        QVERIFY(korvatest::writeFile(settingsPath(),
+                                     "[group]\nkey=old\n[other]\na=" + commas + "\nb=" + commas + "\nc=kept\n"));
+        QCOMPARE(runProbe({"--read-problem", "group/key"}), QString());
+        const QString told = runProbe({"--set", "group/key", "new"});
+        QVERIFY2(told.contains(QStringLiteral(" 2 ")) && told.contains(settingsPath()), qPrintable(told));
+        QCOMPARE(runProbe({"--read-problem", "group/key"}), QString());
+        QCOMPARE(runProbe({"--get", "group/key"}), QStringLiteral("new"));
+        QCOMPARE(runProbe({"--get", "other/c"}), QStringLiteral("kept"));
+        QVERIFY(!QFile::exists(settingsPath() + QStringLiteral(".unread")));
+        // Nothing more is left out once the file holds what fits.
+        QCOMPARE(runProbe({"--set", "group/key", "newer"}), QString());
+    }
+
     // Only what the reader gives back is taken: a colour would be written
     // as a serialised type and dropped at the next start, the key's value
     // with it.
@@ -219,7 +246,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3
         && (std::strcmp(argv[1], "--get") == 0 || std::strcmp(argv[1], "--get-limited") == 0
-            || std::strcmp(argv[1], "--set-color") == 0 || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
+            || std::strcmp(argv[1], "--read-problem") == 0 || std::strcmp(argv[1], "--set-color") == 0
+            || (argc == 4 && std::strcmp(argv[1], "--set") == 0)))
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));

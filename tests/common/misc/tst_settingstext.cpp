@@ -10,8 +10,11 @@
 #include <QtTest>
 
 using korvadesk::common::misc::readSettingsText;
+using korvadesk::common::misc::SettingsFileMaxBytes;
+using korvadesk::common::misc::SettingsKeysMaxBytes;
 using korvadesk::common::misc::SettingsNameMaxBytes;
 using korvadesk::common::misc::SettingsValueMaxBytes;
+using korvadesk::common::misc::writeSettingsText;
 
 namespace {
 
@@ -110,6 +113,34 @@ private slots:
         QCOMPARE(expected.size(), 23);
         QCOMPARE(describe(readWhole(text)), describe(expected));
         QCOMPARE(readWhole(text), expected);
+        // What is read goes out again as Qt wrote it, byte for byte.
+        int leftOut = -1;
+        QCOMPARE(writeSettingsText(expected, {}, &leftOut), text);
+        QCOMPARE(leftOut, 0);
+    }
+
+    // Lists, and the texts Qt itself would write another way: a NUL goes
+    // out escaped (Qt makes it a serialised type, which is left out).
+    void writesWhatItReads()
+    {
+        const Values values
+            = {{QStringLiteral("l/list"),
+                QStringList{QString(), QStringLiteral(" a"), QStringLiteral("@b"), QStringLiteral("c,d")}},
+               {QStringLiteral("l/nul"), QStringLiteral("a") + QChar(0) + QStringLiteral("1") + QChar(0)},
+               {QStringLiteral("n/real"), 0.1},
+               {QStringLiteral("n/yes"), true},
+               {QStringLiteral("n/big"), qulonglong(1) << 63}};
+        int leftOut = -1;
+        const QByteArray text = writeSettingsText(values, {}, &leftOut);
+        QCOMPARE(leftOut, 0);
+        QCOMPARE(text,
+                 QByteArray("[l]\nlist=, \" a\", @@b, \"c,d\"\nnul=a\\0\\x31\\0\n\n"
+                            "[n]\nbig=9223372036854775808\nreal=0.1\nyes=true\n"));
+        Values read;
+        QVERIFY(readSettingsText(text, &read));
+        QCOMPARE(read.value(QStringLiteral("l/list")), values.value(QStringLiteral("l/list")));
+        QCOMPARE(read.value(QStringLiteral("l/nul")), values.value(QStringLiteral("l/nul")));
+        QCOMPARE(read.value(QStringLiteral("n/real")).toString(), QStringLiteral("0.1"));
     }
 
     // Text written by hand, read as Qt reads it.
@@ -228,6 +259,144 @@ private slots:
         } else {
             QCOMPARE(describe(values), read);
         }
+    }
+
+    // Files that are read whole but would not be as Qt writes them back:
+    // what is written is read whole again, the program's own keys in it
+    // whatever their place in the order, and every key is either written
+    // or counted as left out.
+    void writtenTextIsReadWholeAgain_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("leftOut");
+        // Qt adds a blank line between sections.
+        QByteArray sections;
+        for (int i = 0; sections.size() < SettingsFileMaxBytes - 16; ++i)
+            sections += "[s" + QByteArray::number(i) + "]\nk=v\n";
+        QTest::newRow("one-key sections") << sections << -1;
+        // A list of 65,001 empty items goes out as 130,001 bytes.
+        const QByteArray commas(65000, ',');
+        QTest::newRow("values of commas") << "[a]\nk1=" + commas + "\nk2=" + commas + "\nk3=\n" << 2;
+        // Latin-1 bytes without the byte-order mark go out as \xe9 ...
+        QTest::newRow("value beyond Latin-1") << "[a]\nk=" + QByteArray(20000, '\xe9') + "\nl=1\n" << 1;
+        // ... in names as %E4.
+        const QByteArray longName(SettingsNameMaxBytes / 2, '\xe4');
+        QTest::newRow("key name") << "[a]\n" + longName + "=1\nl=1\n" << 1;
+        QTest::newRow("section name") << "[" + longName + "]\nk=1\n[b]\nl=1\n" << 1;
+        // 1,000 keys of 30 bytes under a name of 1,000 count 1,031,000
+        // bytes read and 1,083,000 written: 968 fit.
+        QByteArray keys = "[" + QByteArray(1000, 's') + "]\n";
+        for (int i = 0; i < 1000; ++i)
+            keys += QByteArray(26, '\xe4') + QByteArray::number(1000 + i) + "=\n";
+        QTest::newRow("key count") << keys << 1000 - 968;
+    }
+
+    void writtenTextIsReadWholeAgain()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, leftOut);
+        QVERIFY(text.size() <= SettingsFileMaxBytes);
+        Values values;
+        QVERIFY(readSettingsText(text, &values));
+        // The program's own keys, one before every other and one after.
+        const Values own = {{QStringLiteral("0/x"), -12}, {QStringLiteral("~window/text"), QStringLiteral("own")}};
+        for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+            values.insert(it.key(), it.value());
+        const QSet<QString> ownKeys(own.keyBegin(), own.keyEnd());
+
+        const qint64 start = korvatest::threadCpuMilliseconds();
+        int left = -1;
+        const QByteArray written = writeSettingsText(values, ownKeys, &left);
+        const qint64 spent = korvatest::threadCpuMilliseconds() - start;
+        QVERIFY2(spent < 2000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
+
+        QVERIFY(written.size() <= SettingsFileMaxBytes);
+        Values again;
+        QVERIFY(readSettingsText(written, &again));
+        QCOMPARE(again.value(QStringLiteral("0/x")), QVariant(QStringLiteral("-12")));
+        QCOMPARE(again.value(QStringLiteral("~window/text")), QVariant(QStringLiteral("own")));
+        if (leftOut >= 0)
+            QCOMPARE(left, leftOut);
+        else
+            QVERIFY(left > 0);
+        QCOMPARE(again.size() + left, values.size());
+        for (auto it = again.constBegin(); it != again.constEnd(); ++it)
+            QVERIFY2(values.value(it.key()).toString() == it.value().toString(), qPrintable(it.key()));
+    }
+
+    // At each limit the key is written, one byte beyond it it is left out,
+    // the program's own as any other.
+    void writesUpToEachLimit_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("written");
+        const QString name(SettingsNameMaxBytes, QLatin1Char('n'));
+        const QString value(SettingsValueMaxBytes, QLatin1Char('v'));
+        QTest::newRow("section at the limit") << name + QStringLiteral("/k") << QString() << true;
+        QTest::newRow("section past it") << name + QStringLiteral("n/k") << QString() << false;
+        QTest::newRow("key at the limit") << QStringLiteral("a/") + name << QString() << true;
+        QTest::newRow("key past it") << QStringLiteral("a/") + name.left(SettingsNameMaxBytes - 2)
+                + QStringLiteral("\u00e4")
+                                     << QString() << false;
+        QTest::newRow("value at the limit") << QStringLiteral("a/k") << value << true;
+        QTest::newRow("value past it") << QStringLiteral("a/k")
+                                       << value.left(SettingsValueMaxBytes - 1) + QLatin1Char(',') << false;
+    }
+
+    void writesUpToEachLimit()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, written);
+        const Values values = {{key, value}, {QStringLiteral("b/k"), 1}};
+        int leftOut = -1;
+        Values read;
+        QVERIFY(readSettingsText(writeSettingsText(values, {key}, &leftOut), &read));
+        QCOMPARE(read.contains(key), written);
+        QCOMPARE(leftOut, written ? 0 : 1);
+        QCOMPARE(read.value(QStringLiteral("b/k")), QVariant(QStringLiteral("1")));
+    }
+
+    // The file's and the keys' limits: a file of keys up to them is written
+    // whole, one byte more leaves the last key out.
+    void writesUpToTheTotalLimits_data()
+    {
+        QTest::addColumn<Values>("values");
+        QTest::addColumn<int>("leftOut");
+        // "[General]\n" and "kNNNNNNN=\n" lines, 10 bytes each, and one
+        // "z=...\n" to fill the megabyte.
+        Values lines;
+        for (int i = 0; i < (SettingsFileMaxBytes - 10) / 10; ++i)
+            lines.insert(QStringLiteral("k%1").arg(1000000 + i), QString());
+        const int spare = int((SettingsFileMaxBytes - 10) % 10);
+        QVERIFY(spare >= 3);
+        lines.insert(QStringLiteral("z"), QString(spare - 3, QLatin1Char('v')));
+        Values linesPast = lines;
+        linesPast.insert(QStringLiteral("zz"), QString());
+        QTest::newRow("file at the limit") << lines << 0;
+        QTest::newRow("file past it") << linesPast << 1;
+        // 1,024 keys of 1,024 bytes with their section.
+        Values keys;
+        const QString section(SettingsNameMaxBytes - 6, QLatin1Char('s'));
+        for (int i = 0; i < 1024; ++i)
+            keys.insert(section + QStringLiteral("/k%1").arg(1000 + i), QString());
+        QTest::newRow("keys at the limit") << keys << 0;
+        keys.insert(section + QStringLiteral("/k9999"), QString());
+        QTest::newRow("keys past it") << keys << 1;
+    }
+
+    void writesUpToTheTotalLimits()
+    {
+        QFETCH(Values, values);
+        QFETCH(int, leftOut);
+        int left = -1;
+        const QByteArray text = writeSettingsText(values, {}, &left);
+        QCOMPARE(left, leftOut);
+        QVERIFY(text.size() <= SettingsFileMaxBytes);
+        Values read;
+        QVERIFY(readSettingsText(text, &read));
+        QCOMPARE(read.size(), values.size() - leftOut);
     }
 
     // The largest text the program reads, shaped to cost the most: one
