@@ -281,19 +281,26 @@ void MainWindow::closeEvent(QCloseEvent* event)
         unsaved << tr("the font settings and transformations for the next start (%1)")
                        .arg(fileFailureDetails(previousRunTemplatePath(), error));
     }
+    QString leftOut;
     if (!windowSettings().write(&error))
         unsaved << tr("the window settings (%1)").arg(fileFailureDetails(MainWindowSettings::fileName(), error));
+    else
+        leftOut = MainWindowSettings::writeProblem();
     try {
         for (const PresetManager::UnsavedFile& presets : PresetManager::instance()->finalize())
             unsaved << tr("the presets (%1)").arg(fileFailureDetails(presets.path, presets.error));
     } catch (const std::bad_alloc&) {
         unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
     }
+    QStringList report;
     if (!unsaved.isEmpty()) {
-        showFileFailure(this,
-                        tr("Not everything could be saved to disk; the files from before are kept:")
-                            + QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
+        report << tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
+                + unsaved.join(QLatin1Char('\n'));
     }
+    if (!leftOut.isEmpty())
+        report << leftOut;
+    if (!report.isEmpty())
+        showFileFailure(this, report.join(QStringLiteral("\n\n")));
     // The preview of a heavy chain may be in the middle of a long step: it
     // starts giving up now, while the window goes.
     previewGenerator.requestStop();

@@ -122,3 +122,8 @@ QString MainWindowSettings::fileName()
 {
     return ConfigurationManager::instance()->fileName();
 }
+
+QString MainWindowSettings::writeProblem()
+{
+    return ConfigurationManager::instance()->writeProblem();
+}

@@ -40,6 +40,9 @@ struct MainWindowSettings
     bool write(int* error = nullptr) const;
     // The file they are kept in.
     static QString fileName();
+    // What the last write left out of that file, for the user; empty when
+    // it wrote every key.
+    static QString writeProblem();
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "files/fntwriter.h"
 #include "mainwindowtesting.h"
+#include "misc/settingstext.h"
 #include "platform/filesizelimit.h"
 #include "testsupport.h"
 
@@ -46,6 +47,17 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Two lists of 65,001 empty items, which Qt writes as 130,001 bytes each,
+// in the settings file of the program.
+bool writeSettingsWithLongLists()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QByteArray commas(65000, ',');
+    return QDir().mkpath(folder)
+        && writeAll(folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".ini"),
+                    "[other]\na=" + commas + "\nb=" + commas + "\nc=kept\n");
 }
 
 QByteArray parameterBlock(qint32 size, qint32 version, qint32 level, quint32 tint)
@@ -167,6 +179,9 @@ private slots:
     {
         setUpLikeTheProgram();
         QVERIFY(dir.isValid());
+        // Before the settings are first read.
+        if (qEnvironmentVariableIsSet("KORVA_LEFT_OUT_PHASE"))
+            QVERIFY(writeSettingsWithLongLists());
     }
 
     void init()
@@ -633,6 +648,42 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("(%1: File too large)").arg(MainWindow::previousRunTemplatePath())),
                  qPrintable(message));
         QCOMPARE(everything(), before);
+    }
+
+    // A settings file read whole, with keys of another version that Qt's
+    // form would write back longer than the reader takes: closing leaves
+    // them out and says so, and the file it writes is read whole.
+    void closeTellsWhatTheSettingsLeftOut()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_LEFT_OUT_PHASE"))
+            QSKIP("the parent process of the phase");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("closeTellsWhatTheSettingsLeftOutPhase", "KORVA_LEFT_OUT_PHASE", "1",
+                                              &output),
+                 output.constData());
+    }
+
+    void closeTellsWhatTheSettingsLeftOutPhase()
+    {
+        if (!qEnvironmentVariableIsSet("KORVA_LEFT_OUT_PHASE"))
+            QSKIP("runs in the process of closeTellsWhatTheSettingsLeftOut");
+        const QString settingsFile = MainWindowSettings::fileName();
+        QVERIFY(MainWindowSettings::read().readProblem.isEmpty());
+        window->show();
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Kept"));
+        QString message;
+        ModalAnswerer answerer({readMessage(&message)});
+        QVERIFY(window->close());
+        QVERIFY(answerer.done());
+        QCOMPARE(message,
+                 QStringLiteral("The settings file %1 was saved without 2 of its keys: with them it would "
+                                "have been larger than the program reads at its next start.")
+                     .arg(settingsFile));
+        QMap<QString, QVariant> values;
+        QVERIFY(korvadesk::common::misc::readSettingsText(readAll(settingsFile), &values));
+        QCOMPARE(values.value(QStringLiteral("previewWindow/text")), QVariant(QStringLiteral("Kept")));
+        QCOMPARE(values.value(QStringLiteral("other/c")), QVariant(QStringLiteral("kept")));
+        QVERIFY(!values.contains(QStringLiteral("other/a")));
     }
 
     // A chain holds at most 256 entries: the model takes no more, a
