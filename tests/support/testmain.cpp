@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace korvatest {
@@ -25,7 +26,17 @@ const char kXcbFocusError[] = "^QXcbConnection: XCB error: 8 \\(BadMatch\\), seq
                               "id: \\d+, "
                               "major code: 42 \\(SetInputFocus\\), minor code: 0$";
 
+// Printed by the forms' setup when an `on_<object>_<signal>` slot finds no
+// such object or signal: a widget renamed in a ".ui" file, and the slot
+// silently never runs.
+const char kUnconnectedSlot[] = "QMetaObject::connectSlotsByName: No matching signal for ";
+
 bool gFatalWarnings = false;
+// An unconnected slot was reported before the tests ran (a window built in
+// the test object's constructor): the run fails once it has run.
+bool gUnconnectedSlotBeforeRun = false;
+bool gRunning = false;
+QtMessageHandler gStartHandler = nullptr;
 int gExpectedMessageBoxes = 0; // on the GUI thread only
 QtMessageHandler gTestLogHandler = nullptr;
 
@@ -39,6 +50,11 @@ bool isPlatformWarning(const QMessageLogContext& context, const QString& message
     return qstrcmp(context.category, kXcbFocusCategory) == 0 && xcbFocusError.match(message).hasMatch();
 }
 
+bool isUnconnectedSlot(QtMsgType type, const QString& message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String(kUnconnectedSlot));
+}
+
 void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool warning = type == QtWarningMsg || type == QtCriticalMsg;
@@ -46,8 +62,20 @@ void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context, c
         return;
     if (gTestLogHandler)
         gTestLogHandler(type, context, message);
+    if (isUnconnectedSlot(type, message)) {
+        const QByteArray failure = message.toUtf8();
+        QTest::qFail(failure.constData(), __FILE__, __LINE__);
+    }
     if (warning && gFatalWarnings)
         std::abort();
+}
+
+// Until the test log takes over: what the test object's construction prints.
+void noteUnconnectedSlots(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!gRunning && isUnconnectedSlot(type, message))
+        gUnconnectedSlotBeforeRun = true;
+    gStartHandler(type, context, message);
 }
 
 // Fails the test on a modal message box that nothing will answer.
@@ -100,6 +128,7 @@ void holdFatalWarnings()
 {
     gFatalWarnings = !qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS");
     qunsetenv("QT_FATAL_WARNINGS");
+    gStartHandler = qInstallMessageHandler(noteUnconnectedSlots);
 }
 
 int exec(QObject* testObject, int argc, char** argv)
@@ -109,9 +138,14 @@ int exec(QObject* testObject, int argc, char** argv)
     QTest::qInit(testObject, argc, argv);
     // Installed over the test log's own handler, which qInit sets up.
     gTestLogHandler = qInstallMessageHandler(filterPlatformWarnings);
-    const int result = QTest::qRun();
+    gRunning = true;
+    int result = QTest::qRun();
     qInstallMessageHandler(gTestLogHandler);
     QTest::qCleanup();
+    if (gUnconnectedSlotBeforeRun) {
+        std::fputs("FAIL: a slot named on_<object>_<signal> found no such object or signal (above)\n", stderr);
+        result = qMax(result, 1);
+    }
     return result;
 }
 
