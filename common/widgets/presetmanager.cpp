@@ -1,7 +1,10 @@
 #include "widgets/presetmanager.h"
 
+#include "misc/inputlimits.h"
+#include "misc/regularfile.h"
 #include "widgets/presetfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +13,8 @@
 
 #include <cerrno>
 #include <functional>
+
+#include <unistd.h>
 
 namespace korvadesk {
 namespace common {
@@ -91,9 +96,21 @@ QList<PresetManager::UnsavedFile> PresetManager::finalize()
 // Reads the user's file into `target`. Before the model is attached the
 // collection is filled directly; afterwards through the model, so that
 // every view hears of the new rows.
+// Why the user's file at `path` could not be read: what stands there when
+// it is no file of its kind, else its contents.
+static QString unreadableReason(const QString& path)
+{
+    int error = 0;
+    const int descriptor = misc::openRegularFile(QFile::encodeName(path), misc::kMaxCollectionFileBytes, &error);
+    if (descriptor < 0)
+        return misc::regularFileFailureReason(error);
+    ::close(descriptor);
+    return QCoreApplication::translate("PresetManager", "not a collection file this program can read");
+}
+
 template <class Collection, class AppendToModel>
 static bool loadUserFile(const QString& path, Collection& target, bool attached, AppendToModel appendToModel,
-                         bool& unreadable)
+                         bool& unreadable, QStringList& problems)
 {
     if (!QFileInfo::exists(path)) {
         unreadable = false;
@@ -104,6 +121,10 @@ static bool loadUserFile(const QString& path, Collection& target, bool attached,
     unreadable = !ok;
     if (!ok) {
         qWarning("Preset file %s could not be read; it is kept as it is and not written over.", qPrintable(path));
+        problems << QCoreApplication::translate("PresetManager",
+                                                "The preset file %1 could not be read (%2): the program starts "
+                                                "without its presets and keeps the file as it is.")
+                        .arg(QDir::toNativeSeparators(path), unreadableReason(path));
         return false;
     }
     target.setName(loaded.name());
@@ -140,14 +161,15 @@ void PresetManager::loadUserGradients()
     loadUserFile(
         userGradientsPath(), mGradients, mGradientModel.gradientCollection() != nullptr,
         [this](const KorvaGradientCollection& loaded) { mGradientModel.appendGradients(loaded); },
-        mGradientFileUnreadable);
+        mGradientFileUnreadable, mReadProblems);
 }
 
 void PresetManager::loadUserColors()
 {
     loadUserFile(
         userColorsPath(), mColors, mColorModel.colorCollection() != nullptr,
-        [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); }, mColorFileUnreadable);
+        [this](const KorvaColorCollection& loaded) { mColorModel.appendColors(loaded); }, mColorFileUnreadable,
+        mReadProblems);
 }
 
 bool PresetManager::saveUserGradients(int* error)

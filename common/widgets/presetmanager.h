@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korvadesk {
 namespace common {
@@ -44,6 +45,10 @@ public:
     void loadUserColors();
     bool saveUserColors(int* error = nullptr);
 
+    // For each of the user's files that exists but could not be read at the
+    // start: a sentence that says so, and that the file is kept.
+    QStringList readProblems() const { return mReadProblems; }
+
     // Full paths of the user's two collection files.
     static QString userGradientsPath();
     static QString userColorsPath();
@@ -66,6 +71,7 @@ private:
     // Set by every change through the models, cleared once written.
     bool mGradientsChanged = false;
     bool mColorsChanged = false;
+    QStringList mReadProblems;
 };
 
 } // namespace common

@@ -17,6 +17,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
+#include "widgets/presetmanager.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
 
@@ -92,7 +93,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     createSharedWidgets(settings);
     setUpBusyIndicator();
     setUpOutputStatus();
-    showSettingsProblem(settings.readProblem);
+    // The colour buttons have read the user's presets by now.
+    QStringList readProblems = korvadesk::common::PresetManager::instance()->readProblems();
+    if (!settings.readProblem.isEmpty())
+        readProblems.prepend(settings.readProblem);
+    showSettingsProblem(readProblems.join(QLatin1Char('\n')));
     placeOnScreen(this, settings.mainWindowPosition,
                   settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize, windowShift);
     setUpPreviewWindow(settings);

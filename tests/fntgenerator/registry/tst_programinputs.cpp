@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -118,11 +119,15 @@ void reportWhenUp()
         return;
     }
     std::printf("up\n");
-    std::fflush(stdout);
-    if (childButton.isEmpty())
+    if (childButton.isEmpty()) {
+        auto* status = window->findChild<QLabel*>(QStringLiteral("outputStatusText"));
+        std::printf("status=%s\n", status && status->isVisible() ? qPrintable(status->text()) : "");
+        std::fflush(stdout);
         QCoreApplication::exit(0);
-    else
+    } else {
+        std::fflush(stdout);
         pressAndReport(window);
+    }
 }
 
 void scheduleReport()
@@ -409,6 +414,14 @@ private slots:
         case Input::Settings: {
             QByteArray printed;
             start({}, &printed);
+            // In the window, as the settings file's own refusal is.
+            if (input == Input::ColourPresets || input == Input::GradientPresets) {
+                const QString status = QString::fromLocal8Bit(printed).section(QStringLiteral("status="), 1);
+                const QString told = QStringLiteral("The preset file %1 could not be read (%2): the program "
+                                                    "starts without its presets and keeps the file as it is.")
+                                         .arg(QDir::toNativeSeparators(path), reasonFor(place));
+                QVERIFY2(status.contains(told), qPrintable(status));
+            }
             break;
         }
         case Input::TemplateDialog:
