@@ -2,8 +2,9 @@
 #include "engine/processsetup.h"
 #include "misc/addressspace.h"
 #include "platform/filesizelimit.h"
-#include "platform/firstpaint.h"
 #include "platform/openglunderlimit.h"
+#include "platform/paintguardedapplication.h"
+#include "platform/startend.h"
 #include "platform/windowtreeracefilter.h"
 #include "window/mainwindow.h"
 
@@ -41,11 +42,12 @@ constexpr std::size_t StartHeadroomBytes = std::size_t(16) << 20;
 
 std::thread::id startingThread;
 
-// While the window is being made and until it is first painted, a refused
-// allocation on this thread ends the start at once: unwinding through
-// half-made widgets runs destructors that allocate again, and one that
-// throws there aborts the process. Other threads (a first preview pass)
-// keep their own handling of a refusal.
+// While the window is being made and until the start ends (its first
+// paint, the first input or a few seconds), a refused allocation on this
+// thread ends the start at once: unwinding through half-made widgets runs
+// destructors that allocate again, and one that throws there aborts the
+// process. Other threads (a first preview pass) keep their own handling of
+// a refusal, and so does all code once the start has ended.
 void refuseStartAllocation()
 {
     if (std::this_thread::get_id() != startingThread)
@@ -64,11 +66,12 @@ int main(int argc, char** argv)
         cannotStartForMemory();
     startingThread = std::this_thread::get_id();
     const std::new_handler previousHandler = std::set_new_handler(refuseStartAllocation);
-    std::unique_ptr<QApplication> application;
+    std::unique_ptr<PaintGuardedApplication> application;
     std::unique_ptr<QTranslator> translator;
     MainWindow* window = nullptr;
+    bool starting = true;
     try {
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<PaintGuardedApplication>(argc, argv);
         // Both names decide where the settings live.
         QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));
         QCoreApplication::setApplicationName(QStringLiteral("KorvaDesk.FntGenerator"));
@@ -93,12 +96,24 @@ int main(int argc, char** argv)
         QApplication::setPalette(palette);
 
         window = new MainWindow(nullptr);
-        watchFirstPaint(window, cannotStartForMemory, [previousHandler] { std::set_new_handler(previousHandler); });
+        // A window with nothing to paint on before the start has ended has
+        // shown nothing yet: the start ends there. Later the paint is
+        // skipped and the user told.
+        application->setPaintRefusedHandler([&starting, &window] {
+            if (starting)
+                cannotStartForMemory();
+            window->paintRefused();
+        });
+        watchStartEnd(window, [&starting, previousHandler] {
+            starting = false;
+            std::set_new_handler(previousHandler);
+        });
         window->show();
     } catch (const std::bad_alloc&) {
         cannotStartForMemory();
     }
     const int result = application->exec();
+    application->setPaintRefusedHandler(nullptr);
 
     // Everything is saved once the window has closed. A preview step that
     // does not look at its stop flag (a library's single call on a huge

@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstring>
 
@@ -373,6 +374,15 @@ void MainWindow::showSettingsProblem(const QString& problem)
 void MainWindow::informUser(const QString& text, const QString& title)
 {
     QMessageBox::information(this, title, text, QMessageBox::Ok);
+}
+
+void MainWindow::paintRefused()
+{
+    if (paintRefusalTold)
+        return;
+    paintRefusalTold = true;
+    // Never from inside the paint: the box runs an event loop of its own.
+    QTimer::singleShot(0, this, [this] { informUser(notEnoughMemoryMessage()); });
 }
 
 QString MainWindow::notEnoughMemoryMessage()

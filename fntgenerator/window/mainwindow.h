@@ -78,6 +78,10 @@ public:
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
 
+    // A paint of one of the program's windows was skipped for want of
+    // memory: the user is told, once, as soon as the paint is over.
+    void paintRefused();
+
     // Once the window has closed: waits up to `milliseconds` for a preview
     // pass that it told to stop; false when one still runs.
     bool passesEnded(int milliseconds);
@@ -309,6 +313,7 @@ private:
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;
+    bool paintRefusalTold = false;
     // Held while the window lives: a second program started meanwhile opens
     // its windows beside this one's.
     std::unique_ptr<ProgramInstance> programInstance;

@@ -11,6 +11,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -44,6 +47,11 @@ const char ChildArgument[] = "--start";
 bool childMode = false;
 bool waitForPreview = false;
 bool closeWhenUp = false;
+// How a paint after the first is to be refused: "" none, "refuse" (the
+// large allocations from a resize to 1200x900 on), "huge" (a resize to
+// 20000x20000, under the child's address-space limit), "throw" (the chain
+// list's paint throws std::bad_alloc).
+QByteArray laterPaint;
 
 bool previewShown(QWidget* window)
 {
@@ -74,6 +82,8 @@ private:
     QWidget* mWindow;
 };
 
+void refuseALaterPaint(QWidget* window, PaintSeen* painted);
+
 // Inside the child's event loop: once the window is up and painted (and,
 // when asked, its first preview shown), says what it shows and ends the
 // loop.
@@ -103,10 +113,77 @@ void reportWhenUp()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     std::printf("cpu=%lld\npeak=%lld\n", cpuMs, static_cast<long long>(korvatest::peakResidentBytes()));
     std::fflush(stdout);
+    if (!laterPaint.isEmpty()) {
+        refuseALaterPaint(window, painted);
+        return;
+    }
     // Closing runs the window's close handler, which writes the settings.
     if (closeWhenUp)
         window->close();
     QCoreApplication::exit(0);
+}
+
+// Throws, as a paint that memory is refused to does, at the next paint.
+class ThrowingPaint : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            throw std::bad_alloc();
+        return false;
+    }
+};
+
+// A paint of the window after the first has nothing to paint on, or throws:
+// the window says so in a message box, whose text is printed ("told="),
+// and once back at a size that fits, or with a paint that no longer
+// throws, it paints again ("painted again"). Never a signal.
+void refuseALaterPaint(QWidget* window, PaintSeen* painted)
+{
+    auto* list = window->findChild<QWidget*>(QStringLiteral("listFillTransformations"));
+    auto* thrower = new ThrowingPaint(window);
+    if (laterPaint == "throw") {
+        if (auto* page = window->findChild<QAbstractButton*>(QStringLiteral("buttonFillTransformations")))
+            page->click();
+        if (list)
+            list->installEventFilter(thrower);
+    } else if (laterPaint == "refuse") {
+        // Every one until told: the window's image is among them, whatever
+        // the resize makes first.
+        korvatest::refusals.arm(64 * 1024, 1);
+        window->resize(1200, 900);
+    } else {
+        window->resize(20000, 20000);
+    }
+    if (list)
+        list->update();
+    auto* poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        static bool told = false;
+        if (!told) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            told = true;
+            std::printf("told=%s\n", qPrintable(box->text()));
+            std::fflush(stdout);
+            box->accept();
+            korvatest::refusals.armed = false;
+            delete thrower;
+            window->resize(640, 480);
+            painted->seen = false;
+            window->update();
+            return;
+        }
+        if (!painted->seen)
+            return;
+        std::printf("painted again\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    poll->start(10);
 }
 
 void scheduleReport()
@@ -129,6 +206,8 @@ int childMain(int argc, char** argv)
         const QByteArray option = argv[i];
         if (option == "--wait-preview") {
             waitForPreview = true;
+        } else if (option == "--later-paint" && i + 1 < argc) {
+            laterPaint = argv[++i];
         } else if (option == "--close") {
             closeWhenUp = true;
         } else if (option == "--cwd" && i + 1 < argc) {
@@ -480,6 +559,42 @@ private slots:
             QSKIP("the sanitizers bring allocators of their own");
         const QString fault = upOrToldOfMemory({QStringLiteral("--refuse"), QString::number(refused)});
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A paint after the first that memory is refused to (the window's image
+    // at a resize, or a std::bad_alloc out of the chain list's paint): the
+    // paint is skipped and the user told, and once memory allows, the window
+    // paints again; never a signal.
+    void laterPaintRefusedIsToldNotCrashed_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("a std::bad_alloc out of the chain list's paint")
+            << QStringList{QStringLiteral("--later-paint"), QStringLiteral("throw")};
+        if (KORVA_REFUSES_ALLOCATIONS) {
+            QTest::newRow("large allocations refused from a resize to 1200x900 on")
+                << QStringList{QStringLiteral("--later-paint"), QStringLiteral("refuse")};
+        }
+        if (!korvatest::kSanitized) {
+            QTest::newRow("a resize to 20000x20000 with 1 GB more address space")
+                << QStringList{QStringLiteral("--limit"), QStringLiteral("1024"), QStringLiteral("--later-paint"),
+                               QStringLiteral("huge")};
+        }
+    }
+
+    void laterPaintRefusedIsToldNotCrashed()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QByteArray printed;
+        const QString fault
+            = korvatest::runChildMode(QStringList{QLatin1String(ChildArgument), QStringLiteral("--wait-preview")}
+                                          + options,
+                                      &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QLatin1Char('\n') + QString::fromLocal8Bit(printed)));
+        QVERIFY2(printed.contains("\ntold=There is not enough memory for this; nothing was changed on disk. Close "
+                                  "other programs and try again.\npainted again\n"),
+                 printed.constData());
     }
 };
 
