@@ -5,6 +5,7 @@
 #include "platform/openglunderlimit.h"
 #include "platform/paintguardedapplication.h"
 #include "platform/startend.h"
+#include "platform/terminationsignals.h"
 #include "platform/windowtreeracefilter.h"
 #include "window/mainwindow.h"
 
@@ -112,8 +113,15 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         cannotStartForMemory();
     }
-    const int result = application->exec();
+    // A logout or a kill ends the session as the window's close does.
+    auto terminations = std::make_unique<TerminationSignals>([&window](int) { window->endSession(); });
+    int result = application->exec();
     application->setPaintRefusedHandler(nullptr);
+    // A shell's status for a process that a signal ended, for the session
+    // manager or the script that sent it; everything was saved.
+    if (terminations->first() != 0)
+        result = exitStatusForSignal(terminations->first());
+    terminations.reset();
 
     // Everything is saved once the window has closed. A preview step that
     // does not look at its stop flag (a library's single call on a huge

@@ -78,6 +78,13 @@ public:
     // Where the state of the last run is kept between runs.
     static QString previousRunTemplatePath();
 
+    // The session ends (a logout, a termination signal): the window closes
+    // as by its close button, without asking anything first. Dialogs still
+    // open are closed, a running write is stopped and leaves no temporary,
+    // and the settings and the previous-run template are saved as the
+    // window closes. Called again while that goes on, it does nothing.
+    void endSession();
+
     // A paint of one of the program's windows was skipped for want of
     // memory: the user is told, once, as soon as the paint is over.
     void paintRefused();
@@ -313,6 +320,9 @@ private:
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;
+    // The session is ending: the window closes as soon as a running write
+    // has stopped.
+    bool sessionEnding = false;
     bool paintRefusalTold = false;
     // Held while the window lives: a second program started meanwhile opens
     // its windows beside this one's.

@@ -307,6 +307,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// The close handler's own path, so that nothing is saved twice or in another
+// order: a write is stopped as by its Stop Writing, and the close that its
+// end brings (endFontOutput) is the one that saves.
+void MainWindow::endSession()
+{
+    if (sessionEnding || !isVisible())
+        return;
+    sessionEnding = true;
+    // A dialog's own event loop (the close question among them) returns
+    // first; what opened it finds the window closing.
+    closeOtherWindows();
+    stopFontOutput();
+    close();
+}
+
 // A picker open when the program is told to quit keeps its place as it
 // closes: then it is written with the rest. Its destructor may never run,
 // since main() does not wait long for a pass that cannot stop.
