@@ -1,11 +1,49 @@
 #include "widgets/fontcombobox.h"
+#include "widgets/popupplacement.h"
 
+#include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QImage>
+#include <QLayout>
 #include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QtMath>
 
 namespace korvadesk {
 namespace common {
 namespace widgets {
+
+namespace {
+
+// The list paints each family in its own font, larger than the box's,
+// behind an icon and, for some scripts, followed by a sample of them; its
+// size hint reports none of that. So the entry is painted as the list
+// paints it, onto a transparent canvas, and measured to its last painted
+// column.
+int paintedWidth(QAbstractItemView* list, const QModelIndex& index, const QStyleOptionViewItem& option, QImage* canvas)
+{
+    canvas->fill(Qt::transparent);
+    {
+        QPainter painter(canvas);
+        list->itemDelegate(index)->paint(&painter, option, index);
+    }
+    int reach = 0;
+    for (int y = 0; y < canvas->height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas->constScanLine(y));
+        for (int x = canvas->width() - 1; x >= reach; --x) {
+            if (qAlpha(line[x]) != 0) {
+                reach = x + 1;
+                break;
+            }
+        }
+    }
+    return qCeil(reach / canvas->devicePixelRatioF());
+}
+
+} // namespace
 
 FontComboBox::FontComboBox(QWidget* parent)
     : QFontComboBox(parent)
@@ -20,6 +58,76 @@ bool FontComboBox::event(QEvent* event)
     }
     // QFontComboBox would widen the list to its own liking on a resize.
     return QComboBox::event(event);
+}
+
+void FontComboBox::showPopup()
+{
+    QAbstractItemView* list = view();
+    QWidget* popUp = list->window();
+    QScreen* screen = this->screen();
+    const int available = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+    // Around the entries: the margin item views leave after a text (a
+    // painted width ends at the last glyph's ink, not at its advance), the
+    // pop-up's frame and margins, the list's frame and its scroll bar,
+    // which it has when it holds more entries than it shows at once.
+    int around = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    around += popUp->width() - popUp->contentsRect().width() + 2 * list->frameWidth();
+    if (popUp->layout()) {
+        const QMargins margins = popUp->layout()->contentsMargins();
+        around += margins.left() + margins.right();
+    }
+    if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && count() > maxVisibleItems())
+        around += list->verticalScrollBar()->sizeHint().width();
+    const int entries = available > around ? widestEntry(available - around) : 0;
+    popUp->setFixedWidth(qMax(1, qMin(available, qMax(width(), entries + around))));
+    QFontComboBox::showPopup();
+    // The box places the list under itself as if it were as wide as the
+    // box: a wider one may pass the screen's edge.
+    keepPopUpOnScreen(popUp, screen);
+}
+
+int FontComboBox::widestEntry(int limit)
+{
+    QAbstractItemView* list = view();
+    const qreal ratio = list->devicePixelRatioF();
+    const auto measuredFor = std::make_tuple(list->font().key(), ratio, list->logicalDpiX(), list->logicalDpiY(),
+                                             int(writingSystem()), limit);
+    if (measuredFor != mMeasuredFor) {
+        mEntryWidths.clear();
+        mMeasuredFor = measuredFor;
+    }
+
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.font = list->font();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.widget = list;
+    QImage canvas;
+    // Only the families listed now are kept.
+    QHash<QString, int> widths;
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(rootModelIndex()); ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootModelIndex());
+        const QString family = index.data().toString();
+        int width = mEntryWidths.value(family, -1);
+        if (width < 0) {
+            const int height = qMax(1, list->itemDelegate(index)->sizeHint(option, index).height());
+            if (canvas.isNull() || canvas.height() < qCeil(height * ratio)) {
+                canvas = QImage(qCeil(limit * ratio), qCeil(height * ratio), QImage::Format_ARGB32_Premultiplied);
+                canvas.setDevicePixelRatio(ratio);
+                // Point sizes become pixels as on the list's own screen.
+                canvas.setDotsPerMeterX(qRound(list->logicalDpiX() / 0.0254));
+                canvas.setDotsPerMeterY(qRound(list->logicalDpiY() / 0.0254));
+            }
+            option.rect = QRect(0, 0, limit, height);
+            width = paintedWidth(list, index, option, &canvas);
+        }
+        widths.insert(family, width);
+        widest = qMax(widest, width);
+    }
+    mEntryWidths = widths;
+    return widest;
 }
 
 } // namespace widgets

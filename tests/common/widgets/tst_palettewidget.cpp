@@ -4,6 +4,9 @@
 #include "widgets/widgetfactory.h"
 
 #include <QAbstractItemView>
+#include <QFontInfo>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "testmain.h"
@@ -131,6 +134,75 @@ private slots:
         QCOMPARE(popup->maximumWidth(), width);
         popup->setGeometry(0, 0, 2 * width + 37, 200);
         QCOMPARE(popup->width(), width);
+    }
+
+    // The list shows each family in its own font at half as large again as
+    // the box's, after a 16-pixel icon and a 4-pixel gap. Opened under a
+    // narrow box it is as wide as that takes for the longest entry, and no
+    // wider; under a wide box as wide as the box; and always within the
+    // screen, even where the box sits at the screen's right edge.
+    void fontComboListShowsItsLongestEntry()
+    {
+        QWidget window;
+        auto* combo = korvadesk::common::createFontComboBox(&window);
+        window.resize(700, 100);
+        window.move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAbstractItemView* list = combo->view();
+        QFont shown = list->font();
+        shown.setPointSize(QFontInfo(shown).pointSize() * 3 / 2);
+        int longest = 0;
+        for (int row = 0; row < combo->count(); ++row) {
+            QFont own = shown;
+            own.setFamily(combo->itemText(row));
+            longest = qMax(longest, 16 + 4 + QFontMetrics(own).horizontalAdvance(combo->itemText(row)));
+        }
+        QVERIFY2(longest > 150, qPrintable(QString::number(longest)));
+        const QRect screen = window.screen()->availableGeometry();
+        // A box wider than every entry, yet on the screen.
+        const int wide = longest + 100;
+        QVERIFY(wide < screen.width());
+
+        struct Opened
+        {
+            int entriesWidth;
+            QRect place;
+            bool scrollBar;
+        };
+        const auto open = [combo, list](int width) {
+            combo->resize(width, combo->height());
+            combo->showPopup();
+            QCoreApplication::processEvents();
+            const Opened opened{list->viewport()->width(), list->window()->geometry(),
+                                list->verticalScrollBar()->isVisible()};
+            combo->hidePopup();
+            return opened;
+        };
+        const auto fitsLongest
+            = [longest](int shownWidth) { return shownWidth >= longest && shownWidth <= longest + 6; };
+        const auto narrow = open(150);
+        QVERIFY2(fitsLongest(narrow.entriesWidth),
+                 qPrintable(QStringLiteral("%1 for %2").arg(narrow.entriesWidth).arg(longest)));
+        QVERIFY(screen.contains(narrow.place));
+        // Also beside the scroll bar of a list that shows fewer entries than
+        // it holds.
+        combo->setMaxVisibleItems(2);
+        const auto scrolled = open(150);
+        QVERIFY(scrolled.scrollBar);
+        QCOMPARE(narrow.scrollBar, combo->count() > 10);
+        QVERIFY2(fitsLongest(scrolled.entriesWidth),
+                 qPrintable(QStringLiteral("%1 for %2").arg(scrolled.entriesWidth).arg(longest)));
+        combo->setMaxVisibleItems(10);
+        QCOMPARE(open(wide).place.width(), wide);
+
+        // At the right edge the list is moved left to stay on the screen.
+        window.setGeometry(screen.left(), screen.top(), screen.width(), 100);
+        combo->move(window.mapFromGlobal(QPoint(screen.right() - 149, screen.top())));
+        const auto atEdge = open(150);
+        QCOMPARE(combo->mapToGlobal(combo->rect().topRight()).x(), screen.right());
+        QCOMPARE(atEdge.entriesWidth, narrow.entriesWidth);
+        QVERIFY(screen.contains(atEdge.place));
     }
 };
 
