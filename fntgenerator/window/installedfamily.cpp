@@ -33,22 +33,3 @@ bool isFamilyInstalled(const QString& family)
     const QFontDatabase database;
     return database.hasFamily(family) || isListedWithFoundry(family, database.families());
 }
-
-QString familyWithoutFoundry(const QString& family, const QStringList& listed)
-{
-    const QStringRef plain = withoutFoundry(family);
-    if (plain.size() == family.size() || !listed.contains(family))
-        return family;
-    // The database adds foundries to every name of a family or to none.
-    int sameFamily = 0;
-    for (const QString& name : listed) {
-        if (withoutFoundry(name) == plain)
-            ++sameFamily;
-    }
-    return sameFamily > 1 ? plain.toString() : family;
-}
-
-QString storableFamily(const QString& family)
-{
-    return familyWithoutFoundry(family, QFontDatabase().families());
-}

@@ -16,15 +16,4 @@ bool isListedWithFoundry(const QString& family, const QStringList& listed);
 // or listed with a foundry.
 bool isFamilyInstalled(const QString& family);
 
-// The family's own name for a name from `listed`, names as the font
-// database lists them: without the foundry the database adds when more than
-// one foundry provides the family ("Nimbus Sans [urw]" -> "Nimbus Sans"),
-// so that a template names the family wherever another foundry provides it.
-// A family whose own name ends in brackets is listed once and kept whole, as
-// is any name not listed.
-QString familyWithoutFoundry(const QString& family, const QStringList& listed);
-
-// The same against the system's fonts.
-QString storableFamily(const QString& family);
-
 #endif

@@ -105,9 +105,11 @@ bool MainWindow::writeTemplateChains(QIODevice* file) const
 {
     const QList<TransformationEntry*> fill = storableEntries(previewGenerator.fillTransformations);
     const QList<TransformationEntry*> stroke = storableEntries(previewGenerator.strokeTransformations);
-    TemplateSettings settings = formSettings();
-    settings.fontFamily = storableFamily(settings.fontFamily);
-    if (!file->isOpen() || !writeTemplateHeader(file, settings, quint16(fill.size()), quint16(stroke.size())))
+    // The family as the font box lists it: with its foundry ("C059 [urw]")
+    // where more than one foundry installs it, so that the same font comes
+    // back. Asked for elsewhere, that name gets the family from whichever
+    // foundry provides it there, as the plain name would.
+    if (!file->isOpen() || !writeTemplateHeader(file, formSettings(), quint16(fill.size()), quint16(stroke.size())))
         return false;
     for (const QList<TransformationEntry*>* chain : {&fill, &stroke}) {
         for (TransformationEntry* entry : *chain) {

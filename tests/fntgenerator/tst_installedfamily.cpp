@@ -43,38 +43,6 @@ private slots:
         QFETCH(bool, result);
         QCOMPARE(isListedWithFoundry(family, listed), result);
     }
-
-    // A template stores the family without the foundry the database adds,
-    // and only that: a name the database lists once is the family's own.
-    void storesTheFamilyWithoutAnAddedFoundry_data()
-    {
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<QStringList>("listed");
-        QTest::addColumn<QString>("stored");
-        const QStringList listed{QStringLiteral("DejaVu Sans"),        QStringLiteral("Nimbus Sans [urw]"),
-                                 QStringLiteral("Nimbus Sans [UKWN]"), QStringLiteral("Nimbus Sans Narrow [urw]"),
-                                 QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Symbols [Math]")};
-        QTest::newRow("one of two foundries")
-            << QStringLiteral("Nimbus Sans [urw]") << listed << QStringLiteral("Nimbus Sans");
-        QTest::newRow("the other foundry")
-            << QStringLiteral("Nimbus Sans [UKWN]") << listed << QStringLiteral("Nimbus Sans");
-        QTest::newRow("beside a plain entry")
-            << QStringLiteral("Nimbus Sans Narrow [urw]") << listed << QStringLiteral("Nimbus Sans Narrow");
-        QTest::newRow("brackets of its own")
-            << QStringLiteral("Symbols [Math]") << listed << QStringLiteral("Symbols [Math]");
-        QTest::newRow("plain") << QStringLiteral("DejaVu Sans") << listed << QStringLiteral("DejaVu Sans");
-        QTest::newRow("not listed") << QStringLiteral("Nimbus Sans [xyz]") << listed
-                                    << QStringLiteral("Nimbus Sans [xyz]");
-        QTest::newRow("not installed") << QStringLiteral("Foo Bar") << listed << QStringLiteral("Foo Bar");
-        QTest::newRow("empty") << QString() << listed << QString();
-    }
-    void storesTheFamilyWithoutAnAddedFoundry()
-    {
-        QFETCH(QString, family);
-        QFETCH(QStringList, listed);
-        QFETCH(QString, stored);
-        QCOMPARE(familyWithoutFoundry(family, listed), stored);
-    }
 };
 
 QTEST_GUILESS_MAIN(InstalledFamilyTest)

@@ -15,13 +15,13 @@
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -118,6 +118,62 @@ int countsOffset(const QString& family, bool palette)
     return 15 + 4 + 4 + 2 * family.size() + 8 + 1 + 1 + 8 + 4 + (palette ? 768 : 0);
 }
 
+const QString FoundryFamily = QStringLiteral("Korva Foundry Test");
+
+// The family "Korva Foundry Test" as installed by the foundries named
+// ("KRVA", "KRVB": one tiny font file each), for as long as it lives. With
+// both, the font database lists the family only with its foundries, as it
+// does for an installed family that two foundries provide.
+class FoundryFonts
+{
+public:
+    explicit FoundryFonts(const QStringList& foundries)
+    {
+        for (const QString& foundry : foundries) {
+            mFonts << QFontDatabase::addApplicationFont(
+                QStringLiteral(KORVA_TEST_DATA_DIR "/fonts/foundry-%1.ttf").arg(foundry.toLower()));
+        }
+    }
+    ~FoundryFonts()
+    {
+        for (int font : qAsConst(mFonts))
+            QFontDatabase::removeApplicationFont(font);
+    }
+    FoundryFonts(const FoundryFonts&) = delete;
+    FoundryFonts& operator=(const FoundryFonts&) = delete;
+
+    bool added() const { return !mFonts.contains(-1); }
+
+private:
+    QVector<int> mFonts;
+};
+
+// The fixture fonts a case installs, the family its template names, and
+// whether that is an entry chosen in the box, which must come back as it
+// was, or a family saved elsewhere.
+struct FoundryCase
+{
+    QString name;
+    QStringList foundries;
+    QString family;
+    bool chosen;
+};
+
+const QVector<FoundryCase>& foundryCases()
+{
+    static const QStringList both{QStringLiteral("KRVA"), QStringLiteral("KRVB")};
+    static const QStringList second{QStringLiteral("KRVB")};
+    static const QVector<FoundryCase> cases{
+        {QStringLiteral("first of two foundries chosen"), both, FoundryFamily + QStringLiteral(" [KRVA]"), true},
+        {QStringLiteral("second of two foundries chosen"), both, FoundryFamily + QStringLiteral(" [KRVB]"), true},
+        {QStringLiteral("one foundry chosen"), second, FoundryFamily, true},
+        {QStringLiteral("saved with the other foundry alone here"), second, FoundryFamily + QStringLiteral(" [KRVA]"),
+         false},
+        {QStringLiteral("saved with a third foundry"), both, FoundryFamily + QStringLiteral(" [KRVC]"), false},
+    };
+    return cases;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -172,6 +228,68 @@ private:
         append(window->fillTransformationsModel, Alpha, 11);
         append(window->fillTransformationsModel, Beta, 22, true);
         append(window->strokeTransformationsModel, Gamma, 33);
+    }
+
+    void chosenEntryComesBack(const QString& entry)
+    {
+        // A fresh window lists the fonts just added.
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        QFontComboBox* box = window->comboFontFamily;
+        const int row = box->findText(entry, Qt::MatchExactly);
+        QVERIFY2(row >= 0, qPrintable(QFontDatabase().families().join(QLatin1String(", "))));
+        // Away from the entry first, so that choosing it is a change.
+        box->setCurrentIndex(row == 0 ? 1 : 0);
+        box->setCurrentIndex(row);
+        QCOMPARE(preview().fontFamily, entry);
+
+        QCOMPARE(window->saveTemplate(path("entry.krxfnt.template")), TemplateResult::Done);
+        const QByteArray saved = readAll(path("entry.krxfnt.template"));
+        QCOMPARE(familyOf(saved), entry);
+        window.reset(new MainWindow(nullptr));
+        window->show();
+        pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
+                       {chooseFile(path("entry.krxfnt.template"))});
+        QCOMPARE(window->comboFontFamily->currentText(), entry);
+        QCOMPARE(window->comboFontFamily->currentFont().family(), entry);
+        QCOMPARE(preview().fontFamily, entry);
+        QCOMPARE(QFontInfo(QFont(preview().fontFamily)).family(), entry);
+
+        QVERIFY(window->close());
+        QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), saved);
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(window->comboFontFamily->currentText(), entry);
+        QCOMPARE(preview().fontFamily, entry);
+    }
+
+    void otherFoundryLoadsSilently(const QString& stored)
+    {
+        HandMadeTemplate named;
+        named.family = stored;
+        QVERIFY(writeAll(path("other.krxfnt.template"), named.bytes()));
+        const QStringList listed = QFontDatabase().families();
+        const auto isOfTheFamily = [&listed](const QString& family) {
+            return listed.contains(family) && family.section(QLatin1String(" ["), 0, 0) == FoundryFamily;
+        };
+
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(window->loadTemplate(path("other.krxfnt.template")), TemplateResult::Done);
+        window->show();
+        // A message box would fail the test.
+        pressAnswering(child<QToolButton>(window.get(), "buttonLoadTemplate"),
+                       {chooseFile(path("other.krxfnt.template"))});
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
+        QVERIFY2(isOfTheFamily(window->comboFontFamily->currentText()),
+                 qPrintable(window->comboFontFamily->currentText()));
+        QCOMPARE(preview().fontFamily, window->comboFontFamily->currentText());
+
+        window.reset();
+        QVERIFY(QDir().mkpath(QFileInfo(MainWindow::previousRunTemplatePath()).path()));
+        QVERIFY(writeAll(MainWindow::previousRunTemplatePath(), named.bytes()));
+        modalanswers::ModalCounter dialogs;
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(dialogs.count(), 0);
+        QVERIFY2(isOfTheFamily(preview().fontFamily), qPrintable(preview().fontFamily));
     }
 
 private slots:
@@ -352,16 +470,8 @@ private slots:
     void familyListedWithItsFoundryIsInstalled()
     {
         QFETCH(QString, family);
-        QVector<int> fonts;
-        const auto removeFonts = qScopeGuard([&fonts] {
-            for (int font : fonts)
-                QFontDatabase::removeApplicationFont(font);
-        });
-        for (const char* name : {"foundry-krva.ttf", "foundry-krvb.ttf"}) {
-            fonts << QFontDatabase::addApplicationFont(QStringLiteral(KORVA_TEST_DATA_DIR "/fonts/")
-                                                       + QLatin1String(name));
-            QVERIFY(fonts.last() >= 0);
-        }
+        const FoundryFonts fonts({QStringLiteral("KRVA"), QStringLiteral("KRVB")});
+        QVERIFY(fonts.added());
         const QStringList families = QFontDatabase().families();
         QVERIFY2(families.contains(QStringLiteral("Korva Foundry Test [KRVA]"))
                      && !families.contains(QStringLiteral("Korva Foundry Test")),
@@ -377,6 +487,48 @@ private slots:
         QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 21.5);
         QCOMPARE(window->comboFontFamily->currentText().section(QLatin1String(" ["), 0, 0),
                  family.section(QLatin1String(" ["), 0, 0));
+    }
+
+    // A family entry chosen comes back as it was chosen, through Save and
+    // Load Template and through closing and starting again, also where two
+    // foundries install the family: its template names the entry's
+    // foundry then, and only then. A template whose foundry is not
+    // installed where it is loaded gets the family from a foundry that is,
+    // without a word, by Load Template and at start-up. Each case runs in
+    // a process of its own: the font database does not forget all of a
+    // removed application font.
+    void foundryEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const FoundryCase& entry : foundryCases())
+            QTest::newRow(qPrintable(entry.name)) << entry.name;
+    }
+    void foundryEntries()
+    {
+        QFETCH(QString, name);
+        if (qEnvironmentVariableIsSet("KORVA_FOUNDRY_CASE"))
+            QSKIP("the parent process of the foundry cases");
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("foundryEntryPhase", "KORVA_FOUNDRY_CASE", name, &output),
+                 output.constData());
+    }
+    void foundryEntryPhase()
+    {
+        const QString name = qEnvironmentVariable("KORVA_FOUNDRY_CASE");
+        if (name.isEmpty())
+            QSKIP("runs in the processes of foundryEntries");
+        for (const FoundryCase& entry : foundryCases()) {
+            if (entry.name != name)
+                continue;
+            const FoundryFonts fonts(entry.foundries);
+            QVERIFY(fonts.added());
+            if (entry.chosen)
+                chosenEntryComesBack(entry.family);
+            else
+                otherFoundryLoadsSilently(entry.family);
+            return;
+        }
+        QFAIL("no such case");
     }
 
     // Each case: what the reader says, and whether the entries of a good
