@@ -1,6 +1,8 @@
 #include "misc/atomicfile.h"
 #include "misc/leftovers.h"
+#include "misc/replacedtargets.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <atomic>
 #include <cerrno>
@@ -62,17 +64,6 @@ std::string temporaryPrefix(const std::string& name)
     while (kept > 0 && (uint8_t(name[kept]) & 0xC0) == 0x80)
         --kept;
     return "." + name.substr(0, kept) + "~" + hex + kTemporaryMark;
-}
-
-// A symbolic link keeps pointing at the file it names: the new version
-// replaces the file the link leads to, not the link.
-std::string resolvedTarget(const std::string& path)
-{
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 // 0 while `path` is the file open as `descriptor`; else the system's
@@ -142,11 +133,19 @@ void AtomicFile::open(const std::string& path)
         failWith(ENOENT);
         return;
     }
-    mTarget = resolvedTarget(path);
+    // Refused before the folder is even looked at: the name is someone
+    // else's now, whatever stands there.
+    if (isReplacedTarget(path)) {
+        failWith(ReplacedTargetError);
+        return;
+    }
+    mTarget = path;
+    // A link is never followed: it may lead anywhere its maker chose, into
+    // folders they cannot write themselves.
     struct stat existing;
-    const bool exists = stat(mTarget.c_str(), &existing) == 0;
+    const bool exists = lstat(mTarget.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        failWith(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        failWith(S_ISLNK(existing.st_mode) ? ELOOP : S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
         return;
     }
     const size_t slash = mTarget.rfind('/');
@@ -161,10 +160,11 @@ void AtomicFile::open(const std::string& path)
     removeAbandonedTemporaries(folder, prefix);
 
     static std::atomic<unsigned> counter{0};
-    // O_EXCL: never take over a name another writer holds open.
+    // O_EXCL: never take over a name another writer holds open, nor follow
+    // a link put there.
     for (int attempt = 0; attempt < 16 && !mFile; ++attempt) {
         mTemporary = folder + prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + kTemporarySuffix;
-        const int descriptor = ::open(mTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = ::open(mTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             if (errno == EEXIST)
                 continue;
@@ -276,9 +276,12 @@ bool AtomicFile::commit()
         failWith(errno);
     // Whoever can write the folder may still put something of theirs in the
     // temporary's place between that check and the rename: the target is
-    // then not what was written, and saying so is all that is left to do.
-    else if (const int replaced = unlikeHeldFile(mTarget, held))
-        failWith(replaced);
+    // then not what was written, and the old version is gone. Saying so and
+    // never writing under that name again is all that is left to do.
+    else if (unlikeHeldFile(mTarget, held) != 0) {
+        noteReplacedTarget(mTarget);
+        failWith(ReplacedTargetError);
+    }
     if (mFailed) {
         if (unlikeHeldFile(mTemporary, held) == 0)
             unlink(mTemporary.c_str());
@@ -302,6 +305,8 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error
 
 QString systemReason(int error)
 {
+    if (error == ReplacedTargetError)
+        return QCoreApplication::translate("AtomicFile", "replaced by another file as it was saved");
     return error != 0 ? qt_error_string(error) : QString();
 }
 

@@ -14,6 +14,11 @@ namespace korvadesk {
 namespace common {
 namespace misc {
 
+// The error() of a write to a name that a write of this run found replaced
+// right after its rename (misc::isReplacedTarget): the commit that found it
+// and every later write to that name. No system error has this number.
+constexpr int ReplacedTargetError = 0x10000;
+
 // The system's reason for the error number `error`; empty for 0.
 KORVADESK_COMMON_EXPORT QString systemReason(int error);
 
@@ -28,6 +33,13 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // is open for reading too, so that a writer can check what it wrote. The
 // rename happens only while the name still leads to the file written, and
 // succeeds only when the target is that file afterwards.
+//
+// Nothing is ever written through a symbolic link: a target that is one is
+// refused (ELOOP) before anything is made, and the link and what it leads to
+// stay as they are. A target found to be anything but the file written
+// right after the rename is someone else's from then on: the commit fails
+// with ReplacedTargetError, and so does every later write to that name in
+// this run, before anything is made.
 //
 // The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
 // <n> a counter; a target name too long for that to stay within the

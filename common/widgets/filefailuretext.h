@@ -15,7 +15,9 @@ namespace widgets {
 // file that could not be written or read.
 
 // The file and the system's reason for the error number `error` (left out
-// when 0): "<path>: <reason>".
+// when 0): "<path>: <reason>". A target that a save found replaced
+// (misc::ReplacedTargetError) or that is a link (ELOOP) is told in words of
+// its own, with where the link points.
 KORVADESK_COMMON_EXPORT QString fileFailureDetails(const QString& path, int error);
 // The sentence, then a blank line and the details.
 KORVADESK_COMMON_EXPORT QString fileFailureMessage(const QString& sentence, const QString& path, int error);

@@ -115,6 +115,14 @@ int writtenWithLinkSwappedAtRename(const QString& folder, const QString& linkTar
     });
 }
 
+void swapLinksInAtRenames(const QString& folder, const QString& linkTarget, const std::function<void()>& work)
+{
+    armedLinkTarget = QFile::encodeName(linkTarget).toStdString();
+    arm(Seam::LinkAtRename, folder);
+    work();
+    armed = Seam::None;
+}
+
 void swapNewFilesForLinks(const QString& folder, const QString& linkTarget, const std::function<void()>& work)
 {
     armedLinkTarget = QFile::encodeName(linkTarget).toStdString();

@@ -32,6 +32,10 @@ void swapNewFilesForLinks(const QString& folder, const QString& linkTarget, cons
 int writtenWithLinkSwappedAtRename(const QString& folder, const QString& linkTarget,
                                    const std::function<bool()>& write);
 
+// The same in this process, for as long as `work` runs: for work that needs
+// the event loop or threads, in a process started for it.
+void swapLinksInAtRenames(const QString& folder, const QString& linkTarget, const std::function<void()>& work);
+
 } // namespace korvatest
 
 #endif

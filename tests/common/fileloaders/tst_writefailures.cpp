@@ -10,6 +10,7 @@
 #include "korva/korvapalette.h"
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
+#include "misc/replacedtargets.h"
 #include "misc/scratchfolder.h"
 #include "fileseams.h"
 #include "testsupport.h"
@@ -320,23 +321,35 @@ private slots:
         QVERIFY(entries(dir.path()).isEmpty());
     }
 
-    // A link keeps leading to the saved file; a device is never replaced.
+    // Nothing is written through a link, to a file or to no file yet, and
+    // the message says where the link leads; a device is never replaced.
     void linksAndDevices()
     {
         QTemporaryDir dir;
         const QString real = dir.filePath(QStringLiteral("real.bin"));
-        const QString link = dir.filePath(QStringLiteral("link.bin"));
         QVERIFY(korvatest::writeFile(real, kPrevious));
+        const QString link = dir.filePath(QStringLiteral("link.bin"));
+        const QString dangling = dir.filePath(QStringLiteral("dangling.bin"));
+        const QString nowhere = dir.filePath(QStringLiteral("nowhere.bin"));
         QVERIFY(QFile::link(real, link));
-        QVERIFY(misc::saveFileAtomically(link, "new"));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(korvatest::readFile(real), QByteArray("new"));
+        QVERIFY(QFile::link(nowhere, dangling));
+        for (const auto& linked : {qMakePair(link, real), qMakePair(dangling, nowhere)}) {
+            int error = 0;
+            QVERIFY(!misc::saveFileAtomically(linked.first, "new", &error));
+            QCOMPARE(error, ELOOP);
+            QCOMPARE(QFileInfo(linked.first).symLinkTarget(), linked.second);
+            QCOMPARE(widgets::fileFailureDetails(linked.first, error),
+                     linked.first + QStringLiteral(" is a link to ") + linked.second
+                         + QStringLiteral(", and nothing is written through a link"));
+        }
+        QCOMPARE(korvatest::readFile(real), kPrevious);
+        QVERIFY(!QFileInfo::exists(nowhere));
 
         const QString fifo = dir.filePath(QStringLiteral("fifo"));
         QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         QVERIFY(!misc::saveFileAtomically(fifo, "new"));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-        QCOMPARE(entries(dir.path()).size(), 3);
+        QCOMPARE(entries(dir.path()).size(), 4);
     }
 
     void permissionsAreKept()
@@ -610,6 +623,43 @@ private slots:
                 left.removeOne(QStringLiteral("victim"));
                 QVERIFY2(left.size() == 1 && QFileInfo(dir.filePath(left.at(0))).isSymLink(), qPrintable(what));
             }
+        }
+    }
+
+    // Once a write has found a link in its target's place right after the
+    // rename, the name is someone else's for the rest of the run: every
+    // later write to it, by any writer and however the path is spelled, is
+    // refused before anything is made, with an error and a message of its
+    // own. The file the link leads to keeps its bytes, the link stays.
+    void aNameFoundReplacedIsNeverWrittenAgain()
+    {
+        for (const Writer& writer : writers()) {
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("target"));
+            const QString victim = dir.filePath(QStringLiteral("victim"));
+            const QByteArray victimBytes("the user's own text");
+            QVERIFY(korvatest::writeFile(target, kPrevious));
+            QVERIFY(korvatest::writeFile(victim, victimBytes));
+            const auto refusedLater = [&] {
+                int first = 0;
+                int later = 0;
+                QString link;
+                const bool written = misc::saveFileAtomically(target, "first", &first) || writer.write(target)
+                    || misc::saveFileAtomically(dir.path() + QStringLiteral("/./target"), "later", &later);
+                const QString told = QStringLiteral("%1 was replaced by a link to %2 as it was saved; nothing more is "
+                                                    "written under that name until the program is started again")
+                                         .arg(target, victim);
+                return !written && first == misc::ReplacedTargetError && later == misc::ReplacedTargetError
+                    && misc::isReplacedTarget(target, &link) && link == victim
+                    && widgets::fileFailureDetails(target, later) == told && !misc::isReplacedTarget(victim);
+            };
+            const int result = korvatest::writtenWithLinkSwappedAtRename(dir.path(), victim, refusedLater);
+            QVERIFY2(result == 1, qPrintable(QStringLiteral("%1: %2").arg(writer.name).arg(result)));
+            QVERIFY2(korvatest::readFile(victim) == victimBytes, writer.name);
+            QVERIFY2(QFileInfo(target).symLinkTarget() == victim, writer.name);
+            QStringList left = entries(dir.path());
+            left.sort();
+            QVERIFY2(left == (QStringList{"target", "victim"}), qPrintable(left.join(' ')));
         }
     }
 
