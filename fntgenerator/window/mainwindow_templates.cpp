@@ -275,29 +275,36 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     closeOtherWindows();
-    // Everything is tried; what fails keeps its file from before.
+    // Everything is tried; what fails keeps its file from before, unless
+    // the rename put someone else's file or link in its place.
     QStringList unsaved;
+    bool replaced = false;
+    const auto noteUnsaved = [&](const QString& what, const QString& path, int error) {
+        replaced = replaced || error == korvadesk::common::misc::ReplacedTargetError;
+        unsaved << what.arg(fileFailureDetails(path, error));
+    };
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
     int error = 0;
-    if (saveTemplate(previousRunTemplatePath(), &error) != TemplateResult::Done) {
-        unsaved << tr("the font settings and transformations for the next start (%1)")
-                       .arg(fileFailureDetails(previousRunTemplatePath(), error));
-    }
+    if (saveTemplate(previousRunTemplatePath(), &error) != TemplateResult::Done)
+        noteUnsaved(tr("the font settings and transformations for the next start (%1)"), previousRunTemplatePath(),
+                    error);
     QString leftOut;
     if (!windowSettings().write(&error))
-        unsaved << tr("the window settings (%1)").arg(fileFailureDetails(MainWindowSettings::fileName(), error));
+        noteUnsaved(tr("the window settings (%1)"), MainWindowSettings::fileName(), error);
     else
         leftOut = MainWindowSettings::writeProblem();
     try {
         for (const PresetManager::UnsavedFile& presets : PresetManager::instance()->finalize())
-            unsaved << tr("the presets (%1)").arg(fileFailureDetails(presets.path, presets.error));
+            noteUnsaved(tr("the presets (%1)"), presets.path, presets.error);
     } catch (const std::bad_alloc&) {
         unsaved << tr("the presets (%1)").arg(notEnoughMemoryMessage());
     }
     QStringList report;
     if (!unsaved.isEmpty()) {
-        report << tr("Not everything could be saved to disk; the files from before are kept:") + QStringLiteral("\n\n")
-                + unsaved.join(QLatin1Char('\n'));
+        const QString sentence = replaced
+            ? tr("Not everything could be saved to disk:")
+            : tr("Not everything could be saved to disk; the files from before are kept:");
+        report << sentence + QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
     }
     if (!leftOut.isEmpty())
         report << leftOut;

@@ -1,5 +1,7 @@
 #include "files/fntwriter.h"
+#include "fileseams.h"
 #include "mainwindowtesting.h"
+#include "misc/atomicfile.h"
 #include "misc/settingstext.h"
 #include "platform/filesizelimit.h"
 #include "testsupport.h"
@@ -836,6 +838,102 @@ private slots:
         QCOMPARE(values.value(QStringLiteral("previewWindow/text")), QVariant(QStringLiteral("Kept")));
         QCOMPARE(values.value(QStringLiteral("other/c")), QVariant(QStringLiteral("kept")));
         QVERIFY(!values.contains(QStringLiteral("other/a")));
+    }
+
+    // Someone who can write the folders puts a link to a file of theirs in
+    // place of each temporary as it is renamed, so that the link takes the
+    // target's name. Each save says so and names where the link leads; every
+    // later save of the run under that name (Save Template and Generate
+    // Font over "already exists", the settings once more as the program
+    // ends) is refused, and the file the link leads to keeps its bytes.
+    void linkSwappedInAtTheRename()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_LINK_PHASE"))
+            QSKIP("the parent process of the phase");
+        const QString victim = path("notes.txt");
+        const QByteArray victimBytes("the user's own text");
+        QVERIFY(writeAll(victim, victimBytes));
+        QByteArray output;
+        const bool passed
+            = korvatest::runInChildProcess("linkSwappedInAtTheRenamePhase", "KORVA_LINK_PHASE", victim, &output);
+        // Read once the child has ended, and with it its last write.
+        const QString settingsFile = korvadesk::common::ConfigurationManager::instance()->fileName();
+        const bool settingsLinked = QFileInfo(settingsFile).symLinkTarget() == victim;
+        const bool templateLinked = QFileInfo(MainWindow::previousRunTemplatePath()).symLinkTarget() == victim;
+        QFile::remove(settingsFile);
+        QFile::remove(MainWindow::previousRunTemplatePath());
+        QVERIFY2(passed, output.constData());
+        QCOMPARE(readAll(victim), victimBytes);
+        QVERIFY(settingsLinked);
+        QVERIFY(templateLinked);
+    }
+
+    void linkSwappedInAtTheRenamePhase()
+    {
+        const QString victim = qEnvironmentVariable("KORVA_LINK_PHASE");
+        if (victim.isEmpty())
+            QSKIP("runs in the process of linkSwappedInAtTheRename");
+        const QByteArray victimBytes = readAll(victim);
+        const auto replaced = [&](const QString& name) {
+            return QStringLiteral("%1 was replaced by a link to %2 as it was saved; nothing more is written under "
+                                  "that name until the program is started again")
+                .arg(name, victim);
+        };
+        setUpEverything();
+        for (const char* group : {"checkOutputCharacterGroupsLowercase", "checkOutputCharacterGroupsSymbols"})
+            child<QCheckBox>(window.get(), group)->setChecked(false);
+        window->show();
+
+        QTemporaryDir out;
+        const QString templateFile = out.filePath(QStringLiteral("swapped.krxfnt.template"));
+        const QString fontFile = out.filePath(QStringLiteral("swapped.fnt"));
+        const QString templateFailed
+            = QStringLiteral("An unexpected error has happen while saving the template to disk.\n\n");
+        const QString fontFailed = QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n");
+        auto* saveTemplate = child<QToolButton>(window.get(), "buttonSaveTemplate");
+        auto* generateFont = child<QToolButton>(window.get(), "buttonOutput");
+        QString message;
+        korvatest::swapLinksInAtRenames(out.path(), victim, [&] {
+            pressAnswering(saveTemplate, {chooseFile(templateFile), readMessage(&message)});
+            QCOMPARE(message, templateFailed + replaced(templateFile));
+            ModalAnswerer answerer(
+                {chooseFile(fontFile), [](QDialog* options) { options->accept(); }, readMessage(&message)});
+            QMetaObject::invokeMethod(generateFont, &QAbstractButton::click, Qt::QueuedConnection);
+            QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), korvatest::kWideTimeoutMs);
+            QCOMPARE(message, fontFailed + replaced(fontFile));
+        });
+        QCOMPARE(readAll(victim), victimBytes);
+        // The font is refused as soon as its name is chosen, before the
+        // write options.
+        pressAnswering(saveTemplate, {chooseFile(templateFile), answerYes(), readMessage(&message)});
+        QCOMPARE(message, templateFailed + replaced(templateFile));
+        pressAnswering(generateFont, {chooseFile(fontFile), answerYes(), readMessage(&message)});
+        QCOMPARE(message, fontFailed + replaced(fontFile));
+        QCOMPARE(readAll(victim), victimBytes);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("swapped.fnt"), QStringLiteral("swapped.krxfnt.template")}));
+
+        // The close: the previous-run template and the settings. The old
+        // files are gone, so the message does not say that they are kept;
+        // the settings stay unsaved, to be tried again as the program ends.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+        const QString settingsFile = korvadesk::common::ConfigurationManager::instance()->fileName();
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(korvadesk::common::ConfigurationManager::instance()->sync());
+        korvatest::swapLinksInAtRenames(data, victim, [&] {
+            ModalAnswerer answerer({readMessage(&message)});
+            QVERIFY(window->close());
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("Not everything could be saved to disk:\n\n")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("the font settings and transformations for the next start (%1)")
+                                      .arg(replaced(MainWindow::previousRunTemplatePath()))),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("the window settings (%1)").arg(replaced(settingsFile))),
+                 qPrintable(message));
+        QCOMPARE(readAll(victim), victimBytes);
+        int error = 0;
+        QVERIFY(!korvadesk::common::ConfigurationManager::instance()->sync(&error));
+        QCOMPARE(error, korvadesk::common::misc::ReplacedTargetError);
     }
 
     // A chain holds at most 256 entries: the model takes no more, a
