@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace korvadesk {
 namespace common {
@@ -73,16 +72,9 @@ InputFile::InputFile(const char* path)
 {
     if (!path)
         return;
-    mFile = misc::openRegularStream(QByteArray(path), misc::kMaxImageFileBytes);
-    if (!mFile)
-        return;
-    struct stat info;
-    if (fstat(fileno(mFile), &info) != 0) {
-        std::fclose(mFile);
-        mFile = nullptr;
-        return;
-    }
-    mSize = uint64_t(info.st_size);
+    qint64 size = 0;
+    mFile = misc::openRegularStream(QByteArray(path), misc::kMaxImageFileBytes, nullptr, &size);
+    mSize = mFile ? uint64_t(size) : 0;
 }
 
 InputFile::~InputFile()

@@ -24,9 +24,8 @@ int failWith(int code, int* error)
     return -1;
 }
 
-} // namespace
-
-int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
+// openRegularFile, also giving the size it checked.
+int openSizedRegularFile(const QByteArray& path, qint64 maxBytes, int* error, qint64* size)
 {
     if (path.isEmpty() || path.contains('\0'))
         return failWith(ENOENT, error);
@@ -52,7 +51,16 @@ int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
         fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     if (error)
         *error = 0;
+    if (size)
+        *size = qint64(info.st_size);
     return descriptor;
+}
+
+} // namespace
+
+int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error)
+{
+    return openSizedRegularFile(path, maxBytes, error, nullptr);
 }
 
 int openRegularFile(const QByteArray& path, int* error)
@@ -83,9 +91,9 @@ bool openRegularFile(const QString& path, qint64 maxBytes, QFile* file, int* err
     return true;
 }
 
-std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error)
+std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error, qint64* size)
 {
-    const int descriptor = openRegularFile(path, maxBytes, error);
+    const int descriptor = openSizedRegularFile(path, maxBytes, error, size);
     if (descriptor < 0)
         return nullptr;
     std::FILE* stream = fdopen(descriptor, "rb");
@@ -110,19 +118,17 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, in
 {
     // QByteArray holds less than 2 GB.
     maxBytes = qBound<qint64>(0, maxBytes, qint64(INT_MAX) - 1);
-    const int descriptor = openRegularFile(QFile::encodeName(path), maxBytes, error);
+    qint64 size = 0;
+    const int descriptor = openSizedRegularFile(QFile::encodeName(path), maxBytes, error, &size);
     if (descriptor < 0)
         return false;
     int code = 0;
-    struct stat info;
-    if (fstat(descriptor, &info) != 0)
-        code = errno != 0 ? errno : EIO;
     QByteArray content;
     qint64 filled = 0;
     try {
         // One byte more than the size said, so a file that grew since shows
         // it; it is then read on, up to one byte past the limit.
-        content.resize(code == 0 ? int(info.st_size) + 1 : 0);
+        content.resize(int(size) + 1);
         while (code == 0) {
             if (filled == content.size()) {
                 if (filled > maxBytes) {

@@ -34,8 +34,10 @@ KORVADESK_COMMON_EXPORT bool openRegularFile(const QString& path, QFile* file, i
 // bytes before anything is read from it.
 KORVADESK_COMMON_EXPORT int openRegularFile(const QByteArray& path, qint64 maxBytes, int* error = nullptr);
 KORVADESK_COMMON_EXPORT bool openRegularFile(const QString& path, qint64 maxBytes, QFile* file, int* error = nullptr);
-// As a binary C stream for the readers built on stdio; null on failure.
-KORVADESK_COMMON_EXPORT std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error = nullptr);
+// As a binary C stream for the readers built on stdio, with the size it
+// checked in `size` (when given); null on failure.
+KORVADESK_COMMON_EXPORT std::FILE* openRegularStream(const QByteArray& path, qint64 maxBytes, int* error = nullptr,
+                                                     qint64* size = nullptr);
 
 // The words that end "cannot read" messages for the reasons above: "not a
 // regular file" for EINVAL, "larger than any file of its kind" for EFBIG,
