@@ -74,6 +74,15 @@ constexpr char QtIniGeneralSection[] = "general";
 // first (fntgenerator/window/programinstance.cpp, the size in
 // misc/inputlimits.h).
 
+// Qt's QFontComboBox::setWritingSystem (_q_updateModel of qfontcombobox.cpp)
+// rebuilds the family list from the font database on every call, with the
+// writing system the box already has as well, and makes current the item of
+// the family the current font resolves to (QFontInfo), else the first: a
+// typed family that is not installed leaves the list and its stand-in is
+// shown. The main window's handling of a missing family
+// (fntgenerator/window/mainwindow_form.cpp, replaceMissingFamily) calls it
+// for that alone; there is no value to take from here.
+
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is
