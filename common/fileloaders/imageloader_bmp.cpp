@@ -1,4 +1,5 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 
 #include <cstring>
@@ -354,7 +355,9 @@ bool ImageLoader::checkBmpHeader(const char* path)
     return file.isOpen() && file.read(sig, 2) && sig[0] == 'B' && sig[1] == 'M';
 }
 
-bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
+namespace imageio {
+
+bool readBmp(const char* path, ImageLoader_Image* image, LoadGate& gate)
 {
     if (!image)
         return false;
@@ -363,13 +366,15 @@ bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
     if (!file.isOpen() || !file.read(fh, sizeof(fh)) || get16(fh) != 0x4D42)
         return false;
     BmpInfo info;
-    if (!readBmpInfo(file, info))
+    if (!readBmpInfo(file, info) || !gate.admit(info.width, info.height < 0 ? -info.height : info.height))
         return false;
 
     CBuffer palette;
     if (info.bitCount < 16) {
         palette = allocZeroed(768);
-        if (!palette || !readBmpColorTable(file, info, palette.get()))
+        if (!palette)
+            return gate.outOfMemory();
+        if (!readBmpColorTable(file, info, palette.get()))
             return false;
     }
     // The data starts where the file header says; writers that leave the
@@ -395,10 +400,10 @@ bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
         RowBuffer rows(rowBytes, height);
         ByteStream stream(file, file.remaining());
         if (!decodeBmpRle(stream, rows, width, height, info.compression == 2))
-            return false;
+            return gate.outOfMemory();
         CBuffer pixels = rows.finish(bottomUp);
         if (!pixels)
-            return false;
+            return gate.outOfMemory();
         commitRecord(image, uint16_t(width), uint16_t(height), 8, false, std::move(pixels), std::move(palette));
         return true;
     }
@@ -411,7 +416,7 @@ bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
     CBuffer pixels = allocZeroed(pixelBytes);
     CBuffer fileRow = allocZeroed(stride);
     if (!pixels || !fileRow)
-        return false;
+        return gate.outOfMemory();
     for (unsigned y = 0; y < height; ++y) {
         const size_t want = size_t(y + 1 == height ? lastRowBytes : stride);
         if (!file.read(fileRow.get(), want))
@@ -427,6 +432,8 @@ bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
                  std::move(palette));
     return true;
 }
+
+} // namespace imageio
 
 bool ImageLoader::saveBmp(const char* path, ImageLoader_Image* image, int option)
 {

@@ -1,4 +1,7 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
+
+#include <new>
 
 namespace korvadesk {
 namespace common {
@@ -34,24 +37,82 @@ ImageLoader_TypeEnum ImageLoader::getImageTypeFromHeader(const char* path)
 
 bool ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password)
 {
+    return load(path, image, password, ImageLoader_Limits()).result == ImageLoader_Loaded;
+}
+
+ImageLoader_LoadOutcome ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password,
+                                          const ImageLoader_Limits& limits)
+{
+    imageio::LoadGate gate(limits);
     if (image == nullptr)
-        return false;
-    switch (getImageTypeFromHeader(path)) {
-    case ImageLoader_Map:
-        return loadMap(path, image, password);
-    case ImageLoader_Png:
-        return loadPng(path, image);
-    case ImageLoader_Bmp:
-        return loadBmp(path, image);
-    case ImageLoader_Tga:
-        return loadTga(path, image);
-    case ImageLoader_Jpeg:
-        return loadJpeg(path, image);
-    case ImageLoader_Pcx:
-        return loadPcx(path, image);
-    default:
-        return false;
+        return gate.outcome(false);
+    bool loaded = false;
+    // The readers keep their buffers in C allocations; what the standard
+    // library allocates for them (a queue of row addresses) throws instead.
+    try {
+        switch (getImageTypeFromHeader(path)) {
+        case ImageLoader_Map:
+            loaded = imageio::readMap(path, image, password, gate);
+            break;
+        case ImageLoader_Png:
+            loaded = imageio::readPng(path, image, gate);
+            break;
+        case ImageLoader_Bmp:
+            loaded = imageio::readBmp(path, image, gate);
+            break;
+        case ImageLoader_Tga:
+            loaded = imageio::readTga(path, image, gate);
+            break;
+        case ImageLoader_Jpeg:
+            loaded = imageio::readJpeg(path, image, gate);
+            break;
+        case ImageLoader_Pcx:
+            loaded = imageio::readPcx(path, image, gate);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        loaded = gate.outOfMemory();
     }
+    return gate.outcome(loaded);
+}
+
+// The format readers alone, bound only by their own limits.
+bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char* password)
+{
+    imageio::LoadGate gate;
+    return imageio::readMap(path, image, password, gate);
+}
+
+bool ImageLoader::loadPng(const char* path, ImageLoader_Image* image)
+{
+    imageio::LoadGate gate;
+    return imageio::readPng(path, image, gate);
+}
+
+bool ImageLoader::loadBmp(const char* path, ImageLoader_Image* image)
+{
+    imageio::LoadGate gate;
+    return imageio::readBmp(path, image, gate);
+}
+
+bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
+{
+    imageio::LoadGate gate;
+    return imageio::readTga(path, image, gate);
+}
+
+bool ImageLoader::loadJpeg(const char* path, ImageLoader_Image* image)
+{
+    imageio::LoadGate gate;
+    return imageio::readJpeg(path, image, gate);
+}
+
+bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
+{
+    imageio::LoadGate gate;
+    return imageio::readPcx(path, image, gate);
 }
 
 bool ImageLoader::save(const char* path, ImageLoader_Image* image, int option, const char* password,

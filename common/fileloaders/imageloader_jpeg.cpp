@@ -1,12 +1,14 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 
 #include <QFile>
 #include <QByteArray>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -142,16 +144,19 @@ struct JpegRead {
     jpeg_progress_mgr progress;
     CBuffer pixels;
     CBuffer palette;
-    std::vector<JSAMPROW> rows;
+    std::unique_ptr<JSAMPROW[], FreeDeleter> rows;
     unsigned width = 0;
     unsigned height = 0;
     unsigned depth = 0;
 };
 
-bool decodeJpeg(FILE* file, uint64_t fileSize, JpegRead* s)
+bool decodeJpeg(FILE* file, uint64_t fileSize, LoadGate& gate, JpegRead* s)
 {
-    if (setjmp(s->err.jump))
-        return false;
+    if (setjmp(s->err.jump)) {
+        // Working memory that libjpeg could not have. A file that asks for
+        // more than its budget (max_memory_to_use) fails as damaged.
+        return s->err.mgr.msg_code == JERR_OUT_OF_MEMORY ? gate.outOfMemory() : false;
+    }
     jpeg_create_decompress(&s->info);
     s->progress.progress_monitor = jpegProgress;
     s->info.progress = &s->progress;
@@ -163,7 +168,7 @@ bool decodeJpeg(FILE* file, uint64_t fileSize, JpegRead* s)
 
     const unsigned width = s->info.image_width;
     const unsigned height = s->info.image_height;
-    if (!validSide(width) || !validSide(height))
+    if (!gate.admit(width, height))
         return false;
     unsigned components = 0;
     switch (s->info.jpeg_color_space) {
@@ -193,14 +198,14 @@ bool decodeJpeg(FILE* file, uint64_t fileSize, JpegRead* s)
         || s->info.output_height != height)
         return false;
     s->pixels = allocZeroed(rowBytes * height);
-    if (!s->pixels)
-        return false;
-    s->rows.resize(height);
+    s->rows.reset(static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * height)));
+    if (!s->pixels || !s->rows)
+        return gate.outOfMemory();
     for (unsigned y = 0; y < height; ++y)
         s->rows[y] = s->pixels.get() + y * rowBytes;
     while (s->info.output_scanline < height) {
         const unsigned next = s->info.output_scanline;
-        if (jpeg_read_scanlines(&s->info, s->rows.data() + next, height - next) == 0)
+        if (jpeg_read_scanlines(&s->info, s->rows.get() + next, height - next) == 0)
             return false;
     }
 
@@ -208,7 +213,7 @@ bool decodeJpeg(FILE* file, uint64_t fileSize, JpegRead* s)
     if (components == 1) {
         s->palette = allocZeroed(768);
         if (!s->palette)
-            return false;
+            return gate.outOfMemory();
         for (unsigned i = 0; i < 256; ++i)
             std::memset(s->palette.get() + 3 * i, int(i), 3);
         s->depth = 8;
@@ -346,7 +351,9 @@ bool ImageLoader::checkJpegHeader(const char* path)
     return file.isOpen() && file.read(soi, 2) && soi[0] == 0xFF && soi[1] == 0xD8;
 }
 
-bool ImageLoader::loadJpeg(const char* path, ImageLoader_Image* image)
+namespace imageio {
+
+bool readJpeg(const char* path, ImageLoader_Image* image, LoadGate& gate)
 {
     if (!image)
         return false;
@@ -360,7 +367,7 @@ bool ImageLoader::loadJpeg(const char* path, ImageLoader_Image* image)
     std::memset(&s.progress, 0, sizeof(s.progress));
     installErrorManager(s.err);
     s.info.err = &s.err.mgr;
-    const bool decoded = decodeJpeg(file.handle(), file.size(), &s);
+    const bool decoded = decodeJpeg(file.handle(), file.size(), gate, &s);
     jpeg_destroy_decompress(&s.info);
     if (!decoded)
         return false;
@@ -368,6 +375,8 @@ bool ImageLoader::loadJpeg(const char* path, ImageLoader_Image* image)
                  std::move(s.palette));
     return true;
 }
+
+} // namespace imageio
 
 bool ImageLoader::saveJpeg(const char* path, ImageLoader_Image* image, int option)
 {

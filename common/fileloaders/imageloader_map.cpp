@@ -1,5 +1,6 @@
 #include "fileloaders/imageloader.h"
 
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 #include "fileloaders/korvapalettefile.h"
 #include "korva/korvafileio.h"
@@ -80,7 +81,7 @@ bool ImageLoader::checkMapHeader(const char* path)
     return parseMagic(magic, &depth, &descriptionSize);
 }
 
-bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char* password)
+bool imageio::readMap(const char* path, ImageLoader_Image* image, const char* password, imageio::LoadGate& gate)
 {
     if (path == nullptr || image == nullptr)
         return false;
@@ -104,7 +105,7 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     const quint32 width = get16(header);
     const quint32 height = get16(header + 2);
     const quint32 code = get32(header + 4);
-    if (!imageio::validSide(width) || !imageio::validSide(height) || code > kMaxCode)
+    if (code > kMaxCode || !gate.admit(width, height))
         return false;
 
     // The header alone must not decide an allocation: the pixels have to fit
@@ -119,8 +120,10 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     CBuffer palette;
     if (depth == 8) {
         palette = imageio::allocZeroed(korvapalettefile::kPaletteSize);
+        if (!palette)
+            return gate.outOfMemory();
         unsigned char trailer[korvapalettefile::kTrailerSize];
-        if (!palette || !io.readItem(palette.get(), korvapalettefile::kPaletteSize)
+        if (!io.readItem(palette.get(), korvapalettefile::kPaletteSize)
             || !io.readItem(trailer, korvapalettefile::kTrailerSize))
             return false;
         for (int i = 0; i < korvapalettefile::kPaletteSize; ++i)
@@ -139,7 +142,9 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     CBuffer points;
     if (count > 0) {
         points = imageio::allocZeroed(uint64_t(count) * sizeof(ImageLoader_ControlPoint));
-        if (!points || !io.readItem(points.get(), count * 4))
+        if (!points)
+            return gate.outOfMemory();
+        if (!io.readItem(points.get(), count * 4))
             return false;
         auto* pairs = reinterpret_cast<ImageLoader_ControlPoint*>(points.get());
         for (unsigned int i = 0; i < count; ++i) {
@@ -151,7 +156,9 @@ bool ImageLoader::loadMap(const char* path, ImageLoader_Image* image, const char
     }
 
     CBuffer pixels = imageio::allocZeroed(pixelSize);
-    if (!pixels || !io.readItem(pixels.get(), unsigned(pixelSize), coded))
+    if (!pixels)
+        return gate.outOfMemory();
+    if (!io.readItem(pixels.get(), unsigned(pixelSize), coded))
         return false;
     io.close();
 

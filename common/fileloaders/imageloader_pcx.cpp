@@ -1,4 +1,5 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 
 #include <cstring>
@@ -92,7 +93,9 @@ bool ImageLoader::checkPcxHeader(const char* path)
     return file.isOpen() && file.read(h, 2) && h[0] == 10 && h[1] < 6;
 }
 
-bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
+namespace imageio {
+
+bool readPcx(const char* path, ImageLoader_Image* image, LoadGate& gate)
 {
     if (!image)
         return false;
@@ -106,7 +109,7 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
     const int64_t height = int64_t(get16(h + 10)) + 1 - get16(h + 6);
     const unsigned planes = h[65];
     const unsigned bytesPerLine = get16(h + 66);
-    if (!validSide(width) || !validSide(height) || bytesPerLine < width)
+    if (!gate.admit(width, height) || bytesPerLine < width)
         return false;
 
     CBuffer palette;
@@ -117,7 +120,9 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
         dataEnd = file.size() - kPcxPaletteBlock;
         unsigned char block[kPcxPaletteBlock];
         palette = allocZeroed(768);
-        if (!palette || !file.seek(dataEnd) || !file.read(block, sizeof(block)) || block[0] != 12)
+        if (!palette)
+            return gate.outOfMemory();
+        if (!file.seek(dataEnd) || !file.read(block, sizeof(block)) || block[0] != 12)
             return false;
         std::memcpy(palette.get(), block + 1, 768);
         file.seek(kPcxHeaderSize);
@@ -131,7 +136,7 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
     const uint64_t rowBytes = uint64_t(width) * (depth / 8);
     CBuffer line = allocZeroed(lineBytes);
     if (!line)
-        return false;
+        return gate.outOfMemory();
 
     RowBuffer rows(rowBytes, uint64_t(height));
     ByteStream stream(file, dataEnd - kPcxHeaderSize);
@@ -142,7 +147,7 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
         decoder.decode(line.get(), size_t(lineBytes));
         unsigned char* dst = rows.row(uint64_t(y));
         if (!dst)
-            return false;
+            return gate.outOfMemory();
         if (planes == 1) {
             std::memcpy(dst, line.get(), size_t(width));
             continue;
@@ -159,11 +164,13 @@ bool ImageLoader::loadPcx(const char* path, ImageLoader_Image* image)
     }
     CBuffer pixels = rows.finish(false);
     if (!pixels)
-        return false;
+        return gate.outOfMemory();
     commitRecord(image, uint16_t(width), uint16_t(height), uint8_t(depth), false, std::move(pixels),
                  std::move(palette));
     return true;
 }
+
+} // namespace imageio
 
 bool ImageLoader::savePcx(const char* path, ImageLoader_Image* image, int option)
 {

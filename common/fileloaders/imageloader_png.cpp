@@ -1,8 +1,10 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace korvadesk {
@@ -26,6 +28,21 @@ void pngError(png_structp png, png_const_charp)
 void pngWarning(png_structp, png_const_charp)
 {}
 
+// libpng's own allocations, so that one it cannot have is told from a
+// damaged file: libpng reports both through the same error hook.
+png_voidp pngAlloc(png_structp png, png_alloc_size_t size)
+{
+    void* block = std::malloc(size);
+    if (!block)
+        *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+    return block;
+}
+
+void pngFree(png_structp, png_voidp block)
+{
+    std::free(block);
+}
+
 struct PngRead
 {
     png_structp png = nullptr;
@@ -37,11 +54,12 @@ struct PngRead
     unsigned height = 0;
     unsigned depth = 0;
     bool hasAlpha = false;
+    bool outOfMemory = false;
 };
 
 // Everything that libpng may leave through longjmp happens here; the state
 // it touches lives in the caller's object, not in locals of this frame.
-bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
+bool decodePng(FILE* file, uint64_t fileSize, LoadGate& gate, PngRead* s)
 {
     if (setjmp(png_jmpbuf(s->png)))
         return false;
@@ -53,7 +71,9 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (!validSide(width) || !validSide(height))
+    // Before the rows are unpacked: a 1-bit picture takes eight times its
+    // inflated size, 32 times with transparency.
+    if (!gate.admit(width, height))
         return false;
     // The inflated rows, filter bytes included, must be within reach of the
     // compressed bytes the file holds.
@@ -86,7 +106,7 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
             png_set_expand_gray_1_2_4_to_8(s->png);
         s->palette = allocZeroed(768);
         if (!s->palette)
-            return false;
+            return gate.outOfMemory();
         for (unsigned i = 0; i < 256; ++i)
             std::memset(s->palette.get() + 3 * i, int(i), 3);
         s->depth = 8;
@@ -113,7 +133,7 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
     case PNG_COLOR_TYPE_PALETTE: {
         s->palette = allocZeroed(768);
         if (!s->palette)
-            return false;
+            return gate.outOfMemory();
         png_colorp entries = nullptr;
         int count = 0;
         if (png_get_PLTE(s->png, s->info, &entries, &count) & PNG_INFO_PLTE) {
@@ -141,14 +161,14 @@ bool decodePng(FILE* file, uint64_t fileSize, PngRead* s)
         for (png_uint_32 y = 0; y < height; ++y) {
             png_bytep row = s->rows.row(y);
             if (!row)
-                return false;
+                return gate.outOfMemory();
             png_read_row(s->png, row, nullptr);
         }
     }
     png_read_end(s->png, nullptr);
     s->pixels = s->rows.finish(false);
     if (!s->pixels)
-        return false;
+        return gate.outOfMemory();
     s->width = width;
     s->height = height;
     return true;
@@ -214,7 +234,9 @@ bool ImageLoader::checkPngHeader(const char* path)
     return file.isOpen() && file.read(sig, 8) && png_sig_cmp(sig, 0, 8) == 0;
 }
 
-bool ImageLoader::loadPng(const char* path, ImageLoader_Image* image)
+namespace imageio {
+
+bool readPng(const char* path, ImageLoader_Image* image, LoadGate& gate)
 {
     if (!image)
         return false;
@@ -223,18 +245,21 @@ bool ImageLoader::loadPng(const char* path, ImageLoader_Image* image)
     if (!file.isOpen() || !file.read(sig, 8) || png_sig_cmp(sig, 0, 8) != 0)
         return false;
     PngRead s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    s.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, &s.outOfMemory, pngAlloc,
+                                     pngFree);
     if (!s.png)
-        return false;
+        return s.outOfMemory ? gate.outOfMemory() : false;
     s.info = png_create_info_struct(s.png);
-    const bool decoded = s.info && decodePng(file.handle(), file.size(), &s);
+    const bool decoded = s.info && decodePng(file.handle(), file.size(), gate, &s);
     png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr);
     if (!decoded)
-        return false;
+        return s.outOfMemory ? gate.outOfMemory() : false;
     commitRecord(image, uint16_t(s.width), uint16_t(s.height), uint8_t(s.depth), s.hasAlpha, std::move(s.pixels),
                  std::move(s.palette));
     return true;
 }
+
+} // namespace imageio
 
 bool ImageLoader::savePng(const char* path, ImageLoader_Image* image, int option)
 {

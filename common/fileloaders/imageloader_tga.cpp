@@ -1,4 +1,5 @@
 #include "fileloaders/imageloader.h"
+#include "fileloaders/imageloader_gate.h"
 #include "fileloaders/imageloader_io.h"
 
 #include <cstring>
@@ -338,14 +339,16 @@ bool ImageLoader::checkTgaHeader(const char* path)
     return file.isOpen() && file.read(h, sizeof(h)) && parseTgaHeader(h, t);
 }
 
-bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
+namespace imageio {
+
+bool readTga(const char* path, ImageLoader_Image* image, LoadGate& gate)
 {
     if (!image)
         return false;
     InputFile file(path);
     unsigned char h[kTgaHeaderSize];
     TgaHeader t;
-    if (!file.isOpen() || !file.read(h, sizeof(h)) || !parseTgaHeader(h, t))
+    if (!file.isOpen() || !file.read(h, sizeof(h)) || !parseTgaHeader(h, t) || !gate.admit(t.width, t.height))
         return false;
 
     char description[256] = {};
@@ -358,7 +361,7 @@ bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
     if (fileDepth == 8) {
         palette = allocZeroed(768);
         if (!palette)
-            return false;
+            return gate.outOfMemory();
         if (kind == 3) {
             for (unsigned i = 0; i < 256; ++i)
                 std::memset(palette.get() + 3 * i, int(i), 3);
@@ -382,7 +385,7 @@ bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
     const uint64_t rowBytes = uint64_t(width) * (depth / 8);
     CBuffer fileRow = allocZeroed(fileRowBytes);
     if (!fileRow)
-        return false;
+        return gate.outOfMemory();
 
     const bool bottomUp = (t.descriptor & 0x20) == 0;
     const bool mirror = (t.descriptor & 0x10) != 0;
@@ -401,12 +404,12 @@ bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
         }
         unsigned char* row = rows.row(y);
         if (!row)
-            return false;
+            return gate.outOfMemory();
         convertTgaRow(fileRow.get(), row, width, fileDepth, mirror);
     }
     CBuffer pixels = rows.finish(bottomUp);
     if (!pixels)
-        return false;
+        return gate.outOfMemory();
 
     const bool hasAlpha = fileDepth == 32 && !alphaAllZero(pixels.get(), uint64_t(width) * height);
     commitRecord(image, uint16_t(width), uint16_t(height), uint8_t(depth), hasAlpha, std::move(pixels),
@@ -415,6 +418,8 @@ bool ImageLoader::loadTga(const char* path, ImageLoader_Image* image)
     image->description[255] = 0;
     return true;
 }
+
+} // namespace imageio
 
 bool ImageLoader::saveTga(const char* path, ImageLoader_Image* image, int option)
 {

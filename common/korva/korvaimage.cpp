@@ -193,17 +193,27 @@ bool KorvaImage::create(unsigned int width, unsigned int height, unsigned int de
 
 bool KorvaImage::load(const QString& path, const QString& password)
 {
+    return load(path, password, fileloaders::ImageLoader_Limits()).result == fileloaders::ImageLoader_Loaded;
+}
+
+fileloaders::ImageLoader_LoadOutcome KorvaImage::load(const QString& path, const QString& password,
+                                                      const fileloaders::ImageLoader_Limits& limits)
+{
     ImageLoader_Image record;
     ImageLoader::zeroMem(&record);
     RecordGuard guard{&record};
     // The file system's own encoding: a Latin-1 name would miss every non-ASCII path.
     const QByteArray name = QFile::encodeName(path);
     const QByteArray key = password.toLatin1();
-    if (!ImageLoader::load(name.constData(), &record, key.constData()))
-        return false;
+    fileloaders::ImageLoader_LoadOutcome outcome
+        = ImageLoader::load(name.constData(), &record, key.constData(), limits);
+    if (outcome.result != fileloaders::ImageLoader_Loaded)
+        return outcome;
     const QImage image = imageFromRecord(record);
-    if (image.isNull())
-        return false;
+    if (image.isNull()) {
+        outcome.result = fileloaders::ImageLoader_Unreadable;
+        return outcome;
+    }
 
     QHash<unsigned int, QPoint> points;
     for (int i = 0; i < record.controlPointCount && record.controlPoints != nullptr; ++i) {
@@ -219,7 +229,7 @@ bool KorvaImage::load(const QString& path, const QString& password)
     mDescription = QString::fromLatin1(record.description, int(strnlen(record.description,
                                                                          sizeof(record.description))));
     mControlPoints = points;
-    return true;
+    return outcome;
 }
 
 bool KorvaImage::save(const QString& path, int option, const QString& password,

@@ -2,6 +2,7 @@
 #define KORVADESK_COMMON_KORVA_KORVAIMAGE_H
 
 #include "korvadesk_common_global.h"
+#include "fileloaders/imageloader_limits.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,6 +42,9 @@ public:
     bool create(unsigned int width, unsigned int height, unsigned int depth, bool alpha, unsigned int fill);
     // Any image file, told by content; a failed load changes nothing.
     bool load(const QString& path, const QString& password);
+    // The same within a caller's limits, telling why a file did not load.
+    fileloaders::ImageLoader_LoadOutcome load(const QString& path, const QString& password,
+                                              const fileloaders::ImageLoader_Limits& limits);
     // option is the writer's: for MAP, above 0 asks for a compressed file.
     bool save(const QString& path, int option, const QString& password, KorvaImage_FileTypeEnum type) const;
     bool destroy();

@@ -31,6 +31,19 @@ struct Record {
     ImageLoader_Image* get() { return &image; }
 };
 
+// Little-endian numbers written into a file's bytes.
+inline void put16(QByteArray& b, int at, unsigned v)
+{
+    b[at] = char(v);
+    b[at + 1] = char(v >> 8);
+}
+
+inline void put32(QByteArray& b, int at, unsigned v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
 // The record's pixels as 8-bit red, green, blue, alpha; opaque unless the
 // record says it has alpha.
 inline QByteArray rgba(const ImageLoader_Image& image)

@@ -12,18 +12,6 @@ using namespace imagetest;
 
 namespace {
 
-void put16(QByteArray& b, int at, unsigned v)
-{
-    b[at] = char(v);
-    b[at + 1] = char(v >> 8);
-}
-
-void put32(QByteArray& b, int at, unsigned v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
 void put32be(QByteArray& b, int at, unsigned v)
 {
     b[at] = char(v >> 24);
