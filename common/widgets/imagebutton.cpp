@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
+#include <new>
+
 namespace korvadesk {
 namespace common {
 namespace widgets {
@@ -132,32 +134,44 @@ void ImageButton::onClicked()
     }
     file.close();
 
+    // The size is checked against the limits from the file's header, before
+    // the picture is decoded: a small file may claim a huge one.
+    fileloaders::ImageLoader_Limits limits;
+    limits.largestSide = uint32_t(mLargestImageSide);
+    limits.largestPixelCount = uint64_t(mLargestImagePixelCount);
     korva::KorvaImage loaded;
+    fileloaders::ImageLoader_LoadOutcome outcome;
+    QImage converted;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = loaded.load(path, QString());
+    try {
+        outcome = loaded.load(path, QString(), limits);
+        if (outcome.result == fileloaders::ImageLoader_Loaded)
+            converted = asArgb32(*loaded.image());
+    } catch (const std::bad_alloc&) {
+        outcome.result = fileloaders::ImageLoader_OutOfMemory;
+    }
     QApplication::restoreOverrideCursor();
-    if (!ok) {
+    if (outcome.result == fileloaders::ImageLoader_Unreadable) {
         showFileFailure(this, fileFailureMessage(tr("The selected file has an unsupported format."), path, QString()));
         return;
     }
     // An image of its own, even one too large to use: the folder holds images.
     misc::rememberFolder(kImageFiles, path);
-    // Checked before the conversion, which would take four bytes a pixel.
-    const QSize size = loaded.image()->size();
     QString refusal;
-    if (mLargestImageSide > 0 && qMax(size.width(), size.height()) > mLargestImageSide)
-        refusal = tr("The selected image is too large: %1 x %2 pixels. Its sides may be at most %L3 pixels long.")
-                      .arg(size.width())
-                      .arg(size.height())
-                      .arg(mLargestImageSide);
-    else if (mLargestImagePixelCount > 0 && qint64(size.width()) * size.height() > mLargestImagePixelCount)
-        refusal = tr("The selected image is too large: %1 x %2 pixels. It may have at most %L3 pixels.")
-                      .arg(size.width())
-                      .arg(size.height())
-                      .arg(mLargestImagePixelCount);
-    const QImage converted = refusal.isEmpty() ? asArgb32(*loaded.image()) : QImage();
-    if (refusal.isEmpty() && converted.isNull())
+    if (outcome.result == fileloaders::ImageLoader_TooLarge) {
+        if (mLargestImageSide > 0 && qMax(outcome.width, outcome.height) > uint32_t(mLargestImageSide))
+            refusal = tr("The selected image is too large: %1 x %2 pixels. Its sides may be at most %L3 pixels long.")
+                          .arg(outcome.width)
+                          .arg(outcome.height)
+                          .arg(mLargestImageSide);
+        else
+            refusal = tr("The selected image is too large: %1 x %2 pixels. It may have at most %L3 pixels.")
+                          .arg(outcome.width)
+                          .arg(outcome.height)
+                          .arg(mLargestImagePixelCount);
+    } else if (outcome.result == fileloaders::ImageLoader_OutOfMemory || converted.isNull()) {
         refusal = tr("There is not enough memory to use the selected image.");
+    }
     if (!refusal.isEmpty()) {
         showFileFailure(this, fileFailureMessage(refusal, path, QString()));
         return;

@@ -31,8 +31,9 @@ public:
     qint64 largestImagePixelCount() const;
 
     // Pictures chosen with the file dialog that exceed either bound are
-    // refused with a message; 0 leaves a bound to the image loader.
-    // setImage() is not bound.
+    // refused with a message, by the size in the file's header, before they
+    // are decoded; 0 leaves a bound to the image loader. setImage() is not
+    // bound.
     void setImageLimits(int largestSide, qint64 largestPixelCount);
 
 public slots:

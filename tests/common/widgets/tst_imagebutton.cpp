@@ -2,6 +2,7 @@
 #include "widgets/widgetfactory.h"
 
 #include "paintcounter.h"
+#include "pngchunks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +107,32 @@ void chooseFile(const QString& path, std::function<void()> afterAccept = nullptr
         QVERIFY(!dialog->isVisible());
         if (afterAccept)
             afterAccept();
+    });
+}
+
+// The pattern plug-ins' limits.
+constexpr int kPatternSide = 32767;
+constexpr qint64 kPatternPixels = qint64(1) << 26;
+
+// The head of a 1-bit grey PNG of the given size: what a reader sees before
+// it inflates a byte.
+QByteArray pngHead(quint32 width, quint32 height)
+{
+    using korvatest::bigEndian32;
+    using korvatest::pngChunk;
+    return korvatest::pngSignature()
+        + pngChunk("IHDR", bigEndian32(width) + bigEndian32(height) + QByteArray::fromHex("0100000000"))
+        + pngChunk("IDAT", QByteArray::fromHex("7801"));
+}
+
+// Answers the next message box, keeping its text.
+void answerMessage(QString* shown)
+{
+    onModal([shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        *shown = box->text();
+        box->button(QMessageBox::Ok)->click();
     });
 }
 
@@ -437,6 +464,70 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown, message + QStringLiteral("\n\n") + path, korvatest::kWideTimeoutMs);
         QVERIFY(mReceiver->images.isEmpty());
         QCOMPARE(mButton->image(), before);
+    }
+
+    // A small file that claims a huge picture is refused by its header with
+    // the size message: before, the pattern plug-ins' 130 KB PNG of 32767 x
+    // 32767 held the window for half a minute and 1 GB while it decoded.
+    void hugeClaimRefusedFromTheHeader()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const auto restoreLocale = qScopeGuard([previous] { QLocale::setDefault(previous); });
+        mButton->setImageLimits(kPatternSide, kPatternPixels);
+        const QString path = QDir(QDir::tempPath()).filePath("huge.png");
+        QVERIFY(korvatest::writeFile(path, pngHead(32767, 32767)));
+        const QImage before = mButton->image();
+        QString shown;
+        chooseFile(path, [&shown]() { answerMessage(&shown); });
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(shown,
+                                  QStringLiteral("The selected image is too large: 32767 x 32767 pixels. It may have "
+                                                 "at most 67,108,864 pixels.\n\n")
+                                      + path,
+                                  korvatest::kWideTimeoutMs);
+        QVERIFY(mReceiver->images.isEmpty());
+        QCOMPARE(mButton->image(), before);
+    }
+
+    // A picture within the limits whose pixels find no memory is refused
+    // for that reason, not as a file of an unsupported format: 8192 x 8192
+    // pixels of one byte each, loaded with 40 MB of address space left.
+    void wantOfMemoryIsTold()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_IMAGEBUTTON_MEMORY"))
+            QSKIP("the parent process of memoryPhase");
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
+        const QString path = QDir(QDir::tempPath()).filePath("large.png");
+        QImage image(8192, 8192, QImage::Format_Mono);
+        image.fill(0);
+        QVERIFY(image.save(path, "PNG"));
+        image = QImage();
+        QByteArray output;
+        QVERIFY2(korvatest::runInChildProcess("memoryPhase", "KORVA_IMAGEBUTTON_MEMORY", path, &output),
+                 output.constData());
+    }
+
+    void memoryPhase()
+    {
+        const QString path = qEnvironmentVariable("KORVA_IMAGEBUTTON_MEMORY");
+        if (path.isEmpty())
+            QSKIP("runs in the process of wantOfMemoryIsTold");
+        mButton->setImageLimits(kPatternSide, kPatternPixels);
+        QString shown;
+        bool limited = false;
+        chooseFile(path, [&shown, &limited]() {
+            const qint64 used = korvatest::addressSpaceBytes();
+            limited = used > 0 && korvatest::limitAddressSpace(used + (qint64(40) << 20));
+            answerMessage(&shown);
+        });
+        QTest::mouseClick(mButton, Qt::LeftButton);
+        QVERIFY(limited);
+        QTRY_COMPARE_WITH_TIMEOUT(shown,
+                                  QStringLiteral("There is not enough memory to use the selected image.\n\n") + path,
+                                  korvatest::kWideTimeoutMs);
+        QVERIFY(mReceiver->images.isEmpty());
     }
 };
 
