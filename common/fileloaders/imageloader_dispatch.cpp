@@ -47,8 +47,9 @@ ImageLoader_LoadOutcome ImageLoader::load(const char* path, ImageLoader_Image* i
     if (image == nullptr)
         return gate.outcome(false);
     bool loaded = false;
-    // The readers keep their buffers in C allocations; what the standard
-    // library allocates for them (a queue of row addresses) throws instead.
+    // The readers keep their buffers in C allocations and report a failed
+    // one; the few Qt strings they use (a MAP's name, the CMYK profile)
+    // throw instead.
     try {
         switch (getImageTypeFromHeader(path)) {
         case ImageLoader_Map:
