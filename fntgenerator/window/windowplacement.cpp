@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 using korvadesk::common::widgets::fitIntoArea;
@@ -65,6 +66,18 @@ WindowPlaceRecord* recordOf(const QWidget* window)
     return childOfClass<WindowPlaceRecord>(window);
 }
 
+// A corner given in the settings moved by a session's shift, held within
+// int: any int goes there, and one near INT_MAX plus the cascade of a
+// further program would overflow. The fit to a screen follows.
+QPoint shifted(const QPoint& corner, const QPoint& shift)
+{
+    const auto sum = [](int value, int by) {
+        return int(
+            std::clamp<qint64>(qint64(value) + by, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return QPoint(sum(corner.x(), shift.x()), sum(corner.y(), shift.y()));
+}
+
 // A size as the window can take it, within its minimum and maximum sizes.
 QSize withinLimits(const QWidget* window, const QSize& size)
 {
@@ -98,7 +111,7 @@ void adoptPlace(QWidget* window)
     if (!record)
         record = new WindowPlaceRecord(window, {}, QPoint());
     record->placed = currentPlace(window);
-    record->given = {record->placed.corner - record->shift, record->placed.size};
+    record->given = {shifted(record->placed.corner, -record->shift), record->placed.size};
 }
 
 // Calls `exposed` once, when the window is first exposed: by then the
@@ -140,7 +153,7 @@ void refit(QWidget* window)
 {
     const WindowPlaceRecord* record = recordOf(window);
     if (record && currentPlace(window) == record->placed)
-        fitWindow(window, record->given.corner + record->shift, record->given.size);
+        fitWindow(window, shifted(record->given.corner, record->shift), record->given.size);
     else
         fitWindow(window, window->pos(), window->size());
 }
@@ -304,7 +317,7 @@ void placeOnScreen(QWidget* window, const QPoint& position, const QSize& size, c
     const QSize bounded = withinLimits(window, size);
     delete recordOf(window);
     new WindowPlaceRecord(window, {position, bounded}, shift);
-    fitWindow(window, position + shift, bounded);
+    fitWindow(window, shifted(position, shift), bounded);
     if (!window->isVisible())
         refitWhenFramed(window);
 }

@@ -435,6 +435,29 @@ private slots:
         QCOMPARE(window->size(), QSize(518, 450));
     }
 
+    // A second program on settings whose corners are the largest int: its
+    // windows' cascade must not overflow. Both programs' windows come onto
+    // the screen at its lower right, the nearest to the stored places.
+    void cascadeFromTheLargestCorner()
+    {
+        window.reset();
+        storePlace(QStringLiteral("mainWindow/"), {2147483647, 2147483647, 518, 450});
+        storePlace(QStringLiteral("previewWindow/"), {2147483647, 2147483647, 600, 150});
+        openWindow();
+        std::unique_ptr<MainWindow> second(new MainWindow(nullptr));
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(second->previewWindow));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const QWidget* shown : std::initializer_list<const QWidget*>{window.get(), previewWindow(), second.get(),
+                                                                          second->previewWindow}) {
+            QTRY_VERIFY(screen.contains(shown->frameGeometry()));
+            QCOMPARE(shown->frameGeometry().bottomRight(), screen.bottomRight());
+        }
+        second.reset();
+        forgetPlaces();
+    }
+
     // A stored place far larger than the screen is fitted before a shown
     // window takes it: a window manager acts on every size a shown window
     // is given, and one given 32767 px moved the window off the screen.
