@@ -175,18 +175,21 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
     previewWindow->setBackgroundColor2(background2);
 }
 
-// Large enough for the font options page without a scroll bar, and for the
-// chain pages with every name and any plug-in's editor whole; the screen
-// bounds it when the window is placed.
+// Large enough for every page without a scroll bar: the font options page,
+// and the chain pages
+// with every name and any plug-in's editor whole; the screen bounds it when
+// the window is placed. Every page needs this width: a first start keeps it
+// where the preview window would take it.
 QSize MainWindow::firstStartSize()
 {
     ensurePolished();
     const QSize page = ui->containerGeometryWidget->sizeHint();
+    const QSize editor = largestEditorSize(ui->containerFillTransformations->viewport());
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int chainPage = chainListWidthForNames(ui->listFillTransformations)
-        + ui->splitterFillTransformations->handleWidth()
-        + widestEditorWidth(ui->containerFillTransformations->viewport()) + scrollBar;
-    return QSize(qMax(page.width() + scrollBar, chainPage), ui->buttonBar->sizeHint().height() + page.height())
+        + ui->splitterFillTransformations->handleWidth() + editor.width() + scrollBar;
+    return QSize(qMax(page.width() + scrollBar, chainPage),
+                 ui->buttonBar->sizeHint().height() + qMax(page.height(), editor.height()))
         .expandedTo(minimumSize());
 }
 
@@ -213,9 +216,10 @@ void MainWindow::setUpPreviewWindow(const MainWindowSettings& settings)
         placeOnScreen(previewWindow, settings.previewWindowPosition, settings.previewWindowSize, windowShift);
     } else {
         // The first start: beside the main window rather than hidden
-        // behind it. On a screen too small for both, the size taken for the
-        // pages gives way to the preview window, down to the form's minimum;
-        // the chain lists then take the width the pages are laid out for.
+        // behind it, else below it. The main window keeps the width its
+        // pages need and gives way in height only, down to the form's
+        // minimum; where it is fitted to a narrower screen, the chain lists
+        // take the width the pages are laid out for.
         previewWindow->resize(settings.previewWindowSize);
         placeBeside(previewWindow, this, settings.mainWindowSize.isEmpty(), [this] { sizeChainLists(); });
     }

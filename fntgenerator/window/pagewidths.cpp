@@ -9,9 +9,9 @@
 
 #include <memory>
 
-int widestEditorWidth(QWidget* container)
+QSize largestEditorSize(QWidget* container)
 {
-    int widest = 0;
+    QSize largest(0, 0);
     for (PluginEntry* plugin : qAsConst(pluginRegistry)) {
         ITransformationWidget* editor = plugin->createTransformationWidget();
         if (!editor)
@@ -24,9 +24,9 @@ int widestEditorWidth(QWidget* container)
         }
         widget->setParent(container);
         widget->ensurePolished();
-        widest = qMax(widest, widget->minimumSizeHint().width());
+        largest = largest.expandedTo(widget->minimumSizeHint());
     }
-    return widest;
+    return largest;
 }
 
 int widestChainNameWidth(const QListView* list)

@@ -4,14 +4,18 @@
 class QListView;
 class QWidget;
 
-// What the chain pages need across, for a window that opens with every page
-// whole: measured on the plug-ins registered, whose editors and names differ
-// from one set of plug-ins to another.
+class QSize;
 
-// The widest of the registered plug-ins' editors at its minimum size, as it
-// lays out inside `container` (whose style sheet it takes); 0 without
-// plug-ins. Makes and deletes one editor per plug-in.
-int widestEditorWidth(QWidget* container);
+// What the chain pages need, for a window that opens with every page whole:
+// measured on the plug-ins registered, whose editors and names differ from
+// one set of plug-ins to another.
+
+// The widest and the tallest of the registered plug-ins' editors at their
+// minimum size, as they lay out inside `container` (whose style sheet they
+// take); empty without plug-ins. Makes and deletes one editor per plug-in,
+// for both measures at once: making them is most of what a first start
+// spends on measuring.
+QSize largestEditorSize(QWidget* container);
 
 // The widest registered plug-in's name as a row of `list` shows it, with
 // its check indicator and padding; 0 without plug-ins.

@@ -249,7 +249,10 @@ bool arrangeNow(QWidget* companion, QWidget* main, const QSize& mainWanted, bool
     const QSize companionExtra = frameExtra(companion);
     const QRect mainFrame = mainMayGiveWay ? fitIntoArea(main->pos(), mainWanted + mainExtra, area)
                                            : QRect(main->pos(), main->size() + mainExtra);
-    const WindowPair pair = arrangeBeside({mainFrame.topLeft(), mainFrame.size()}, main->minimumSize() + mainExtra,
+    // The width main was given is what its pages need: it gives way in
+    // height only, and in width to a narrower screen alone.
+    const QSize mainLeast = (QSize(mainWanted.width(), main->minimumHeight()) + mainExtra).boundedTo(mainFrame.size());
+    const WindowPair pair = arrangeBeside({mainFrame.topLeft(), mainFrame.size()}, mainLeast,
                                           companion->size() + companionExtra, area, mainMayGiveWay);
     const QSize mainSize = pair.first.size - mainExtra;
     const bool resized = mainSize != main->size();

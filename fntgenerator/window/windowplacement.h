@@ -47,12 +47,15 @@ WindowPair arrangeBeside(const FramePlace& first, const QSize& firstMinimum, con
 
 // Puts `companion`, a window shown with `main` (the preview beside the main
 // window), beside `main` on main's screen by arrangeBeside; main gives way
-// when `mainMayGiveWay` (no place of its own was given). The frames are not
-// known before the windows are shown, nor is where a window manager puts a
-// window that was given no place: once both are first shown, they are
-// arranged again with their real frames and main's real place, before the
-// later of the two paints itself. The places made here are the places to
-// keep.
+// when `mainMayGiveWay` (no place of its own was given): it moves and gives
+// back height down to its minimum, but keeps the width it was placed with
+// (a first start's, what every page needs) unless the screen is narrower,
+// so that the companion goes below where beside would take that width. The
+// frames are not known before the windows are shown, nor is where a window
+// manager puts a window that was given no place: once both are first shown,
+// they are arranged again with their real frames and main's real place,
+// before the later of the two paints itself. The places made here are the
+// places to keep.
 // `mainResized` is called whenever main's size is changed.
 void placeBeside(QWidget* companion, QWidget* main, bool mainMayGiveWay, const std::function<void()>& mainResized = {});
 

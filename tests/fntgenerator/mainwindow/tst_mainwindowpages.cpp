@@ -1,7 +1,8 @@
 // The window as it first opens holds every page without cutting it: each
-// plug-in's editor without a horizontal scroll bar, every chain name whole,
-// and the preview window beside the main window wherever the screen has
-// room for both, on screens of every size and scale.
+// plug-in's editor and the font options at 8 bits without a scroll bar,
+// every chain name whole, and the preview window beside or below the main
+// window wherever the screen has room for both, on screens of every size
+// and scale.
 
 #include "mainwindowtesting.h"
 
@@ -10,6 +11,7 @@
 #include "widgets/previewwidget.h"
 #include "window/windowplacement.h"
 
+#include <QComboBox>
 #include <QListView>
 #include <QProcess>
 #include <QScreen>
@@ -28,11 +30,9 @@ namespace {
 
 const char ScaleVariable[] = "QT_SCALE_FACTOR";
 
-// The chain list's width on a window at its minimum width.
-const int DesignedListWidth = 150;
-
 // The offscreen screen (800 x 600) at a scale, and whether it has room for
-// both windows at the main window's minimum size.
+// both windows with the main window as wide as its pages need, side by side
+// or stacked at the main window's minimum height.
 struct FirstStartScreen
 {
     const char* name;
@@ -40,8 +40,45 @@ struct FirstStartScreen
     bool room;
 };
 
-const FirstStartScreen FirstStartScreens[]
-    = {{"800 x 600", "1", true}, {"696 x 522", "1.15", true}, {"640 x 480", "1.25", false}};
+const FirstStartScreen FirstStartScreens[] = {{"1024 x 768", "0.78125", true},
+                                              {"800 x 600", "1", true},
+                                              {"696 x 522", "1.15", true},
+                                              {"640 x 480", "1.25", false}};
+
+// The pages cut at the window's present size: the font options with the
+// palette row of 8 bits, and every plug-in's editor on the fill page,
+// with `across` in width and every chain name whole, with `down` in height.
+QStringList cutPages(QWidget* window, bool across, bool down)
+{
+    QStringList cut;
+    const auto check = [&](const QString& page, QScrollArea* area) {
+        QCoreApplication::processEvents();
+        const QSize needed = area->widget()->minimumSizeHint();
+        const QSize room = area->viewport()->size();
+        if (across && (needed.width() > room.width() || area->horizontalScrollBar()->maximum() > 0))
+            cut << QStringLiteral("%1 needs %2 of %3 across").arg(page).arg(needed.width()).arg(room.width());
+        if (down && (needed.height() > room.height() || area->verticalScrollBar()->maximum() > 0))
+            cut << QStringLiteral("%1 needs %2 of %3 down").arg(page).arg(needed.height()).arg(room.height());
+    };
+    QTest::mouseClick(child<QToolButton>(window, "buttonGeometry"), Qt::LeftButton);
+    child<QComboBox>(window, "comboOutputQualityDepth")->setCurrentIndex(3);
+    check(QStringLiteral("Font Options at 8 bits"), child<QScrollArea>(window, "containerGeometry"));
+
+    QTest::mouseClick(child<QToolButton>(window, "buttonFillTransformations"), Qt::LeftButton);
+    auto* area = child<QScrollArea>(window, "containerFillTransformations");
+    auto* list = child<QListView>(window, "listFillTransformations");
+    QMenu* menu = child<QMenu>(window, "menuAddTransformation");
+    if (!area || !list || !menu)
+        return {QStringLiteral("no fill page")};
+    for (QAction* action : allActions(menu)) {
+        emit menu->triggered(action);
+        check(action->text(), area);
+    }
+    const int nameWidth = list->sizeHintForColumn(0);
+    if (across && nameWidth > list->viewport()->width())
+        cut << QStringLiteral("names need %1 of %2").arg(nameWidth).arg(list->viewport()->width());
+    return cut;
+}
 
 QRect frameOf(const FramePlace& place)
 {
@@ -143,43 +180,27 @@ private slots:
     void cleanupTestCase() { unloadPlugins(); }
 
     // Each plug-in's editor at the width of a first start, and its name in
-    // the chain list: the width the window opens with where the preview
-    // window finds room beside it, whatever the test's screen allows.
+    // the chain list: the width the window opens with wherever the screen
+    // allows, whatever the test's screen allows.
     void everyEditorFitsTheFirstWidth()
     {
         openFirstStart();
         window->resize(window->firstStartSize());
         window->sizeChainLists();
-        QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
-        auto* area = child<QScrollArea>(window.get(), "containerFillTransformations");
-        auto* list = child<QListView>(window.get(), "listFillTransformations");
-        QMenu* menu = child<QMenu>(window.get(), "menuAddTransformation");
-        QVERIFY(area && list && menu);
-        QStringList cut;
-        for (QAction* action : allActions(menu)) {
-            emit menu->triggered(action);
-            QCoreApplication::processEvents();
-            QWidget* editor = area->widget();
-            const int needed = editor->minimumSizeHint().width();
-            const int room = area->viewport()->width();
-            if (needed > room || area->horizontalScrollBar()->maximum() > 0)
-                cut << QStringLiteral("%1 needs %2 of %3").arg(action->text()).arg(needed).arg(room);
-        }
-        const int nameWidth = list->sizeHintForColumn(0);
-        if (nameWidth > list->viewport()->width())
-            cut << QStringLiteral("names need %1 of %2").arg(nameWidth).arg(list->viewport()->width());
+        const QStringList cut = cutPages(window.get(), true, false);
         QVERIFY2(cut.isEmpty(),
                  qPrintable(QStringLiteral("at %1: ").arg(window->width()) + cut.join(QStringLiteral("; "))));
     }
 
     // The program's first start on the offscreen screen (800 x 600) seen at
-    // several scales. Where there is room for both windows at the main
-    // window's minimum size, side by side or stacked, they do not overlap;
-    // at 1.15 (696 x 522) the room is there with the real frames only, not
-    // with those assumed before the windows are shown. Where there is none,
-    // the main window is at its minimum width, its chain lists as they were
-    // laid out for it, and the preview covers no more than it must. The
-    // next start opens as this one left the windows.
+    // several scales. The main window keeps the width every page needs;
+    // where there is room for both windows at that width, side by side or
+    // stacked at the main window's minimum height, they do not overlap; at
+    // 1.15 (696 x 522) the room is there with the real frames only, not with
+    // those assumed before the windows are shown. Where there is none, the
+    // preview covers no more than it must. Where the screen is tall enough
+    // and the preview is not below, no page scrolls. The next start opens as
+    // this one left the windows.
     void firstStartOnEveryScreen_data()
     {
         QTest::addColumn<QString>("scale");
@@ -203,7 +224,6 @@ private slots:
         openFirstStart();
         QWidget* preview = window->previewWindow;
         QVERIFY(QTest::qWaitForWindowExposed(preview));
-        QTest::mouseClick(child<QToolButton>(window.get(), "buttonFillTransformations"), Qt::LeftButton);
 
         const QRect screen = window->screen()->availableGeometry();
         const QRect main = window->frameGeometry();
@@ -219,12 +239,15 @@ private slots:
                                    .arg(shown.y())
                                    .arg(shown.width())
                                    .arg(shown.height());
-        QVERIFY2(screen.contains(main) && screen.contains(shown), qPrintable(places));
+        // Below a scale of 1 a logical pixel is less than a device pixel: a
+        // frame rounded to whole device pixels may reach one further.
+        const QRect rounded = scale.toDouble() < 1 ? screen.adjusted(-1, -1, 1, 1) : screen;
+        QVERIFY2(rounded.contains(main) && rounded.contains(shown), qPrintable(places));
         QVERIFY(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight());
 
-        const QSize mainFrameMinimum = window->minimumSize() + (main.size() - window->size());
-        const bool room = mainFrameMinimum.width() + shown.width() <= screen.width()
-            || mainFrameMinimum.height() + shown.height() <= screen.height();
+        const int mainMinimumHeight = window->minimumHeight() + main.height() - window->height();
+        const bool room
+            = main.width() + shown.width() <= screen.width() || mainMinimumHeight + shown.height() <= screen.height();
         const auto row
             = std::find_if(std::begin(FirstStartScreens), std::end(FirstStartScreens),
                            [&](const FirstStartScreen& known) { return scale == QLatin1String(known.scale); });
@@ -233,12 +256,16 @@ private slots:
         if (room) {
             QVERIFY2(!main.intersects(shown), qPrintable(places));
         } else {
-            const int unavoidable = mainFrameMinimum.width() + shown.width() - screen.width();
+            const int unavoidable = main.width() + shown.width() - screen.width();
             QVERIFY2(coveredArea(main, shown) <= qint64(unavoidable) * shown.height(), qPrintable(places));
-            QCOMPARE(window->width(), window->minimumWidth());
-            QCOMPARE(child<QSplitter>(window.get(), "splitterFillTransformations")->sizes().value(0),
-                     DesignedListWidth);
         }
+        // A page is cut only where the screen leaves no room: across where
+        // the main window takes the screen's width, down where it takes the
+        // height or the preview sits below.
+        const bool previewBelow = shown.top() == main.bottom() + 1;
+        const QStringList cut = cutPages(window.get(), main.width() < screen.width(),
+                                         main.height() < screen.height() && !previewBelow);
+        QVERIFY2(cut.isEmpty(), qPrintable(places + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
 
         QVERIFY(window->close());
         window.reset();
