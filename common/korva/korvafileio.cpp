@@ -63,6 +63,35 @@ bool packBlock(const void* data, unsigned int n, uchar* packed, uLongf& packedSi
         && packedSize <= std::numeric_limits<quint32>::max();
 }
 
+// packBlock fed a megabyte at a time, looking at `stop` in between. The
+// stream is the one compress() makes: deflate decides only on input it
+// holds in full, however the input arrives, as long as nothing is flushed
+// before the end.
+bool packBlockUnlessStopped(const void* data, unsigned int n, uchar* packed, uLongf& packedSize,
+                            const std::atomic<bool>& stop)
+{
+    constexpr unsigned int chunk = 1u << 20;
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    stream.next_out = packed;
+    stream.avail_out = uInt(packingCapacity(n));
+    unsigned int left = n;
+    int result = Z_OK;
+    while (result == Z_OK && !stop) {
+        const unsigned int part = left < chunk ? left : chunk;
+        stream.avail_in = part;
+        left -= part;
+        result = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (left != 0 && (result != Z_OK || stream.avail_in != 0))
+            result = Z_STREAM_ERROR; // the room is zlib's worst case: all input is taken
+    }
+    packedSize = stream.total_out;
+    deflateEnd(&stream);
+    return result == Z_STREAM_END && packedSize <= std::numeric_limits<quint32>::max();
+}
+
 } // namespace
 
 KorvaFileIO::KorvaFileIO() : KorvaFileIO(QString())
@@ -425,7 +454,7 @@ KorvaOpenResult openKorvaFileForReading(KorvaFileIO& io, const QString& password
     return KorvaOpenResult::Opened;
 }
 
-QByteArray packKorvaBlock(const void* data, unsigned int n)
+QByteArray packKorvaBlock(const void* data, unsigned int n, const std::atomic<bool>* stop)
 {
     if (!data || n <= largestStoredItem || packingCapacity(n) > size_t(std::numeric_limits<int>::max()))
         return QByteArray();
@@ -436,7 +465,8 @@ QByteArray packKorvaBlock(const void* data, unsigned int n)
         return QByteArray();
     }
     uLongf packedSize = 0;
-    if (!packBlock(data, n, reinterpret_cast<uchar*>(packed.data()), packedSize))
+    if (!(stop ? packBlockUnlessStopped(data, n, reinterpret_cast<uchar*>(packed.data()), packedSize, *stop)
+               : packBlock(data, n, reinterpret_cast<uchar*>(packed.data()), packedSize)))
         return QByteArray();
     packed.resize(int(packedSize));
     return packed;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdio>
 
 namespace korvadesk {
@@ -125,8 +126,11 @@ KORVADESK_COMMON_EXPORT bool writeKorvaFileMarkers(KorvaFileIO& io);
 
 // The packed form that write() gives n bytes in block mode, made ahead of
 // the write and on any thread, for writePacked. Empty when write() stores
-// the bytes as they are (255 bytes or fewer, or zlib refuses them).
-KORVADESK_COMMON_EXPORT QByteArray packKorvaBlock(const void* data, unsigned int n);
+// the bytes as they are (255 bytes or fewer, or zlib refuses them). With
+// `stop`, packing looks at it every megabyte and gives up, empty, once it
+// is set: a block of tens of megabytes takes seconds to pack.
+KORVADESK_COMMON_EXPORT QByteArray packKorvaBlock(const void* data, unsigned int n,
+                                                  const std::atomic<bool>* stop = nullptr);
 
 // What openKorvaFileForReading found.
 enum class KorvaOpenResult {

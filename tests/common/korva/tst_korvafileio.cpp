@@ -7,6 +7,10 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <zlib.h>
+
+#include <atomic>
+
 using korvadesk::common::createKorvaFileIO;
 using namespace korvadesk::common::korva;
 
@@ -368,6 +372,32 @@ private slots:
             QCOMPARE(openKorvaFileForReading(io, QString(), false, magic), KorvaOpenResult::Opened);
             QCOMPARE(QByteArray(reinterpret_cast<char*>(magic), 8), QByteArray("MAGIC!!!"));
         }
+    }
+
+    // Packed a megabyte at a time so that a stop is seen, a block is still
+    // the stream zlib's compress() makes of it whole, whatever its size
+    // against the megabyte; a stop gives nothing.
+    void packingInPartsIsCompress()
+    {
+        QByteArray data(3 * (1 << 20) + 17, Qt::Uninitialized);
+        quint32 state = 1;
+        for (int i = 0; i < data.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            data[i] = (i / 4096) % 3 == 0 ? char(state >> 24) : char(i / 512); // noise and runs
+        }
+        std::atomic<bool> stop{false};
+        for (const int size : {256, 70000, 1 << 20, (1 << 20) + 1, 2 << 20, data.size()}) {
+            uLongf expectedSize = compressBound(uLong(size));
+            QByteArray expected(int(expectedSize), Qt::Uninitialized);
+            QCOMPARE(compress(reinterpret_cast<Bytef*>(expected.data()), &expectedSize,
+                              reinterpret_cast<const Bytef*>(data.constData()), uLong(size)),
+                     Z_OK);
+            expected.resize(int(expectedSize));
+            QCOMPARE(packKorvaBlock(data.constData(), unsigned(size), &stop), expected);
+            QCOMPARE(packKorvaBlock(data.constData(), unsigned(size)), expected);
+        }
+        stop = true;
+        QVERIFY(packKorvaBlock(data.constData(), unsigned(data.size()), &stop).isEmpty());
     }
 
     void openForReadingRejectsShortFiles()
