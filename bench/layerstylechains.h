@@ -24,6 +24,13 @@
 #define LAYERSTYLECHAINS_PROCESS_SETUP 1
 #endif
 
+// Trees from before the write left the window's thread wrote on it.
+#if __has_include("files/outputrun.h")
+#include "files/outputrun.h"
+#include "misc/atomicfile.h"
+#define LAYERSTYLECHAINS_OUTPUT_RUN 1
+#endif
+
 namespace layerstylechains {
 
 // What main() does for the generators, once the application object exists.
@@ -128,15 +135,31 @@ inline std::unique_ptr<Fnt> runPass(FntGenerator& generator, const QString& text
 }
 
 // What "Generate Font..." does: a clone of the preview generator renders
-// the whole font, converting and packing on its lanes, and the set is
-// written. The palette (768 bytes) is needed for depth 8 only.
+// the whole font and the set is written, glyph by glyph off the caller's
+// thread in trees with an output run, else from the glyph data converted
+// and packed on the lanes. The palette (768 bytes) is needed for depth 8
+// only.
 inline bool generateFont(FntGenerator& preview, const QString& path, int depth, const uchar* palette, bool compress)
 {
-    std::unique_ptr<FntGenerator> output(preview.clone());
     const QByteArray bytes = depth == 8 ? QByteArray(reinterpret_cast<const char*>(palette), 768) : QByteArray();
+#if defined(LAYERSTYLECHAINS_OUTPUT_RUN)
+    OutputOptions options;
+    options.depth = depth;
+    options.palette = bytes;
+    options.compress = compress;
+    OutputRun run(preview.clone(), std::make_unique<korvadesk::common::misc::AtomicFile>(path), path, options);
+    QEventLoop loop;
+    QObject::connect(&run, &OutputRun::finished, &loop, &QEventLoop::quit);
+    run.start();
+    if (run.isActive())
+        loop.exec();
+    return run.state() == OutputState::Done;
+#else
+    std::unique_ptr<FntGenerator> output(preview.clone());
     output->dataFormat = FntDataFormat{depth, bytes, compress};
     std::unique_ptr<Fnt> fnt = runPass(*output, QString());
     return fnt && writeFnt(fnt.get(), path, depth, 0x1Fu, depth == 8 ? palette : nullptr, compress, QString());
+#endif
 }
 
 } // namespace layerstylechains

@@ -1,7 +1,6 @@
 #include "engine/fnt.h"
 
 #include "engine/palettesearch.h"
-#include "korva/korvafileio.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -178,33 +177,4 @@ QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palett
         }
     }
     return data;
-}
-
-void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearch* search)
-{
-    glyph.data.reset();
-    if (format.depth == 0 || !hasImage(&glyph))
-        return;
-    const uchar* palette = reinterpret_cast<const uchar*>(format.palette.constData());
-    if (format.depth == 8 && format.palette.size() != 768)
-        return;
-    auto data = std::make_unique<FntGlyphData>();
-    data->imageKey = glyph.image->cacheKey();
-    data->pixels = convertGlyphImage(glyph.image, format.depth, palette, search);
-    if (data->pixels.isEmpty())
-        return;
-    if (format.compressed)
-        data->packed = korvadesk::common::korva::packKorvaBlock(data->pixels.constData(), uint(data->pixels.size()));
-    glyph.data = std::move(data);
-}
-
-const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, int depth, const uchar* palette)
-{
-    const FntDataFormat& format = glyphs.dataFormat;
-    if (!glyph.data || !hasImage(&glyph) || glyph.data->imageKey != glyph.image->cacheKey() || format.depth != depth)
-        return nullptr;
-    if (depth == 8
-        && (!palette || format.palette.size() != 768 || std::memcmp(palette, format.palette.constData(), 768) != 0))
-        return nullptr;
-    return glyph.data.get();
 }

@@ -10,19 +10,16 @@
 
 class PaletteSearch;
 
-// What a ".fnt" file stores of each glyph: the pixel data of one depth (8
-// with its 768-byte palette, 16, 24 or 32) and whether the file is packed
-// in blocks. A depth of 0 asks for nothing.
 // A ".fnt" file finds each glyph's data by a 32-bit offset counted from its
 // magic: the header, the records and the data of every glyph together end
 // at most this many bytes after it.
 constexpr quint64 FntMaximumDataEnd = 0xFFFFFFFFull;
 
+// The file a pass renders for: its depth (8, 16, 24 or 32; 0 for none), by
+// which the pass measures the glyphs' data as they come.
 struct FntDataFormat
 {
     int depth = 0;
-    QByteArray palette;
-    bool compressed = false;
     // Where the glyphs' data may end at most: a pass whose glyphs pass it
     // stops there. The format's bound; tests lower it.
     quint64 largestDataEnd = FntMaximumDataEnd;
@@ -36,15 +33,6 @@ quint64 fntGlyphDataSize(const QImage& image, int depth);
 // file can address.
 QString fntTooLargeText(quint64 needed, bool estimated, quint64 limit = FntMaximumDataEnd);
 
-// A glyph's file data, made ahead of the write on the thread that made the
-// glyph. Valid only for the image it was made from.
-struct FntGlyphData
-{
-    qint64 imageKey = 0; // QImage::cacheKey() of that image
-    QByteArray pixels; // convertGlyphImage of the image
-    QByteArray packed; // the block packKorvaBlock made of pixels, or empty
-};
-
 // One glyph of a glyph set. The image is owned.
 struct FntGlyph
 {
@@ -57,7 +45,6 @@ struct FntGlyph
     qint32 top = 0; // image top relative to the top of the ascent
     double anchorX = 0.0; // horizontal centre of the glyph in the image
     double anchorY = 0.0; // baseline row in the image
-    std::unique_ptr<FntGlyphData> data; // made for the set's dataFormat
 };
 
 // The glyphs of one generator pass, one optional slot per Windows-1252 code.
@@ -70,7 +57,6 @@ struct Fnt
 
     FntGlyph* glyphs[256];
     int spaceWidth = 32;
-    FntDataFormat dataFormat; // what the glyphs' data were made for
 };
 
 Q_DECLARE_METATYPE(Fnt*)
@@ -98,13 +84,5 @@ int fntBytesPerPixel(int depth);
 // `search` is one the caller keeps for that palette from glyph to glyph (a
 // lane's, or a writer's for one file); null makes one for the call.
 QByteArray convertGlyphImage(const QImage* image, int depth, const uchar* palette, PaletteSearch* search = nullptr);
-
-// Makes the glyph's file data for the format (nothing for depth 0), with a
-// palette search the caller keeps for the format's palette.
-void prepareGlyphData(FntGlyph& glyph, const FntDataFormat& format, PaletteSearch* search);
-
-// The glyph's data made ahead for a file of this depth and palette, when
-// they were made for it and its image has not changed since; else null.
-const FntGlyphData* preparedGlyphData(const Fnt& glyphs, const FntGlyph& glyph, int depth, const uchar* palette);
 
 #endif

@@ -391,7 +391,6 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     // with the owner's fields.
     request->fontFamily.detach();
     request->text.detach();
-    request->dataFormat.palette.detach();
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     const QFontMetrics metrics(makeFont(*request));
@@ -617,10 +616,6 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
     });
 
     std::unique_ptr<Fnt> output(new Fnt);
-    output->dataFormat = request.dataFormat;
-    const uchar* palette = request.dataFormat.depth == 8 && request.dataFormat.palette.size() == 768
-        ? reinterpret_cast<const uchar*>(request.dataFormat.palette.constData())
-        : nullptr;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex failureMutex;
@@ -659,7 +654,6 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
         try {
             const QFont font = makeFont(request);
             const QString fontKey = glyphFontKey(request);
-            PaletteSearch* search = palette ? &workspace.paletteSearch(palette) : nullptr;
             while (!stopRequested()) {
                 const int index = next++;
                 if (index >= selection.size())
@@ -672,10 +666,6 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
                     fail(cause);
                     return;
                 }
-                // The file's data are made here too, while the glyph is warm
-                // in this lane's cache, rather than one glyph after another
-                // once the pass is over.
-                prepareGlyphData(*glyph, request.dataFormat, search);
                 if (dataEnd && hasImage(glyph.get()) && !dataEnd->add(*glyph->image)) {
                     fail(dataEnd->tooLarge());
                     return;

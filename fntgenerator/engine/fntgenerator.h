@@ -66,8 +66,8 @@ public:
     int characterGroups = 0x1F;
     bool antialias = true;
     QString text;
-    // When its depth is set, every glyph of a pass also gets its file data
-    // (Fnt::dataFormat), so that writing the set needs no conversion.
+    // When its depth is set, a pass measures its glyphs' file data as they
+    // come and fails as soon as they pass the format's bound.
     FntDataFormat dataFormat;
     std::atomic<bool> restart{false};
     std::atomic<bool> abort{false};

@@ -1,6 +1,6 @@
 #include "files/fntwriter.h"
 
-#include "engine/palettesearch.h"
+#include "files/fntglyphitems.h"
 #include "korva/korvafileio.h"
 #include "misc/atomicfile.h"
 
@@ -203,6 +203,12 @@ public:
     }
 
     const std::vector<WrittenItem>& items() const { return mItems; }
+    // A failure of the writer's own, not of a write call.
+    void fail(int error)
+    {
+        if (mError == 0)
+            mError = error;
+    }
     // errno of the write that failed; 0 while none did.
     int error() const { return mError; }
 
@@ -224,8 +230,13 @@ private:
     int mError = 0;
 };
 
+bool stopRequested(const FntWriteControl& control)
+{
+    return control.stop && *control.stop;
+}
+
 bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
-                  const uchar* palette, const std::vector<GlyphRecord>& records)
+                  const uchar* palette, const std::vector<GlyphRecord>& records, const FntWriteControl& control)
 {
     const uchar depthByte = depth == 8 ? 0x08 : depth == 16 ? 0x16 : 0x32;
     const uchar magic[8] = {'f', 'n', 't', 0x1A, 0x0D, depthByte, 0x00, 0x00};
@@ -250,22 +261,24 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
     if (!writer.write(recordTable(records), false))
         return false;
 
-    std::unique_ptr<PaletteSearch> search;
+    // Glyph by glyph: the font's data never exist twice.
+    std::vector<const QImage*> images;
     for (const FntGlyph* glyph : glyphs.glyphs) {
-        if (!hasImage(glyph))
-            continue;
-        // Data that the generator made while rendering go out as they are.
-        if (const FntGlyphData* prepared = preparedGlyphData(glyphs, *glyph, depth, palette)) {
-            if (!writer.write(prepared->pixels, true, prepared->packed))
-                return false;
-            continue;
-        }
-        if (depth == 8 && !search)
-            search = std::make_unique<PaletteSearch>(palette); // one for the whole file
-        if (!writer.write(convertGlyphImage(glyph->image, depth, palette, search.get()), true))
-            return false;
+        if (hasImage(glyph))
+            images.push_back(glyph->image);
     }
-    return true;
+    FntGlyphItems items(std::move(images), depth, palette, io.isCompressed(), control.stop);
+    FntGlyphItems::Item item;
+    for (int written = 0; items.next(item); ++written) {
+        if (control.beforeGlyph)
+            control.beforeGlyph(written);
+        if (stopRequested(control) || !writer.write(item.pixels, true, item.packed))
+            return false;
+        item = FntGlyphItems::Item();
+    }
+    if (items.error() != 0)
+        writer.fail(items.error());
+    return writer.error() == 0 && !stopRequested(control);
 }
 
 } // namespace
@@ -273,7 +286,7 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
 namespace {
 
 bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error, QString* problem);
+                  bool compress, const QString& password, int* error, QString* problem, const FntWriteControl& control);
 
 bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint characterGroups, const uchar* palette,
                   bool compress, const QString& password, int* error, QString* problem)
@@ -283,11 +296,11 @@ bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint ch
     // Reserves the temporary file beside the target (same file system, so
     // the final rename is atomic).
     AtomicFile target(fileName);
-    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem);
+    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem, {});
 }
 
 bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error, QString* problem)
+                  bool compress, const QString& password, int* error, QString* problem, const FntWriteControl& control)
 {
     if (error)
         *error = 0;
@@ -322,7 +335,11 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
 
     FntFileWriter writer(*io, password);
     errno = 0;
-    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records);
+    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records, control);
+    if (stopRequested(control)) {
+        io->close();
+        return false;
+    }
     if (!content || writer.error() != 0) {
         const int failure = writer.error() != 0 ? writer.error() : errno;
         io->close();
@@ -334,6 +351,9 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
     // A file that is not what was written is as good as a failed write.
     if (!verifyWrittenFile(fileno(target.handle()), compress, writer.items()))
         return failed(EIO);
+    // The last moment at which a stop leaves the target as it was.
+    if (stopRequested(control))
+        return false;
     if (!target.commit())
         return failed(target.error());
     return true;
@@ -346,8 +366,8 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
 {
     if (error)
         *error = 0;
-    // Called on the window's thread: nothing may leave it. The temporary
-    // file goes with its owner on the way out; the target stays as it was.
+    // Nothing may leave it, whichever thread calls it. The temporary file
+    // goes with its owner on the way out; the target stays as it was.
     try {
         return writeFntFile(glyphs, fileName, depth, characterGroups, palette, compress, password, error, problem);
     } catch (const std::bad_alloc&) {
@@ -361,13 +381,15 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
 }
 
 bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem)
+              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem,
+              const FntWriteControl& control)
 {
     if (error)
         *error = 0;
     // As above: nothing may leave it, and a failed target stays as it was.
     try {
-        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem);
+        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem,
+                            control);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = ENOMEM;

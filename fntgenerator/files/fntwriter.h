@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace korvadesk {
 namespace common {
 namespace misc {
@@ -30,9 +33,19 @@ bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, cons
 // The same into a target whose temporary file was made beforehand, so that
 // a target that cannot be written is known before its glyphs are rendered.
 // The target is put in place on success and left as it was on failure.
+// Once the control's stop is set the write gives up within a glyph's
+// packing and returns false with `error` 0; the target is then not
+// replaced.
+struct FntWriteControl
+{
+    const std::atomic<bool>* stop = nullptr;
+    // For tests: called before each glyph's data are written, with how
+    // many glyphs were written so far.
+    std::function<void(int)> beforeGlyph;
+};
 bool writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, const int& depth,
               const uint& characterGroups, const uchar* palette, const bool& compress, const QString& password,
-              int* error = nullptr, QString* problem = nullptr);
+              int* error = nullptr, QString* problem = nullptr, const FntWriteControl& control = {});
 
 // How many glyphs the file of the set holds: the records with an image,
 // the space's included.

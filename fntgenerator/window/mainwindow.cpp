@@ -122,8 +122,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
 MainWindow::~MainWindow()
 {
     delete ui;
-    // Aborts and waits for a font output that is still rendering.
-    delete generator;
+    // Stops a font output that is still rendering or writing, and waits
+    // for it; its temporary file goes.
+    outputRun.reset();
 }
 
 // From here on every change to a form control runs its slot; nothing renders

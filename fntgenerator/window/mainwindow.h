@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "engine/fntgenerator.h"
+#include "files/outputrun.h"
 #include "files/templatefile.h"
 #include "misc/atomicfile.h"
 #include "window/filekinds.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -148,14 +150,11 @@ private slots:
     void On_listStrokeTransformations_itemToggled(QModelIndex index);
     void On_previewGenerator_started();
     void On_previewGenerator_fntGenerated(Fnt* fnt);
-    void On_generator_fntGenerated(Fnt* fnt);
     void On_previewGenerator_fntGenerationAborted();
-    void On_generator_fntGenerationAborted();
     void On_previewGenerator_fntGenerationRestarted();
-    void On_generator_fntGenerationRestarted();
     void On_previewGenerator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
-    void On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
-    void On_generator_glyphsDone(int done, int total);
+    void On_outputRun_glyphsDone(int done, int total);
+    void On_outputRun_finished();
 
 private:
     friend class MainWindowTest;
@@ -230,6 +229,13 @@ private:
     void writePaletteToView();
     void setBusy(bool busy);
     void showFontWritten(int glyphs);
+    // A status-line text with the output file's name in place of %1,
+    // the name shortened in its middle where the whole would not fit.
+    QString outputStatusMessage(const QString& text, int width) const;
+    int outputLineWidth() const;
+    // Why the run ended without a file, for a message box; empty when it
+    // was stopped.
+    QString outputFailureMessage() const;
     // Says that a group is needed when none is; false then.
     bool characterGroupChosen();
     // Says why an output run would fail when the preview already showed
@@ -252,6 +258,7 @@ private:
     // Leaves the busy state, tells the user what went wrong, if anything,
     // and closes the window when the user asked for that during the run.
     void endFontOutput(const QString& failure);
+    bool outputActive() const;
     void informUser(const QString& text, const QString& title = QString());
     // Closes the dialogs and pop-ups still open, before the settings are
     // written at closing.
@@ -290,7 +297,10 @@ private:
     FntGeneratorTransformationsListModel fillTransformationsModel;
     FntGeneratorTransformationsListModel strokeTransformationsModel;
     FntGenerator previewGenerator;
-    FntGenerator* generator = nullptr;
+    // The current or last font output; kept until the next one.
+    std::unique_ptr<OutputRun> outputRun;
+    // For tests: given to each output run (OutputRun::setBeforeGlyphWritten).
+    std::function<void(int)> outputBeforeGlyphWritten;
     // Why the preview could not be made for the current settings: kind
     // None while it could, or while no pass for them has ended yet. Any
     // change of the settings, the chains or the preview text clears it; a
@@ -302,6 +312,7 @@ private:
     QString outputFileName;
     // The output file's temporary file, made before the run renders: a
     // target that cannot be written is told at once, not after the glyphs.
+    // The run takes it.
     std::unique_ptr<korvadesk::common::misc::AtomicFile> outputTarget;
     bool outputCompress = true;
     bool outputEncode = false;
@@ -310,10 +321,6 @@ private:
     // Taken with the other output settings when a run starts, so that a
     // palette loaded during the run does not change the font being written.
     QByteArray outputPalette;
-    // A run is rendering; its font has not been written yet.
-    bool outputRunning = false;
-    // The user stopped the run: whatever it still delivers is not written.
-    bool outputStopRequested = false;
     // Where the run's file data may end at most: the format's bound, which
     // only tests lower.
     quint64 outputLargestDataEnd = FntMaximumDataEnd;

@@ -1,5 +1,7 @@
-// "Generate Font...": a clone of the preview generator renders every glyph
-// of the chosen groups, and the window writes them as a ".fnt" file.
+// "Generate Font...": the window asks for the file and the write options,
+// and an output run (files/outputrun.h) renders every glyph of the chosen
+// groups with a clone of the preview generator and writes the ".fnt" file
+// off the window's thread; the window shows how far it is.
 
 #include "ui_mainwindow.h"
 #include "window/mainwindow.h"
@@ -44,6 +46,13 @@ QString fontNotRenderedMessage()
 QString fontNotSavedSentence()
 {
     return MainWindow::tr("An unexpected error has happen while saving the font to disk.");
+}
+
+// A target that cannot be made is known before anything is rendered: no
+// unexpected error.
+QString fontFileNotCreatedSentence()
+{
+    return MainWindow::tr("The font file cannot be created.");
 }
 
 // Runs `action` when the widget is clicked with the left button.
@@ -94,7 +103,7 @@ void MainWindow::setUpOutputStatus()
     ui->mainLayout->addWidget(outputStatus, 0);
     outputStatus->hide();
     connect(outputStatus, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        if (message.isEmpty() && !outputRunning)
+        if (message.isEmpty() && !outputActive())
             outputStatus->hide();
     });
 
@@ -123,13 +132,30 @@ void MainWindow::setBusy(bool busy)
 // for a while, then goes.
 void MainWindow::showFontWritten(int glyphs)
 {
+    // One pass, so that the %1 kept for the name is not taken by the count.
     const QString text = tr("%1 written: %2 glyphs, %3")
-                             .arg(QFileInfo(outputFileName).fileName())
-                             .arg(glyphs)
-                             .arg(locale().formattedDataSize(QFileInfo(outputFileName).size()));
+                             .arg(QStringLiteral("%1"), QString::number(glyphs),
+                                  locale().formattedDataSize(QFileInfo(outputFileName).size()));
     outputProgress->hide();
     outputStatus->show();
-    outputStatus->showMessage(text, FontWrittenMessageTime);
+    outputStatus->showMessage(outputStatusMessage(text, outputLineWidth()), FontWrittenMessageTime);
+}
+
+// The status line spans the window's layout; its own geometry is stale
+// while it is hidden.
+int MainWindow::outputLineWidth() const
+{
+    return ui->mainLayout->contentsRect().width();
+}
+
+QString MainWindow::outputStatusMessage(const QString& text, int width) const
+{
+    const QString name = QFileInfo(outputFileName).fileName();
+    const QFontMetrics metrics(outputStatus->font());
+    // The status line's own margins, and what it leaves on the right.
+    constexpr int Slack = 16;
+    const int room = width - Slack - metrics.horizontalAdvance(QString(text).replace(QLatin1String("%1"), QString()));
+    return QString(text).replace(QLatin1String("%1"), metrics.elidedText(name, Qt::ElideMiddle, qMax(room, 0)));
 }
 
 bool MainWindow::characterGroupChosen()
@@ -152,10 +178,12 @@ bool MainWindow::previewAllowsOutput()
 
 void MainWindow::showOutputStatusText()
 {
-    const QString name = QFileInfo(outputFileName).fileName();
-    outputStatusText->setText(closeAfterOutput
-                                  ? tr("The font is being written to %1; the window closes when it is done.").arg(name)
-                                  : tr("Writing the font to %1").arg(name));
+    const QString text = closeAfterOutput
+        ? tr("The font is being written to %1; the window closes when it is done.", "%1 is the file's name")
+        : tr("Writing the font to %1", "%1 is the file's name");
+    // A name longer than the line is shortened: it cannot be wrapped.
+    const int width = outputLineWidth() - outputProgress->sizeHint().width();
+    outputStatusText->setText(outputStatusMessage(text, width));
     outputStatusText->setToolTip(QDir::toNativeSeparators(outputFileName));
 }
 
@@ -209,30 +237,35 @@ void MainWindow::startFontOutput()
         setBusy(false);
         return;
     }
-    delete generator;
-    generator = previewGenerator.clone();
-    connect(generator, &FntGenerator::fntGenerated, this, &MainWindow::On_generator_fntGenerated);
-    connect(generator, &FntGenerator::fntGenerationAborted, this, &MainWindow::On_generator_fntGenerationAborted);
-    connect(generator, &FntGenerator::fntGenerationRestarted, this, &MainWindow::On_generator_fntGenerationRestarted);
-    connect(generator, &FntGenerator::fntGenerationFailed, this, &MainWindow::On_generator_fntGenerationFailed);
-    connect(generator, &FntGenerator::glyphsDone, this, &MainWindow::On_generator_glyphsDone);
     // Everything the file is made of is taken now, so that changes to the
     // form during the run do not reach it.
     const TemplateSettings settings = formSettings();
     outputDepth = settings.depth;
     outputPalette = settings.palette;
-    outputRunning = true;
-    outputStopRequested = false;
+    OutputOptions options;
+    options.depth = outputDepth;
+    options.palette = outputPalette;
+    options.compress = outputCompress;
+    options.password = outputEncode ? outputPassword : QString();
+    options.largestDataEnd = outputLargestDataEnd;
+    outputRun.reset(); // a finished run's
+    outputRun = std::make_unique<OutputRun>(previewGenerator.clone(), std::move(outputTarget), outputFileName, options);
+    outputRun->setBeforeGlyphWritten(outputBeforeGlyphWritten);
+    connect(outputRun.get(), &OutputRun::glyphsDone, this, &MainWindow::On_outputRun_glyphsDone);
+    connect(outputRun.get(), &OutputRun::finished, this, &MainWindow::On_outputRun_finished);
     // The bar would repaint at once; here it waits for the event loop like
     // the rest of the window.
     outputProgress->setUpdatesEnabled(false);
-    outputProgress->setRange(0, FntGenerator::passGlyphCount(QString(), generator->characterGroups));
+    outputProgress->setRange(0, FntGenerator::passGlyphCount(QString(), outputRun->generator()->characterGroups));
     outputProgress->setValue(0);
     outputProgress->setUpdatesEnabled(true);
     showOutputStatusText();
-    // Each glyph is converted (and packed) for the file on the lane that renders it.
-    generator->dataFormat = FntDataFormat{outputDepth, outputPalette, outputCompress, outputLargestDataEnd};
-    generator->generate(QString());
+    outputRun->start();
+}
+
+bool MainWindow::outputActive() const
+{
+    return outputRun && outputRun->isActive();
 }
 
 std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileName)
@@ -240,46 +273,36 @@ std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileN
     auto target = std::make_unique<AtomicFile>(fileName);
     if (target->isOpen())
         return target;
-    showFileFailure(this, fileFailureMessage(fontNotSavedSentence(), fileName, target->error()));
+    showFileFailure(this, fileFailureMessage(fontFileNotCreatedSentence(), fileName, target->error()));
     return nullptr;
 }
 
 void MainWindow::endFontOutput(const QString& failure)
 {
-    // A run that failed or was stopped leaves the target as it was.
-    if (outputTarget)
-        outputTarget->cancel();
-    outputTarget.reset();
-    outputRunning = false;
     setBusy(false);
-    if (outputStopRequested) {
-        outputStopRequested = false;
+    if (outputRun && outputRun->state() == OutputState::Stopped)
         showFontStopped();
-    } else if (!failure.isEmpty()) {
+    else if (!failure.isEmpty())
         showFileFailure(this, failure);
-    }
     if (closeAfterOutput)
         close();
 }
 
 void MainWindow::stopFontOutput()
 {
-    if (!outputRunning || outputStopRequested || !generator)
+    if (!outputActive() || outputRun->state() == OutputState::Stopping)
         return;
-    outputStopRequested = true;
-    // The lanes give up within a glyph's step; the abort that ends the run
-    // arrives as for any other.
-    generator->requestStop();
-    outputStatusText->setText(tr("Stopping the write of %1...").arg(QFileInfo(outputFileName).fileName()));
+    outputRun->requestStop();
+    outputStatusText->setText(outputStatusMessage(tr("Stopping the write of %1...", "%1 is the file's name"),
+                                                  outputLineWidth() - outputProgress->sizeHint().width()));
 }
 
 void MainWindow::showFontStopped()
 {
-    const QString text
-        = tr("The write of %1 was stopped; nothing was written.").arg(QFileInfo(outputFileName).fileName());
+    const QString text = tr("The write of %1 was stopped; nothing was written.", "%1 is the file's name");
     outputProgress->hide();
     outputStatus->show();
-    outputStatus->showMessage(text, FontWrittenMessageTime);
+    outputStatus->showMessage(outputStatusMessage(text, outputLineWidth()), FontWrittenMessageTime);
 }
 
 // The font being rendered would be lost with the window: the user chooses
@@ -287,9 +310,9 @@ void MainWindow::showFontStopped()
 // the busy indicator showing until then.
 bool MainWindow::outputHoldsClose()
 {
-    if (!outputRunning)
+    if (!outputActive())
         return false;
-    if (outputStopRequested) {
+    if (outputRun->state() == OutputState::Stopping) {
         closeAfterOutput = true;
         return true;
     }
@@ -305,7 +328,7 @@ bool MainWindow::outputHoldsClose()
     question.exec();
     // The run may have ended while the question was open: the window then
     // closes as usual.
-    if (!outputRunning)
+    if (!outputActive())
         return false;
     closeAfterOutput = true;
     if (question.clickedButton() == stop)
@@ -315,60 +338,41 @@ bool MainWindow::outputHoldsClose()
     return true;
 }
 
-void MainWindow::On_generator_fntGenerated(Fnt* fnt)
+QString MainWindow::outputFailureMessage() const
 {
-    QString failure = fontNotRenderedMessage();
-    // A set finished just as the user stopped the run is not written either.
-    if (fnt && outputTarget && !outputStopRequested) {
-        const QString password = outputEncode ? outputPassword : QString();
-        const uint groups = uint(generator ? generator->characterGroups : previewGenerator.characterGroups);
-        int error = 0;
-        QString problem;
-        const bool ok = writeFnt(fnt, *outputTarget, outputDepth, groups,
-                                 reinterpret_cast<const uchar*>(outputPalette.constData()), outputCompress, password,
-                                 &error, &problem);
-        const int glyphs = writtenGlyphCount(*fnt);
-        failure = ok            ? QString()
-            : problem.isEmpty() ? fileFailureMessage(fontNotSavedSentence(), outputFileName, error)
-                                : fileFailureMessage(fontNotSavedSentence(), outputFileName, problem);
-        if (ok) {
-            korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
-            delete fnt;
-            endFontOutput(QString());
-            showFontWritten(glyphs);
-            return;
-        }
+    switch (outputRun->failureKind()) {
+    case OutputFailureKind::None:
+        return QString();
+    case OutputFailureKind::NotRendered:
+        return fontNotRenderedMessage();
+    case OutputFailureKind::Rendering:
+        return outputRun->cause();
+    case OutputFailureKind::TooLarge:
+        // Known as soon as the glyphs measure it: a limit, not an accident.
+        return outputRun->cause();
+    case OutputFailureKind::Writing:
+        break;
     }
-    delete fnt;
-    endFontOutput(failure);
+    return outputRun->cause().isEmpty()
+        ? fileFailureMessage(fontNotSavedSentence(), outputFileName, outputRun->error())
+        : fileFailureMessage(fontNotSavedSentence(), outputFileName, outputRun->cause());
 }
 
-// The output generator is never restarted and only aborted by its own
-// destruction, so an abort means that a glyph could not be made.
-void MainWindow::On_generator_fntGenerationAborted()
-{
-    On_generator_fntGenerationFailed(fontNotRenderedMessage(), GenerationFailureKind::StepFailed);
-}
-
-void MainWindow::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
+void MainWindow::On_outputRun_finished()
 {
     ui->buttonOutput->setEnabled(true);
-    if (!outputRunning)
+    if (outputRun->state() == OutputState::Done) {
+        korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
+        endFontOutput(QString());
+        showFontWritten(outputRun->writtenGlyphs());
         return;
-    // A font beyond what its file can address is a failure to save it.
-    endFontOutput(kind == GenerationFailureKind::FileTooLarge
-                      ? fileFailureMessage(fontNotSavedSentence(), outputFileName, cause)
-                      : cause);
+    }
+    endFontOutput(outputFailureMessage());
 }
 
-void MainWindow::On_generator_fntGenerationRestarted()
+void MainWindow::On_outputRun_glyphsDone(int done, int total)
 {
-    ui->buttonOutput->setEnabled(true);
-}
-
-void MainWindow::On_generator_glyphsDone(int done, int total)
-{
-    if (!outputRunning)
+    if (!outputActive())
         return;
     outputProgress->setMaximum(total);
     outputProgress->setValue(qMax(done, outputProgress->value()));

@@ -471,7 +471,7 @@ private slots:
         auto* sized = new TransformationEntry(QString());
         sized->transformation = new SizedTransformation(QSize(100, 100));
         generator->fillTransformations << sized << testEntry(new TestTransformation(0));
-        generator->dataFormat = FntDataFormat{32, QByteArray(), false};
+        generator->dataFormat = FntDataFormat{32};
         const std::unique_ptr<Fnt> sample = generateOnce(generator.get(), QStringLiteral("1"));
         QVERIFY(sample);
         // Magic, group word and 256 records of 16 bytes; the space; the glyphs.
@@ -509,7 +509,7 @@ private slots:
     {
         std::unique_ptr<FntGenerator> generator(newGenerator());
         generator->fillTransformations << testEntry(new TestTransformation(MaximumGlyphSide / 2));
-        generator->dataFormat = FntDataFormat{32, QByteArray(), false};
+        generator->dataFormat = FntDataFormat{32};
         Outcome outcome(generator.get());
         generator->generate(QString());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.ended(), korvatest::kWideTimeoutMs);
@@ -590,50 +590,6 @@ private slots:
             QCOMPARE(image->size(), size);
             QCOMPARE(image->pixel(size.width() - 1, size.height() - 1), qRgb(255, 0, 0));
         }
-    }
-
-    // The file's 8-bit data are made on the lanes, each with the palette
-    // search it kept from the pass before: after a pass with another
-    // palette, every opaque pixel is the new palette's nearest entry as a
-    // plain scan of the entries finds it, every other one 0.
-    void eightBitDataFollowThePalette()
-    {
-        std::unique_ptr<FntGenerator> generator(newGenerator());
-        generator->strokeWidth = 1.5;
-        generator->fillTransformations << testEntry(new TestTransformation(0, 0x3080C0));
-        generator->strokeTransformations << testEntry(new TestTransformation(0, 0xE04010));
-        const QString text = QStringLiteral("Ag@");
-        QVector<QByteArray> dataOfPasses;
-        for (const quint32 seed : {1u, 2u}) {
-            QByteArray palette(768, 0);
-            QRandomGenerator random(seed);
-            for (char& component : palette)
-                component = char(random.bounded(256));
-            generator->dataFormat = FntDataFormat{8, palette, false};
-            const std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), text);
-            QVERIFY(fnt);
-            QByteArray allData;
-            for (const QChar character : text) {
-                const FntGlyph* glyph = fnt->glyphs[character.unicode()];
-                QVERIFY(glyph && glyph->image && glyph->data);
-                const QImage& image = *glyph->image;
-                QByteArray expected;
-                for (int y = 0; y < image.height(); ++y) {
-                    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                    for (int x = 0; x < image.width(); ++x) {
-                        const QRgb pixel = line[x];
-                        expected.append(
-                            char(qAlpha(pixel) >= 128
-                                     ? korvatest::plainNearestEntry(palette, qRed(pixel), qGreen(pixel), qBlue(pixel))
-                                     : 0));
-                    }
-                }
-                QCOMPARE(glyph->data->pixels, expected);
-                allData += expected;
-            }
-            dataOfPasses.append(allData);
-        }
-        QVERIFY(dataOfPasses[0] != dataOfPasses[1]); // a search kept for the first palette would show
     }
 
     // Memory refused on a lane ends the pass with the cause, never the

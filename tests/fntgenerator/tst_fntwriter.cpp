@@ -1,4 +1,6 @@
+#include "files/fntglyphitems.h"
 #include "files/fntwriter.h"
+#include "korva/korvafileio.h"
 #include "fileseams.h"
 #include "misc/atomicfile.h"
 #include "testsupport.h"
@@ -20,6 +22,8 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using korvadesk::common::misc::AtomicFile;
 
 namespace {
 
@@ -253,62 +257,107 @@ private slots:
         }
     }
 
-    void preparedDataWriteTheSameFile_data()
+    void glyphByGlyph_data()
     {
-        QTest::addColumn<int>("preparedDepth");
-        QTest::addColumn<bool>("preparedPacked");
         QTest::addColumn<int>("depth");
         QTest::addColumn<bool>("compress");
         QTest::addColumn<QString>("password");
-        QTest::newRow("8 bits compressed") << 8 << true << 8 << true << QString();
-        QTest::newRow("8 bits compressed and coded") << 8 << true << 8 << true << QStringLiteral("secret");
-        QTest::newRow("8 bits plain, prepared packed") << 8 << true << 8 << false << QString();
-        QTest::newRow("16 bits compressed, prepared unpacked") << 16 << false << 16 << true << QString();
-        QTest::newRow("32 bits coded") << 32 << false << 32 << false << QStringLiteral("secret");
-        QTest::newRow("prepared for another depth") << 8 << true << 24 << true << QString();
+        QTest::newRow("8 bits compressed and coded") << 8 << true << QStringLiteral("secret");
+        QTest::newRow("32 bits compressed") << 32 << true << QString();
+        QTest::newRow("16 bits plain and coded") << 16 << false << QStringLiteral("secret");
+        QTest::newRow("24 bits plain") << 24 << false << QString();
     }
 
-    // Glyph data that the generator made ahead reach the file exactly as
-    // the writer's own conversion and packing would have put them there.
-    void preparedDataWriteTheSameFile()
+    // Glyphs converted and packed ahead on helper threads reach the file
+    // in code order, each as the independent reader finds it.
+    void glyphByGlyph()
     {
-        QFETCH(int, preparedDepth);
-        QFETCH(bool, preparedPacked);
         QFETCH(int, depth);
         QFETCH(bool, compress);
         QFETCH(QString, password);
-        Fnt prepared;
-        fillSampleFont(prepared);
-        // A glyph large enough that its data are packed.
-        QImage large(40, 30, QImage::Format_ARGB32);
-        for (int y = 0; y < large.height(); ++y)
-            for (int x = 0; x < large.width(); ++x)
-                large.setPixel(x, y, qRgba(x * 6, y * 8, 90, (x * y) & 0xFF));
-        prepared.glyphs['W'] = makeGlyph(large, 2);
-        prepared.dataFormat = FntDataFormat{preparedDepth, mPalette, preparedPacked};
-        for (FntGlyph* glyph : prepared.glyphs) {
-            if (glyph)
-                prepareGlyphData(*glyph, prepared.dataFormat, nullptr);
+        Fnt fnt;
+        std::mt19937 random(11);
+        for (int code = 33; code < 256; ++code) {
+            QImage image(3 + code % 29, 2 + code % 13, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = (code % 3 == 0) ? 0xFF000000u | quint32(code) : quint32(random());
+            }
+            fnt.glyphs[code] = makeGlyph(image, code % 7 - 3);
         }
-        QVERIFY(prepared.glyphs['W']->data);
-        QCOMPARE(prepared.glyphs['W']->data->packed.isEmpty(), !preparedPacked);
-        Fnt plain;
-        fillSampleFont(plain);
-        plain.glyphs['W'] = makeGlyph(large, 2);
-
         QTemporaryDir dir;
-        const QString preparedPath = dir.filePath(QStringLiteral("prepared.fnt"));
-        const QString plainPath = dir.filePath(QStringLiteral("plain.fnt"));
-        QVERIFY(writeFnt(&prepared, preparedPath, depth, 0x1Fu, bytes(mPalette), compress, password));
-        QVERIFY(writeFnt(&plain, plainPath, depth, 0x1Fu, bytes(mPalette), compress, password));
-        QCOMPARE(korvatest::readFile(preparedPath), korvatest::readFile(plainPath));
+        const QString path = dir.filePath(QStringLiteral("many.fnt"));
+        QVERIFY(writeFnt(&fnt, path, depth, 0x1Fu, bytes(mPalette), compress, password));
+        const QJsonObject parsed = readWithReference({{path, password}}).at(0).toObject();
+        QVERIFY2(!parsed.contains("error"), qPrintable(parsed.value("error").toString()));
+        const QJsonObject glyphs = parsed.value("glyphs").toObject();
+        QCOMPARE(glyphs.size(), 256 - 33);
+        for (int code = 33; code < 256; ++code) {
+            const QByteArray data = convertGlyphImage(fnt.glyphs[code]->image, depth, bytes(mPalette));
+            QCOMPARE(glyphs.value(QString::number(code)).toString(), QString::fromLatin1(data.toHex()));
+        }
+    }
 
-        // Data made for an image that changed since are not used.
-        prepared.glyphs['A']->image->setPixel(0, 0, 0xFF102030u);
-        plain.glyphs['A']->image->setPixel(0, 0, 0xFF102030u);
-        QVERIFY(writeFnt(&prepared, preparedPath, depth, 0x1Fu, bytes(mPalette), compress, password));
-        QVERIFY(writeFnt(&plain, plainPath, depth, 0x1Fu, bytes(mPalette), compress, password));
-        QCOMPARE(korvatest::readFile(preparedPath), korvatest::readFile(plainPath));
+    // The items wait for the writer in a bounded amount, one glyph alone
+    // when it is larger, and come out in order, packed as the container
+    // packs them.
+    void itemsAheadAreBounded()
+    {
+        std::vector<QImage> images;
+        for (int i = 0; i < 40; ++i) {
+            QImage image(20 + i, 30, QImage::Format_ARGB32);
+            image.fill(qRgba(i, 2 * i, 3 * i, 255));
+            image.setPixel(i % image.width(), 3, 0x12345678u);
+            images.push_back(image);
+        }
+        std::vector<const QImage*> pointers;
+        for (const QImage& image : images)
+            pointers.push_back(&image);
+        const quint64 largest = 2 * fntGlyphDataSize(images.back(), 32); // packed: twice the data
+        for (const quint64 ahead : {quint64(1), 4 * largest}) {
+            FntGlyphItems items(pointers, 32, nullptr, true, nullptr, ahead);
+            FntGlyphItems::Item item;
+            for (const QImage& image : images) {
+                QVERIFY(items.next(item));
+                const QByteArray expected = convertGlyphImage(&image, 32, nullptr);
+                QCOMPARE(item.pixels, expected);
+                QCOMPARE(item.packed,
+                         korvadesk::common::korva::packKorvaBlock(expected.constData(), uint(expected.size())));
+            }
+            QVERIFY(!items.next(item));
+            QCOMPARE(items.error(), 0);
+            QVERIFY2(items.mostAhead() <= std::max(ahead, largest), qPrintable(QString::number(items.mostAhead())));
+        }
+    }
+
+    // A stop between two glyphs ends the write at once: nothing replaces
+    // the target, no temporary is left, and no error is told.
+    void stopPartWayKeepsTheTarget()
+    {
+        Fnt fnt;
+        fillSampleFont(fnt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stopped.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        std::atomic<bool> stop{false};
+        FntWriteControl control;
+        control.stop = &stop;
+        QList<int> seen;
+        control.beforeGlyph = [&](int written) {
+            seen << written;
+            if (written == 1)
+                stop = true;
+        };
+        int error = -1;
+        {
+            AtomicFile target(path);
+            QVERIFY(!writeFnt(&fnt, target, 32, 1u, nullptr, true, QString(), &error, nullptr, control));
+        }
+        QCOMPARE(seen, (QList<int>{0, 1}));
+        QCOMPARE(error, 0);
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(filesIn(dir.path()), QStringList(QStringLiteral("stopped.fnt")));
     }
 
     void wrongPasswordDoesNotRead()

@@ -2,7 +2,6 @@
 // the rule (korvatest::plainNearestEntry).
 
 #include "engine/fnt.h"
-#include "engine/laneworkspace.h"
 #include "engine/palettesearch.h"
 #include "fntsets.h"
 #include "korva/korvapalette.h"
@@ -148,26 +147,6 @@ private slots:
             return buildPreviewImage(&fnt, QStringLiteral("a"), 8, entries(second));
         }();
         QCOMPARE(preview.pixel(0, 0), kGrey);
-    }
-
-    // A lane keeps its search from glyph to glyph while the palette's
-    // entries stay the same, whatever memory holds them, and makes a new one
-    // when any entry changes, in place too.
-    void laneKeepsItsSearchForThePalette()
-    {
-        QByteArray palette = greyAt(40);
-        LaneWorkspace scratch;
-        PaletteSearch& search = scratch.paletteSearch(entries(palette));
-        QCOMPARE(int(search.nearest(kGrey)), 40);
-        const QByteArray copy(palette.constData(), palette.size());
-        QCOMPARE(&scratch.paletteSearch(entries(copy)), &search);
-
-        palette[3 * 40] = palette[3 * 40 + 1] = palette[3 * 40 + 2] = char(255);
-        palette[3 * 41] = palette[3 * 41 + 1] = palette[3 * 41 + 2] = char(100);
-        QCOMPARE(int(scratch.paletteSearch(entries(palette)).nearest(kGrey)), 41);
-        palette[3 * 41 + 2] = char(99); // one component of one entry
-        palette[3 * 200] = palette[3 * 200 + 1] = palette[3 * 200 + 2] = char(100);
-        QCOMPARE(int(scratch.paletteSearch(entries(palette)).nearest(kGrey)), 200);
     }
 };
 

@@ -1183,7 +1183,7 @@ private slots:
         QCOMPARE(message, QStringLiteral("You must select at least one character group in order to generate a font."));
         QVERIFY(child<QWidget>(window.get(), "buttonBarGroup04")->isVisible());
         QVERIFY(!window->busyIndicator->isVisible());
-        QVERIFY(!window->generator);
+        QVERIFY(!window->outputRun);
         QVERIFY(!QFile::exists(path));
     }
 
@@ -1201,9 +1201,9 @@ private slots:
         window->setBusy(true);
         window->startFontOutput();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
+        // Known before anything is rendered: no unexpected error.
         QCOMPARE(message,
-                 QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
-                     + QStringLiteral(": Is a directory"));
+                 QStringLiteral("The font file cannot be created.\n\n") + path + QStringLiteral(": Is a directory"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     }
@@ -1229,10 +1229,10 @@ private slots:
         const QString path = dir.filePath(name);
         QString message;
         pressAnswering(child<QToolButton>(window.get(), "buttonOutput"), {chooseFile(path), readMessage(&message)});
+        // Known before anything is written: no unexpected error.
         QCOMPARE(message,
-                 QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n") + path
-                     + QStringLiteral(": ") + reason);
-        QVERIFY(!window->generator);
+                 QStringLiteral("The font file cannot be created.\n\n") + path + QStringLiteral(": ") + reason);
+        QVERIFY(!window->outputRun);
         QVERIFY(!window->busyIndicator->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList(QStringLiteral("notes.txt")));
@@ -1246,7 +1246,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("font") << "buttonOutput"
-                              << "An unexpected error has happen while saving the font to disk.";
+                              << "The font file cannot be created.";
         QTest::newRow("template") << "buttonSaveTemplate"
                                   << "An unexpected error has happen while saving the template to disk.";
     }
@@ -1293,7 +1293,7 @@ private slots:
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
         startOutput(path);
-        window->generator->stop();
+        window->outputRun->generator()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         QVERIFY2(message.startsWith(QLatin1String("The font was not written")), qPrintable(message));
         QVERIFY(!window->busyIndicator->isVisible());
@@ -1339,6 +1339,28 @@ private slots:
             QVERIFY2(values[i] > values[i - 1], qPrintable(QString::number(values[i])));
     }
 
+    // A long file name is shortened in its middle on the status line, so
+    // that what was written stays in sight; the tip holds the whole path.
+    void longFileNameKeepsTheResultInSight()
+    {
+        keepOnlyNumbers();
+        QTemporaryDir dir;
+        const QString name = QString(200, QLatin1Char('n')) + QStringLiteral(".fnt");
+        startOutput(dir.filePath(name));
+        auto* status = child<QStatusBar>(window.get(), "outputStatus");
+        auto* text = child<QLabel>(window.get(), "outputStatusText");
+        QVERIFY(text->text().startsWith(QStringLiteral("Writing the font to nnn")));
+        QVERIFY2(text->text().endsWith(QStringLiteral("n.fnt")) && text->text().contains(QChar(0x2026)),
+                 qPrintable(text->text()));
+        QCOMPARE(text->toolTip(), QDir::toNativeSeparators(dir.filePath(name)));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
+        const QString told = status->currentMessage();
+        const QString size = QLocale().formattedDataSize(QFileInfo(dir.filePath(name)).size());
+        QVERIFY2(told.endsWith(QStringLiteral(".fnt written: 11 glyphs, ") + size), qPrintable(told));
+        QVERIFY2(told.startsWith(QStringLiteral("nnn")) && told.contains(QChar(0x2026)), qPrintable(told));
+        QVERIFY2(status->fontMetrics().horizontalAdvance(told) <= status->contentsRect().width(), qPrintable(told));
+    }
+
     // Closing during a run asks whether to stop or to wait; waiting keeps
     // the window, busy, until the font is written.
     void closingDuringOutputWritesTheFontFirst()
@@ -1382,18 +1404,25 @@ private slots:
     void stoppingAWriteKeepsTheTarget_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("a click on the wheel") << "wheel";
-        QTest::newRow("closing the window, Stop Writing") << "close";
+        QTest::addColumn<bool>("writing");
+        for (const bool writing : {false, true}) {
+            const char* phase = writing ? ", writing" : ", rendering";
+            QTest::addRow("Escape%s", phase) << "escape" << writing;
+            QTest::addRow("a click on the wheel%s", phase) << "wheel" << writing;
+            QTest::addRow("closing the window, Stop Writing%s", phase) << "close" << writing;
+        }
     }
 
-    // A run of a heavy chain stops at once when asked: within a second of
-    // the process's processor time, with the old file as it was and no
-    // temporary beside it, and the status line says so (or, asked while
-    // closing, the window closes).
+    // A run of a heavy chain stops at once when asked, while it renders
+    // and while it writes (held here before its third glyph, the window
+    // taking keys and clicks meanwhile): within a second of the process's
+    // processor time, with the old file as it was and no temporary beside
+    // it, and the status line says so (or, asked while closing, the window
+    // closes).
     void stoppingAWriteKeepsTheTarget()
     {
         QFETCH(QString, how);
+        QFETCH(bool, writing);
         if (how == QLatin1String("close") && !qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
             QSKIP("the parent process of the round trip");
         keepOnlyNumbers();
@@ -1401,9 +1430,26 @@ private slots:
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto* entry = new TransformationEntry(QString());
-        entry->transformation = new LongStep;
-        preview().fillTransformations << entry; // no refresh: only the output runs it
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        if (writing) {
+            window->outputBeforeGlyphWritten = [&](int written) {
+                if (written != 2)
+                    return;
+                held = true;
+                while (!released)
+                    QThread::usleep(200);
+            };
+        } else {
+            auto* entry = new TransformationEntry(QString());
+            entry->transformation = new LongStep;
+            preview().fillTransformations << entry; // no refresh: only the output runs it
+        }
+        struct Release
+        {
+            std::atomic<bool>& released;
+            ~Release() { released = true; }
+        } release{released};
         LongStep::started = 0;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("stopped.fnt"));
@@ -1411,8 +1457,12 @@ private slots:
         QCOMPARE(window->busyIndicator->toolTip(),
                  QStringLiteral("Writing the font. Click here or press Esc to stop."));
         startOutput(path);
-        delete preview().fillTransformations.takeLast(); // the run has its copy; a close stores the chain
-        QTRY_VERIFY_WITH_TIMEOUT(LongStep::started > 0, korvatest::kWideTimeoutMs);
+        if (writing) {
+            QTRY_VERIFY_WITH_TIMEOUT(held, korvatest::kWideTimeoutMs);
+        } else {
+            delete preview().fillTransformations.takeLast(); // the run has its copy; a close stores the chain
+            QTRY_VERIFY_WITH_TIMEOUT(LongStep::started > 0, korvatest::kWideTimeoutMs);
+        }
 
         const qint64 before = processCpuMilliseconds();
         std::unique_ptr<ModalAnswerer> answerer;
@@ -1424,7 +1474,11 @@ private slots:
             answerer = std::make_unique<ModalAnswerer>(QList<ModalAnswerer::Handler>{clickButton("Stop Writing")});
             QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!window->outputRunning, korvatest::kWideTimeoutMs);
+        if (writing) {
+            QTRY_COMPARE(window->outputRun->state(), OutputState::Stopping);
+            released = true;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->outputActive(), korvatest::kWideTimeoutMs);
         const qint64 spent = processCpuMilliseconds() - before;
         QVERIFY2(spent < 1000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
@@ -1446,8 +1500,7 @@ private slots:
 
     // A font whose glyph data would pass what the file's offsets address
     // (here a bound lowered for the test) stops as soon as the data made so
-    // far pass it, and says what the font would need after the usual
-    // sentence; nothing is written.
+    // far pass it, and says what the font would need; nothing is written.
     void fontBeyondTheFileBoundStopsEarlyWithItsSize()
     {
         QTemporaryDir dir;
@@ -1457,8 +1510,8 @@ private slots:
         ModalAnswerer answerer({readMessage(&message)});
         startOutput(path);
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
-        const QString expected = QStringLiteral("An unexpected error has happen while saving the font to disk.\n\n")
-            + path + QStringLiteral(": The font would need about ");
+        // A limit known in advance, told as such.
+        const QString expected = QStringLiteral("The font would need about ");
         QVERIFY2(message.startsWith(expected), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
                                       .arg(QLocale().formattedDataSize(window->outputLargestDataEnd))),
@@ -1488,7 +1541,7 @@ private slots:
         pressAnswering(output, {readMessage(&message)});
         QCOMPARE(message, previewMessage);
         QVERIFY2(message.contains(QString::number(MaximumGlyphSide)), qPrintable(message));
-        QVERIFY(!window->generator);
+        QVERIFY(!window->outputRun);
         QVERIFY(!window->busyIndicator->isVisible());
 
         child<QCheckBox>(window.get(), "checkPreviewAutoRefreshOnGeometry")->setChecked(false);

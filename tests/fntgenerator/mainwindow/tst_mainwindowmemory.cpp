@@ -81,7 +81,7 @@ private slots:
         korvatest::refusals.arm(64 * 1024, every);
         window->setBusy(true);
         window->startFontOutput();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->outputRunning, korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->outputActive(), korvatest::kWideTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty() || QFile::exists(path), 10000);
         korvatest::refusals.armed = false;
         QVERIFY(korvatest::refusals.refused > 0);

@@ -1,0 +1,186 @@
+#include "files/outputrun.h"
+
+#include "engine/fntgenerator.h"
+#include "files/fntwriter.h"
+#include "misc/atomicfile.h"
+#include "platform/threadpriority.h"
+
+#include <cerrno>
+#include <chrono>
+#include <new>
+#include <system_error>
+
+using korvadesk::common::misc::AtomicFile;
+
+OutputRun::OutputRun(FntGenerator* generator, std::unique_ptr<AtomicFile> target, const QString& fileName,
+                     const OutputOptions& options, QObject* parent)
+    : QObject(parent), mGenerator(generator), mTarget(std::move(target)), mFileName(fileName), mOptions(options)
+{
+    // A clone has its original's parent; the run alone owns it.
+    mGenerator->setParent(nullptr);
+    connect(mGenerator.get(), &FntGenerator::fntGenerated, this, &OutputRun::On_generator_fntGenerated);
+    connect(mGenerator.get(), &FntGenerator::fntGenerationAborted, this, &OutputRun::On_generator_fntGenerationAborted);
+    connect(mGenerator.get(), &FntGenerator::fntGenerationFailed, this, &OutputRun::On_generator_fntGenerationFailed);
+    connect(mGenerator.get(), &FntGenerator::glyphsDone, this, &OutputRun::glyphsDone);
+}
+
+OutputRun::~OutputRun()
+{
+    mStop = true;
+    joinWriter();
+    // Its destructor stops the pass and waits for it.
+    mGenerator.reset();
+    // The temporary file goes unless the font was put in place.
+    mTarget.reset();
+}
+
+bool OutputRun::isActive() const
+{
+    return mState == OutputState::Running || mState == OutputState::Stopping || mState == OutputState::Writing;
+}
+
+void OutputRun::start()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    if (!mTarget || !mTarget->isOpen()) {
+        fail(OutputFailureKind::Writing, QString(), mTarget ? mTarget->error() : 0);
+        return;
+    }
+    // The pass stops as soon as the data made so far pass the file's bound.
+    mGenerator->dataFormat = FntDataFormat{mOptions.depth, mOptions.largestDataEnd};
+    mGenerator->generate(QString());
+}
+
+void OutputRun::requestStop()
+{
+    if (!isActive() || mState == OutputState::Stopping)
+        return;
+    const bool writing = mState == OutputState::Writing;
+    mStop = true;
+    setState(OutputState::Stopping);
+    // The lanes give up within a glyph's step; the abort that ends the pass
+    // arrives as for any other. A write looks at the flag itself.
+    if (!writing)
+        mGenerator->requestStop();
+}
+
+void OutputRun::setState(OutputState state)
+{
+    if (mState == state)
+        return;
+    mState = state;
+    emit stateChanged(state);
+    if (!isActive())
+        emit finished();
+}
+
+void OutputRun::fail(OutputFailureKind kind, const QString& cause, int error)
+{
+    if (mTarget)
+        mTarget->cancel();
+    mFailureKind = kind;
+    mCause = cause;
+    mError = error;
+    setState(OutputState::Failed);
+}
+
+void OutputRun::end(OutputFailureKind kind, const QString& cause, int error)
+{
+    if (!isActive())
+        return;
+    if (mStop) {
+        if (mTarget)
+            mTarget->cancel();
+        setState(OutputState::Stopped);
+        return;
+    }
+    fail(kind, cause, error);
+}
+
+void OutputRun::On_generator_fntGenerated(Fnt* fnt)
+{
+    std::unique_ptr<Fnt> glyphs(fnt);
+    if (!isActive() || mWriter.joinable())
+        return;
+    if (!glyphs || mStop) {
+        end(OutputFailureKind::NotRendered);
+        return;
+    }
+    mFnt = std::move(glyphs);
+    mGroups = uint(mGenerator->characterGroups);
+    setState(OutputState::Writing);
+    try {
+        mWriter = std::thread([this] { write(); });
+    } catch (const std::system_error& error) {
+        mFnt.reset();
+        end(OutputFailureKind::Writing, QString(), error.code().value());
+    } catch (const std::bad_alloc&) {
+        mFnt.reset();
+        end(OutputFailureKind::Writing, QString(), ENOMEM);
+    }
+}
+
+void OutputRun::On_generator_fntGenerationAborted()
+{
+    end(OutputFailureKind::NotRendered);
+}
+
+void OutputRun::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
+{
+    mGenerationKind = kind;
+    end(kind == GenerationFailureKind::FileTooLarge ? OutputFailureKind::TooLarge : OutputFailureKind::Rendering,
+        cause);
+}
+
+// On the writing thread: touches only the glyph set, the target and the
+// write's results, which the window's thread leaves alone until the thread
+// has ended.
+void OutputRun::write()
+{
+    lowerCurrentThreadPriority();
+    const QString password = mOptions.password;
+    const uchar* palette
+        = mOptions.palette.size() == 768 ? reinterpret_cast<const uchar*>(mOptions.palette.constData()) : nullptr;
+    FntWriteControl control;
+    control.stop = &mStop;
+    control.beforeGlyph = mBeforeGlyphWritten;
+    mWritten = writeFnt(mFnt.get(), *mTarget, mOptions.depth, mGroups, palette, mOptions.compress, password,
+                        &mWriteError, &mWriteProblem, control);
+    if (mWritten)
+        mWrittenGlyphs = writtenGlyphCount(*mFnt);
+    // The glyphs go here, where they were written, not on the window's
+    // thread: freeing gigabytes takes a while.
+    mFnt.reset();
+    // The window must hear of the end whatever happens: a refused event is
+    // posted again once memory is back.
+    for (;;) {
+        try {
+            QMetaObject::invokeMethod(this, &OutputRun::writeEnded, Qt::QueuedConnection);
+            return;
+        } catch (const std::bad_alloc&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+void OutputRun::writeEnded()
+{
+    joinWriter();
+    if (!isActive())
+        return;
+    if (mWritten) {
+        setState(OutputState::Done);
+        return;
+    }
+    // A font beyond what its file can address is known before a byte is
+    // written; anything else the writer could not foresee.
+    end(mWriteProblem.isEmpty() ? OutputFailureKind::Writing : OutputFailureKind::TooLarge, mWriteProblem, mWriteError);
+}
+
+void OutputRun::joinWriter()
+{
+    if (mWriter.joinable())
+        mWriter.join();
+}

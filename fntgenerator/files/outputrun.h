@@ -1,0 +1,128 @@
+#ifndef OUTPUTRUN_H
+#define OUTPUTRUN_H
+
+#include "engine/fnt.h"
+#include "engine/generationfailure.h"
+#include "misc/atomicfile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class FntGenerator;
+
+// How a font is written, taken when its run starts, so that the form may
+// change meanwhile.
+struct OutputOptions
+{
+    int depth = 32;
+    QByteArray palette; // 768 bytes of 8-bit red, green, blue; for depth 8
+    bool compress = true;
+    QString password; // empty: the file is not coded
+    // Where the font's data may end at most: the format's bound, which
+    // only tests lower.
+    quint64 largestDataEnd = FntMaximumDataEnd;
+};
+
+// Where a run is. It renders (Running), then writes (Writing), and ends
+// Done, Stopped or Failed; asked to stop, it is Stopping until it ends.
+enum class OutputState { Running, Stopping, Writing, Done, Stopped, Failed };
+
+// Why a run failed.
+enum class OutputFailureKind {
+    None,
+    NotRendered, // a glyph could not be made, for no cause the generator told
+    Rendering, // the generator told why (generationKind(), cause())
+    TooLarge, // the font passes what its file can address (cause())
+    Writing, // the write failed unforeseen (error(), or cause())
+};
+
+// One "Generate Font...": the generator clone that renders every glyph, the
+// target reserved beforehand, and the write of the glyph set, which runs on
+// a thread of its own so that the window stays responsive. A stop asked
+// for in any phase ends the run within a second: nothing is written, the
+// target stays as it was and no temporary file is left. Destroying the run
+// stops it the same way and waits for it.
+class OutputRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes the generator (a clone, never started) and the target, whose
+    // temporary file exists; `fileName` is the target's name, for messages.
+    OutputRun(FntGenerator* generator, std::unique_ptr<korvadesk::common::misc::AtomicFile> target,
+              const QString& fileName, const OutputOptions& options, QObject* parent = nullptr);
+    ~OutputRun() override;
+
+    // Renders every glyph of the generator's groups, then writes them.
+    void start();
+    // Ends the run without a file, in whatever phase it is.
+    void requestStop();
+
+    OutputState state() const { return mState; }
+    // Running, Stopping or Writing.
+    bool isActive() const;
+    const QString& fileName() const { return mFileName; }
+    // What the generator renders; its thread ends before the write.
+    FntGenerator* generator() const { return mGenerator.get(); }
+
+    OutputFailureKind failureKind() const { return mFailureKind; }
+    GenerationFailureKind generationKind() const { return mGenerationKind; }
+    // The failure in words, for Rendering and TooLarge, and for Writing
+    // when the writer found the cause itself.
+    const QString& cause() const { return mCause; }
+    // The system's error number of a failed write; 0 when unknown.
+    int error() const { return mError; }
+    // The glyphs of the written file.
+    int writtenGlyphs() const { return mWrittenGlyphs; }
+
+    // For tests: called on the writing thread before each glyph's data are
+    // written, with the count written so far.
+    void setBeforeGlyphWritten(std::function<void(int)> hook) { mBeforeGlyphWritten = std::move(hook); }
+
+signals:
+    void glyphsDone(int done, int total);
+    void stateChanged(OutputState state);
+    // Once, when the run is Done, Stopped or Failed.
+    void finished();
+
+private:
+    void On_generator_fntGenerated(Fnt* fnt);
+    void On_generator_fntGenerationAborted();
+    void On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
+    void write();
+    void writeEnded();
+    void setState(OutputState state);
+    void fail(OutputFailureKind kind, const QString& cause = QString(), int error = 0);
+    // Ends a run whose generator or write stopped early: Stopped when asked
+    // to, else the failure.
+    void end(OutputFailureKind kind, const QString& cause = QString(), int error = 0);
+    void joinWriter();
+
+    std::unique_ptr<FntGenerator> mGenerator;
+    std::unique_ptr<korvadesk::common::misc::AtomicFile> mTarget;
+    const QString mFileName;
+    const OutputOptions mOptions;
+    OutputState mState = OutputState::Running;
+    OutputFailureKind mFailureKind = OutputFailureKind::None;
+    GenerationFailureKind mGenerationKind = GenerationFailureKind::None;
+    QString mCause;
+    int mError = 0;
+    int mWrittenGlyphs = 0;
+    bool mStarted = false;
+    std::atomic<bool> mStop{false};
+    // Owned by the writing thread while it runs.
+    std::unique_ptr<Fnt> mFnt;
+    uint mGroups = 0;
+    std::thread mWriter;
+    bool mWritten = false;
+    int mWriteError = 0;
+    QString mWriteProblem;
+    std::function<void(int)> mBeforeGlyphWritten;
+};
+
+#endif
