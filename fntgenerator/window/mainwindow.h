@@ -230,8 +230,9 @@ private:
     void setBusy(bool busy);
     void showFontWritten(int glyphs);
     // A status-line text with the output file's name in place of %1,
-    // the name shortened in its middle where the whole would not fit.
-    QString outputStatusMessage(const QString& text, int width) const;
+    // the name shortened in its middle where the whole line would not fit
+    // (or, for the text that `wraps` beside the bar, the name alone).
+    QString outputStatusMessage(const QString& text, bool wraps) const;
     int outputLineWidth() const;
     // Why the run ended without a file, for a message box; empty when it
     // was stopped.

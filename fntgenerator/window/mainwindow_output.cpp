@@ -138,7 +138,7 @@ void MainWindow::showFontWritten(int glyphs)
                                   locale().formattedDataSize(QFileInfo(outputFileName).size()));
     outputProgress->hide();
     outputStatus->show();
-    outputStatus->showMessage(outputStatusMessage(text, outputLineWidth()), FontWrittenMessageTime);
+    outputStatus->showMessage(outputStatusMessage(text, false), FontWrittenMessageTime);
 }
 
 // The status line spans the window's layout; its own geometry is stale
@@ -148,13 +148,17 @@ int MainWindow::outputLineWidth() const
     return ui->mainLayout->contentsRect().width();
 }
 
-QString MainWindow::outputStatusMessage(const QString& text, int width) const
+QString MainWindow::outputStatusMessage(const QString& text, bool wraps) const
 {
     const QString name = QFileInfo(outputFileName).fileName();
     const QFontMetrics metrics(outputStatus->font());
-    // The status line's own margins, and what it leaves on the right.
-    constexpr int Slack = 16;
-    const int room = width - Slack - metrics.horizontalAdvance(QString(text).replace(QLatin1String("%1"), QString()));
+    // The line's own margins; beside the text, the progress bar.
+    constexpr int Slack = 20;
+    int room = outputLineWidth() - Slack;
+    if (wraps)
+        room -= outputProgress->sizeHint().width(); // the sentence wraps around the name
+    else
+        room -= metrics.horizontalAdvance(QString(text).replace(QLatin1String("%1"), QString()));
     return QString(text).replace(QLatin1String("%1"), metrics.elidedText(name, Qt::ElideMiddle, qMax(room, 0)));
 }
 
@@ -181,9 +185,7 @@ void MainWindow::showOutputStatusText()
     const QString text = closeAfterOutput
         ? tr("The font is being written to %1; the window closes when it is done.", "%1 is the file's name")
         : tr("Writing the font to %1", "%1 is the file's name");
-    // A name longer than the line is shortened: it cannot be wrapped.
-    const int width = outputLineWidth() - outputProgress->sizeHint().width();
-    outputStatusText->setText(outputStatusMessage(text, width));
+    outputStatusText->setText(outputStatusMessage(text, true));
     outputStatusText->setToolTip(QDir::toNativeSeparators(outputFileName));
 }
 
@@ -293,8 +295,7 @@ void MainWindow::stopFontOutput()
     if (!outputActive() || outputRun->state() == OutputState::Stopping)
         return;
     outputRun->requestStop();
-    outputStatusText->setText(outputStatusMessage(tr("Stopping the write of %1...", "%1 is the file's name"),
-                                                  outputLineWidth() - outputProgress->sizeHint().width()));
+    outputStatusText->setText(outputStatusMessage(tr("Stopping the write of %1...", "%1 is the file's name"), true));
 }
 
 void MainWindow::showFontStopped()
@@ -302,7 +303,7 @@ void MainWindow::showFontStopped()
     const QString text = tr("The write of %1 was stopped; nothing was written.", "%1 is the file's name");
     outputProgress->hide();
     outputStatus->show();
-    outputStatus->showMessage(outputStatusMessage(text, outputLineWidth()), FontWrittenMessageTime);
+    outputStatus->showMessage(outputStatusMessage(text, false), FontWrittenMessageTime);
 }
 
 // The font being rendered would be lost with the window: the user chooses

@@ -1456,6 +1456,7 @@ private slots:
         QVERIFY(korvatest::writeFile(path, "old font"));
         QCOMPARE(window->busyIndicator->toolTip(),
                  QStringLiteral("Writing the font. Click here or press Esc to stop."));
+        window->resize(900, window->height()); // the whole message in one line, no name shortened
         startOutput(path);
         if (writing) {
             QTRY_VERIFY_WITH_TIMEOUT(held, korvatest::kWideTimeoutMs);
