@@ -7,8 +7,8 @@
 //       satin-16bit-plain.fnt        32 pt, satin + precise inner glow + drop shadow
 //   write_chain_fonts <plugin folder> font <runs>
 //       per run: wall and CPU milliseconds of what "Generate Font..." does
-//       for the first font above (a clone of a preview generator converts
-//       and packs on its lanes, then the file is written), after one such
+//       for the first font above (a clone of a preview generator renders
+//       it, then the file is written; see layerstylechains.h), after one such
 //       pass that is not timed: every run follows a whole-font pass with
 //       the same font, and the first run's thread and heap start-up, which
 //       no later pass pays, is left out for both builds alike

@@ -6,10 +6,9 @@
 #include <QtGlobal>
 
 // What one lane keeps from glyph to glyph and lends to the calls it makes:
-// the stroke's planes. Held by the pass, one per
-// lane, so no call keeps anything per thread (a thread's own storage with a
-// destructor needs memory the system may refuse, and then the process
-// aborts).
+// the stroke's planes. Held by the pass, one per lane, so no call keeps
+// anything per thread (a thread's own storage with a destructor needs
+// memory the system may refuse, and then the process aborts).
 class LaneWorkspace
 {
 public:
