@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMetaType>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,10 @@ struct FntGlyph
     qint32 top = 0; // image top relative to the top of the ascent
     double anchorX = 0.0; // horizontal centre of the glyph in the image
     double anchorY = 0.0; // baseline row in the image
+    // Where the glyph's own shape (with its stroke) lies in the image, the
+    // borders that the chains add around it left out; empty for a glyph
+    // without one (the space) or made without it in mind.
+    QRect ink;
 };
 
 // The glyphs of one generator pass, one optional slot per Windows-1252 code.

@@ -20,6 +20,7 @@ struct CachedGlyph
     qint32 top = 0;
     double anchorX = 0.0;
     double anchorY = 0.0;
+    QRect ink;
 };
 
 // The width by its bits: every width the band tells apart is a key.
@@ -79,6 +80,7 @@ FntGlyph* sharingCopy(const CachedGlyph& kept)
     glyph->top = kept.top;
     glyph->anchorX = kept.anchorX;
     glyph->anchorY = kept.anchorY;
+    glyph->ink = kept.ink;
     return glyph;
 }
 
@@ -104,7 +106,8 @@ FntGlyph* cachedGlyph(const GlyphCacheKey& key, const std::function<FntGlyph*()>
         std::lock_guard<std::mutex> lock(cache.mutex);
         const qint64 size = glyph->image->sizeInBytes();
         if (cache.generation == generation && !cache.glyphs.count(key) && cache.fit(size, key.font)) {
-            cache.glyphs.emplace(key, CachedGlyph{*glyph->image, glyph->top, glyph->anchorX, glyph->anchorY});
+            cache.glyphs.emplace(key,
+                                 CachedGlyph{*glyph->image, glyph->top, glyph->anchorX, glyph->anchorY, glyph->ink});
             cache.bytes += size;
         }
     } catch (const std::bad_alloc&) {}

@@ -62,6 +62,7 @@ FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antia
     glyph->top = top;
     glyph->anchorX = (width - 1) / 2;
     glyph->anchorY = ascent - top;
+    glyph->ink = glyph->image->rect();
     return glyph;
 }
 
@@ -94,6 +95,7 @@ FntGlyph* strokeGlyph(const FntGlyph& glyph, double width, int position,
     stroke->top = glyph.top + margin;
     stroke->anchorX = glyph.anchorX + margin;
     stroke->anchorY = glyph.anchorY + margin;
+    stroke->ink = band->rect();
     return stroke;
 }
 
@@ -140,8 +142,12 @@ ChainOutcome applyTransformations(FntGlyph& glyph, const std::vector<std::unique
         }
         delete glyph.image;
         glyph.image = result;
-        glyph.anchorX = std::trunc(offset.x());
-        glyph.anchorY = std::trunc(offset.y());
+        // The content moved as its origin did, by the border the step added.
+        const double anchorX = std::trunc(offset.x());
+        const double anchorY = std::trunc(offset.y());
+        glyph.ink.translate(int(anchorX - glyph.anchorX), int(anchorY - glyph.anchorY));
+        glyph.anchorX = anchorX;
+        glyph.anchorY = anchorY;
         if (glyph.image->width() > MaximumGlyphSide || glyph.image->height() > MaximumGlyphSide)
             return ChainOutcome::GlyphTooLarge;
     }
@@ -171,6 +177,8 @@ FntGlyph* composeGlyphs(const FntGlyph& fill, const FntGlyph& stroke)
     glyph->top = std::min(fill.top, stroke.top);
     glyph->anchorX = x;
     glyph->anchorY = y;
+    glyph->ink = fill.ink.translated(int(x - fill.anchorX), int(y - fill.anchorY))
+                     .united(stroke.ink.translated(int(x - stroke.anchorX), int(y - stroke.anchorY)));
     return glyph;
 }
 

@@ -445,6 +445,58 @@ private slots:
         QVERIFY(red && blue);
     }
 
+    // Where the glyph's shape lies in its image follows every step that
+    // adds a border, in both chains and through their composition: the
+    // shape's pixels all lie inside it and nearly fill it (the rendered
+    // glyph and the stroke band keep a few spare pixels). The space has no
+    // shape.
+    void inkFollowsTheChains_data()
+    {
+        QTest::addColumn<int>("fillMargin");
+        QTest::addColumn<double>("strokeWidth");
+        QTest::addColumn<int>("strokePosition");
+        QTest::addColumn<int>("strokeMargin");
+        QTest::newRow("fill chain only") << 250 << 0.0 << 0 << 0;
+        QTest::newRow("outside stroke, both chains") << 250 << 40.0 << 0 << 100;
+        QTest::newRow("stroke chain larger") << 10 << 6.0 << 1 << 120;
+        QTest::newRow("no chain") << 0 << 0.0 << 0 << 0;
+    }
+    void inkFollowsTheChains()
+    {
+        QFETCH(int, fillMargin);
+        QFETCH(double, strokeWidth);
+        QFETCH(int, strokePosition);
+        QFETCH(int, strokeMargin);
+        std::unique_ptr<FntGenerator> generator(newGenerator(40.0));
+        generator->fillTransformations << testEntry(new TestTransformation(fillMargin));
+        generator->strokeWidth = strokeWidth;
+        generator->strokePosition = strokePosition;
+        generator->strokeTransformations << testEntry(new TestTransformation(strokeMargin));
+        std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), QStringLiteral("H "));
+        QVERIFY(fnt);
+        const FntGlyph* g = fnt->glyphs['H'];
+        QRect shape;
+        for (int y = 0; y < g->image->height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(g->image->constScanLine(y));
+            for (int x = 0; x < g->image->width(); ++x)
+                if (qAlpha(line[x]) > 0)
+                    shape |= QRect(x, y, 1, 1);
+        }
+        QVERIFY(!shape.isEmpty());
+        const QString where = QStringLiteral("ink %1,%2 %3x%4, shape %5,%6 %7x%8")
+                                  .arg(g->ink.x())
+                                  .arg(g->ink.y())
+                                  .arg(g->ink.width())
+                                  .arg(g->ink.height())
+                                  .arg(shape.x())
+                                  .arg(shape.y())
+                                  .arg(shape.width())
+                                  .arg(shape.height());
+        QVERIFY2(g->ink.contains(shape), qPrintable(where));
+        QVERIFY2(g->ink.width() - shape.width() <= 8 && g->ink.height() - shape.height() <= 8, qPrintable(where));
+        QVERIFY(fnt->glyphs[' ']->ink.isEmpty());
+    }
+
     void fileDataBoundEndsThePass_data()
     {
         QTest::addColumn<int>("groups");
