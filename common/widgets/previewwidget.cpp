@@ -2,9 +2,11 @@
 
 #include "widgets/checkerboard.h"
 #include "widgets/dropshadow.h"
+#include "widgets/openingview.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -35,6 +37,8 @@ PreviewWidget::PreviewWidget(QWidget* parent)
     createBackgroundImage();
     mLoadingIconTimer->setInterval(25);
     connect(mLoadingIconTimer, &QTimer::timeout, this, &PreviewWidget::onLoadingIconTimerTimeOut);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWidget::onScrolled);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWidget::onScrolled);
 }
 
 PreviewWidget::~PreviewWidget() = default;
@@ -55,9 +59,20 @@ QColor PreviewWidget::getBackgroundColor2() const { return mBackgroundColor2; }
 
 void PreviewWidget::setImage(const QImage& image)
 {
+    setImage(image, QRect());
+}
+
+void PreviewWidget::setImage(const QImage& image, const QRect& subject)
+{
     mImage = image;
+    mSubject = subject;
     updateScrollBars();
     repaintNow();
+}
+
+QRect PreviewWidget::subject() const
+{
+    return mSubject;
 }
 
 void PreviewWidget::setScrollable(bool scrollable)
@@ -106,8 +121,11 @@ bool PreviewWidget::scrolls() const
 // viewport as the bars leave it now, the bars come and go with the ranges,
 // and each change of the viewport sets the ranges again (resizeEvent). An
 // image that fits the whole widget needs no bar, whichever are shown.
+// Until the user scrolls, every such change brings the subject into view
+// again, so that bars which come later do not push it out.
 void PreviewWidget::updateScrollBars()
 {
+    const QScopedValueRollback<bool> placing(mPlacingView, true);
     const QSize content = scrolls() ? mImage.size() : QSize(0, 0);
     const QSize whole = maximumViewportSize();
     const QSize view
@@ -118,6 +136,19 @@ void PreviewWidget::updateScrollBars()
     verticalScrollBar()->setPageStep(qMax(1, view.height()));
     horizontalScrollBar()->setSingleStep(qMax(1, view.width() / 20));
     verticalScrollBar()->setSingleStep(qMax(1, view.height() / 20));
+    if (!scrolls())
+        return;
+    const QPoint position = mUserScrolled ? mUserPosition : openingScrollPosition(content, view, mSubject);
+    horizontalScrollBar()->setValue(position.x());
+    verticalScrollBar()->setValue(position.y());
+}
+
+void PreviewWidget::onScrolled()
+{
+    if (mPlacingView)
+        return;
+    mUserScrolled = true;
+    mUserPosition = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent* event)

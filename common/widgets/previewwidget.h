@@ -56,6 +56,13 @@ public:
     void setScrollable(bool scrollable);
     bool isScrollable() const;
 
+    // Shows the image with the view on `subject`, the part of it that
+    // matters (openingScrollPosition), for as long as the user has not
+    // scrolled: from then on every image is shown where the user left the
+    // view. The one-argument setImage has no subject: the top-left.
+    void setImage(const QImage& image, const QRect& subject);
+    QRect subject() const;
+
     // A short text shown in the middle while there is no image.
     void setPlaceholderText(const QString& text);
     QString placeholderText() const;
@@ -97,6 +104,7 @@ private:
     void repaintLoadingIcon();
     bool scrolls() const;
     void updateScrollBars();
+    void onScrolled();
 
     QColor mBackgroundColor1;
     QColor mBackgroundColor2;
@@ -116,6 +124,12 @@ private:
     QPointF mCenter;
     bool mUseUserCenter = false;
     bool mScrollable = false;
+    QRect mSubject;
+    // Set by the widget while it moves the bars itself; any other move is
+    // the user's, and where it leaves the view is kept.
+    bool mPlacingView = false;
+    bool mUserScrolled = false;
+    QPoint mUserPosition;
     QString mPlaceholderText;
 };
 

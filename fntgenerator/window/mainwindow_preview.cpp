@@ -169,7 +169,9 @@ void MainWindow::On_previewGenerator_fntGenerated(Fnt* fnt)
         return;
     }
     previewFailure = GenerationFailure();
-    previewWindow->setImage(image);
+    // Effects as large as a glow of 250 px put the glyphs far from the
+    // strip's corner: the view opens on the glyphs themselves.
+    previewWindow->setImage(image, previewInkRect(glyphs.get(), text));
     previewWindow->showLoadingIcon(false);
 }
 

@@ -63,21 +63,16 @@ QVector<const FntGlyph*> stripSequence(const Fnt& glyphs, const QString& text)
     return sequence;
 }
 
-} // namespace
-
-bool stripShowsGlyphs(const Fnt* glyphs, const QString& text)
+// Where each glyph of a sequence goes in its strip, and the strip's size;
+// no places when nothing is drawn or the strip is beyond any image.
+struct StripLayout
 {
-    return glyphs && !stripSequence(*glyphs, text).isEmpty();
-}
+    QVector<QPoint> places;
+    QSize size;
+};
 
-QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
-                    const int& spacing)
+StripLayout layOutStrip(const QVector<const FntGlyph*>& sequence, int vertical, bool useTop, int spacing)
 {
-    if (!glyphs)
-        return QImage();
-
-    const QVector<const FntGlyph*> sequence = stripSequence(*glyphs, text);
-
     // Glyphs that reach above the ascent have a negative top; the whole strip
     // is lowered by the most negative one so that nothing is cut off.
     qint64 shift = 0;
@@ -100,31 +95,75 @@ QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical,
             width = std::max<qint64>(width, glyph->image->width());
         }
     }
+    StripLayout layout;
     if (width <= 0 || height <= 0 || width > 32768 * 16 || height > 32768 * 16)
-        return QImage();
+        return layout;
 
-    QImage strip(int(width), int(height), QImage::Format_ARGB32);
-    if (strip.isNull())
-        return QImage();
-    strip.fill(0);
+    layout.size = QSize(int(width), int(height));
     qint64 position = 0;
     for (const FntGlyph* glyph : sequence) {
         if (vertical == 0) {
-            drawGlyph(strip, *glyph->image, int(position), int(lift(glyph)));
+            layout.places.append(QPoint(int(position), int(lift(glyph))));
             position += glyph->image->width() + spacing;
         } else {
-            drawGlyph(strip, *glyph->image, 0, int(position + lift(glyph)));
+            layout.places.append(QPoint(0, int(position + lift(glyph))));
             position += glyph->image->height() + lift(glyph) + spacing;
         }
     }
+    return layout;
+}
+
+// The strip of the preview: the text side by side, glyphs at their tops,
+// one pixel apart.
+constexpr int PreviewVertical = 0;
+constexpr bool PreviewUseTop = true;
+constexpr int PreviewSpacing = 1;
+
+} // namespace
+
+bool stripShowsGlyphs(const Fnt* glyphs, const QString& text)
+{
+    return glyphs && !stripSequence(*glyphs, text).isEmpty();
+}
+
+QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
+                    const int& spacing)
+{
+    if (!glyphs)
+        return QImage();
+    const QVector<const FntGlyph*> sequence = stripSequence(*glyphs, text);
+    const StripLayout layout = layOutStrip(sequence, vertical, useTop, spacing);
+    if (layout.places.isEmpty())
+        return QImage();
+
+    QImage strip(layout.size, QImage::Format_ARGB32);
+    if (strip.isNull())
+        return QImage();
+    strip.fill(0);
+    for (int n = 0; n < sequence.size(); ++n)
+        drawGlyph(strip, *sequence.at(n)->image, layout.places.at(n).x(), layout.places.at(n).y());
     return strip;
+}
+
+QRect previewInkRect(const Fnt* glyphs, const QString& text)
+{
+    if (!glyphs)
+        return QRect();
+    const QVector<const FntGlyph*> sequence = stripSequence(*glyphs, text);
+    const StripLayout layout = layOutStrip(sequence, PreviewVertical, PreviewUseTop, PreviewSpacing);
+    QRect ink;
+    for (int n = 0; n < layout.places.size(); ++n) {
+        const FntGlyph* glyph = sequence.at(n);
+        ink |= glyph->ink.intersected(glyph->image->rect()).translated(layout.places.at(n));
+    }
+    return ink;
 }
 
 QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& depth, const uchar* palette)
 {
     if (depth == 8 && !palette)
         return QImage();
-    QImage strip = composeStrip(glyphs, text, 0, true, 1);
+    QImage strip = composeStrip(glyphs, text, PreviewVertical, PreviewUseTop, PreviewSpacing);
     if (strip.isNull() || (depth != 8 && depth != 16 && depth != 24))
         return strip;
 

@@ -2,6 +2,7 @@
 #define PREVIEWSTRIP_H
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 struct Fnt;
@@ -17,5 +18,10 @@ QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical,
 
 // The text's glyphs as they will look once converted to the depth.
 QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& depth, const uchar* palette);
+
+// Where the shapes of the text's glyphs lie in the image buildPreviewImage
+// makes of them, the margins that effects add around each left out; null
+// when no glyph knows where its shape is.
+QRect previewInkRect(const Fnt* glyphs, const QString& text);
 
 #endif

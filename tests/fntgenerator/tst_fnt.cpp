@@ -207,6 +207,48 @@ private slots:
         QCOMPARE(composeStrip(&fnt, QString(), 0, true, 1).size(), QSize(3, 3));
     }
 
+    // Where the text's shapes lie in the preview strip, the margins around
+    // them left out: checked against the opaque pixels of the strip itself,
+    // each glyph opaque exactly over its shape. The space has no shape and
+    // adds none; a glyph set that knows no shape has none to show.
+    void previewInkOfTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two glyphs, one above the ascent") << QStringLiteral("ab");
+        QTest::newRow("led by a space") << QStringLiteral(" ab");
+        QTest::newRow("one glyph twice") << QStringLiteral("bb");
+        QTest::newRow("only a space") << QStringLiteral(" ");
+    }
+    void previewInkOfTheText()
+    {
+        QFETCH(QString, text);
+        const auto shaped = [](QSize size, int top, QRect ink) {
+            QImage image = solid(size.width(), size.height(), 0x40102030);
+            for (int y = ink.top(); y <= ink.bottom(); ++y)
+                for (int x = ink.left(); x <= ink.right(); ++x)
+                    image.setPixel(x, y, 0xFF000000u);
+            FntGlyph* result = glyph(image, top);
+            result->ink = ink;
+            return result;
+        };
+        Fnt fnt;
+        fnt.glyphs['a'] = shaped(QSize(300, 200), 2, QRect(100, 50, 80, 60));
+        fnt.glyphs['b'] = shaped(QSize(120, 90), -3, QRect(10, 10, 40, 40));
+        fnt.glyphs[' '] = glyph(solid(7, 1, 0), 0);
+        const QImage strip = buildPreviewImage(&fnt, text, 32, nullptr);
+        QRect opaque;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                if (qAlpha(strip.pixel(x, y)) == 255)
+                    opaque |= QRect(x, y, 1, 1);
+        QCOMPARE(previewInkRect(&fnt, text), opaque);
+        for (FntGlyph* each : fnt.glyphs)
+            if (each)
+                each->ink = QRect();
+        QVERIFY(previewInkRect(&fnt, text).isNull());
+        QVERIFY(previewInkRect(nullptr, text).isNull());
+    }
+
     void preview_data()
     {
         QTest::addColumn<int>("depth");

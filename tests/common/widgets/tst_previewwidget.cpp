@@ -1,4 +1,5 @@
 #include "widgets/dropshadow.h"
+#include "widgets/openingview.h"
 #include "widgets/previewwidget.h"
 #include "widgets/widgetfactory.h"
 
@@ -14,6 +15,7 @@
 #include "paintcounter.h"
 
 using korvadesk::common::widgets::DropShadow;
+using korvadesk::common::widgets::openingScrollPosition;
 using korvadesk::common::widgets::PreviewWidget;
 
 namespace {
@@ -371,6 +373,92 @@ private slots:
         QCOMPARE(w.verticalScrollBar()->maximum(), 0);
         QTRY_VERIFY(!w.horizontalScrollBar()->isVisibleTo(&w) && !w.verticalScrollBar()->isVisibleTo(&w));
         QCOMPARE(w.imageRect(), QRect(QPoint(20, 20), image));
+    }
+
+    // Where the view opens on the part of a strip that matters, worked out
+    // by hand from the rule: across, centred when it fits and from its left
+    // edge (16 pixels or a tenth of the view before it) when it does not;
+    // down, on its middle; always within the strip.
+    void openingPosition_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QRect>("subject");
+        QTest::addColumn<QPoint>("position");
+        const QSize strip(3000, 600);
+        QTest::newRow("fits: centred") << strip << QSize(500, 100) << QRect(1000, 250, 200, 50) << QPoint(850, 225);
+        QTest::newRow("wider and taller: left edge, middle")
+            << strip << QSize(500, 100) << QRect(1000, 250, 2000, 300) << QPoint(984, 350);
+        QTest::newRow("narrow view: a tenth before")
+            << strip << QSize(100, 100) << QRect(1000, 250, 2000, 300) << QPoint(990, 350);
+        QTest::newRow("near the start: not before it")
+            << strip << QSize(500, 100) << QRect(5, 5, 2000, 20) << QPoint(0, 0);
+        QTest::newRow("near the end: not past it")
+            << strip << QSize(500, 100) << QRect(2900, 590, 100, 10) << QPoint(2500, 500);
+        QTest::newRow("strip fits the view")
+            << QSize(400, 90) << QSize(500, 100) << QRect(100, 10, 50, 50) << QPoint(0, 0);
+        QTest::newRow("no subject: top-left") << strip << QSize(500, 100) << QRect() << QPoint(0, 0);
+        QTest::newRow("far away, 64 bits")
+            << QSize(1 << 30, 1 << 30) << QSize(500, 100) << QRect(2000000000, 2000000000, 1000, 1000)
+            << QPoint((1 << 30) - 500, (1 << 30) - 100);
+    }
+    void openingPosition()
+    {
+        QFETCH(QSize, content);
+        QFETCH(QSize, view);
+        QFETCH(QRect, subject);
+        QFETCH(QPoint, position);
+        QCOMPARE(openingScrollPosition(content, view, subject), position);
+    }
+
+    // Each new strip opens on its subject, also once the bars have taken
+    // their room, until the user scrolls; from then on every strip is shown
+    // where the user left the view, also after a strip too small to scroll.
+    // Which image pixel lies at the view's corner is read off the screen.
+    void viewOpensOnTheSubjectUntilTheUserScrolls()
+    {
+        PreviewWidget w;
+        QVERIFY(show300x200(w, true));
+        const QImage strip = coordinates(3000, 800);
+        const auto cornerPixel = [&w] {
+            QCoreApplication::processEvents();
+            return QPoint(-w.imageRect().x(), -w.imageRect().y());
+        };
+        const auto shownAt = [&w, &strip](QPoint source) {
+            const QImage shot = grabOf(&w);
+            const QPoint at = source + w.imageRect().topLeft();
+            return w.viewport()->rect().contains(at) && shot.pixel(at) == strip.pixel(source);
+        };
+        const QRect first(1200, 500, 100, 60);
+        w.setImage(strip, first);
+        QCOMPARE(w.subject(), first);
+        QTRY_VERIFY(w.horizontalScrollBar()->isVisibleTo(&w) && w.verticalScrollBar()->isVisibleTo(&w));
+        QCOMPARE(cornerPixel(), openingScrollPosition(strip.size(), w.viewport()->size(), first));
+        QVERIFY(shownAt(first.center()));
+        const QRect second(2500, 20, 200, 30);
+        w.setImage(strip, second);
+        QVERIFY(shownAt(second.topLeft()) && shownAt(second.bottomRight()));
+        // The window resized, the subject stays in view.
+        w.resize(260, 170);
+        QCOMPARE(cornerPixel(), openingScrollPosition(strip.size(), w.viewport()->size(), second));
+
+        // The user scrolls with the wheel.
+        const QPoint at(50, 50);
+        QWheelEvent wheel(at, w.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.viewport(), &wheel);
+        const QPoint left = cornerPixel();
+        QVERIFY(left != openingScrollPosition(strip.size(), w.viewport()->size(), second));
+        w.setImage(strip, first);
+        QCOMPARE(cornerPixel(), left);
+        w.setImage(coordinates(100, 50), QRect(0, 0, 10, 10));
+        w.setImage(strip, second);
+        QTRY_VERIFY(w.horizontalScrollBar()->isVisibleTo(&w) && w.verticalScrollBar()->isVisibleTo(&w));
+        QCOMPARE(cornerPixel(), left);
+        // The bars dragged: the new place is kept in turn.
+        w.horizontalScrollBar()->setValue(10);
+        w.setImage(strip, first);
+        QCOMPARE(cornerPixel(), QPoint(10, left.y()));
     }
 
     // An image that fits the whole widget has no bar, also when it comes
