@@ -10,6 +10,7 @@
 #include "blockfields.h"
 #include "itransformation.h"
 #include "itransformationwidget.h"
+#include "numberfields.h"
 #include "stepreport.h"
 
 #include <QBuffer>
@@ -301,7 +302,12 @@ private:
 // The three exports of a plug-in library.
 #define KORVA_TRANSFORMATION_PLUGIN(Transformation, Editor)                                                \
     KORVA_TRANSFORMATION_EXPORT ITransformation* getTransformation() { return new Transformation(); }     \
-    KORVA_TRANSFORMATION_EXPORT ITransformationWidget* getTransformationWidget() { return new Editor(); } \
+    KORVA_TRANSFORMATION_EXPORT ITransformationWidget* getTransformationWidget()                          \
+    {                                                                                                      \
+        auto* editor = new Editor();                                                                       \
+        transformationframe::capNumberFields(editor);                                                      \
+        return editor;                                                                                     \
+    }                                                                                                      \
     KORVA_TRANSFORMATION_EXPORT QHash<QString, QString> getTransformationInfo()                           \
     {                                                                                                      \
         return transformationframe::transformationInfo(Transformation::Description);                      \
