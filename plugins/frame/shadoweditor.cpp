@@ -19,6 +19,10 @@ namespace transformationframe {
 ShadowEditor::ShadowEditor(QWidget* parent, const QMetaObject& editorClass, const QSize& size)
     : QWidget(parent), mForm(new Ui::ShadowTransformationWidget)
 {
+    // Before the form: Tab goes through the widgets in the order they were
+    // made (setTabOrder does not move the form's spin boxes), and the dial
+    // stands first in the angle's row.
+    mWidgetAngle = createRotationWidget(this);
     mForm->setupUi(this);
     setObjectName(QLatin1String(editorClass.className()));
     resize(size);
@@ -26,7 +30,6 @@ ShadowEditor::ShadowEditor(QWidget* parent, const QMetaObject& editorClass, cons
     mButtonColor->setObjectName(QStringLiteral("mButtonColor"));
     mWidgetBlendingOptions = createBlendingOptionsWidget(this);
     mWidgetBlendingOptions->setObjectName(QStringLiteral("mWidgetBlendingOptions"));
-    mWidgetAngle = createRotationWidget(this);
     mWidgetAngle->setObjectName(QStringLiteral("mWidgetAngle"));
 
     mButtonColor->setColor(QColor(0, 0, 0));

@@ -19,12 +19,15 @@ using widgets::RotationWidget;
 SatinTransformationWidget::SatinTransformationWidget(QWidget* parent)
     : QWidget(parent), ui(new Ui::SatinTransformationWidget)
 {
+    // Before the form: Tab goes through the widgets in the order they were
+    // made (setTabOrder does not move the form's spin boxes), and the dial
+    // stands first in the angle's row.
+    mWidgetAngle = createRotationWidget(this);
     ui->setupUi(this);
     mButtonColor = createColorButton(this);
     mButtonColor->setObjectName(QStringLiteral("mButtonColor"));
     mWidgetBlendingOptions = createBlendingOptionsWidget(this);
     mWidgetBlendingOptions->setObjectName(QStringLiteral("mWidgetBlendingOptions"));
-    mWidgetAngle = createRotationWidget(this);
     mWidgetAngle->setObjectName(QStringLiteral("mWidgetAngle"));
 
     mButtonColor->setColor(QColor(0, 0, 0));

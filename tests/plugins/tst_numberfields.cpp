@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 
 #include "testmain.h"
+#include "widgets/rotationwidget.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -96,6 +97,34 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), spin->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(spin, &help);
         QVERIFY(spin->toolTip().startsWith(QStringLiteral("From 0 º to 360 º;")));
+    }
+
+    // The angle's dial is a stop of Tab, right before its field.
+    void dialIsReachedByTab_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("dropshadow") << "dropshadow";
+        QTest::newRow("innershadow") << "innershadow";
+        QTest::newRow("satin") << "satin";
+    }
+    void dialIsReachedByTab()
+    {
+        QFETCH(QString, suffix);
+        EditorFixture e(suffix);
+        e.widget->show();
+        QVERIFY(QTest::qWaitForWindowActive(e.widget));
+        QWidget* stop = e.widget->nextInFocusChain();
+        while (!(stop->focusPolicy() & Qt::TabFocus) || !stop->isVisibleTo(e.widget))
+            stop = stop->nextInFocusChain();
+        stop->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops;
+        while (stops.size() < 40 && !stops.contains(QApplication::focusWidget())) {
+            stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const int at = stops.indexOf(e.child<korvadesk::common::widgets::RotationWidget>("mWidgetAngle"));
+        QVERIFY(at >= 0);
+        QCOMPARE(stops.value(at + 1), e.child<QDoubleSpinBox>("mSpinAngle"));
     }
 };
 
