@@ -908,7 +908,7 @@ private slots:
         pressAnswering(saveTemplate, {chooseFile(templateFile), answerYes(), readMessage(&message)});
         QCOMPARE(message, templateFailed + replaced(templateFile));
         pressAnswering(generateFont, {chooseFile(fontFile), answerYes(), readMessage(&message)});
-        QCOMPARE(message, fontFailed + replaced(fontFile));
+        QCOMPARE(message, QStringLiteral("The font file cannot be created.\n\n") + replaced(fontFile));
         QCOMPARE(readAll(victim), victimBytes);
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("swapped.fnt"), QStringLiteral("swapped.krxfnt.template")}));
