@@ -184,7 +184,7 @@ void MainWindow::createSharedWidgets(const MainWindowSettings& settings)
 QSize MainWindow::firstStartSize()
 {
     ensurePolished();
-    const QSize page = ui->containerGeometryWidget->sizeHint();
+    const QSize page = currentSizeHint(ui->containerGeometryWidget);
     const QSize editor = largestEditorSize(ui->containerFillTransformations->viewport());
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int chainPage = chainListWidthForNames(ui->listFillTransformations)

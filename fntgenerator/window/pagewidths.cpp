@@ -2,6 +2,7 @@
 
 #include "engine/pluginregistry.h"
 
+#include <QLayout>
 #include <QListView>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +28,17 @@ QSize largestEditorSize(QWidget* container)
         largest = largest.expandedTo(widget->minimumSizeHint());
     }
     return largest;
+}
+
+QSize currentSizeHint(QWidget* page)
+{
+    for (QWidget* child : page->findChildren<QWidget*>())
+        child->updateGeometry();
+    for (QLayout* layout : page->findChildren<QLayout*>())
+        layout->invalidate();
+    if (QLayout* layout = page->layout())
+        layout->invalidate();
+    return page->sizeHint();
 }
 
 int widestChainNameWidth(const QListView* list)

@@ -17,6 +17,13 @@ class QSize;
 // spends on measuring.
 QSize largestEditorSize(QWidget* container);
 
+// The size `page` asks for as its shown window lays it out. Before the
+// window is first shown, its layouts keep the hints that their items gave
+// when first asked, before the style sheet's fonts and margins were
+// polished in, and the items of a hidden window do not tell them of the
+// change: every cached hint under the page is dropped first.
+QSize currentSizeHint(QWidget* page);
+
 // The widest registered plug-in's name as a row of `list` shows it, with
 // its check indicator and padding; 0 without plug-ins.
 int widestChainNameWidth(const QListView* list);

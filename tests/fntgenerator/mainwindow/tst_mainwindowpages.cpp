@@ -40,7 +40,8 @@ struct FirstStartScreen
     bool room;
 };
 
-const FirstStartScreen FirstStartScreens[] = {{"1024 x 768", "0.78125", true},
+const FirstStartScreen FirstStartScreens[] = {{"1600 x 1200", "0.5", true},
+                                              {"1024 x 768", "0.78125", true},
                                               {"800 x 600", "1", true},
                                               {"696 x 522", "1.15", true},
                                               {"640 x 480", "1.25", false}};
@@ -273,8 +274,15 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(QTest::qWaitForWindowExposed(window->previewWindow));
-        QCOMPARE(window->frameGeometry(), main);
-        QCOMPARE(window->previewWindow->frameGeometry(), shown);
+        // The same rounding to device pixels: an edge may come back one
+        // logical pixel away.
+        const int slack = scale.toDouble() < 1 ? 1 : 0;
+        const auto near = [slack](const QRect& got, const QRect& wanted) {
+            return qAbs(got.left() - wanted.left()) <= slack && qAbs(got.top() - wanted.top()) <= slack
+                && qAbs(got.right() - wanted.right()) <= slack && qAbs(got.bottom() - wanted.bottom()) <= slack;
+        };
+        QVERIFY2(near(window->frameGeometry(), main), qPrintable(places));
+        QVERIFY2(near(window->previewWindow->frameGeometry(), shown), qPrintable(places));
     }
 };
 
