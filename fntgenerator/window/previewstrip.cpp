@@ -126,8 +126,7 @@ bool stripShowsGlyphs(const Fnt* glyphs, const QString& text)
     return glyphs && !stripSequence(*glyphs, text).isEmpty();
 }
 
-QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop,
-                    const int& spacing)
+QImage composeStrip(const Fnt* glyphs, const QString& text, const int& vertical, const bool& useTop, const int& spacing)
 {
     if (!glyphs)
         return QImage();

@@ -264,8 +264,8 @@ private slots:
         // the main window takes the screen's width, down where it takes the
         // height or the preview sits below.
         const bool previewBelow = shown.top() == main.bottom() + 1;
-        const QStringList cut = cutPages(window.get(), main.width() < screen.width(),
-                                         main.height() < screen.height() && !previewBelow);
+        const QStringList cut
+            = cutPages(window.get(), main.width() < screen.width(), main.height() < screen.height() && !previewBelow);
         QVERIFY2(cut.isEmpty(), qPrintable(places + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
 
         QVERIFY(window->close());
