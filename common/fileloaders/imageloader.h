@@ -3,7 +3,7 @@
 
 #include "korvadesk_common_global.h"
 #include "fileloaders/imageloader_image.h"
-#include "fileloaders/imageloader_limits.h"
+#include "misc/imageloadlimits.h"
 
 #include <cstdio>
 
@@ -27,8 +27,8 @@ public:
     // Dispatch by content and by type.
     static bool load(const char* path, ImageLoader_Image* image, const char* password);
     // The same within a caller's limits, telling why a file did not load.
-    static ImageLoader_LoadOutcome load(const char* path, ImageLoader_Image* image, const char* password,
-                                        const ImageLoader_Limits& limits);
+    static misc::ImageLoader_LoadOutcome load(const char* path, ImageLoader_Image* image, const char* password,
+                                              const misc::ImageLoader_Limits& limits);
     static bool save(const char* path, ImageLoader_Image* image, int option, const char* password,
                      ImageLoader_TypeEnum type);
     static ImageLoader_TypeEnum getImageTypeFromHeader(const char* path);

@@ -37,11 +37,11 @@ ImageLoader_TypeEnum ImageLoader::getImageTypeFromHeader(const char* path)
 
 bool ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password)
 {
-    return load(path, image, password, ImageLoader_Limits()).result == ImageLoader_Loaded;
+    return load(path, image, password, misc::ImageLoader_Limits()).result == misc::ImageLoader_Loaded;
 }
 
-ImageLoader_LoadOutcome ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password,
-                                          const ImageLoader_Limits& limits)
+misc::ImageLoader_LoadOutcome ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password,
+                                                const misc::ImageLoader_Limits& limits)
 {
     imageio::LoadGate gate(limits);
     if (image == nullptr)

@@ -6,7 +6,7 @@ namespace common {
 namespace fileloaders {
 namespace imageio {
 
-LoadGate::LoadGate(const ImageLoader_Limits& limits) : mLimits(limits)
+LoadGate::LoadGate(const misc::ImageLoader_Limits& limits) : mLimits(limits)
 {}
 
 bool LoadGate::admit(int64_t width, int64_t height)
@@ -19,7 +19,7 @@ bool LoadGate::admit(int64_t width, int64_t height)
     const bool tooManyPixels
         = mLimits.largestPixelCount > 0 && uint64_t(width) * uint64_t(height) > mLimits.largestPixelCount;
     if (sidesTooLong || tooManyPixels) {
-        mOutcome.result = ImageLoader_TooLarge;
+        mOutcome.result = misc::ImageLoader_TooLarge;
         return false;
     }
     return true;
@@ -27,15 +27,15 @@ bool LoadGate::admit(int64_t width, int64_t height)
 
 bool LoadGate::outOfMemory()
 {
-    mOutcome.result = ImageLoader_OutOfMemory;
+    mOutcome.result = misc::ImageLoader_OutOfMemory;
     return false;
 }
 
-ImageLoader_LoadOutcome LoadGate::outcome(bool loaded) const
+misc::ImageLoader_LoadOutcome LoadGate::outcome(bool loaded) const
 {
-    ImageLoader_LoadOutcome outcome = mOutcome;
+    misc::ImageLoader_LoadOutcome outcome = mOutcome;
     if (loaded)
-        outcome.result = ImageLoader_Loaded;
+        outcome.result = misc::ImageLoader_Loaded;
     return outcome;
 }
 

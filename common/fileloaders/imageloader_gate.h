@@ -5,7 +5,7 @@
 // exported.
 
 #include "fileloaders/imageloader_image.h"
-#include "fileloaders/imageloader_limits.h"
+#include "misc/imageloadlimits.h"
 
 #include <cstdint>
 
@@ -23,18 +23,18 @@ class LoadGate
 {
 public:
     LoadGate() = default;
-    explicit LoadGate(const ImageLoader_Limits& limits);
+    explicit LoadGate(const misc::ImageLoader_Limits& limits);
 
     // False, the reason kept, for sides outside 1..32768 (unreadable) or a
     // picture past the caller's limits (too large).
     bool admit(int64_t width, int64_t height);
     // Keeps memory as the reason; false, for the reader to return.
     bool outOfMemory();
-    ImageLoader_LoadOutcome outcome(bool loaded) const;
+    misc::ImageLoader_LoadOutcome outcome(bool loaded) const;
 
 private:
-    ImageLoader_Limits mLimits;
-    ImageLoader_LoadOutcome mOutcome;
+    misc::ImageLoader_Limits mLimits;
+    misc::ImageLoader_LoadOutcome mOutcome;
 };
 
 // The readers behind ImageLoader's load functions.

@@ -193,11 +193,11 @@ bool KorvaImage::create(unsigned int width, unsigned int height, unsigned int de
 
 bool KorvaImage::load(const QString& path, const QString& password)
 {
-    return load(path, password, fileloaders::ImageLoader_Limits()).result == fileloaders::ImageLoader_Loaded;
+    return load(path, password, misc::ImageLoader_Limits()).result == misc::ImageLoader_Loaded;
 }
 
-fileloaders::ImageLoader_LoadOutcome KorvaImage::load(const QString& path, const QString& password,
-                                                      const fileloaders::ImageLoader_Limits& limits)
+misc::ImageLoader_LoadOutcome KorvaImage::load(const QString& path, const QString& password,
+                                               const misc::ImageLoader_Limits& limits)
 {
     ImageLoader_Image record;
     ImageLoader::zeroMem(&record);
@@ -205,13 +205,12 @@ fileloaders::ImageLoader_LoadOutcome KorvaImage::load(const QString& path, const
     // The file system's own encoding: a Latin-1 name would miss every non-ASCII path.
     const QByteArray name = QFile::encodeName(path);
     const QByteArray key = password.toLatin1();
-    fileloaders::ImageLoader_LoadOutcome outcome
-        = ImageLoader::load(name.constData(), &record, key.constData(), limits);
-    if (outcome.result != fileloaders::ImageLoader_Loaded)
+    misc::ImageLoader_LoadOutcome outcome = ImageLoader::load(name.constData(), &record, key.constData(), limits);
+    if (outcome.result != misc::ImageLoader_Loaded)
         return outcome;
     const QImage image = imageFromRecord(record);
     if (image.isNull()) {
-        outcome.result = fileloaders::ImageLoader_Unreadable;
+        outcome.result = misc::ImageLoader_Unreadable;
         return outcome;
     }
 

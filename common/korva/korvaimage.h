@@ -2,7 +2,7 @@
 #define KORVADESK_COMMON_KORVA_KORVAIMAGE_H
 
 #include "korvadesk_common_global.h"
-#include "fileloaders/imageloader_limits.h"
+#include "misc/imageloadlimits.h"
 
 #include <QHash>
 #include <QImage>
@@ -43,8 +43,8 @@ public:
     // Any image file, told by content; a failed load changes nothing.
     bool load(const QString& path, const QString& password);
     // The same within a caller's limits, telling why a file did not load.
-    fileloaders::ImageLoader_LoadOutcome load(const QString& path, const QString& password,
-                                              const fileloaders::ImageLoader_Limits& limits);
+    misc::ImageLoader_LoadOutcome load(const QString& path, const QString& password,
+                                       const misc::ImageLoader_Limits& limits);
     // option is the writer's: for MAP, above 0 asks for a compressed file.
     bool save(const QString& path, int option, const QString& password, KorvaImage_FileTypeEnum type) const;
     bool destroy();

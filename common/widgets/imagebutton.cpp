@@ -136,29 +136,29 @@ void ImageButton::onClicked()
 
     // The size is checked against the limits from the file's header, before
     // the picture is decoded: a small file may claim a huge one.
-    fileloaders::ImageLoader_Limits limits;
+    misc::ImageLoader_Limits limits;
     limits.largestSide = uint32_t(mLargestImageSide);
     limits.largestPixelCount = uint64_t(mLargestImagePixelCount);
     korva::KorvaImage loaded;
-    fileloaders::ImageLoader_LoadOutcome outcome;
+    misc::ImageLoader_LoadOutcome outcome;
     QImage converted;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         outcome = loaded.load(path, QString(), limits);
-        if (outcome.result == fileloaders::ImageLoader_Loaded)
+        if (outcome.result == misc::ImageLoader_Loaded)
             converted = asArgb32(*loaded.image());
     } catch (const std::bad_alloc&) {
-        outcome.result = fileloaders::ImageLoader_OutOfMemory;
+        outcome.result = misc::ImageLoader_OutOfMemory;
     }
     QApplication::restoreOverrideCursor();
-    if (outcome.result == fileloaders::ImageLoader_Unreadable) {
+    if (outcome.result == misc::ImageLoader_Unreadable) {
         showFileFailure(this, fileFailureMessage(tr("The selected file has an unsupported format."), path, QString()));
         return;
     }
     // An image of its own, even one too large to use: the folder holds images.
     misc::rememberFolder(kImageFiles, path);
     QString refusal;
-    if (outcome.result == fileloaders::ImageLoader_TooLarge) {
+    if (outcome.result == misc::ImageLoader_TooLarge) {
         if (mLargestImageSide > 0 && qMax(outcome.width, outcome.height) > uint32_t(mLargestImageSide))
             refusal = tr("The selected image is too large: %1 x %2 pixels. Its sides may be at most %L3 pixels long.")
                           .arg(outcome.width)
@@ -169,7 +169,7 @@ void ImageButton::onClicked()
                           .arg(outcome.width)
                           .arg(outcome.height)
                           .arg(mLargestImagePixelCount);
-    } else if (outcome.result == fileloaders::ImageLoader_OutOfMemory || converted.isNull()) {
+    } else if (outcome.result == misc::ImageLoader_OutOfMemory || converted.isNull()) {
         refusal = tr("There is not enough memory to use the selected image.");
     }
     if (!refusal.isEmpty()) {

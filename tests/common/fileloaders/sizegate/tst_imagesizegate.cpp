@@ -17,11 +17,12 @@
 #include <zlib.h>
 
 using namespace imagetest;
-using korvadesk::common::fileloaders::ImageLoader_Limits;
-using korvadesk::common::fileloaders::ImageLoader_LoadOutcome;
-using korvadesk::common::fileloaders::ImageLoader_LoadResult;
 using korvadesk::common::fileloaders::PaletteLoader;
+using korvadesk::common::misc::ImageLoader_Limits;
+using korvadesk::common::misc::ImageLoader_LoadOutcome;
+using korvadesk::common::misc::ImageLoader_LoadResult;
 namespace fl = korvadesk::common::fileloaders;
+namespace misc = korvadesk::common::misc;
 
 Q_DECLARE_METATYPE(ImageLoader_LoadResult)
 
@@ -244,7 +245,7 @@ private slots:
             const qint64 spent = korvatest::threadCpuMilliseconds() - start;
             QVERIFY2(spent < kRefusalBoundMs * korvatest::kSlowdown,
                      qPrintable(QStringLiteral("%1: %2 ms").arg(QLatin1String(each.which)).arg(spent)));
-            QCOMPARE(outcome.result, fl::ImageLoader_TooLarge);
+            QCOMPARE(outcome.result, misc::ImageLoader_TooLarge);
             QCOMPARE(outcome.width, 32767u);
             QCOMPARE(outcome.height, 32767u);
             QVERIFY(record->pixels == nullptr && record->palette == nullptr && record->width == 0);
@@ -275,10 +276,10 @@ private slots:
         {
             ImageLoader_Limits bounds;
             ImageLoader_LoadResult result;
-        } cases[] = {{limits(41, 41 * 30), fl::ImageLoader_Loaded},
-                     {limits(40, 0), fl::ImageLoader_TooLarge},
-                     {limits(0, 41 * 30 - 1), fl::ImageLoader_TooLarge},
-                     {limits(0, 0), fl::ImageLoader_Loaded}};
+        } cases[] = {{limits(41, 41 * 30), misc::ImageLoader_Loaded},
+                     {limits(40, 0), misc::ImageLoader_TooLarge},
+                     {limits(0, 41 * 30 - 1), misc::ImageLoader_TooLarge},
+                     {limits(0, 0), misc::ImageLoader_Loaded}};
         for (const auto& each : cases) {
             Record record;
             const ImageLoader_LoadOutcome outcome
@@ -286,7 +287,7 @@ private slots:
             QCOMPARE(outcome.result, each.result);
             QCOMPARE(outcome.width, 41u);
             QCOMPARE(outcome.height, 30u);
-            QCOMPARE(record->pixels != nullptr, each.result == fl::ImageLoader_Loaded);
+            QCOMPARE(record->pixels != nullptr, each.result == misc::ImageLoader_Loaded);
         }
     }
 
@@ -309,7 +310,7 @@ private slots:
         }
         QVERIFY(!file.isEmpty());
         QCOMPARE(loadResultInLimitedChild(file, limits(kLargestSide, kLargestPixels), qint64(50) << 20),
-                 int(fl::ImageLoader_OutOfMemory));
+                 int(misc::ImageLoader_OutOfMemory));
     }
 };
 

@@ -1,11 +1,14 @@
-#ifndef KORVADESK_FILELOADERS_IMAGELOADER_LIMITS_H
-#define KORVADESK_FILELOADERS_IMAGELOADER_LIMITS_H
+#ifndef MISC_IMAGELOADLIMITS_H
+#define MISC_IMAGELOADLIMITS_H
+
+// The limits and outcome of an image load: what the image loader and the
+// data model's images both speak of, kept below both.
 
 #include <cstdint>
 
 namespace korvadesk {
 namespace common {
-namespace fileloaders {
+namespace misc {
 
 // The largest picture a caller lets a load take. Every reader holds the
 // size its header gives against these before it allocates for the pixels,
@@ -38,7 +41,7 @@ struct ImageLoader_LoadOutcome
     uint32_t height = 0;
 };
 
-} // namespace fileloaders
+} // namespace misc
 } // namespace common
 } // namespace korvadesk
 
