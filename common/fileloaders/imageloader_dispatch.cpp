@@ -9,30 +9,52 @@ namespace fileloaders {
 
 namespace {
 
-struct HeaderTest
+using Reader = bool (*)(const char* path, ImageLoader_Image* image, const char* password, imageio::LoadGate& gate);
+
+// A reader that takes no password, in the shape of one that does.
+template <bool (*read)(const char*, ImageLoader_Image*, imageio::LoadGate&)>
+bool withoutPassword(const char* path, ImageLoader_Image* image, const char*, imageio::LoadGate& gate)
+{
+    return read(path, image, gate);
+}
+
+// A format: how its header is told, and its reader.
+struct ImageFormat
 {
     ImageLoader_TypeEnum type;
-    bool (*check)(const char*);
+    bool (*check)(const char* path);
+    Reader read;
 };
 
-// MAP first: a file that is a valid MAP and something else is a MAP.
-const HeaderTest kLoadOrder[] = {
-    {ImageLoader_Map, &ImageLoader::checkMapHeader}, {ImageLoader_Png, &ImageLoader::checkPngHeader},
-    {ImageLoader_Bmp, &ImageLoader::checkBmpHeader}, {ImageLoader_Tga, &ImageLoader::checkTgaHeader},
-    {ImageLoader_Jpeg, &ImageLoader::checkJpegHeader}, {ImageLoader_Pcx, &ImageLoader::checkPcxHeader},
+// In the order headers are tried. MAP first: a file that is a valid MAP and
+// something else is a MAP.
+const ImageFormat kFormats[] = {
+    {ImageLoader_Map, &ImageLoader::checkMapHeader, &imageio::readMap},
+    {ImageLoader_Png, &ImageLoader::checkPngHeader, &withoutPassword<imageio::readPng>},
+    {ImageLoader_Bmp, &ImageLoader::checkBmpHeader, &withoutPassword<imageio::readBmp>},
+    {ImageLoader_Tga, &ImageLoader::checkTgaHeader, &withoutPassword<imageio::readTga>},
+    {ImageLoader_Jpeg, &ImageLoader::checkJpegHeader, &withoutPassword<imageio::readJpeg>},
+    {ImageLoader_Pcx, &ImageLoader::checkPcxHeader, &withoutPassword<imageio::readPcx>},
 };
+
+// The format whose header the file has; null for none, or no path.
+const ImageFormat* formatFromHeader(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    for (const ImageFormat& format : kFormats) {
+        if (format.check(path))
+            return &format;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 ImageLoader_TypeEnum ImageLoader::getImageTypeFromHeader(const char* path)
 {
-    if (path == nullptr)
-        return ImageLoader_Unknown;
-    for (const HeaderTest& test : kLoadOrder) {
-        if (test.check(path))
-            return test.type;
-    }
-    return ImageLoader_Unknown;
+    const ImageFormat* format = formatFromHeader(path);
+    return format ? format->type : ImageLoader_Unknown;
 }
 
 bool ImageLoader::load(const char* path, ImageLoader_Image* image, const char* password)
@@ -51,28 +73,8 @@ misc::ImageLoader_LoadOutcome ImageLoader::load(const char* path, ImageLoader_Im
     // one; the few Qt strings they use (a MAP's name, the CMYK profile)
     // throw instead.
     try {
-        switch (getImageTypeFromHeader(path)) {
-        case ImageLoader_Map:
-            loaded = imageio::readMap(path, image, password, gate);
-            break;
-        case ImageLoader_Png:
-            loaded = imageio::readPng(path, image, gate);
-            break;
-        case ImageLoader_Bmp:
-            loaded = imageio::readBmp(path, image, gate);
-            break;
-        case ImageLoader_Tga:
-            loaded = imageio::readTga(path, image, gate);
-            break;
-        case ImageLoader_Jpeg:
-            loaded = imageio::readJpeg(path, image, gate);
-            break;
-        case ImageLoader_Pcx:
-            loaded = imageio::readPcx(path, image, gate);
-            break;
-        default:
-            break;
-        }
+        if (const ImageFormat* format = formatFromHeader(path))
+            loaded = format->read(path, image, password, gate);
     } catch (const std::bad_alloc&) {
         loaded = gate.outOfMemory();
     }
