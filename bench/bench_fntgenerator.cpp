@@ -59,6 +59,16 @@ int glyphCount(const Fnt& fnt)
     return count;
 }
 
+// 8 bits with the default palette, compressed: what the window writes most.
+OutputOptions defaultPaletteOptions()
+{
+    OutputOptions options;
+    options.format.depth = 8;
+    options.palette
+        = QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768);
+    return options;
+}
+
 // Argument: the centre stroke width (0 shows the cost without stroke).
 void BM_PreviewPass_KorvaDesk_24pt(benchmark::State& state)
 {
@@ -160,11 +170,11 @@ void BM_WholeFont_32pt_Write8BitCompressed(benchmark::State& state)
 {
     auto generator = makeGenerator(32, 2);
     std::unique_ptr<Fnt> fnt = runPass(*generator, QString());
-    const uchar* palette = korvadesk::common::korva::getKorvaDefaultPalette();
+    const OutputOptions options = defaultPaletteOptions();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.fnt"));
     for (auto _ : state) {
-        if (!writeFnt(fnt.get(), path, 8, 0x1Fu, palette, true, QString()))
+        if (!writeFnt(fnt.get(), path, 0x1Fu, options).written())
             state.SkipWithError("write failed");
     }
     state.counters["fileBytes"] = double(QFileInfo(path).size());
@@ -175,12 +185,12 @@ BENCHMARK(BM_WholeFont_32pt_Write8BitCompressed)->Unit(benchmark::kMillisecond)-
 void BM_WholeFont_32pt_PassConvertWrite(benchmark::State& state)
 {
     auto generator = makeGenerator(32, 2);
-    const uchar* palette = korvadesk::common::korva::getKorvaDefaultPalette();
+    const OutputOptions options = defaultPaletteOptions();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.fnt"));
     for (auto _ : state) {
         std::unique_ptr<Fnt> fnt = runPass(*generator, QString());
-        if (!fnt || !writeFnt(fnt.get(), path, 8, 0x1Fu, palette, true, QString()))
+        if (!fnt || !writeFnt(fnt.get(), path, 0x1Fu, options).written())
             state.SkipWithError("pass or write failed");
     }
 }

@@ -24,11 +24,15 @@
 #define LAYERSTYLECHAINS_PROCESS_SETUP 1
 #endif
 
-// Trees from before the write left the window's thread wrote on it.
+// Trees from before the write left the window's thread wrote on it; trees
+// from before its options carried the data format gave the depth apart.
 #if __has_include("files/outputrun.h")
 #include "files/outputrun.h"
 #include "misc/atomicfile.h"
 #define LAYERSTYLECHAINS_OUTPUT_RUN 1
+#endif
+#if __has_include("files/outputoptions.h")
+#define LAYERSTYLECHAINS_OUTPUT_FORMAT 1
 #endif
 
 namespace layerstylechains {
@@ -144,7 +148,11 @@ inline bool generateFont(FntGenerator& preview, const QString& path, int depth, 
     const QByteArray bytes = depth == 8 ? QByteArray(reinterpret_cast<const char*>(palette), 768) : QByteArray();
 #if defined(LAYERSTYLECHAINS_OUTPUT_RUN)
     OutputOptions options;
+#if defined(LAYERSTYLECHAINS_OUTPUT_FORMAT)
+    options.format.depth = depth;
+#else
     options.depth = depth;
+#endif
     options.palette = bytes;
     options.compress = compress;
     OutputRun run(preview.clone(), std::make_unique<korvadesk::common::misc::AtomicFile>(path), path, options);

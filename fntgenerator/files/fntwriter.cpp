@@ -230,13 +230,14 @@ private:
     int mError = 0;
 };
 
-bool stopRequested(const FntWriteControl& control)
+bool stopRequested(const std::atomic<bool>* stop)
 {
-    return control.stop && *control.stop;
+    return stop && *stop;
 }
 
 bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
-                  const uchar* palette, const std::vector<GlyphRecord>& records, const FntWriteControl& control)
+                  const uchar* palette, const std::vector<GlyphRecord>& records, const OutputOptions& options,
+                  const std::atomic<bool>* stop)
 {
     const uchar depthByte = depth == 8 ? 0x08 : depth == 16 ? 0x16 : 0x32;
     const uchar magic[8] = {'f', 'n', 't', 0x1A, 0x0D, depthByte, 0x00, 0x00};
@@ -267,78 +268,69 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
         if (hasImage(glyph))
             images.push_back(glyph->image);
     }
-    FntGlyphItems items(std::move(images), depth, palette, io.isCompressed(), control.stop);
+    FntGlyphItems items(std::move(images), depth, palette, io.isCompressed(), stop);
     FntGlyphItems::Item item;
     for (int written = 0; items.next(item); ++written) {
-        if (control.beforeGlyph)
-            control.beforeGlyph(written);
-        if (stopRequested(control) || !writer.write(item.pixels, true, item.packed))
+        if (options.beforeGlyphWritten)
+            options.beforeGlyphWritten(written);
+        if (stopRequested(stop) || !writer.write(item.pixels, true, item.packed))
             return false;
         item = FntGlyphItems::Item();
     }
     if (items.error() != 0)
         writer.fail(items.error());
-    return writer.error() == 0 && !stopRequested(control);
+    return writer.error() == 0 && !stopRequested(stop);
 }
 
-} // namespace
-
-namespace {
-
-bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error, QString* problem, const FntWriteControl& control);
-
-bool writeFntFile(const Fnt* glyphs, const QString& fileName, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error, QString* problem)
+FntWriteOutcome ended(FntWriteEnd end, int error = 0, const QString& problem = QString())
 {
-    if (!glyphs || fileName.isEmpty())
-        return false;
-    // Reserves the temporary file beside the target (same file system, so
-    // the final rename is atomic).
-    AtomicFile target(fileName);
-    return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem, {});
+    FntWriteOutcome outcome;
+    outcome.end = end;
+    outcome.error = error;
+    outcome.problem = problem;
+    return outcome;
 }
 
-bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint characterGroups, const uchar* palette,
-                  bool compress, const QString& password, int* error, QString* problem, const FntWriteControl& control)
+// A failure whose cause the system did not name is still a failure.
+FntWriteOutcome failed(int error)
 {
-    if (error)
-        *error = 0;
+    return ended(FntWriteEnd::Failed, error != 0 ? error : EIO);
+}
+
+FntWriteOutcome writeFntInto(const Fnt* glyphs, AtomicFile& target, uint characterGroups, const OutputOptions& options,
+                             const std::atomic<bool>* stop)
+{
+    const int depth = options.format.depth;
+    const uchar* palette
+        = options.palette.size() == 768 ? reinterpret_cast<const uchar*>(options.palette.constData()) : nullptr;
     if (!glyphs)
-        return false;
+        return ended(FntWriteEnd::Refused);
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        return false;
+        return ended(FntWriteEnd::Refused);
     if ((depth == 8 && !palette) || characterGroups < 1 || characterGroups > 31)
-        return false;
+        return ended(FntWriteEnd::Refused);
     std::vector<GlyphRecord> records;
     const quint64 dataEnd = buildRecords(*glyphs, depth, records);
-    if (dataEnd > kMaxOffset) {
-        if (problem)
-            *problem = fntTooLargeText(dataEnd, false);
-        return false;
-    }
+    const quint64 largestDataEnd = std::min(options.format.largestDataEnd, kMaxOffset);
+    if (dataEnd > largestDataEnd)
+        return ended(FntWriteEnd::TooLarge, 0, fntTooLargeText(dataEnd, false, largestDataEnd));
 
     std::unique_ptr<KorvaFileIO> io(korvadesk::common::createKorvaFileIO());
     if (!io)
-        return false;
-    const auto failed = [error](int code) {
-        if (error)
-            *error = code != 0 ? code : EIO;
-        return false;
-    };
+        return ended(FntWriteEnd::Refused);
     // The container writes through the file that the reservation created:
     // its name may lead elsewhere by now.
     if (!target.isOpen())
         return failed(target.error());
-    if (!io->attach(target.handle(), compress, password))
+    if (!io->attach(target.handle(), options.compress, options.password))
         return failed(EBADF);
 
-    FntFileWriter writer(*io, password);
+    FntFileWriter writer(*io, options.password);
     errno = 0;
-    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records, control);
-    if (stopRequested(control)) {
+    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records, options, stop);
+    if (stopRequested(stop)) {
         io->close();
-        return false;
+        return ended(FntWriteEnd::Stopped);
     }
     if (!content || writer.error() != 0) {
         const int failure = writer.error() != 0 ? writer.error() : errno;
@@ -349,56 +341,54 @@ bool writeFntInto(const Fnt* glyphs, AtomicFile& target, int depth, uint charact
     if (!io->close())
         return failed(errno);
     // A file that is not what was written is as good as a failed write.
-    if (!verifyWrittenFile(fileno(target.handle()), compress, writer.items()))
+    if (!verifyWrittenFile(fileno(target.handle()), options.compress, writer.items()))
         return failed(EIO);
     // The last moment at which a stop leaves the target as it was.
-    if (stopRequested(control))
-        return false;
+    if (stopRequested(stop))
+        return ended(FntWriteEnd::Stopped);
     if (!target.commit())
         return failed(target.error());
-    return true;
+    return ended(FntWriteEnd::Written);
+}
+
+// Nothing may leave a write, whichever thread calls it: memory refused on
+// the way is a failed write like any other. The temporary file goes with
+// its owner, or with `reserved` when the caller holds it; the target stays
+// as it was.
+template <typename Write>
+FntWriteOutcome guarded(Write write, AtomicFile* reserved = nullptr)
+{
+    FntWriteOutcome outcome;
+    try {
+        return write();
+    } catch (const std::bad_alloc&) {
+        outcome = failed(ENOMEM);
+    } catch (...) {
+        outcome = failed(EIO);
+    }
+    if (reserved)
+        reserved->cancel();
+    return outcome;
 }
 
 } // namespace
 
-bool writeFnt(const Fnt* glyphs, const QString& fileName, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem)
+FntWriteOutcome writeFnt(const Fnt* glyphs, const QString& fileName, uint characterGroups, const OutputOptions& options)
 {
-    if (error)
-        *error = 0;
-    // Nothing may leave it, whichever thread calls it. The temporary file
-    // goes with its owner on the way out; the target stays as it was.
-    try {
-        return writeFntFile(glyphs, fileName, depth, characterGroups, palette, compress, password, error, problem);
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = ENOMEM;
-    } catch (...) {
-        if (error)
-            *error = EIO;
-    }
-    return false;
+    return guarded([&] {
+        if (!glyphs || fileName.isEmpty())
+            return ended(FntWriteEnd::Refused);
+        // Reserves the temporary file beside the target (same file system,
+        // so the final rename is atomic).
+        AtomicFile target(fileName);
+        return writeFntInto(glyphs, target, characterGroups, options, nullptr);
+    });
 }
 
-bool writeFnt(const Fnt* glyphs, AtomicFile& target, const int& depth, const uint& characterGroups,
-              const uchar* palette, const bool& compress, const QString& password, int* error, QString* problem,
-              const FntWriteControl& control)
+FntWriteOutcome writeFnt(const Fnt* glyphs, AtomicFile& target, uint characterGroups, const OutputOptions& options,
+                         const std::atomic<bool>* stop)
 {
-    if (error)
-        *error = 0;
-    // As above: nothing may leave it, and a failed target stays as it was.
-    try {
-        return writeFntInto(glyphs, target, depth, characterGroups, palette, compress, password, error, problem,
-                            control);
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = ENOMEM;
-    } catch (...) {
-        if (error)
-            *error = EIO;
-    }
-    target.cancel();
-    return false;
+    return guarded([&] { return writeFntInto(glyphs, target, characterGroups, options, stop); }, &target);
 }
 
 int writtenGlyphCount(const Fnt& glyphs)

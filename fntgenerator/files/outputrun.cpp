@@ -49,7 +49,7 @@ void OutputRun::start()
         return;
     }
     // The pass stops as soon as the data made so far pass the file's bound.
-    mGenerator->dataFormat = FntDataFormat{mOptions.depth, mOptions.largestDataEnd};
+    mGenerator->dataFormat = mOptions.format;
     mGenerator->generate(QString());
 }
 
@@ -140,15 +140,8 @@ void OutputRun::On_generator_fntGenerationFailed(const QString& cause, Generatio
 void OutputRun::write()
 {
     lowerCurrentThreadPriority();
-    const QString password = mOptions.password;
-    const uchar* palette
-        = mOptions.palette.size() == 768 ? reinterpret_cast<const uchar*>(mOptions.palette.constData()) : nullptr;
-    FntWriteControl control;
-    control.stop = &mStop;
-    control.beforeGlyph = mBeforeGlyphWritten;
-    mWritten = writeFnt(mFnt.get(), *mTarget, mOptions.depth, mGroups, palette, mOptions.compress, password,
-                        &mWriteError, &mWriteProblem, control);
-    if (mWritten)
+    mWriteOutcome = writeFnt(mFnt.get(), *mTarget, mGroups, mOptions, &mStop);
+    if (mWriteOutcome.written())
         mWrittenGlyphs = writtenGlyphCount(*mFnt);
     // The glyphs go here, where they were written, not on the window's
     // thread: freeing gigabytes takes a while.
@@ -170,13 +163,16 @@ void OutputRun::writeEnded()
     joinWriter();
     if (!isActive())
         return;
-    if (mWritten) {
+    if (mWriteOutcome.written()) {
         setState(OutputState::Done);
         return;
     }
     // A font beyond what its file can address is known before a byte is
     // written; anything else the writer could not foresee.
-    end(mWriteProblem.isEmpty() ? OutputFailureKind::Writing : OutputFailureKind::TooLarge, mWriteProblem, mWriteError);
+    if (mWriteOutcome.end == FntWriteEnd::TooLarge)
+        end(OutputFailureKind::TooLarge, mWriteOutcome.problem);
+    else
+        end(OutputFailureKind::Writing, QString(), mWriteOutcome.error);
 }
 
 void OutputRun::joinWriter()

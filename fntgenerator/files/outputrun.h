@@ -3,30 +3,18 @@
 
 #include "engine/fnt.h"
 #include "engine/generationfailure.h"
+#include "files/fntwriter.h"
+#include "files/outputoptions.h"
 #include "misc/atomicfile.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 
 class FntGenerator;
-
-// How a font is written, taken when its run starts, so that the form may
-// change meanwhile.
-struct OutputOptions
-{
-    int depth = 32;
-    QByteArray palette; // 768 bytes of 8-bit red, green, blue; for depth 8
-    bool compress = true;
-    QString password; // empty: the file is not coded
-    // Where the font's data may end at most: the format's bound, which
-    // only tests lower.
-    quint64 largestDataEnd = FntMaximumDataEnd;
-};
 
 // Where a run is. It renders (Running), then writes (Writing), and ends
 // Done, Stopped or Failed; asked to stop, it is Stopping until it ends.
@@ -38,7 +26,7 @@ enum class OutputFailureKind {
     NotRendered, // a glyph could not be made, for no cause the generator told
     Rendering, // the generator told why (generationKind(), cause())
     TooLarge, // the font passes what its file can address (cause())
-    Writing, // the write failed unforeseen (error(), or cause())
+    Writing, // the write failed unforeseen (error())
 };
 
 // One "Generate Font...": the generator clone that renders every glyph, the
@@ -72,17 +60,12 @@ public:
 
     OutputFailureKind failureKind() const { return mFailureKind; }
     GenerationFailureKind generationKind() const { return mGenerationKind; }
-    // The failure in words, for Rendering and TooLarge, and for Writing
-    // when the writer found the cause itself.
+    // The failure in words, for Rendering and TooLarge.
     const QString& cause() const { return mCause; }
     // The system's error number of a failed write; 0 when unknown.
     int error() const { return mError; }
     // The glyphs of the written file.
     int writtenGlyphs() const { return mWrittenGlyphs; }
-
-    // For tests: called on the writing thread before each glyph's data are
-    // written, with the count written so far.
-    void setBeforeGlyphWritten(std::function<void(int)> hook) { mBeforeGlyphWritten = std::move(hook); }
 
 signals:
     void glyphsDone(int done, int total);
@@ -119,10 +102,7 @@ private:
     std::unique_ptr<Fnt> mFnt;
     uint mGroups = 0;
     std::thread mWriter;
-    bool mWritten = false;
-    int mWriteError = 0;
-    QString mWriteProblem;
-    std::function<void(int)> mBeforeGlyphWritten;
+    FntWriteOutcome mWriteOutcome;
 };
 
 #endif

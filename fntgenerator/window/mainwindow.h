@@ -252,7 +252,14 @@ private:
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.
     void showOutputStatusText();
-    void startFontOutput();
+    // The form's depth and palette as they stand, written compressed and not
+    // coded: what a run takes at its start, so that changes to the form
+    // during the run do not reach its file.
+    OutputOptions formOutputOptions() const;
+    // Starts the run that writes the font to `fileName` with `options`, into
+    // `target` when it was reserved already.
+    void startFontOutput(const QString& fileName, const OutputOptions& options,
+                         std::unique_ptr<korvadesk::common::misc::AtomicFile> target = nullptr);
     // The output file's temporary file; null, after telling the user why,
     // when it cannot be made.
     std::unique_ptr<korvadesk::common::misc::AtomicFile> reserveOutputTarget(const QString& fileName);
@@ -300,8 +307,6 @@ private:
     FntGenerator previewGenerator;
     // The current or last font output; kept until the next one.
     std::unique_ptr<OutputRun> outputRun;
-    // For tests: given to each output run (OutputRun::setBeforeGlyphWritten).
-    std::function<void(int)> outputBeforeGlyphWritten;
     // Why the preview could not be made for the current settings: kind
     // None while it could, or while no pass for them has ended yet. Any
     // change of the settings, the chains or the preview text clears it; a
@@ -310,21 +315,6 @@ private:
     // The pass asked for last has the current settings: no change has come
     // since, and its failure is theirs.
     bool previewPassCurrent = false;
-    QString outputFileName;
-    // The output file's temporary file, made before the run renders: a
-    // target that cannot be written is told at once, not after the glyphs.
-    // The run takes it.
-    std::unique_ptr<korvadesk::common::misc::AtomicFile> outputTarget;
-    bool outputCompress = true;
-    bool outputEncode = false;
-    QString outputPassword;
-    int outputDepth = 32;
-    // Taken with the other output settings when a run starts, so that a
-    // palette loaded during the run does not change the font being written.
-    QByteArray outputPalette;
-    // Where the run's file data may end at most: the format's bound, which
-    // only tests lower.
-    quint64 outputLargestDataEnd = FntMaximumDataEnd;
     // The user closed the window during a run: it closes once the font is
     // written.
     bool closeAfterOutput = false;

@@ -135,7 +135,7 @@ void MainWindow::showFontWritten(int glyphs)
     // One pass, so that the %1 kept for the name is not taken by the count.
     const QString text = tr("%1 written: %2 glyphs, %3")
                              .arg(QStringLiteral("%1"), QString::number(glyphs),
-                                  locale().formattedDataSize(QFileInfo(outputFileName).size()));
+                                  locale().formattedDataSize(QFileInfo(outputRun->fileName()).size()));
     outputProgress->hide();
     outputStatus->show();
     outputStatus->showMessage(outputStatusMessage(text, false), FontWrittenMessageTime);
@@ -150,7 +150,7 @@ int MainWindow::outputLineWidth() const
 
 QString MainWindow::outputStatusMessage(const QString& text, bool wraps) const
 {
-    const QString name = QFileInfo(outputFileName).fileName();
+    const QString name = QFileInfo(outputRun->fileName()).fileName();
     const QFontMetrics metrics(outputStatus->font());
     // The line's own margins; beside the text, the progress bar.
     constexpr int Slack = 20;
@@ -186,7 +186,7 @@ void MainWindow::showOutputStatusText()
         ? tr("The font is being written to %1; the window closes when it is done.", "%1 is the file's name")
         : tr("Writing the font to %1", "%1 is the file's name");
     outputStatusText->setText(outputStatusMessage(text, true));
-    outputStatusText->setToolTip(QDir::toNativeSeparators(outputFileName));
+    outputStatusText->setToolTip(QDir::toNativeSeparators(outputRun->fileName()));
 }
 
 void MainWindow::on_buttonOutput_clicked()
@@ -214,45 +214,40 @@ void MainWindow::on_buttonOutput_clicked()
     dialog->hidePassword();
     if (dialog->exec() != QDialog::Accepted)
         return;
-    outputFileName = fileName;
-    outputTarget = std::move(target);
-    outputCompress = dialog->isCompressChecked();
-    outputEncode = dialog->isEncodeChecked();
-    outputPassword = dialog->password();
+    OutputOptions options = formOutputOptions();
+    options.compress = dialog->isCompressChecked();
+    options.password = dialog->isEncodeChecked() ? dialog->password() : QString();
     setBusy(true);
-    startFontOutput();
+    startFontOutput(fileName, options, std::move(target));
 }
 
-void MainWindow::startFontOutput()
+OutputOptions MainWindow::formOutputOptions() const
+{
+    const TemplateSettings settings = formSettings();
+    OutputOptions options;
+    options.format.depth = settings.depth;
+    options.palette = settings.palette;
+    return options;
+}
+
+void MainWindow::startFontOutput(const QString& fileName, const OutputOptions& options,
+                                 std::unique_ptr<AtomicFile> target)
 {
     if (!ready)
         return;
     // The preview may have failed while the dialogs were open.
     if (!characterGroupChosen() || !previewAllowsOutput()) {
-        outputTarget.reset();
         setBusy(false);
         return;
     }
-    if (!outputTarget)
-        outputTarget = reserveOutputTarget(outputFileName);
-    if (!outputTarget) {
+    if (!target)
+        target = reserveOutputTarget(fileName);
+    if (!target) {
         setBusy(false);
         return;
     }
-    // Everything the file is made of is taken now, so that changes to the
-    // form during the run do not reach it.
-    const TemplateSettings settings = formSettings();
-    outputDepth = settings.depth;
-    outputPalette = settings.palette;
-    OutputOptions options;
-    options.depth = outputDepth;
-    options.palette = outputPalette;
-    options.compress = outputCompress;
-    options.password = outputEncode ? outputPassword : QString();
-    options.largestDataEnd = outputLargestDataEnd;
     outputRun.reset(); // a finished run's
-    outputRun = std::make_unique<OutputRun>(previewGenerator.clone(), std::move(outputTarget), outputFileName, options);
-    outputRun->setBeforeGlyphWritten(outputBeforeGlyphWritten);
+    outputRun = std::make_unique<OutputRun>(previewGenerator.clone(), std::move(target), fileName, options);
     connect(outputRun.get(), &OutputRun::glyphsDone, this, &MainWindow::On_outputRun_glyphsDone);
     connect(outputRun.get(), &OutputRun::finished, this, &MainWindow::On_outputRun_finished);
     // The bar would repaint at once; here it waits for the event loop like
@@ -320,7 +315,7 @@ bool MainWindow::outputHoldsClose()
     QMessageBox question(QMessageBox::Question, QString(),
                          tr("The font is being written to %1. Stop writing it, or wait until it is written and then "
                             "close the window?")
-                             .arg(QFileInfo(outputFileName).fileName()),
+                             .arg(QFileInfo(outputRun->fileName()).fileName()),
                          QMessageBox::NoButton, this);
     QPushButton* stop = question.addButton(tr("Stop Writing"), QMessageBox::DestructiveRole);
     QPushButton* wait = question.addButton(tr("Wait"), QMessageBox::AcceptRole);
@@ -354,16 +349,14 @@ QString MainWindow::outputFailureMessage() const
     case OutputFailureKind::Writing:
         break;
     }
-    return outputRun->cause().isEmpty()
-        ? fileFailureMessage(fontNotSavedSentence(), outputFileName, outputRun->error())
-        : fileFailureMessage(fontNotSavedSentence(), outputFileName, outputRun->cause());
+    return fileFailureMessage(fontNotSavedSentence(), outputRun->fileName(), outputRun->error());
 }
 
 void MainWindow::On_outputRun_finished()
 {
     ui->buttonOutput->setEnabled(true);
     if (outputRun->state() == OutputState::Done) {
-        korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputFileName);
+        korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputRun->fileName());
         endFontOutput(QString());
         showFontWritten(outputRun->writtenGlyphs());
         return;

@@ -82,9 +82,11 @@ class FntGeneratorFaultsTest : public QObject
         const QString pass = korvatest::runPass(*generator, QString(), &glyphs, &cause);
         outcome.pass = pass == QLatin1String("failed") ? cause : pass;
         if (glyphs) {
-            const bool written
-                = writeFnt(glyphs.get(), path, 32, CharacterGroupAll, nullptr, false, QString(), &outcome.writeError);
-            outcome.pass = written ? QStringLiteral("written") : QStringLiteral("write failed");
+            OutputOptions options;
+            options.compress = false;
+            const FntWriteOutcome written = writeFnt(glyphs.get(), path, CharacterGroupAll, options);
+            outcome.writeError = written.error;
+            outcome.pass = written.written() ? QStringLiteral("written") : QStringLiteral("write failed");
         }
         glyphs.reset();
         generator->wait();

@@ -68,6 +68,17 @@ const uchar* bytes(const QByteArray& data)
     return reinterpret_cast<const uchar*>(data.constData());
 }
 
+OutputOptions fntOptions(int depth, bool compress = false, const QByteArray& palette = QByteArray(),
+                         const QString& password = QString())
+{
+    OutputOptions options;
+    options.format.depth = depth;
+    options.compress = compress;
+    options.palette = palette;
+    options.password = password;
+    return options;
+}
+
 // Parses fonts with the independent reader tests/data/fnt/fntread.py, all
 // in one run (pairs of path and password).
 QJsonArray readWithReference(const QList<QPair<QString, QString>>& files)
@@ -134,8 +145,9 @@ private slots:
         };
         QList<QPair<QString, QString>> files;
         for (const Variant& variant : variants) {
-            QVERIFY(writeFnt(&mSample, samplePath(variant.name), variant.depth, variant.depth == 8 ? 3u : 0x1Fu,
-                             bytes(mPalette), variant.compress, variant.password));
+            QVERIFY(writeFnt(&mSample, samplePath(variant.name), variant.depth == 8 ? 3u : 0x1Fu,
+                             fntOptions(variant.depth, variant.compress, mPalette, variant.password))
+                        .written());
             files.append({samplePath(variant.name), variant.readPassword});
         }
         const QJsonArray parsed = readWithReference(files);
@@ -152,7 +164,7 @@ private slots:
         QImage space(7, 1, QImage::Format_ARGB32);
         space.fill(0);
         fnt.glyphs[32] = makeGlyph(space, 0);
-        QVERIFY(writeFnt(&fnt, path, 32, 5u, nullptr, false, QString()));
+        QVERIFY(writeFnt(&fnt, path, 5u, fntOptions(32)).written());
 
         QByteArray expected("fnt\x1A\x0D\x32\x00\x00", 8);
         expected += word(0x80000005u);
@@ -288,7 +300,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("many.fnt"));
-        QVERIFY(writeFnt(&fnt, path, depth, 0x1Fu, bytes(mPalette), compress, password));
+        QVERIFY(writeFnt(&fnt, path, 0x1Fu, fntOptions(depth, compress, mPalette, password)).written());
         const QJsonObject parsed = readWithReference({{path, password}}).at(0).toObject();
         QVERIFY2(!parsed.contains("error"), qPrintable(parsed.value("error").toString()));
         const QJsonObject glyphs = parsed.value("glyphs").toObject();
@@ -341,21 +353,21 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("stopped.fnt"));
         QVERIFY(korvatest::writeFile(path, "old font"));
         std::atomic<bool> stop{false};
-        FntWriteControl control;
-        control.stop = &stop;
+        OutputOptions options = fntOptions(32, true);
         QList<int> seen;
-        control.beforeGlyph = [&](int written) {
+        options.beforeGlyphWritten = [&](int written) {
             seen << written;
             if (written == 1)
                 stop = true;
         };
-        int error = -1;
+        FntWriteOutcome outcome;
         {
             AtomicFile target(path);
-            QVERIFY(!writeFnt(&fnt, target, 32, 1u, nullptr, true, QString(), &error, nullptr, control));
+            outcome = writeFnt(&fnt, target, 1u, options, &stop);
         }
         QCOMPARE(seen, (QList<int>{0, 1}));
-        QCOMPARE(error, 0);
+        QCOMPARE(outcome.end, FntWriteEnd::Stopped);
+        QCOMPARE(outcome.error, 0);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
         QCOMPARE(filesIn(dir.path()), QStringList(QStringLiteral("stopped.fnt")));
     }
@@ -387,7 +399,9 @@ private slots:
         Fnt fnt;
         fillSampleFont(fnt);
         const QByteArray palette = samplePalette();
-        QVERIFY(!writeFnt(&fnt, path, depth, groups, withPalette ? bytes(palette) : nullptr, false, QString()));
+        const FntWriteOutcome outcome
+            = writeFnt(&fnt, path, groups, fntOptions(depth, false, withPalette ? palette : QByteArray()));
+        QCOMPARE(outcome.end, FntWriteEnd::Refused);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
         QCOMPARE(filesIn(dir.path()).size(), 1);
     }
@@ -400,7 +414,7 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         Fnt fnt;
         fillSampleFont(fnt);
-        QVERIFY(writeFnt(&fnt, path, 16, 1u, nullptr, true, QString()));
+        QVERIFY(writeFnt(&fnt, path, 1u, fntOptions(16, true)).written());
         QVERIFY(korvatest::readFile(path).startsWith(QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)));
         QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(filesIn(dir.path()).size(), 1);
@@ -438,7 +452,7 @@ private slots:
         rlimit limited = saved;
         limited.rlim_cur = rlim_t(limit);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const bool written = writeFnt(&fnt, path, 32, 1u, nullptr, compress, QString());
+        const bool written = writeFnt(&fnt, path, 1u, fntOptions(32, compress)).written();
         setrlimit(RLIMIT_FSIZE, &saved);
 
         QVERIFY(!written);
@@ -457,7 +471,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("locked.fnt"));
         QVERIFY(korvatest::writeFile(path, "old font"));
         const int written
-            = korvatest::runWithoutNewFiles([&] { return writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); });
+            = korvatest::runWithoutNewFiles([&] { return writeFnt(&fnt, path, 1u, fntOptions(32)).written(); });
         QCOMPARE(written, 0);
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("locked.fnt")});
@@ -499,9 +513,9 @@ private slots:
         fnt.glyphs['M'] = makeGlyph(big, 0);
         for (const bool compress : {false, true}) {
             const auto write = [&] {
-                int error = -1;
-                return !writeFnt(&fnt, dir.filePath(target), 32, groups, nullptr, compress, QString(), &error)
-                    && error == expected;
+                const FntWriteOutcome outcome = writeFnt(&fnt, dir.filePath(target), groups, fntOptions(32, compress));
+                return outcome.end == (expected == 0 ? FntWriteEnd::Refused : FntWriteEnd::Failed)
+                    && outcome.error == expected;
             };
             const bool right = limit < 0 ? write() : korvatest::runUnderFileSizeLimit(limit, write) == 1;
             QVERIFY2(right, compress ? "compressed" : "plain");
@@ -522,11 +536,11 @@ private slots:
         QImage big(80, 80, QImage::Format_ARGB32);
         big.fill(0xFF102030u);
         fnt.glyphs['W'] = makeGlyph(big, 0);
-        QVERIFY(korvatest::killedWhileWriting(8000, [&] { writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()); }));
+        QVERIFY(korvatest::killedWhileWriting(8000, [&] { writeFnt(&fnt, path, 1u, fntOptions(32)); }));
         QCOMPARE(korvatest::readFile(path), old);
         QCOMPARE(filesIn(dir.path()).size(), 2);
 
-        QVERIFY(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()));
+        QVERIFY(writeFnt(&fnt, path, 1u, fntOptions(32)).written());
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("target.fnt")});
         QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
     }
@@ -552,8 +566,8 @@ private slots:
                 QVERIFY(korvatest::writeFile(victim, victimBytes));
                 if (atRename) {
                     const int written = korvatest::writtenWithLinkSwappedAtRename(dir.path(), victim, [&] {
-                        int error = 0;
-                        return writeFnt(&fnt, path, 32, 1u, nullptr, compress, QString(), &error) || error == 0;
+                        const FntWriteOutcome outcome = writeFnt(&fnt, path, 1u, fntOptions(32, compress));
+                        return outcome.written() || outcome.error == 0;
                     });
                     QCOMPARE(written, 0);
                     QCOMPARE(korvatest::readFile(victim), victimBytes);
@@ -569,15 +583,15 @@ private slots:
                 QVERIFY(QFile::remove(temporary));
                 QVERIFY(QFile::link(victim, temporary));
 
-                int error = 0;
-                const bool written = writeFnt(&fnt, reserved, 32, 1u, nullptr, compress, QString(), &error);
+                const FntWriteOutcome outcome = writeFnt(&fnt, reserved, 1u, fntOptions(32, compress));
+                const bool written = outcome.written();
                 QCOMPARE(korvatest::readFile(victim), victimBytes);
                 QVERIFY(!QFileInfo(path).isSymLink());
                 if (written) {
                     QVERIFY(korvatest::readFile(path).startsWith(compress ? QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)
                                                                           : QByteArray("fnt\x1A\x0D\x32", 6)));
                 } else {
-                    QVERIFY(error != 0);
+                    QVERIFY(outcome.error != 0);
                     QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
                 }
                 // The link is not the writer's to remove.
@@ -599,7 +613,7 @@ private slots:
             QTemporaryDir dir;
             const QString path = dir.filePath(name);
             QVERIFY(korvatest::writeFile(path, "old font"));
-            QVERIFY2(writeFnt(&fnt, path, 32, 1u, nullptr, false, QString()), qPrintable(name));
+            QVERIFY2(writeFnt(&fnt, path, 1u, fntOptions(32)).written(), qPrintable(name));
             QVERIFY(korvatest::readFile(path).startsWith(QByteArray("fnt\x1A\x0D\x32", 6)));
             QCOMPARE(filesIn(dir.path()), QStringList{name});
         }
@@ -624,7 +638,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.fnt"));
-        QVERIFY(writeFnt(&fnt, path, 32, 0x1Fu, nullptr, true, QString()));
+        QVERIFY(writeFnt(&fnt, path, 0x1Fu, fntOptions(32, true)).written());
         const QByteArray file = korvatest::readFile(path);
         QVERIFY(file.size() > 4 * 64 * 1024);
         int blocks = 0;
@@ -679,12 +693,11 @@ private slots:
             const QString path = dir.filePath(QStringLiteral("huge.fnt"));
             QVERIFY(korvatest::writeFile(path, "old font"));
             const QByteArray palette = samplePalette();
-            int error = -1;
-            QString problem;
             const qint64 before = korvatest::threadCpuMilliseconds();
-            QVERIFY(!writeFnt(&fnt, path, depth, 1u, bytes(palette), false, QString(), &error, &problem));
+            const FntWriteOutcome outcome = writeFnt(&fnt, path, 1u, fntOptions(depth, false, palette));
             QVERIFY(korvatest::threadCpuMilliseconds() - before < 100 * korvatest::kSlowdown); // no pixel read
-            QCOMPARE(error, 0);
+            QCOMPARE(outcome.end, FntWriteEnd::TooLarge);
+            const QString& problem = outcome.problem;
             QVERIFY2(problem.startsWith(QStringLiteral("The font would need %1, but a font file can hold at most %2.")
                                             .arg(needed, most)),
                      qPrintable(problem));

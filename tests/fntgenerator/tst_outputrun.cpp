@@ -145,8 +145,9 @@ private slots:
         WriteGate gate;
         std::unique_ptr<OutputRun> run;
         if (writing) {
-            run = newRun(path);
-            run->setBeforeGlyphWritten(gate.hook());
+            OutputOptions options;
+            options.beforeGlyphWritten = gate.hook();
+            run = newRun(path, options);
         } else {
             TestTransformation::gateClosed = true;
             run = newRun(path, OutputOptions(), new TestTransformation(2));
@@ -196,7 +197,7 @@ private slots:
     {
         const QString path = mDir.filePath(QStringLiteral("large.fnt"));
         OutputOptions options;
-        options.largestDataEnd = 8 + 4 + 4096 + 100;
+        options.format.largestDataEnd = 8 + 4 + 4096 + 100;
         std::unique_ptr<OutputRun> run = newRun(path, options);
         run->start();
         QVERIFY(waitUntilEnded(*run));

@@ -231,14 +231,18 @@ private:
 
     QWidget* editorOf(const char* container) { return child<QScrollArea>(window.get(), container)->widget(); }
 
-    // An output run as the button starts it once its dialogs are answered.
+    // An output run as the button starts it once its dialogs are answered,
+    // with the form's depth and palette.
+    void startOutput(const QString& path, OutputOptions options)
+    {
+        window->setBusy(true);
+        window->startFontOutput(path, options);
+    }
     void startOutput(const QString& path)
     {
-        window->outputFileName = path;
-        window->outputCompress = false;
-        window->outputEncode = false;
-        window->setBusy(true);
-        window->startFontOutput();
+        OutputOptions options = window->formOutputOptions();
+        options.compress = false;
+        startOutput(path, options);
     }
 
     // The preview's image once a pass has shown one and the generator is idle.
@@ -1193,13 +1197,9 @@ private slots:
         // A folder stands where the font should go: it cannot be replaced.
         const QString path = dir.filePath(QStringLiteral("taken.fnt"));
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-        window->outputFileName = path;
-        window->outputCompress = true;
-        window->outputEncode = false;
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
-        window->setBusy(true);
-        window->startFontOutput();
+        startOutput(path, window->formOutputOptions());
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         // Known before anything is rendered: no unexpected error.
         QCOMPARE(message,
@@ -1432,8 +1432,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         std::atomic<bool> held{false};
         std::atomic<bool> released{false};
+        OutputOptions options = window->formOutputOptions();
+        options.compress = false;
         if (writing) {
-            window->outputBeforeGlyphWritten = [&](int written) {
+            options.beforeGlyphWritten = [&](int written) {
                 if (written != 2)
                     return;
                 held = true;
@@ -1457,7 +1459,7 @@ private slots:
         QCOMPARE(window->busyIndicator->toolTip(),
                  QStringLiteral("Writing the font. Click here or press Esc to stop."));
         window->resize(900, window->height()); // the whole message in one line, no name shortened
-        startOutput(path);
+        startOutput(path, options);
         if (writing) {
             QTRY_VERIFY_WITH_TIMEOUT(held, korvatest::kWideTimeoutMs);
         } else {
@@ -1506,16 +1508,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("heavy.fnt"));
-        window->outputLargestDataEnd = 8 + 4 + 256 * 16 + 20000; // room for some of 217 small glyphs
+        OutputOptions options = window->formOutputOptions();
+        options.format.largestDataEnd = 8 + 4 + 256 * 16 + 20000; // room for some of 217 small glyphs
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
-        startOutput(path);
+        startOutput(path, options);
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         // A limit known in advance, told as such.
         const QString expected = QStringLiteral("The font would need about ");
         QVERIFY2(message.startsWith(expected), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
-                                      .arg(QLocale().formattedDataSize(window->outputLargestDataEnd))),
+                                      .arg(QLocale().formattedDataSize(options.format.largestDataEnd))),
                  qPrintable(message));
         auto* bar = child<QProgressBar>(window.get(), "outputProgress");
         QVERIFY2(bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));

@@ -75,12 +75,10 @@ private slots:
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
         // What "Generate Font..." does once its dialogs are answered.
-        window->outputFileName = path;
-        window->outputCompress = true;
-        window->outputEncode = false;
+        const OutputOptions options = window->formOutputOptions();
         korvatest::refusals.arm(64 * 1024, every);
         window->setBusy(true);
-        window->startFontOutput();
+        window->startFontOutput(path, options);
         QTRY_VERIFY_WITH_TIMEOUT(!window->outputActive(), korvatest::kWideTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty() || QFile::exists(path), 10000);
         korvatest::refusals.armed = false;

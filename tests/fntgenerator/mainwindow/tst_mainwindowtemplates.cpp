@@ -1054,7 +1054,9 @@ private slots:
         glyphs.glyphs['1']->image->fill(Qt::red);
         for (const bool compress : {true, false}) {
             const QString font = path(compress ? "packed.fnt" : "plain.fnt");
-            QVERIFY(writeFnt(&glyphs, font, 32, 1u, nullptr, compress, QString()));
+            OutputOptions options;
+            options.compress = compress;
+            QVERIFY(writeFnt(&glyphs, font, 1u, options).written());
             QString problem;
             QCOMPARE(window->loadTemplate(font, nullptr, &problem), TemplateResult::BadMagic);
             QCOMPARE(problem, QStringLiteral("a font file, not a template"));

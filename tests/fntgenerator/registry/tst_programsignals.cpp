@@ -52,11 +52,10 @@ public:
         auto* entry = new TransformationEntry(QString());
         entry->transformation = new LongStep;
         window->previewGenerator.fillTransformations << entry;
-        window->outputFileName = path;
-        window->outputCompress = false;
-        window->outputEncode = false;
+        OutputOptions options = window->formOutputOptions();
+        options.compress = false;
         window->setBusy(true);
-        window->startFontOutput();
+        window->startFontOutput(path, options);
         // The run has its copy; the close stores the chain without it.
         delete window->previewGenerator.fillTransformations.takeLast();
     }
