@@ -41,9 +41,9 @@ bool OutputRun::isActive() const
 
 void OutputRun::start()
 {
-    if (mStarted)
+    if (mState != OutputState::NotStarted)
         return;
-    mStarted = true;
+    setState(OutputState::Running);
     if (!mTarget || !mTarget->isOpen()) {
         fail(OutputFailureKind::Writing, QString(), mTarget ? mTarget->error() : 0);
         return;

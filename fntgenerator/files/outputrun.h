@@ -16,9 +16,10 @@
 
 class FntGenerator;
 
-// Where a run is. It renders (Running), then writes (Writing), and ends
-// Done, Stopped or Failed; asked to stop, it is Stopping until it ends.
-enum class OutputState { Running, Stopping, Writing, Done, Stopped, Failed };
+// Where a run is. Made NotStarted, it renders (Running), then writes
+// (Writing), and ends Done, Stopped or Failed; asked to stop, it is
+// Stopping until it ends.
+enum class OutputState { NotStarted, Running, Stopping, Writing, Done, Stopped, Failed };
 
 // Why a run failed.
 enum class OutputFailureKind {
@@ -46,7 +47,8 @@ public:
               const QString& fileName, const OutputOptions& options, QObject* parent = nullptr);
     ~OutputRun() override;
 
-    // Renders every glyph of the generator's groups, then writes them.
+    // Renders every glyph of the generator's groups, then writes them;
+    // once only.
     void start();
     // Ends the run without a file, in whatever phase it is.
     void requestStop();
@@ -90,13 +92,12 @@ private:
     std::unique_ptr<korvadesk::common::misc::AtomicFile> mTarget;
     const QString mFileName;
     const OutputOptions mOptions;
-    OutputState mState = OutputState::Running;
+    OutputState mState = OutputState::NotStarted;
     OutputFailureKind mFailureKind = OutputFailureKind::None;
     GenerationFailureKind mGenerationKind = GenerationFailureKind::None;
     QString mCause;
     int mError = 0;
     int mWrittenGlyphs = 0;
-    bool mStarted = false;
     std::atomic<bool> mStop{false};
     // Owned by the writing thread while it runs.
     std::unique_ptr<Fnt> mFnt;

@@ -110,10 +110,11 @@ private slots:
         int finished = 0;
         connect(run.get(), &OutputRun::stateChanged, this, [&](OutputState state) { states << state; });
         connect(run.get(), &OutputRun::finished, this, [&] { ++finished; });
-        QCOMPARE(run->state(), OutputState::Running);
+        QCOMPARE(run->state(), OutputState::NotStarted);
+        QVERIFY(!run->isActive());
         run->start();
         QVERIFY(waitUntilEnded(*run));
-        QCOMPARE(states, (QList<OutputState>{OutputState::Writing, OutputState::Done}));
+        QCOMPARE(states, (QList<OutputState>{OutputState::Running, OutputState::Writing, OutputState::Done}));
         QCOMPARE(finished, 1);
         QCOMPARE(run->failureKind(), OutputFailureKind::None);
         QCOMPARE(run->writtenGlyphs(), 11);
