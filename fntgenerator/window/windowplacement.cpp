@@ -97,8 +97,11 @@ void fitWindow(QWidget* window, const QPoint& corner, const QSize& wanted)
     const FramePlace fitted = fitOnScreens(corner, withinLimits(window, wanted) + extra, areas);
     if (fitted.size - extra != window->size())
         window->resize(fitted.size - extra);
-    // pos() is the frame's corner, shown or not.
-    if (fitted.corner != window->pos())
+    // pos() is the frame's corner, shown or not. A window never moved is
+    // left to the window manager, which puts it where it likes, even when
+    // the place wanted is where it already stands (a new window's 0, 0): the
+    // move itself tells the platform that the place is the program's.
+    if (fitted.corner != window->pos() || !window->testAttribute(Qt::WA_Moved))
         window->move(fitted.corner);
     if (WindowPlaceRecord* record = recordOf(window))
         record->placed = currentPlace(window);

@@ -1646,46 +1646,46 @@ private slots:
 
     // Places saved on a screen that is gone, or above the screen, or larger
     // than it: both windows open fully on the screen; a place that fits is
-    // kept as it was.
+    // kept as it was, the screen's corner included.
     void savedPlacesComeBackOnTheScreen_data()
     {
         QTest::addColumn<QRect>("main");
         QTest::addColumn<QRect>("preview");
-        QTest::newRow("a second monitor unplugged") << QRect(3000, 100, 518, 450) << QRect(4000, 200, 600, 150);
-        QTest::newRow("above the screen") << QRect(100, -900, 518, 450) << QRect(60, -900, 600, 150);
-        QTest::newRow("larger than the screen") << QRect(4000, 50, 3000, 2000) << QRect(-5000, 3000, 3000, 2000);
-        QTest::newRow("fits") << QRect(20, 30, 518, 450) << QRect(40, 450, 600, 100);
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a second monitor unplugged")
+            << QRect(3000, 100, 518, 450) << QRect(4000, 200, 600, 150) << false;
+        QTest::newRow("above the screen") << QRect(100, -900, 518, 450) << QRect(60, -900, 600, 150) << false;
+        QTest::newRow("larger than the screen")
+            << QRect(4000, 50, 3000, 2000) << QRect(-5000, 3000, 3000, 2000) << false;
+        QTest::newRow("fits") << QRect(20, 30, 518, 450) << QRect(40, 450, 600, 100) << true;
+        // Where a new window stands before it is moved.
+        QTest::newRow("both at the corner") << QRect(0, 0, 518, 450) << QRect(0, 0, 600, 100) << true;
     }
     void savedPlacesComeBackOnTheScreen()
     {
         QFETCH(QRect, main);
         QFETCH(QRect, preview);
+        QFETCH(bool, kept);
         if (!qEnvironmentVariableIsEmpty("KORVA_MAINWINDOW_PHASE"))
             QSKIP("the parent process of the round trip");
         window.reset();
-        auto* settings = korvadesk::common::ConfigurationManager::instance();
-        const QList<QPair<QString, QRect>> places
-            = {{QStringLiteral("mainWindow/"), main}, {QStringLiteral("previewWindow/"), preview}};
-        for (const auto& place : places) {
-            settings->setValue(place.first + QStringLiteral("x"), place.second.x());
-            settings->setValue(place.first + QStringLiteral("y"), place.second.y());
-            settings->setValue(place.first + QStringLiteral("width"), place.second.width());
-            settings->setValue(place.first + QStringLiteral("height"), place.second.height());
-        }
+        const auto forget = qScopeGuard([] { forgetPlaces(); });
+        storePlace(QStringLiteral("mainWindow/"), {main.x(), main.y(), main.width(), main.height()});
+        storePlace(QStringLiteral("previewWindow/"), {preview.x(), preview.y(), preview.width(), preview.height()});
         window.reset(new MainWindow(nullptr));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(QTest::qWaitForWindowExposed(previewWindow()));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        for (const QWidget* shown : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(previewWindow())})
+        for (const QWidget* shown : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(previewWindow())}) {
             QVERIFY2(screen.contains(shown->frameGeometry()), qPrintable(shown->windowTitle()));
-        if (QTest::currentDataTag() == QByteArray("fits")) {
+            // Without it a window manager puts the window where it likes,
+            // whatever its position says: 86 px lower, or at the right edge.
+            QVERIFY2(shown->testAttribute(Qt::WA_Moved), qPrintable(shown->windowTitle()));
+        }
+        if (kept) {
             QCOMPARE(QRect(window->pos(), window->size()), main);
             QCOMPARE(QRect(previewWindow()->pos(), previewWindow()->size()), preview);
-        }
-        for (const auto& place : places) {
-            for (const char* key : {"x", "y", "width", "height"})
-                settings->setValue(place.first + QLatin1String(key), QVariant());
         }
     }
 
