@@ -22,6 +22,7 @@ bool LoadGate::admit(int64_t width, int64_t height)
         mOutcome.result = misc::ImageLoader_TooLarge;
         return false;
     }
+    mAdmitted = true;
     return true;
 }
 
@@ -36,6 +37,8 @@ misc::ImageLoader_LoadOutcome LoadGate::outcome(bool loaded) const
     misc::ImageLoader_LoadOutcome outcome = mOutcome;
     if (loaded)
         outcome.result = misc::ImageLoader_Loaded;
+    else if (mAdmitted && outcome.result == misc::ImageLoader_Unreadable)
+        outcome.result = misc::ImageLoader_Damaged;
     return outcome;
 }
 

@@ -26,7 +26,9 @@ public:
     explicit LoadGate(const misc::ImageLoader_Limits& limits);
 
     // False, the reason kept, for sides outside 1..32768 (unreadable) or a
-    // picture past the caller's limits (too large).
+    // picture past the caller's limits (too large). Once a header is
+    // admitted the file is of the reader's format: a later failure, other
+    // than memory, means its data is damaged or cut short.
     bool admit(int64_t width, int64_t height);
     // Keeps memory as the reason; false, for the reader to return.
     bool outOfMemory();
@@ -35,6 +37,7 @@ public:
 private:
     misc::ImageLoader_Limits mLimits;
     misc::ImageLoader_LoadOutcome mOutcome;
+    bool mAdmitted = false;
 };
 
 // The readers behind ImageLoader's load functions.

@@ -168,8 +168,8 @@ bool decodeJpeg(FILE* file, uint64_t fileSize, LoadGate& gate, JpegRead* s)
 
     const unsigned width = s->info.image_width;
     const unsigned height = s->info.image_height;
-    if (!gate.admit(width, height))
-        return false;
+    // A colour space of none of these is a kind of JPEG this reader does not
+    // take, not a damaged file: told before the size is admitted.
     unsigned components = 0;
     switch (s->info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -189,6 +189,8 @@ bool decodeJpeg(FILE* file, uint64_t fileSize, LoadGate& gate, JpegRead* s)
     default:
         return false;
     }
+    if (!gate.admit(width, height))
+        return false;
     const uint64_t rowBytes = uint64_t(width) * components;
     if (!decodedSizePlausible(rowBytes * height, fileSize, kJpegMaxRatio))
         return false;

@@ -24,13 +24,16 @@ struct ImageLoader_Limits
 // Why a load ended.
 enum ImageLoader_LoadResult {
     ImageLoader_Loaded = 0,
-    // Not a file of a known format, a damaged one, a side outside 1..32768
-    // or a wrong password.
+    // Not a file of a known format, a header no reader takes (a side outside
+    // 1..32768 among them) or a wrong password.
     ImageLoader_Unreadable,
     // The header's size is past the caller's limits; nothing was allocated.
     ImageLoader_TooLarge,
     // A buffer for the picture could not be had.
-    ImageLoader_OutOfMemory
+    ImageLoader_OutOfMemory,
+    // A file of a known format whose header was taken, but whose data is cut
+    // short or does not decode.
+    ImageLoader_Damaged
 };
 
 // The result, and the size the header gave (0 x 0 when none was read).

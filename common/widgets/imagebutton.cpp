@@ -155,10 +155,13 @@ void ImageButton::onClicked()
         showFileFailure(this, fileFailureMessage(tr("The selected file has an unsupported format."), path, QString()));
         return;
     }
-    // An image of its own, even one too large to use: the folder holds images.
+    // An image of its own, even one too large to use or cut short: the folder
+    // holds images.
     misc::rememberFolder(kImageFiles, path);
     QString refusal;
-    if (outcome.result == misc::ImageLoader_TooLarge) {
+    if (outcome.result == misc::ImageLoader_Damaged) {
+        refusal = tr("The selected file is damaged or incomplete.");
+    } else if (outcome.result == misc::ImageLoader_TooLarge) {
         if (mLargestImageSide > 0 && qMax(outcome.width, outcome.height) > uint32_t(mLargestImageSide))
             refusal = tr("The selected image is too large: %1 x %2 pixels. Its sides may be at most %L3 pixels long.")
                           .arg(outcome.width)

@@ -5,6 +5,7 @@
 #include "pngchunks.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -63,6 +64,26 @@ QImage codedImage(int width, int height)
             line[x] = qRgb(x, y, 200);
     }
     return image;
+}
+
+// The first three quarters of a picture of noise as Qt's own writer stores
+// it in `format`: its header whole, its data cut short.
+QByteArray cutShortImage(const char* format)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1103515245u + 12345u;
+            line[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.left(bytes.size() * 3 / 4);
 }
 
 bool isCheckerboard(QRgb c)
@@ -370,8 +391,12 @@ private slots:
         // The sentence, then the file (and the system's reason).
         QTest::newRow("not an image") << QByteArray("hello, this is text") << false
                                       << "The selected file has an unsupported format.\n\n%1";
-        QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
-                                       << "The selected file has an unsupported format.\n\n%1";
+        QTest::newRow("png cut in its header") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
+                                               << "The selected file has an unsupported format.\n\n%1";
+        QTest::newRow("png cut in its data")
+            << cutShortImage("PNG") << false << "The selected file is damaged or incomplete.\n\n%1";
+        QTest::newRow("jpeg cut in its data")
+            << cutShortImage("JPEG") << false << "The selected file is damaged or incomplete.\n\n%1";
         QTest::newRow("gone before loading")
             << QByteArray("x") << true << "The selected file could not be opened.\n\n%1: No such file or directory";
     }

@@ -117,6 +117,23 @@ struct BlankRecord : Record
     }
 };
 
+// A record of the given size whose indices are noise, so that no writer
+// packs it to less than a few kilobytes and the header is a small part of
+// any file made of it.
+struct NoiseRecord : BlankRecord
+{
+    NoiseRecord(int width, int height) : BlankRecord(width, height)
+    {
+        quint32 state = 12345;
+        for (int i = 0; i < width * height; ++i) {
+            state = state * 1103515245u + 12345u;
+            image.pixels[i] = uchar(state >> 24);
+        }
+        for (int i = 0; i < 768; ++i)
+            image.palette[i] = uchar(i / 3);
+    }
+};
+
 // Every writer, the compressing form where there is one.
 void addWriterRows()
 {
@@ -287,6 +304,54 @@ private slots:
             QCOMPARE(outcome.result, each.result);
             QCOMPARE(outcome.width, 41u);
             QCOMPARE(outcome.height, 30u);
+            QCOMPARE(record->pixels != nullptr, each.result == misc::ImageLoader_Loaded);
+        }
+    }
+
+    // A file whose header was read whole but whose data stops early is
+    // damaged, not of an unknown kind; what is not an image at all, or stops
+    // within its header, is. Files of plain data: a run-length form may end
+    // early by design, its missing rows left blank.
+    void cutShortDataIsDamaged_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("option");
+        QTest::newRow("map") << int(fl::ImageLoader_Map) << 0;
+        QTest::newRow("png") << int(fl::ImageLoader_Png) << 1;
+        QTest::newRow("bmp") << int(fl::ImageLoader_Bmp) << 0;
+        QTest::newRow("tga") << int(fl::ImageLoader_Tga) << 0;
+        QTest::newRow("jpeg") << int(fl::ImageLoader_Jpeg) << 0;
+        // Its palette is at the end.
+        QTest::newRow("pcx") << int(fl::ImageLoader_Pcx) << 0;
+    }
+
+    void cutShortDataIsDamaged()
+    {
+        QFETCH(int, type);
+        QFETCH(int, option);
+        NoiseRecord noise(64, 64);
+        const QByteArray whole
+            = saved(QStringLiteral("whole.%1").arg(type), noise, option, fl::ImageLoader_TypeEnum(type));
+        QVERIFY(!whole.isEmpty());
+        const QByteArray bytes = korvatest::readFile(QString::fromLatin1(whole));
+        QVERIFY(bytes.size() > 4000);
+        const struct
+        {
+            const char* name;
+            QByteArray content;
+            ImageLoader_LoadResult result;
+        } cases[] = {{"whole", bytes, misc::ImageLoader_Loaded},
+                     {"three quarters", bytes.left(bytes.size() * 3 / 4), misc::ImageLoader_Damaged},
+                     {"within the header", bytes.left(12), misc::ImageLoader_Unreadable},
+                     {"text", QByteArray("no picture at all, only these words"), misc::ImageLoader_Unreadable}};
+        for (const auto& each : cases) {
+            const QByteArray file = write(QStringLiteral("cut.%1").arg(type), each.content);
+            QVERIFY(!file.isEmpty());
+            Record record;
+            const ImageLoader_LoadOutcome outcome
+                = ImageLoader::load(file.constData(), record.get(), nullptr, ImageLoader_Limits());
+            QVERIFY2(outcome.result == each.result,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(each.name)).arg(int(outcome.result))));
             QCOMPARE(record->pixels != nullptr, each.result == misc::ImageLoader_Loaded);
         }
     }
