@@ -206,13 +206,18 @@ void MainWindow::on_buttonSaveTemplate_clicked()
                                  .path();
     if (fileName.isEmpty())
         return;
-    // Whether the file could not be made or not be written, it is the
-    // saving that failed, and the old file stays.
+    // Whatever failed, the old file stays. A target that cannot be made (a
+    // folder gone, a name refused) is a known cause; the unexpected error is
+    // kept for what no one could foresee.
     int error = 0;
-    if (saveTemplate(fileName, &error) != TemplateResult::Done) {
-        showFileFailure(this,
-                        fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
-                                           fileName, error));
+    const TemplateResult saved = saveTemplate(fileName, &error);
+    if (saved != TemplateResult::Done) {
+        if (saved == TemplateResult::CannotOpen)
+            showFileFailure(this, fileFailureMessage(tr("The template file cannot be created."), fileName, error));
+        else
+            showFileFailure(this,
+                            fileFailureMessage(tr("An unexpected error has happen while saving the template to disk."),
+                                               fileName, error));
         return;
     }
     rememberFolder(windowfiles::kTemplates, fileName);

@@ -40,6 +40,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <time.h>
@@ -1209,29 +1211,47 @@ private slots:
     }
 
     // A target that cannot be written is told as soon as it is chosen,
-    // before the write options and before any glyph is rendered.
+    // before the write options and before any glyph is rendered; a template
+    // that cannot be made is told the same way, not as an unexpected error.
     void unwritableTargetIsToldBeforeRendering_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("folder gone") << "gone/font.fnt"
-                                     << "No such file or directory";
-        QTest::newRow("a file for a folder") << "notes.txt/font.fnt"
-                                             << "Not a directory";
+        QTest::addColumn<int>("error");
+        const struct
+        {
+            const char* kind;
+            const char* button;
+            const char* sentence;
+            QString file;
+        } savers[]
+            = {{"font", "buttonOutput", "The font file cannot be created.", "font.fnt"},
+               {"template", "buttonSaveTemplate", "The template file cannot be created.", "settings.krxfnt.template"}};
+        for (const auto& saver : savers) {
+            QTest::addRow("%s, folder gone", saver.kind)
+                << saver.button << saver.sentence << "gone/" + saver.file << ENOENT;
+            QTest::addRow("%s, a file for a folder", saver.kind)
+                << saver.button << saver.sentence << "notes.txt/" + saver.file << ENOTDIR;
+        }
     }
 
     void unwritableTargetIsToldBeforeRendering()
     {
+        QFETCH(QString, button);
+        QFETCH(QString, sentence);
         QFETCH(QString, name);
-        QFETCH(QString, reason);
+        QFETCH(int, error);
         QTemporaryDir dir;
         QVERIFY(korvatest::writeFile(dir.filePath(QStringLiteral("notes.txt")), "notes"));
         const QString path = dir.filePath(name);
         QString message;
-        pressAnswering(child<QToolButton>(window.get(), "buttonOutput"), {chooseFile(path), readMessage(&message)});
-        // Known before anything is written: no unexpected error.
+        pressAnswering(child<QToolButton>(window.get(), qPrintable(button)), {chooseFile(path), readMessage(&message)});
+        // Known before anything is written: no unexpected error. The
+        // system's reason in the language it speaks here.
         QCOMPARE(message,
-                 QStringLiteral("The font file cannot be created.\n\n") + path + QStringLiteral(": ") + reason);
+                 sentence + QStringLiteral("\n\n") + path + QStringLiteral(": ")
+                     + QString::fromLocal8Bit(std::strerror(error)));
         QVERIFY(!window->outputRun);
         QVERIFY(!window->busyIndicator->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1248,7 +1268,7 @@ private slots:
         QTest::newRow("font") << "buttonOutput"
                               << "The font file cannot be created.";
         QTest::newRow("template") << "buttonSaveTemplate"
-                                  << "An unexpected error has happen while saving the template to disk.";
+                                  << "The template file cannot be created.";
     }
 
     void failedSaveKeepsTheFolderOfTheLastFile()

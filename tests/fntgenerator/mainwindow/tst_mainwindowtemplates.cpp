@@ -906,7 +906,7 @@ private slots:
         // The font is refused as soon as its name is chosen, before the
         // write options.
         pressAnswering(saveTemplate, {chooseFile(templateFile), answerYes(), readMessage(&message)});
-        QCOMPARE(message, templateFailed + replaced(templateFile));
+        QCOMPARE(message, QStringLiteral("The template file cannot be created.\n\n") + replaced(templateFile));
         pressAnswering(generateFont, {chooseFile(fontFile), answerYes(), readMessage(&message)});
         QCOMPARE(message, QStringLiteral("The font file cannot be created.\n\n") + replaced(fontFile));
         QCOMPARE(readAll(victim), victimBytes);
