@@ -97,6 +97,9 @@ int main(int argc, char** argv)
         QApplication::setPalette(palette);
 
         window = new MainWindow(nullptr);
+        // Message boxes without a title of their own carry the name the
+        // window shows, not the one the settings are filed under.
+        QGuiApplication::setApplicationDisplayName(window->windowTitle());
         // A window with nothing to paint on before the start has ended has
         // shown nothing yet: the start ends there. Later the paint is
         // skipped and the user told.

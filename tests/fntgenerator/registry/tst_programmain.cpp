@@ -66,6 +66,9 @@ private slots:
     {
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Qorant Software"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KorvaDesk.FntGenerator"));
+        // What a message box without a title of its own is titled with: the
+        // name the main window shows, not the one the settings go under.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Korva Desk Fnt Generator"));
         // User-scope INI settings live in the writable data folder.
         const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
         QVERIFY(data.endsWith(QStringLiteral("/Qorant Software/KorvaDesk.FntGenerator")));
