@@ -6,6 +6,7 @@
 #include "window/installedfamily.h"
 #include "window/mainwindow.h"
 
+#include "fileloaders/imageloader.h"
 #include "korva/korvapalette.h"
 #include "misc/inputlimits.h"
 #include "misc/regularfile.h"
@@ -24,11 +25,12 @@
 namespace {
 
 // What is wrong with a file that yields no palette, as far as can be told
-// without the readers: that it cannot be read or is empty, else that none of
-// them found a palette in it.
+// without the readers: that it cannot be read or is empty, that it is an
+// image of true colours, else that none of them found a palette in it.
 QString paletteProblem(const QString& fileName)
 {
     using namespace korvadesk::common::misc;
+    using korvadesk::common::fileloaders::ImageLoader;
     // Palettes are read from images and fonts too: theirs is the limit.
     QFile file;
     int error = 0;
@@ -36,6 +38,11 @@ QString paletteProblem(const QString& fileName)
         return regularFileFailureReason(error);
     if (file.size() == 0)
         return MainWindow::tr("the file is empty");
+    // An image's palette is the one its colours are indexed into; the
+    // image readers give every indexed image's.
+    if (ImageLoader::getImageTypeFromHeader(QFile::encodeName(fileName).constData())
+        != korvadesk::common::fileloaders::ImageLoader_Unknown)
+        return MainWindow::tr("the image has no palette of its own; only an indexed-colour image has one");
     return MainWindow::tr("no palette found in it");
 }
 

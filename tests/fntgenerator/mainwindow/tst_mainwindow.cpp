@@ -14,6 +14,7 @@
 #include "widgets/palettewidget.h"
 #include "widgets/previewwidget.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -63,6 +64,16 @@ const QString GroupBoxes[]
 
 // Set where a refresh would overwrite it.
 const QString NoRefreshMarker = QStringLiteral("<no refresh>");
+
+// A picture as Qt's own PNG writer stores it.
+QByteArray imageBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // Makes every glyph a 16 MB block: the text's 32 glyphs side by side take
 // half a gigabyte, while one glyph made once takes little.
@@ -448,21 +459,34 @@ private slots:
                  QByteArray(reinterpret_cast<const char*>(korvadesk::common::korva::getKorvaDefaultPalette()), 768));
     }
 
+    // Entry i of every palette here is (i, 255 - i, 9); what does not load
+    // says why.
     void paletteLoad_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("problem");
         QByteArray jasc("JASC-PAL\r\n0100\r\n256\r\n");
         for (int i = 0; i < 256; ++i)
             jasc += QByteArray::number(i) + ' ' + QByteArray::number(255 - i) + " 9\r\n";
-        QTest::newRow("JASC palette") << jasc << true;
-        QTest::newRow("not a palette") << QByteArray("nothing of the kind") << false;
+        QTest::newRow("JASC palette") << jasc << QString();
+        QImage indexed(4, 4, QImage::Format_Indexed8);
+        QVector<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table << qRgb(i, 255 - i, 9);
+        indexed.setColorTable(table);
+        indexed.fill(10);
+        QTest::newRow("indexed-colour image") << imageBytes(indexed) << QString();
+        QImage trueColour(4, 4, QImage::Format_RGB32);
+        trueColour.fill(qRgb(10, 245, 9));
+        QTest::newRow("true-colour image")
+            << imageBytes(trueColour) << "the image has no palette of its own; only an indexed-colour image has one";
+        QTest::newRow("not a palette") << QByteArray("nothing of the kind") << "no palette found in it";
     }
 
     void paletteLoad()
     {
         QFETCH(QByteArray, file);
-        QFETCH(bool, loads);
+        QFETCH(QString, problem);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("colours.pal"));
         QFile out(path);
@@ -474,7 +498,7 @@ private slots:
         ModalAnswerer answerer({chooseFile(path), readMessage(&message)});
         QTest::mouseClick(child<QPushButton>(window.get(), "buttonOutputQualityPaletteLoad"), Qt::LeftButton);
         const QByteArray after(reinterpret_cast<const char*>(window->paletteBuffer), 768);
-        if (loads) {
+        if (problem.isEmpty()) {
             QVERIFY(message.isEmpty());
             QCOMPARE(uchar(after[3 * 10]), uchar(10));
             QCOMPARE(uchar(after[3 * 10 + 1]), uchar(245));
@@ -484,7 +508,7 @@ private slots:
             // The sentence as it is, then the file and what is wrong with it.
             QCOMPARE(message,
                      QStringLiteral("The selected file doesn't contains a valid palette.\n\n") + path
-                         + QStringLiteral(": no palette found in it"));
+                         + QStringLiteral(": ") + problem);
             QCOMPARE(after, before);
         }
     }
