@@ -257,18 +257,18 @@ bool ConfigurationManager::sync(int* error)
             *error = errno != 0 ? errno : EIO;
         return false;
     }
-    int leftOut = 0;
-    const QByteArray bytes = misc::writeSettingsText(mValues, mOwnKeys, &leftOut);
-    if (!misc::saveFileAtomically(mFileName, bytes, error))
+    const misc::SettingsText written = misc::writeSettingsText(mValues, mOwnKeys);
+    if (!misc::saveFileAtomically(mFileName, written.text, error))
         return false;
     mPending = false;
-    mWriteProblem = leftOut == 0 ? QString()
-                                 : QCoreApplication::translate("ConfigurationManager",
-                                                               "The settings file %1 was saved without %n of its "
-                                                               "keys: with them it would have been larger than the "
-                                                               "program reads at its next start.",
-                                                               nullptr, leftOut)
-                                       .arg(QDir::toNativeSeparators(mFileName));
+    mWriteProblem = written.leftOut == 0
+        ? QString()
+        : QCoreApplication::translate("ConfigurationManager",
+                                      "The settings file %1 was saved without %n of its "
+                                      "keys: with them it would have been larger than the "
+                                      "program reads at its next start.",
+                                      nullptr, written.leftOut)
+              .arg(QDir::toNativeSeparators(mFileName));
     return true;
 }
 

@@ -481,31 +481,36 @@ struct Entry
     bool taken = false;
 };
 
-} // namespace
-
-QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<QString>& first, int* leftOut)
+// The section of a key's first level, made on first use. Qt puts the keys
+// without a level in "[General]", and a first level named so in any case in
+// "[%General]".
+Section& sectionOf(const QString& name, QMap<QString, Section>& sections)
 {
-    // Qt puts the keys without a level in "[General]", and a first level
-    // named so in any case in "[%General]".
-    QMap<QString, Section> sections;
+    auto section = sections.find(name);
+    if (section != sections.end())
+        return *section;
+    QByteArray escaped;
+    appendEscapedKey(name, 0, escaped);
+    if (escaped.isEmpty())
+        escaped = "General";
+    else if (escaped.compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
+        escaped = "%General";
+    section = sections.insert(name, Section());
+    section->header = '[' + escaped + "]\n";
+    return *section;
+}
+
+// Every key's line, in the order of `values`, but for a key whose section's
+// name, own name or value alone passes its limit: those are counted in
+// `leftOut`.
+QVector<Entry> entriesOf(const QMap<QString, QVariant>& values, QMap<QString, Section>& sections, int& leftOut)
+{
     QVector<Entry> entries;
     entries.reserve(values.size());
-    *leftOut = 0;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
-        const QString name = slash < 0 ? QString() : it.key().left(slash);
-        auto section = sections.find(name);
-        if (section == sections.end()) {
-            QByteArray escaped;
-            appendEscapedKey(name, 0, escaped);
-            if (escaped.isEmpty())
-                escaped = "General";
-            else if (escaped.compare(imageproc::QtIniGeneralSection, Qt::CaseInsensitive) == 0)
-                escaped = "%General";
-            section = sections.insert(name, Section());
-            section->header = '[' + escaped + "]\n";
-        }
-        Entry entry{it, &*section, QByteArray(), 0};
+        Section& section = sectionOf(slash < 0 ? QString() : it.key().left(slash), sections);
+        Entry entry{it, &section, QByteArray(), 0};
         appendEscapedKey(it.key(), slash + 1, entry.line);
         const int keySize = entry.line.size();
         entry.line += '=';
@@ -513,14 +518,21 @@ QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<Q
         const int valueSize = entry.line.size() - keySize - 1;
         entry.line += '\n';
         entry.keyBytes = (slash < 0 ? 0 : slash + 1) + keySize;
-        if (section->header.size() - 3 > SettingsNameMaxBytes || keySize > SettingsNameMaxBytes
+        if (section.header.size() - 3 > SettingsNameMaxBytes || keySize > SettingsNameMaxBytes
             || valueSize > SettingsValueMaxBytes) {
-            ++*leftOut;
+            ++leftOut;
             continue;
         }
         entries.append(std::move(entry));
     }
+    return entries;
+}
 
+// Marks the entries taken, those of keys in `first` before the others, each
+// while the text with it stays within the file's and the keys' limits; the
+// others are counted in `leftOut`. Returns the size of the text.
+qint64 takeWithinLimits(QVector<Entry>& entries, const QSet<QString>& first, int& leftOut)
+{
     qint64 fileBytes = 0;
     qint64 keyBytes = 0;
     const auto take = [&](Entry& entry) {
@@ -528,7 +540,7 @@ QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<Q
         // Every section but the first one written follows a blank line.
         const qint64 more = entry.line.size() + (section.taken ? 0 : section.header.size() + (fileBytes > 0 ? 1 : 0));
         if (fileBytes + more > SettingsFileMaxBytes || keyBytes + entry.keyBytes > SettingsKeysMaxBytes) {
-            ++*leftOut;
+            ++leftOut;
             return;
         }
         fileBytes += more;
@@ -544,15 +556,19 @@ QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<Q
         if (!first.contains(entry.value.key()))
             take(entry);
     }
+    return fileBytes;
+}
 
-    // Within a section the keys keep the order of `values`: they all begin
-    // with its name and a "/".
-    for (const Entry& entry : qAsConst(entries)) {
+// The text of the taken entries, section by section. Within a section the
+// keys keep the order of `values`: they all begin with its name and a "/".
+QByteArray joinTaken(const QVector<Entry>& entries, QMap<QString, Section>& sections, qint64 size)
+{
+    for (const Entry& entry : entries) {
         if (entry.taken)
             entry.section->written.append(&entry);
     }
     QByteArray text;
-    text.reserve(int(fileBytes));
+    text.reserve(int(size));
     for (const Section& section : qAsConst(sections)) {
         if (section.written.isEmpty())
             continue;
@@ -563,6 +579,18 @@ QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<Q
             text += entry->line;
     }
     return text;
+}
+
+} // namespace
+
+SettingsText writeSettingsText(const QMap<QString, QVariant>& values, const QSet<QString>& first)
+{
+    SettingsText written;
+    QMap<QString, Section> sections;
+    QVector<Entry> entries = entriesOf(values, sections, written.leftOut);
+    const qint64 size = takeWithinLimits(entries, first, written.leftOut);
+    written.text = joinTaken(entries, sections, size);
+    return written;
 }
 
 } // namespace misc

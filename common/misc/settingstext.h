@@ -43,16 +43,23 @@ constexpr qint64 SettingsKeysMaxBytes = qint64(1) << 20;
 // what was read before and around it.
 KORVADESK_COMMON_EXPORT bool readSettingsText(const QByteArray& text, QMap<QString, QVariant>* values);
 
+// What writeSettingsText gives: the text, and how many keys it left out.
+struct SettingsText
+{
+    QByteArray text;
+    int leftOut = 0;
+};
+
 // The INI text of `values` as Qt's INI format writes it: a section per
 // first level, sections and keys in order, a blank line between sections.
 // It stays within every limit above, so that readSettingsText reads it
 // whole again: a key whose name or value alone passes its limit is left
 // out; then the keys in `first` are taken, then the others, each while the
-// text with it stays within the file's and the keys' limits. `leftOut`
-// receives how many keys were left out. A text holding a NUL character is
-// written with it escaped, which the reader takes back as it was.
-KORVADESK_COMMON_EXPORT QByteArray writeSettingsText(const QMap<QString, QVariant>& values, const QSet<QString>& first,
-                                                     int* leftOut);
+// text with it stays within the file's and the keys' limits. A text holding
+// a NUL character is written with it escaped, which the reader takes back
+// as it was.
+KORVADESK_COMMON_EXPORT SettingsText writeSettingsText(const QMap<QString, QVariant>& values,
+                                                       const QSet<QString>& first);
 
 } // namespace misc
 } // namespace common

@@ -13,6 +13,7 @@ using korvadesk::common::misc::readSettingsText;
 using korvadesk::common::misc::SettingsFileMaxBytes;
 using korvadesk::common::misc::SettingsKeysMaxBytes;
 using korvadesk::common::misc::SettingsNameMaxBytes;
+using korvadesk::common::misc::SettingsText;
 using korvadesk::common::misc::SettingsValueMaxBytes;
 using korvadesk::common::misc::writeSettingsText;
 
@@ -114,9 +115,9 @@ private slots:
         QCOMPARE(describe(readWhole(text)), describe(expected));
         QCOMPARE(readWhole(text), expected);
         // What is read goes out again as Qt wrote it, byte for byte.
-        int leftOut = -1;
-        QCOMPARE(writeSettingsText(expected, {}, &leftOut), text);
-        QCOMPARE(leftOut, 0);
+        const SettingsText written = writeSettingsText(expected, {});
+        QCOMPARE(written.text, text);
+        QCOMPARE(written.leftOut, 0);
     }
 
     // Lists, and the texts Qt itself would write another way: a NUL goes
@@ -130,9 +131,9 @@ private slots:
                {QStringLiteral("n/real"), 0.1},
                {QStringLiteral("n/yes"), true},
                {QStringLiteral("n/big"), qulonglong(1) << 63}};
-        int leftOut = -1;
-        const QByteArray text = writeSettingsText(values, {}, &leftOut);
-        QCOMPARE(leftOut, 0);
+        const SettingsText written = writeSettingsText(values, {});
+        QCOMPARE(written.leftOut, 0);
+        const QByteArray& text = written.text;
         QCOMPARE(text,
                  QByteArray("[l]\nlist=, \" a\", @@b, \"c,d\"\nnul=a\\0\\x31\\0\n\n"
                             "[n]\nbig=9223372036854775808\nreal=0.1\nyes=true\n"));
@@ -305,8 +306,9 @@ private slots:
         const QSet<QString> ownKeys(own.keyBegin(), own.keyEnd());
 
         const qint64 start = korvatest::threadCpuMilliseconds();
-        int left = -1;
-        const QByteArray written = writeSettingsText(values, ownKeys, &left);
+        const SettingsText writing = writeSettingsText(values, ownKeys);
+        const QByteArray& written = writing.text;
+        const int left = writing.leftOut;
         const qint64 spent = korvatest::threadCpuMilliseconds() - start;
         QVERIFY2(spent < 2000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
 
@@ -350,11 +352,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, written);
         const Values values = {{key, value}, {QStringLiteral("b/k"), 1}};
-        int leftOut = -1;
+        const SettingsText text = writeSettingsText(values, {key});
         Values read;
-        QVERIFY(readSettingsText(writeSettingsText(values, {key}, &leftOut), &read));
+        QVERIFY(readSettingsText(text.text, &read));
         QCOMPARE(read.contains(key), written);
-        QCOMPARE(leftOut, written ? 0 : 1);
+        QCOMPARE(text.leftOut, written ? 0 : 1);
         QCOMPARE(read.value(QStringLiteral("b/k")), QVariant(QStringLiteral("1")));
     }
 
@@ -390,9 +392,9 @@ private slots:
     {
         QFETCH(Values, values);
         QFETCH(int, leftOut);
-        int left = -1;
-        const QByteArray text = writeSettingsText(values, {}, &left);
-        QCOMPARE(left, leftOut);
+        const SettingsText written = writeSettingsText(values, {});
+        QCOMPARE(written.leftOut, leftOut);
+        const QByteArray& text = written.text;
         QVERIFY(text.size() <= SettingsFileMaxBytes);
         Values read;
         QVERIFY(readSettingsText(text, &read));
