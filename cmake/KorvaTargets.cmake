@@ -2,8 +2,10 @@
 # Builds korvadesk.graphics.transformations.<short name> as an unversioned
 # module library in the plugins folder beside the program. A plug-in that
 # links the shared library finds it one folder up. The shared plug-in frame
-# (plugins/frame) is on the include path of every plug-in, and every plug-in
-# target is listed in the global property KORVA_PLUGIN_TARGETS. KIT links the
+# (plugins/frame) is on the include path of every plug-in, and so are the
+# shared library's headers, for the header-only parts the frame takes from
+# it (the number fields' cap); a plug-in that does not link the library uses
+# nothing else of it. Every plug-in target is listed in the global property KORVA_PLUGIN_TARGETS. KIT links the
 # kit's compiled parts (korva.pluginkit.<part>, see plugins/frame).
 function(korva_add_plugin name)
     cmake_parse_arguments(P "LINK_COMMON;LINK_OPENCV" "" "KIT;SOURCES" ${ARGN})
@@ -14,7 +16,8 @@ function(korva_add_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${KORVA_PLUGIN_DIR}
         BUILD_RPATH "$ORIGIN/.."
         INSTALL_RPATH "$ORIGIN/..")
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fntgenerator/plugin ${CMAKE_SOURCE_DIR}/plugins/frame)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fntgenerator/plugin ${CMAKE_SOURCE_DIR}/plugins/frame
+        ${CMAKE_SOURCE_DIR}/common)
     set_property(GLOBAL APPEND PROPERTY KORVA_PLUGIN_TARGETS ${target})
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     if(P_LINK_COMMON)

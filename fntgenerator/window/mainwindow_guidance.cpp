@@ -8,6 +8,7 @@
 #include "engine/glyphrenderer.h"
 #include "widgets/colorbutton.h"
 #include "widgets/fontcombobox.h"
+#include "widgets/numberfieldcap.h"
 #include "widgets/palettewidget.h"
 
 #include <QApplication>
@@ -101,10 +102,12 @@ void MainWindow::setUpGuidance()
     ui->verticalLayout_50->insertWidget(1, labelStrokeWidthZero);
     showStrokeWidthNote();
 
-    // A box that does not say its range leaves the user guessing what a
-    // number beyond it becomes; a field that does not say its length cuts a
-    // longer text without a word.
+    // A number typed beyond a box's range becomes its nearest end. A box
+    // that does not say its range leaves the user guessing what a number
+    // beyond it becomes; a field that does not say its length cuts a longer
+    // text without a word.
     for (QDoubleSpinBox* box : {ui->spinFontSize, ui->spinStrokeWidth}) {
+        new korvadesk::common::widgets::NumberFieldCap<QDoubleSpinBox>(box);
         box->setToolTip(tr("From %1 to %2 %3; a smaller number becomes %1, a larger one %2.")
                             .arg(locale().toString(box->minimum()), locale().toString(box->maximum()), box->suffix()));
     }
