@@ -83,6 +83,39 @@ constexpr char QtIniGeneralSection[] = "general";
 // (fntgenerator/window/mainwindow_form.cpp, replaceMissingFamily) calls it
 // for that alone; there is no value to take from here.
 
+// Qt's widget painting (QWidgetRepaintManager of qwidgetrepaintmanager.cpp,
+// QWidgetPrivate::drawWidget of qwidget.cpp): when the image of a window's
+// backing store could not be made, QBackingStore::paintDevice() gives a
+// null image without a paint engine, and Qt still delivers every widget its
+// paint event, to paint through a painter that could not begin. A
+// std::bad_alloc out of a paint, resize or update-request handler unwinds
+// through Qt's delivery of the event up to QApplication::notify and leaves
+// nothing there that the next paint does not make again (the backing
+// store's image is made anew at each paint while it has none). The
+// program's application delivers no paint without a paint engine and
+// catches the bad_alloc in notify (fntgenerator/platform/
+// paintguardedapplication.cpp).
+
+// Qt's QFontComboBox (event and QFontFamilyDelegate of qfontcombobox.cpp):
+// on a resize its event sets the list's pop-up to a width of its own
+// liking (wider than the box, within the screen) and does nothing else
+// before QComboBox::event, which the program's family box calls instead;
+// the delegate paints each family in its own font, larger than the list's,
+// behind an icon and, for some scripts, followed by a sample of them, while
+// its sizeHint measures the name in the list's font alone, so the box
+// measures an entry by painting it as the list does
+// (widgets/fontcombobox.cpp).
+
+// Qt's spin boxes (QSpinBoxValidator::validate of qabstractspinbox.cpp,
+// validateAndInterpret of qspinbox.cpp): the validator a spin box puts on
+// its line edit, a direct child of the box, takes the special-value text
+// as it is, else adds the prefix and the suffix where the text lacks them
+// and asks the box's validate; that calls a number past the maximum and not
+// below zero, or below zero and past the minimum, Invalid, as no further
+// digit brings it back, and one short of the range Intermediate. The
+// number fields' cap takes that validator's place on the line edit and
+// repeats its first steps (widgets/numberfieldcap.h).
+
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is
