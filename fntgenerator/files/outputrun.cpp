@@ -118,7 +118,7 @@ void OutputRun::On_generator_fntGenerated(Fnt* fnt)
         end(OutputFailureKind::Writing, QString(), error.code().value());
     } catch (const std::bad_alloc&) {
         mFnt.reset();
-        end(OutputFailureKind::Writing, QString(), ENOMEM);
+        end(OutputFailureKind::NoMemory);
     }
 }
 
@@ -171,6 +171,9 @@ void OutputRun::writeEnded()
     // written; anything else the writer could not foresee.
     if (mWriteOutcome.end == FntWriteEnd::TooLarge)
         end(OutputFailureKind::TooLarge, mWriteOutcome.problem);
+    // Memory is not the disk's fault.
+    else if (mWriteOutcome.error == ENOMEM)
+        end(OutputFailureKind::NoMemory);
     else
         end(OutputFailureKind::Writing, QString(), mWriteOutcome.error);
 }

@@ -28,6 +28,7 @@ enum class OutputFailureKind {
     Rendering, // the generator told why (generationKind(), cause())
     TooLarge, // the font passes what its file can address (cause())
     Writing, // the write failed unforeseen (error())
+    NoMemory, // memory ran out while the font was written
 };
 
 // One "Generate Font...": the generator clone that renders every glyph, the

@@ -346,6 +346,10 @@ QString MainWindow::outputFailureMessage() const
     case OutputFailureKind::TooLarge:
         // Known as soon as the glyphs measure it: a limit, not an accident.
         return outputRun->cause();
+    case OutputFailureKind::NoMemory:
+        // As when memory runs out while the glyphs render: the disk is not
+        // to blame.
+        return FntGenerator::noMemoryMessage();
     case OutputFailureKind::Writing:
         break;
     }

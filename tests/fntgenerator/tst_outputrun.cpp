@@ -208,6 +208,27 @@ private slots:
         QCOMPARE(entriesOf(mDir.path()), QStringList());
     }
 
+    // Memory refused while the glyphs are written is a failure of its own,
+    // not one of the disk; the old file stays, alone.
+    void memoryRefusedWhileWritingFailsAsNoMemory()
+    {
+        const QString path = mDir.filePath(QStringLiteral("kept.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        OutputOptions options;
+        options.beforeGlyphWritten = [](int written) {
+            if (written == 1)
+                throw std::bad_alloc();
+        };
+        std::unique_ptr<OutputRun> run = newRun(path, options);
+        run->start();
+        QVERIFY(waitUntilEnded(*run));
+        QCOMPARE(run->state(), OutputState::Failed);
+        QCOMPARE(run->failureKind(), OutputFailureKind::NoMemory);
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(entriesOf(mDir.path()), QStringList(QStringLiteral("kept.fnt")));
+        QFile::remove(path);
+    }
+
     // A write that fails at its end (a folder has taken the name) is told
     // with the system's reason, and the folder stays.
     void failedWriteTellsTheReason()
