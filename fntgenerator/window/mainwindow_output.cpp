@@ -345,7 +345,7 @@ QString MainWindow::outputFailureMessage() const
         return outputRun->cause();
     case OutputFailureKind::TooLarge:
         // Known as soon as the glyphs measure it: a limit, not an accident.
-        return outputRun->cause();
+        return fileFailureMessage(outputRun->cause(), outputRun->fileName(), QString());
     case OutputFailureKind::NoMemory:
         // As when memory runs out while the glyphs render: the disk is not
         // to blame.

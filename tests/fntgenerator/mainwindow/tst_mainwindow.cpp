@@ -1564,6 +1564,8 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
                                       .arg(QLocale().formattedDataSize(options.format.largestDataEnd))),
                  qPrintable(message));
+        // The file it was meant for.
+        QVERIFY2(message.endsWith(QStringLiteral("\n\n") + path), qPrintable(message));
         auto* bar = child<QProgressBar>(window.get(), "outputProgress");
         QVERIFY2(bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));
         QVERIFY(!window->busyIndicator->isVisible());
