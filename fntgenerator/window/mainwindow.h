@@ -228,7 +228,8 @@ private:
     TemplateResult loadTemplateFile(const QString& fileName, QString* storedFamily, QString* problem);
     void writePaletteToView();
     void setBusy(bool busy);
-    void showFontWritten(int glyphs);
+    // How the run ended, on the status line.
+    void showOutputEnd();
     // A status-line text with the output file's name in place of %1,
     // the name shortened in its middle where the whole line would not fit
     // (or, for the text that `wraps` beside the bar, the name alone).
@@ -248,7 +249,6 @@ private:
     // Closing during a run asks whether to stop the write or to wait for
     // it; true while the window must stay open.
     bool outputHoldsClose();
-    void showFontStopped();
     // The text beside the output run's progress: what is being written, and
     // whether the window waits for it to close.
     void showOutputStatusText();
@@ -263,8 +263,8 @@ private:
     // The output file's temporary file; null, after telling the user why,
     // when it cannot be made.
     std::unique_ptr<korvadesk::common::misc::AtomicFile> reserveOutputTarget(const QString& fileName);
-    // Leaves the busy state, tells the user what went wrong, if anything,
-    // and closes the window when the user asked for that during the run.
+    // Leaves the busy state, says how the run ended, and closes the window
+    // when the user asked for that during the run.
     void endFontOutput(const QString& failure);
     bool outputActive() const;
     void informUser(const QString& text, const QString& title = QString());

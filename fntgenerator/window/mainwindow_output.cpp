@@ -103,7 +103,10 @@ void MainWindow::setUpOutputStatus()
     ui->mainLayout->addWidget(outputStatus, 0);
     outputStatus->hide();
     connect(outputStatus, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        if (message.isEmpty() && !outputActive())
+        if (!message.isEmpty())
+            return;
+        outputStatus->setToolTip(QString());
+        if (!outputActive())
             outputStatus->hide();
     });
 
@@ -128,16 +131,30 @@ void MainWindow::setBusy(bool busy)
     outputStatus->setVisible(busy);
 }
 
-// Nothing else confirms that the file is there: the status line says so
-// for a while, then goes.
-void MainWindow::showFontWritten(int glyphs)
+// Nothing else confirms that the file is there, or says that it is not
+// once the message about it is gone: the status line says so for a while,
+// then goes. Its tip holds the whole path.
+void MainWindow::showOutputEnd()
 {
-    // One pass, so that the %1 kept for the name is not taken by the count.
-    const QString text = tr("%1 written: %2 glyphs, %3")
-                             .arg(QStringLiteral("%1"), QString::number(glyphs),
-                                  locale().formattedDataSize(QFileInfo(outputRun->fileName()).size()));
+    QString text;
+    switch (outputRun->state()) {
+    case OutputState::Done:
+        // One pass, so that the %1 kept for the name is not taken by the
+        // count.
+        text = tr("%1 written: %2 glyphs, %3")
+                   .arg(QStringLiteral("%1"), QString::number(outputRun->writtenGlyphs()),
+                        locale().formattedDataSize(QFileInfo(outputRun->fileName()).size()));
+        break;
+    case OutputState::Stopped:
+        text = tr("The write of %1 was stopped; nothing was written.", "%1 is the file's name");
+        break;
+    default:
+        text = tr("%1 was not written.", "%1 is the file's name");
+        break;
+    }
     outputProgress->hide();
     outputStatus->show();
+    outputStatus->setToolTip(QDir::toNativeSeparators(outputRun->fileName()));
     outputStatus->showMessage(outputStatusMessage(text, false), FontWrittenMessageTime);
 }
 
@@ -277,9 +294,9 @@ std::unique_ptr<AtomicFile> MainWindow::reserveOutputTarget(const QString& fileN
 void MainWindow::endFontOutput(const QString& failure)
 {
     setBusy(false);
-    if (outputRun && outputRun->state() == OutputState::Stopped)
-        showFontStopped();
-    else if (!failure.isEmpty())
+    // While the window is open: its line has its width then.
+    showOutputEnd();
+    if (!failure.isEmpty())
         showFileFailure(this, failure);
     if (closeAfterOutput)
         close();
@@ -291,14 +308,6 @@ void MainWindow::stopFontOutput()
         return;
     outputRun->requestStop();
     outputStatusText->setText(outputStatusMessage(tr("Stopping the write of %1...", "%1 is the file's name"), true));
-}
-
-void MainWindow::showFontStopped()
-{
-    const QString text = tr("The write of %1 was stopped; nothing was written.", "%1 is the file's name");
-    outputProgress->hide();
-    outputStatus->show();
-    outputStatus->showMessage(outputStatusMessage(text, false), FontWrittenMessageTime);
 }
 
 // The font being rendered would be lost with the window: the user chooses
@@ -359,12 +368,8 @@ QString MainWindow::outputFailureMessage() const
 void MainWindow::On_outputRun_finished()
 {
     ui->buttonOutput->setEnabled(true);
-    if (outputRun->state() == OutputState::Done) {
+    if (outputRun->state() == OutputState::Done)
         korvadesk::common::misc::rememberFolder(windowfiles::kFonts, outputRun->fileName());
-        endFontOutput(QString());
-        showFontWritten(outputRun->writtenGlyphs());
-        return;
-    }
     endFontOutput(outputFailureMessage());
 }
 

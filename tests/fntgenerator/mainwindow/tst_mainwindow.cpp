@@ -1403,6 +1403,7 @@ private slots:
         QVERIFY2(told.endsWith(QStringLiteral(".fnt written: 11 glyphs, ") + size), qPrintable(told));
         QVERIFY2(told.startsWith(QStringLiteral("nnn")) && told.contains(QChar(0x2026)), qPrintable(told));
         QVERIFY2(status->fontMetrics().horizontalAdvance(told) <= status->contentsRect().width(), qPrintable(told));
+        QCOMPARE(status->toolTip(), QDir::toNativeSeparators(dir.filePath(name)));
     }
 
     // Closing during a run asks whether to stop or to wait; waiting keeps
@@ -1441,6 +1442,9 @@ private slots:
         TestTransformation::gateClosed = false;
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path).size() > 0);
+        // Its last word names the file, as when the window stays.
+        const QString told = child<QStatusBar>(window.get(), "outputStatus")->currentMessage();
+        QVERIFY2(told.startsWith(QStringLiteral("closing.fnt written: 11 glyphs, ")), qPrintable(told));
         // Then it closed as usual.
         QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
     }
@@ -1564,8 +1568,11 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral(", but a font file can hold at most %1.")
                                       .arg(QLocale().formattedDataSize(options.format.largestDataEnd))),
                  qPrintable(message));
-        // The file it was meant for.
+        // The file it was meant for, in the message and on the status line.
         QVERIFY2(message.endsWith(QStringLiteral("\n\n") + path), qPrintable(message));
+        auto* status = child<QStatusBar>(window.get(), "outputStatus");
+        QCOMPARE(status->currentMessage(), QStringLiteral("heavy.fnt was not written."));
+        QCOMPARE(status->toolTip(), QDir::toNativeSeparators(path));
         auto* bar = child<QProgressBar>(window.get(), "outputProgress");
         QVERIFY2(bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));
         QVERIFY(!window->busyIndicator->isVisible());

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,6 +174,8 @@ private slots:
                  QStringLiteral("There is not enough memory to generate the font. Reduce the font size or the "
                                 "transformations, or close other programs."));
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(child<QStatusBar>(window.get(), "outputStatus")->currentMessage(),
+                 QStringLiteral("f.fnt was not written."));
         window.reset();
     }
 };
