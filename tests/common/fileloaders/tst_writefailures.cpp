@@ -13,6 +13,7 @@
 #include "misc/replacedtargets.h"
 #include "misc/scratchfolder.h"
 #include "fileseams.h"
+#include "systemreason.h"
 #include "testsupport.h"
 #include "widgets/filefailuretext.h"
 #include "widgets/presetfiles.h"
@@ -469,11 +470,11 @@ private slots:
     {
         const QString sentence = QStringLiteral("An unexpected error has happen while saving the font to disk.");
         QCOMPARE(widgets::fileFailureMessage(sentence, QStringLiteral("/some/where/font.fnt"), ENOSPC),
-                 sentence + QStringLiteral("\n\n/some/where/font.fnt: ") + QString::fromLocal8Bit(strerror(ENOSPC)));
+                 sentence + QStringLiteral("\n\n/some/where/font.fnt: ") + korvatest::systemReason(ENOSPC));
         QCOMPARE(widgets::fileFailureMessage(sentence, QStringLiteral("/f.fnt"), 0),
                  sentence + QStringLiteral("\n\n/f.fnt"));
-        QCOMPARE(QString::fromLocal8Bit(strerror(EFBIG)), QStringLiteral("File too large"));
-        QCOMPARE(misc::systemReason(EFBIG), QStringLiteral("File too large"));
+        // In the C library's words, in the locale the test runs in.
+        QCOMPARE(misc::systemReason(EFBIG), QString::fromLocal8Bit(strerror(EFBIG)));
         QVERIFY(misc::systemReason(0).isEmpty());
     }
 
