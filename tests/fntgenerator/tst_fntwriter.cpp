@@ -666,9 +666,10 @@ private slots:
         const auto bytes = [&](quint64 count) { return QStringLiteral("%1 bytes").arg(locale.toString(count)); };
         const quint64 gib = 1ull << 30;
         QTest::newRow("32 bits, 4 GiB of data") << 32 << 4 << bytes(4 * gib + 8 + 4 + 4096) << bytes(0xFFFFFFFFull);
-        QTest::newRow("32 bits, 5 GiB of data") << 32 << 5 << QStringLiteral("5.00 GiB") << QStringLiteral("4.00 GiB");
-        QTest::newRow("8 bits, 17 quarters of a GiB")
-            << 8 << 17 << QStringLiteral("4.25 GiB") << QStringLiteral("4.00 GiB");
+        // Two decimals and the binary unit, in the locale the test runs in.
+        const auto gibs = [&](double count) { return locale.toString(count, 'f', 2) + QStringLiteral(" GiB"); };
+        QTest::newRow("32 bits, 5 GiB of data") << 32 << 5 << gibs(5) << gibs(4);
+        QTest::newRow("8 bits, 17 quarters of a GiB") << 8 << 17 << gibs(4.25) << gibs(4);
     }
 
     // Glyph data that 32-bit offsets cannot address is refused before any
