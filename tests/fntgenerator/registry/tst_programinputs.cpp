@@ -15,6 +15,7 @@
 
 #include "modalanswerer.h"
 #include "startedprogram.h"
+#include "systemreason.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -207,7 +208,7 @@ QString reasonFor(Place place)
 {
     switch (place) {
     case Place::Folder:
-        return QStringLiteral("Is a directory");
+        return korvatest::systemReason(EISDIR);
     case Place::Oversized:
         return QStringLiteral("larger than any file of its kind");
     default:
