@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "modalanswerer.h"
+#include "systemreason.h"
 #include "testsupport.h"
 
 #include "interpolation/splineinterpolator.h"
@@ -274,7 +275,7 @@ private slots:
         saveOnAFullDisk(editor.child<QPushButton>("mButtonSave"), target, 8, &message);
         QCOMPARE(message,
                  QStringLiteral("An unexpected error has happen while saving the file to disk.\n\n") + target
-                     + QStringLiteral(": File too large"));
+                     + QStringLiteral(": ") + korvatest::systemReason(EFBIG));
     }
 
     // Files written here byte by byte: how many curves are read and what
