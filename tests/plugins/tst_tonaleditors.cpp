@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "modalanswerer.h"
+#include "systemreason.h"
 #include "testsupport.h"
 
 #include "widgets/hslframe.h"
@@ -381,7 +382,7 @@ private slots:
         saveOnAFullDisk(e.child<QPushButton>("mButtonSave"), target, 100, &message);
         QCOMPARE(message,
                  QStringLiteral("An unexpected error has happen while saving the file to disk.\n\n") + target
-                     + QStringLiteral(": File too large"));
+                     + QStringLiteral(": ") + korvatest::systemReason(EFBIG));
     }
 
     // "mine" typed in the save dialog is written as the file type's own name
