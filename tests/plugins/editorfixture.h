@@ -55,10 +55,12 @@ struct EditorFixture
     QSignalSpy spy;
 };
 
+// Typed as a user of the field's locale types it: "2.57" with that
+// locale's decimal point (a group separator in some).
 inline void typeInto(QAbstractSpinBox* spin, const QString& text)
 {
     spin->selectAll();
-    QTest::keyClicks(spin, text);
+    QTest::keyClicks(spin, QString(text).replace(QLatin1Char('.'), spin->locale().decimalPoint()));
     QTest::keyClick(spin, Qt::Key_Enter);
 }
 

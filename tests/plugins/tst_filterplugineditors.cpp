@@ -201,7 +201,7 @@ private slots:
 
         f.spy.clear();
         slider->setValue(1200);
-        QCOMPARE(spin->text(), QStringLiteral("12.00"));
+        QCOMPARE(spin->text(), spin->locale().toString(12.0, 'f', 2));
         QCOMPARE(f.block(), words({12, 1, floatBits(12.0f)}));
         QVERIFY(f.spy.count() >= 1);
 

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(spin->maximum(), 250.0);
         QCOMPARE(spin->decimals(), 2);
         QCOMPARE(spin->singleStep(), 0.1);
-        QCOMPARE(spin->text(), QStringLiteral("2.00px"));
+        QCOMPARE(spin->text(), spin->locale().toString(2.0, 'f', 2) + QStringLiteral("px"));
         const QList<QPair<const char*, const char*>> radios
             = {{"mRadioStrokePositionOutside", "Outside"}, {"mRadioStrokePositionCenter", "Center"},
                {"mRadioStrokePositionInside", "Inside"},   {"mRadioFillTypeColor", "Color"},
@@ -149,9 +149,7 @@ private slots:
         // once; the slider follows without reporting.
         const double start = spin->value();
         QSignalSpy spinChanges(spin, SIGNAL(valueChanged(double)));
-        spin->selectAll();
-        QTest::keyClicks(spin, "12.5");
-        QTest::keyClick(spin, Qt::Key_Enter);
+        typeInto(spin, QStringLiteral("12.5"));
         QCOMPARE(slider->value(), 1250);
         QCOMPARE(floatAt(f.block(), SizeField), 12.5f);
         int newValues = 0;
@@ -172,7 +170,7 @@ private slots:
         // Dragging the slider shows the value in the spin box: one report.
         f.spy.clear();
         slider->setValue(1500);
-        QCOMPARE(spin->text(), QStringLiteral("15.00px"));
+        QCOMPARE(spin->text(), spin->locale().toString(15.0, 'f', 2) + QStringLiteral("px"));
         QCOMPARE(floatAt(f.block(), SizeField), 15.0f);
         QCOMPARE(f.spy.count(), 1);
     }
