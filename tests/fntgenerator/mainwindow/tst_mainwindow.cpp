@@ -2,6 +2,7 @@
 #include "../testtransformation.h"
 #include "engine/glyphrenderer.h"
 #include "mainwindowtesting.h"
+#include "systemreason.h"
 
 #include "imageproc/stepcontext.h"
 #include "korva/korvapalette.h"
@@ -1229,7 +1230,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), korvatest::kWideTimeoutMs);
         // Known before anything is rendered: no unexpected error.
         QCOMPARE(message,
-                 QStringLiteral("The font file cannot be created.\n\n") + path + QStringLiteral(": Is a directory"));
+                 QStringLiteral("The font file cannot be created.\n\n") + path + QStringLiteral(": ")
+                     + korvatest::systemReason(EISDIR));
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     }
@@ -1275,7 +1277,7 @@ private slots:
         // system's reason in the language it speaks here.
         QCOMPARE(message,
                  sentence + QStringLiteral("\n\n") + path + QStringLiteral(": ")
-                     + QString::fromLocal8Bit(std::strerror(error)));
+                     + korvatest::systemReason(error));
         QVERIFY(!window->outputRun);
         QVERIFY(!window->busyIndicator->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1399,7 +1401,8 @@ private slots:
         QCOMPARE(text->toolTip(), QDir::toNativeSeparators(dir.filePath(name)));
         QTRY_VERIFY_WITH_TIMEOUT(!window->busyIndicator->isVisible(), korvatest::kWideTimeoutMs);
         const QString told = status->currentMessage();
-        const QString size = QLocale().formattedDataSize(QFileInfo(dir.filePath(name)).size());
+        // In the window's own locale, whatever the system's.
+        const QString size = window->locale().formattedDataSize(QFileInfo(dir.filePath(name)).size());
         QVERIFY2(told.endsWith(QStringLiteral(".fnt written: 11 glyphs, ") + size), qPrintable(told));
         QVERIFY2(told.startsWith(QStringLiteral("nnn")) && told.contains(QChar(0x2026)), qPrintable(told));
         QVERIFY2(status->fontMetrics().horizontalAdvance(told) <= status->contentsRect().width(), qPrintable(told));
