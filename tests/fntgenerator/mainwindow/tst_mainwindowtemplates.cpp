@@ -1,6 +1,7 @@
 #include "files/fntwriter.h"
 #include "fileseams.h"
 #include "mainwindowtesting.h"
+#include "systemreason.h"
 #include "misc/atomicfile.h"
 #include "misc/settingstext.h"
 #include "platform/filesizelimit.h"
@@ -713,8 +714,9 @@ private slots:
             QVERIFY(answerer.done());
             const QString failed
                 = QStringLiteral("An unexpected error has happen while saving the template to disk.\n\n");
-            QCOMPARE(replaced, failed + target + QStringLiteral(": File too large"));
-            QCOMPARE(created, failed + path("new.krxfnt.template") + QStringLiteral(": File too large"));
+            const QString tooLarge = QStringLiteral(": ") + korvatest::systemReason(EFBIG);
+            QCOMPARE(replaced, failed + target + tooLarge);
+            QCOMPARE(created, failed + path("new.krxfnt.template") + tooLarge);
             QCOMPARE(readAll(target), before);
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                      QStringList({QStringLiteral("full.krxfnt.template")}));
@@ -744,14 +746,14 @@ private slots:
         QString message;
         ModalAnswerer answerer({readMessage(&message)});
         QVERIFY(window->close());
-        QVERIFY2(message.contains(
-                     QStringLiteral("the font settings and transformations for the next start (%1: File too large)")
-                         .arg(MainWindow::previousRunTemplatePath())),
+        const QString tooLarge = korvatest::systemReason(EFBIG);
+        QVERIFY2(message.contains(QStringLiteral("the font settings and transformations for the next start (%1: %2)")
+                                      .arg(MainWindow::previousRunTemplatePath(), tooLarge)),
                  qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("the window settings (%1: File too large)").arg(settingsFile)),
+        QVERIFY2(message.contains(QStringLiteral("the window settings (%1: %2)").arg(settingsFile, tooLarge)),
                  qPrintable(message));
         QVERIFY2(message.contains(
-                     QStringLiteral("the presets (%1: File too large)").arg(PresetManager::userColorsPath())),
+                     QStringLiteral("the presets (%1: %2)").arg(PresetManager::userColorsPath(), tooLarge)),
                  qPrintable(message));
         QVERIFY2(!message.contains(PresetManager::userGradientsPath()), qPrintable(message));
         QCOMPARE(readAll(MainWindow::previousRunTemplatePath()), templateBefore);
@@ -799,7 +801,8 @@ private slots:
         QVERIFY2(message.startsWith(
                      QLatin1String("Not everything could be saved to disk; the files from before are kept:")),
                  qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("(%1: File too large)").arg(MainWindow::previousRunTemplatePath())),
+        QVERIFY2(message.contains(QStringLiteral("(%1: %2)").arg(MainWindow::previousRunTemplatePath(),
+                                                                  korvatest::systemReason(EFBIG))),
                  qPrintable(message));
         QCOMPARE(everything(), before);
     }
@@ -1063,7 +1066,7 @@ private slots:
         }
         QString problem;
         QCOMPARE(window->loadTemplate(path("missing.krxfnt.template"), nullptr, &problem), TemplateResult::CannotOpen);
-        QCOMPARE(problem, QStringLiteral("No such file or directory"));
+        QCOMPARE(problem, korvatest::systemReason(ENOENT));
     }
 
     // A name typed without a suffix gets the template's own; "All files"
