@@ -25,10 +25,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "testmain.h"
+#include "temporarycopy.h"
 #include "testsupport.h"
 
 #include "showactive.h"
+#include "systemreason.h"
 
 #include <functional>
 
@@ -256,7 +257,8 @@ private slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Qorant Software"));
         QCoreApplication::setApplicationName(QStringLiteral("KorvaDesk.FntGenerator"));
-        // The preset folders sit beside the program, here the test program.
+        // The preset folders sit beside the program, here a copy of the test
+        // program in a temporary folder.
         mGradientFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/presets/gradients");
         mColorFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/presets/colors");
         for (const QString& folder : {mGradientFolder, mColorFolder}) {
@@ -974,7 +976,7 @@ private slots:
         QCOMPARE(script.log.size(), 1);
         QVERIFY(script.log.at(0).startsWith(QStringLiteral("box: The colors could not be written")));
         // The file and the system's reason follow.
-        QVERIFY2(script.log.at(0).endsWith(QStringLiteral("/colors.pal/x.krxclr: Not a directory")),
+        QVERIFY2(script.log.at(0).endsWith(QStringLiteral("/colors.pal/x.krxclr: ") + korvatest::systemReason(ENOTDIR)),
                  qPrintable(script.log.at(0)));
         popUp.close();
     }
@@ -1049,5 +1051,5 @@ private:
     }
 };
 
-KORVA_TEST_MAIN(PresetPopUpsTest)
+KORVA_TEST_MAIN_IN_TEMPORARY_FOLDER(PresetPopUpsTest)
 #include "tst_presetpopups.moc"
