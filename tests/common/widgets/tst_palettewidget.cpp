@@ -4,7 +4,9 @@
 #include "widgets/widgetfactory.h"
 
 #include <QAbstractItemView>
-#include <QFontInfo>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -35,6 +37,41 @@ QRgb entry(int i)
 QImage grabOf(QWidget* w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The last column plus one that any row of the open list paints something
+// other than its background in, as the user sees it: the list is scrolled
+// through and its viewport grabbed, a page at a time.
+int widestInk(const QComboBox* combo)
+{
+    QAbstractItemView* list = combo->view();
+    const QAbstractItemModel* model = list->model();
+    const QRgb base = list->palette().color(QPalette::Base).rgb();
+    const QRgb selected = list->palette().color(QPalette::Highlight).rgb();
+    int widest = 0;
+    int row = 0;
+    while (row < model->rowCount(combo->rootModelIndex())) {
+        list->scrollTo(model->index(row, combo->modelColumn(), combo->rootModelIndex()), QAbstractItemView::PositionAtTop);
+        const QImage shot = grabOf(list->viewport());
+        const int first = row;
+        for (; row < model->rowCount(combo->rootModelIndex()); ++row) {
+            const QModelIndex index = model->index(row, combo->modelColumn(), combo->rootModelIndex());
+            const QRect place = list->visualRect(index);
+            if (!shot.rect().contains(place) && row > first)
+                break; // the next page shows it whole
+            const QRgb background = list->selectionModel()->isSelected(index) ? selected : base;
+            for (int y = qMax(0, place.top()); y <= qMin(shot.height() - 1, place.bottom()); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+                for (int x = shot.width() - 1; x >= widest; --x) {
+                    if (line[x] != background) {
+                        widest = x + 1;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -136,13 +173,25 @@ private slots:
         QCOMPARE(popup->width(), width);
     }
 
-    // The list shows each family in its own font at half as large again as
-    // the box's, after a 16-pixel icon and a 4-pixel gap. Opened under a
-    // narrow box it is as wide as that takes for the longest entry, and no
-    // wider; under a wide box as wide as the box; and always within the
-    // screen, even where the box sits at the screen's right edge.
+    // What the user sees decides, not a formula of how an entry is painted
+    // (a family's own font, a sample of its script after some names): opened
+    // under a narrow box the list is as wide as its widest entry's ink and
+    // no wider, no row's ink reaching past its edge; under a wide box it is
+    // as wide as the box; and always within the screen, even where the box
+    // sits at the screen's right edge. The two fixture fonts are listed with
+    // their foundries, a name longer than the narrow box on any desktop.
     void fontComboListShowsItsLongestEntry()
     {
+        QVector<int> fixtures;
+        for (const char* font : {"foundry-krva.ttf", "foundry-krvb.ttf"}) {
+            fixtures << QFontDatabase::addApplicationFont(QStringLiteral(KORVA_TEST_DATA_DIR "/fonts/")
+                                                          + QLatin1String(font));
+            QVERIFY(fixtures.last() >= 0);
+        }
+        const auto removeFixtures = qScopeGuard([&fixtures] {
+            for (int font : qAsConst(fixtures))
+                QFontDatabase::removeApplicationFont(font);
+        });
         QWidget window;
         auto* combo = korvadesk::common::createFontComboBox(&window);
         window.resize(700, 100);
@@ -150,40 +199,33 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAbstractItemView* list = combo->view();
-        QFont shown = list->font();
-        shown.setPointSize(QFontInfo(shown).pointSize() * 3 / 2);
-        int longest = 0;
-        for (int row = 0; row < combo->count(); ++row) {
-            QFont own = shown;
-            own.setFamily(combo->itemText(row));
-            longest = qMax(longest, 16 + 4 + QFontMetrics(own).horizontalAdvance(combo->itemText(row)));
-        }
-        QVERIFY2(longest > 150, qPrintable(QString::number(longest)));
         const QRect screen = window.screen()->availableGeometry();
-        // A box wider than every entry, yet on the screen.
-        const int wide = longest + 100;
-        QVERIFY(wide < screen.width());
 
         struct Opened
         {
             int entriesWidth;
             QRect place;
             bool scrollBar;
+            int widestInk;
         };
         const auto open = [combo, list](int width) {
             combo->resize(width, combo->height());
             combo->showPopup();
             QCoreApplication::processEvents();
             const Opened opened{list->viewport()->width(), list->window()->geometry(),
-                                list->verticalScrollBar()->isVisible()};
+                                list->verticalScrollBar()->isVisible(), widestInk(combo)};
             combo->hidePopup();
             return opened;
         };
-        const auto fitsLongest
-            = [longest](int shownWidth) { return shownWidth >= longest && shownWidth <= longest + 6; };
+        // The ink ends short of the edge (the last column a row can paint is
+        // clipped), by no more than item views leave after a text.
+        const auto fitsWidestInk = [](const Opened& opened) {
+            return opened.widestInk < opened.entriesWidth && opened.widestInk >= opened.entriesWidth - 6;
+        };
         const auto narrow = open(150);
-        QVERIFY2(fitsLongest(narrow.entriesWidth),
-                 qPrintable(QStringLiteral("%1 for %2").arg(narrow.entriesWidth).arg(longest)));
+        QVERIFY2(fitsWidestInk(narrow),
+                 qPrintable(QStringLiteral("%1 for %2").arg(narrow.entriesWidth).arg(narrow.widestInk)));
+        QVERIFY2(narrow.place.width() > 150, qPrintable(QString::number(narrow.place.width())));
         QVERIFY(screen.contains(narrow.place));
         // Also beside the scroll bar of a list that shows fewer entries than
         // it holds.
@@ -191,9 +233,12 @@ private slots:
         const auto scrolled = open(150);
         QVERIFY(scrolled.scrollBar);
         QCOMPARE(narrow.scrollBar, combo->count() > 10);
-        QVERIFY2(fitsLongest(scrolled.entriesWidth),
-                 qPrintable(QStringLiteral("%1 for %2").arg(scrolled.entriesWidth).arg(longest)));
+        QVERIFY2(fitsWidestInk(scrolled),
+                 qPrintable(QStringLiteral("%1 for %2").arg(scrolled.entriesWidth).arg(scrolled.widestInk)));
         combo->setMaxVisibleItems(10);
+        // A box wider than every entry, yet on the screen.
+        const int wide = narrow.place.width() + 100;
+        QVERIFY(wide < screen.width());
         QCOMPARE(open(wide).place.width(), wide);
 
         // At the right edge the list is moved left to stay on the screen.
