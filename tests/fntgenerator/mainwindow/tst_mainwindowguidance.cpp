@@ -373,11 +373,15 @@ private slots:
         child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(120);
         child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Korva Desk Korva"));
         waitUntilPreviewIdle();
+        // The strip and then the bar come through the event loop, which a
+        // busy machine turns later.
+        QTRY_VERIFY_WITH_TIMEOUT(previewWindow()->getImage().width() > previewWindow()->width(),
+                                 korvatest::kWideTimeoutMs);
         const QImage strip = previewWindow()->getImage();
-        QVERIFY(strip.width() > previewWindow()->width());
         QCOMPARE(previewWindow()->imageRect().size(), strip.size());
         QScrollBar* bar = previewWindow()->horizontalScrollBar();
-        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), korvatest::kWideTimeoutMs);
         bar->setValue(bar->maximum());
         QCOMPARE(previewWindow()->imageRect().right(), bar->width() - 1);
     }
