@@ -2,41 +2,40 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int CaughtSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 // Read end, write end; made once per process.
 int signalPipe[2] = {-1, -1};
+
+// Set by the handler itself: the pipe is read only when the event loop
+// turns, and a second signal may come in the same turn as the first or
+// while the close that the first one asked for is still saving.
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets it");
 
 void writeSignalNumber(int signal)
 {
     const int savedErrno = errno;
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     const unsigned char number = static_cast<unsigned char>(signal);
     // Non-blocking: when the pipe is full, enough signals wait in it.
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &number, 1);
     errno = savedErrno;
 }
 
-bool catchSignals()
+bool makePipe()
 {
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         signalPipe[0] = signalPipe[1] = -1;
         return false;
     }
-    struct sigaction action = {};
-    action.sa_handler = writeSignalNumber;
-    sigfillset(&action.sa_mask);
-    // A read or write of a file on another thread goes on undisturbed.
-    action.sa_flags = SA_RESTART;
-    for (int signal : CaughtSignals)
-        sigaction(signal, &action, nullptr);
     return true;
 }
 
@@ -45,18 +44,34 @@ bool catchSignals()
 TerminationSignals::TerminationSignals(std::function<void(int)> received, QObject* parent)
     : QObject(parent), mReceived(std::move(received))
 {
-    if (!catchSignals())
+    if (!makePipe())
         return;
+    firstSignal = 0;
     mNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(mNotifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
+    struct sigaction action = {};
+    action.sa_handler = writeSignalNumber;
+    sigfillset(&action.sa_mask);
+    // A read or write of a file on another thread goes on undisturbed.
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < CaughtCount; ++i) {
+        if (sigaction(CaughtSignals[i], nullptr, &mPrevious[i]) != 0 || mPrevious[i].sa_handler == SIG_IGN)
+            continue;
+        mCaught[i] = sigaction(CaughtSignals[i], &action, nullptr) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (!mNotifier)
-        return;
-    for (int signal : CaughtSignals)
-        std::signal(signal, SIG_DFL);
+    for (int i = 0; i < CaughtCount; ++i) {
+        if (mCaught[i])
+            sigaction(CaughtSignals[i], &mPrevious[i], nullptr);
+    }
+}
+
+int TerminationSignals::first() const
+{
+    return firstSignal;
 }
 
 void TerminationSignals::readPipe()
@@ -64,10 +79,7 @@ void TerminationSignals::readPipe()
     unsigned char numbers[64];
     ssize_t count;
     while ((count = read(signalPipe[0], numbers, sizeof numbers)) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            if (mFirst == 0)
-                mFirst = numbers[i];
+        for (ssize_t i = 0; i < count; ++i)
             mReceived(numbers[i]);
-        }
     }
 }

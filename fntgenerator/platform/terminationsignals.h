@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 class QSocketNotifier;
 
 // A logout (SIGHUP, then the session manager's SIGTERM), `kill` and Ctrl+C
@@ -13,23 +15,31 @@ class QSocketNotifier;
 // While one of these lives, the three signals are caught instead: the
 // handler only writes the signal's number into a pipe, and the pipe is read
 // on this object's thread, from its event loop, where `received` runs once
-// for each signal with its number. Once it is gone, the signals end the
-// process at once again.
+// for each signal with its number. Once it is gone, the signals are handled
+// as before again. A signal ignored when it is made (a start under `nohup`)
+// stays ignored, as the shell's conventions have it.
 class TerminationSignals : public QObject
 {
 public:
     explicit TerminationSignals(std::function<void(int)> received, QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // The first signal received, 0 while none was.
-    int first() const { return mFirst; }
+    // The first signal caught while this lives, 0 while none was; known
+    // from the moment it arrives, whatever arrives after it.
+    int first() const;
 
 private:
     void readPipe();
 
     std::function<void(int)> mReceived;
     QSocketNotifier* mNotifier = nullptr;
-    int mFirst = 0;
+    static constexpr int CaughtSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr int CaughtCount = int(sizeof CaughtSignals / sizeof *CaughtSignals);
+
+    // How each signal was handled before, put back at the end; `mCaught`
+    // says which ones this catches.
+    struct sigaction mPrevious[CaughtCount] = {};
+    bool mCaught[CaughtCount] = {};
 };
 
 // The exit status a shell gives a process ended by `signal`: 128 plus its

@@ -3,7 +3,8 @@
 // the session ends as the window's close ends it. The settings and the
 // previous run's template are saved, a running write is stopped and leaves
 // the old font and no temporary, and the process ends with the status a
-// shell gives for the signal, by its own exit.
+// shell gives for the first signal, by its own exit. Nothing waits for an
+// answer then: what cannot be saved is said on stderr and at the next start.
 #include "../longstep.h"
 #include "files/templatefile.h"
 #include "window/mainwindow.h"
@@ -16,15 +17,19 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 int fntgeneratorMain(int argc, char** argv);
 
@@ -37,6 +42,39 @@ namespace {
 const char ChildArgument[] = "--session";
 bool childMode = false;
 QString childTarget;
+
+// What the child does beside its session, from its environment: a signal
+// to ignore from the start, the close asked for during the write (its
+// question then open), a file-size limit from the moment it is ready, a
+// signal it sends itself while the close saves the template, or only a
+// start that prints its status line.
+const char IgnoredVariable[] = "KORVA_SESSION_IGNORED_SIGNAL";
+const char AskCloseVariable[] = "KORVA_SESSION_ASK_CLOSE";
+const char FileLimitVariable[] = "KORVA_SESSION_FILE_LIMIT";
+const char SignalOnSaveVariable[] = "KORVA_SESSION_SIGNAL_ON_SAVE";
+const char StatusOnlyVariable[] = "KORVA_SESSION_STATUS_ONLY";
+
+// Sends this process a signal as the close stores it in the template: a
+// signal that comes while the close's own save goes on.
+class SignalOnSave : public ITransformation
+{
+public:
+    explicit SignalOnSave(int signal) : mSignal(signal) {}
+    ITransformation* clone() override { return new SignalOnSave(mSignal); }
+    QImage* apply(QImage* image, const QRect*, QPointF*) override { return new QImage(*image); }
+    int load(QIODevice*) override { return 0; }
+    int save(QIODevice* device) override
+    {
+        ::raise(mSignal);
+        // A parameter block of its size and version alone.
+        const char block[8] = {8, 0, 0, 0, 1, 0, 0, 0};
+        return device->write(block, sizeof block) == qint64(sizeof block) ? int(sizeof block) : -1;
+    }
+    QHash<QString, QString> info() override { return {{QStringLiteral("id"), QStringLiteral("signal on save")}}; }
+
+private:
+    int mSignal;
+};
 
 } // namespace
 
@@ -59,6 +97,14 @@ public:
         // The run has its copy; the close stores the chain without it.
         delete window->previewGenerator.fillTransformations.takeLast();
     }
+
+    // Stored by the close with the chain.
+    static void addToChain(MainWindow* window, ITransformation* transformation)
+    {
+        auto* entry = new TransformationEntry(QString());
+        entry->transformation = transformation;
+        window->previewGenerator.fillTransformations << entry;
+    }
 };
 
 namespace {
@@ -66,11 +112,36 @@ namespace {
 // Inside the child's event loop: the form changed, so that the parent can
 // tell this session's settings from a default, then (when asked) a write
 // started; "ready" once the signal may come.
+void printLine(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Everything is set for the signal: from here on the files written may
+// meet the limit.
+void sayReady()
+{
+    if (qEnvironmentVariableIsSet(FileLimitVariable)) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(qEnvironmentVariableIntValue(FileLimitVariable));
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    printLine(QStringLiteral("ready"));
+}
+
 void prepareSession()
 {
     auto* window = qobject_cast<MainWindow*>(shownMainWindow());
     if (!window || MainWindowTest::previewRunning(window)) {
         QTimer::singleShot(10, prepareSession);
+        return;
+    }
+    if (qEnvironmentVariableIsSet(StatusOnlyVariable)) {
+        auto* status = window->findChild<QLabel*>(QStringLiteral("outputStatusText"));
+        printLine(QStringLiteral("status=") + (status && status->isVisible() ? status->text() : QString()));
+        QCoreApplication::exit(0);
         return;
     }
     static bool changed = false;
@@ -82,21 +153,28 @@ void prepareSession()
         QTimer::singleShot(10, prepareSession);
         return;
     }
-    if (!childTarget.isEmpty()) {
-        MainWindowTest::startLongWrite(window, childTarget);
-        auto* poll = new QTimer(window);
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            if (LongStep::started == 0)
-                return;
-            poll->stop();
-            std::printf("ready\n");
-            std::fflush(stdout);
-        });
-        poll->start(10);
+    // With no preview running, and none started by this.
+    if (qEnvironmentVariableIsSet(SignalOnSaveVariable))
+        MainWindowTest::addToChain(window, new SignalOnSave(qEnvironmentVariableIntValue(SignalOnSaveVariable)));
+    if (childTarget.isEmpty()) {
+        sayReady();
         return;
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    MainWindowTest::startLongWrite(window, childTarget);
+    auto* poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, [poll, window] {
+        if (LongStep::started == 0)
+            return;
+        if (qEnvironmentVariableIsSet(AskCloseVariable)) {
+            if (!QApplication::activeModalWidget()) {
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+                return;
+            }
+        }
+        poll->stop();
+        sayReady();
+    });
+    poll->start(10);
 }
 
 void schedulePreparation()
@@ -110,11 +188,87 @@ Q_COREAPP_STARTUP_FUNCTION(schedulePreparation)
 int childMain(int argc, char** argv)
 {
     childMode = true;
+    if (qEnvironmentVariableIsSet(IgnoredVariable))
+        std::signal(qEnvironmentVariableIntValue(IgnoredVariable), SIG_IGN);
     if (argc > 2 && argv[2][0] != '-')
         childTarget = QFile::decodeName(argv[2]);
     const int result = fntgeneratorMain(argc, argv);
     std::printf("main returned %d\n", result);
     return result;
+}
+
+} // namespace
+
+namespace {
+
+// How a child ended, with what it printed.
+struct Ending
+{
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// Starts the program in `home` (writing to `target` when one is given) and,
+// once it is ready, sends it the signals `sent`, `pauseMs` apart, then waits
+// for its end.
+Ending runSession(const QTemporaryDir& home, const QString& target, const QVector<int>& sent,
+                  QProcessEnvironment environment = QProcessEnvironment(), int pauseMs = 0)
+{
+    Ending ending;
+    QProcess child;
+    const QProcessEnvironment inHome = environmentIn(home);
+    for (const QString& name : inHome.keys())
+        environment.insert(name, inHome.value(name));
+    child.setProcessEnvironment(environment);
+    QStringList arguments{QLatin1String(ChildArgument)};
+    if (!target.isEmpty())
+        arguments << target;
+    child.start(QCoreApplication::applicationFilePath(),
+                arguments + QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!child.waitForStarted())
+        return ending;
+    QDeadlineTimer ready(korvatest::kWideTimeoutMs);
+    while (!(ending.output += child.readAllStandardOutput()).contains("ready\n") && !ready.hasExpired()
+           && child.state() != QProcess::NotRunning)
+        child.waitForReadyRead(100);
+    if (ending.output.contains("ready\n")) {
+        for (int i = 0; i < sent.size(); ++i) {
+            if (i > 0)
+                QThread::msleep(pauseMs);
+            ::kill(pid_t(child.processId()), sent[i]);
+        }
+    }
+    // A process waiting for an answer nobody gives stays until this ends it.
+    ending.finished = child.waitForFinished(korvatest::kWideTimeoutMs);
+    if (!ending.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    ending.status = child.exitStatus();
+    ending.code = child.exitCode();
+    ending.output += child.readAllStandardOutput();
+    ending.errors = child.readAllStandardError();
+    return ending;
+}
+
+// Ended by its own exit, after main() had taken the window down, with the
+// status a shell gives for `signal`.
+bool endedAsBy(const Ending& ending, int signal)
+{
+    return ending.finished && ending.status == QProcess::NormalExit && ending.code == 128 + signal
+        && ending.output.contains(QByteArray("main returned ") + QByteArray::number(128 + signal));
+}
+
+QString describe(const Ending& ending)
+{
+    return QStringLiteral("finished %1, exit %2, code %3\n%4\n%5")
+        .arg(ending.finished)
+        .arg(int(ending.status))
+        .arg(ending.code)
+        .arg(QString::fromLocal8Bit(ending.output), QString::fromLocal8Bit(ending.errors));
 }
 
 } // namespace
@@ -128,50 +282,36 @@ private slots:
     {
         QTest::addColumn<QVector<int>>("sent");
         QTest::addColumn<bool>("writing");
-        QTest::newRow("SIGTERM during a write") << QVector<int>{SIGTERM} << true;
-        QTest::newRow("SIGINT during a write") << QVector<int>{SIGINT} << true;
-        QTest::newRow("SIGHUP during a write") << QVector<int>{SIGHUP} << true;
-        QTest::newRow("SIGHUP, then SIGTERM while closing") << QVector<int>{SIGHUP, SIGTERM} << true;
-        QTest::newRow("SIGTERM, idle") << QVector<int>{SIGTERM} << false;
+        QTest::addColumn<int>("sentAsTheCloseSaves");
+        QTest::newRow("SIGTERM during a write") << QVector<int>{SIGTERM} << true << 0;
+        QTest::newRow("SIGINT during a write") << QVector<int>{SIGINT} << true << 0;
+        QTest::newRow("SIGHUP during a write") << QVector<int>{SIGHUP} << true << 0;
+        QTest::newRow("SIGHUP, then SIGTERM while closing") << QVector<int>{SIGHUP, SIGTERM} << true << 0;
+        QTest::newRow("SIGTERM, idle") << QVector<int>{SIGTERM} << false << 0;
+        QTest::newRow("SIGTERM, then SIGINT as the close saves") << QVector<int>{SIGTERM} << false << SIGINT;
+        QTest::newRow("SIGINT during a write, then SIGTERM as the close saves")
+            << QVector<int>{SIGINT} << true << SIGTERM;
+        QTest::newRow("SIGTERM, then SIGTERM as the close saves") << QVector<int>{SIGTERM} << false << SIGTERM;
     }
 
+    // The status is the first signal's, whatever comes after it.
     void signalEndsTheSessionAsTheCloseDoes()
     {
         QFETCH(QVector<int>, sent);
         QFETCH(bool, writing);
+        QFETCH(int, sentAsTheCloseSaves);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString fonts = home.filePath(QStringLiteral("fonts"));
         QVERIFY(QDir().mkpath(fonts));
         const QString target = fonts + QStringLiteral("/session.fnt");
         QVERIFY(korvatest::writeFile(target, "old font"));
+        QProcessEnvironment environment;
+        if (sentAsTheCloseSaves != 0)
+            environment.insert(QLatin1String(SignalOnSaveVariable), QString::number(sentAsTheCloseSaves));
 
-        QProcess child;
-        child.setProcessEnvironment(environmentIn(home));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QLatin1String(ChildArgument)};
-        if (writing)
-            arguments << target;
-        child.start(QCoreApplication::applicationFilePath(),
-                    arguments + QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
-        QVERIFY(child.waitForStarted());
-        QByteArray printed;
-        QTRY_VERIFY_WITH_TIMEOUT((printed += child.readAllStandardOutput()).contains("ready\n")
-                                     || child.state() == QProcess::NotRunning,
-                                 korvatest::kWideTimeoutMs);
-        QVERIFY2(printed.contains("ready\n"), printed.constData());
-        for (int signal : sent)
-            QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
-        if (!child.waitForFinished(korvatest::kWideTimeoutMs))
-            child.kill();
-        printed += child.readAllStandardOutput();
-
-        // Ended by its own exit, after main() had taken the window down,
-        // with the status a shell gives for the first signal.
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 128 + sent.first());
-        QVERIFY2(printed.contains(QByteArray("main returned ") + QByteArray::number(128 + sent.first())),
-                 printed.constData());
+        const Ending ending = runSession(home, writing ? target : QString(), sent, environment);
+        QVERIFY2(endedAsBy(ending, sent.first()), qPrintable(describe(ending)));
 
         const QSettings ini(settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("previewWindow/text")).toString(), QStringLiteral("Session text"));
@@ -180,11 +320,38 @@ private slots:
         TemplateContents contents;
         QCOMPARE(int(readTemplate(&file, &contents)), int(TemplateResult::Done));
         QCOMPARE(contents.settings.fontPointSize, 37.0);
-        QCOMPARE(contents.fillEntries.size(), 0);
+        QCOMPARE(contents.fillEntries.size(), sentAsTheCloseSaves != 0 ? 1 : 0);
 
         QCOMPARE(korvatest::readFile(target), QByteArray("old font"));
         QCOMPARE(QDir(fonts).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList(QStringLiteral("session.fnt")));
+    }
+
+    void ignoredSignalStaysIgnored_data()
+    {
+        QTest::addColumn<int>("ignored");
+        QTest::addColumn<int>("then");
+        QTest::newRow("SIGHUP under nohup") << SIGHUP << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT << SIGTERM;
+        QTest::newRow("SIGTERM") << SIGTERM << SIGHUP;
+    }
+
+    // A signal ignored when the program started (nohup, a shell's trap)
+    // does not stop a write or end the program; the next one does.
+    void ignoredSignalStaysIgnored()
+    {
+        QFETCH(int, ignored);
+        QFETCH(int, then);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString target = home.filePath(QStringLiteral("session.fnt"));
+        QVERIFY(korvatest::writeFile(target, "old font"));
+        QProcessEnvironment environment;
+        environment.insert(QLatin1String(IgnoredVariable), QString::number(ignored));
+        // Apart, so that a signal caught would be taken before the next.
+        const Ending ending = runSession(home, target, {ignored, then}, environment, 300);
+        QVERIFY2(endedAsBy(ending, then), qPrintable(describe(ending)));
+        QCOMPARE(korvatest::readFile(target), QByteArray("old font"));
     }
 };
 
