@@ -8,6 +8,7 @@
 #include "window/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "window/pagewidths.h"
+#include "window/sessionendreport.h"
 #include "window/stylesheetrules.h"
 #include "window/windowplacement.h"
 
@@ -15,6 +16,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/dropshadow.h"
 #include "widgets/filedialogs.h"
+#include "widgets/filefailuretext.h"
 #include "widgets/fontcombobox.h"
 #include "widgets/palettewidget.h"
 #include "widgets/presetmanager.h"
@@ -98,6 +100,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui::MainWindow
     QStringList readProblems = korvadesk::common::PresetManager::instance()->readProblems();
     if (!settings.readProblem.isEmpty())
         readProblems.prepend(settings.readProblem);
+    const QString unsavedAtLastEnd = sessionendreport::takeNote();
+    if (!unsavedAtLastEnd.isEmpty())
+        readProblems.prepend(
+            tr("When the program was last ended from outside (a logout, a kill): %1").arg(unsavedAtLastEnd));
     showSettingsProblem(readProblems.join(QLatin1Char('\n')));
     placeOnScreen(this, settings.mainWindowPosition,
                   settings.mainWindowSize.isEmpty() ? firstStartSize() : settings.mainWindowSize, windowShift);
@@ -378,7 +384,24 @@ void MainWindow::showSettingsProblem(const QString& problem)
 
 void MainWindow::informUser(const QString& text, const QString& title)
 {
+    // A session manager waits a while for the process to go, then ends it:
+    // a box opened now would hold the saves, and nobody would answer it.
+    if (sessionEnding) {
+        sessionendreport::print(text);
+        return;
+    }
     QMessageBox::information(this, title, text, QMessageBox::Ok);
+}
+
+void MainWindow::tellFailure(const QString& message)
+{
+    if (!sessionEnding)
+        korvadesk::common::widgets::showFileFailure(this, message);
+    // Also when the session ended while the box was open: it went unread.
+    if (sessionEnding) {
+        sessionEndReport << message;
+        sessionendreport::print(message);
+    }
 }
 
 void MainWindow::paintRefused()

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QVector>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -84,7 +85,10 @@ public:
     // as by its close button, without asking anything first. Dialogs still
     // open are closed, a running write is stopped and leaves no temporary,
     // and the settings and the previous-run template are saved as the
-    // window closes. Called again while that goes on, it does nothing.
+    // window closes. From here on nothing waits for an answer: what would
+    // have been said in a message box (a save that failed) goes to stderr
+    // and is said again at the next start. Called again while that goes on,
+    // it does nothing.
     void endSession();
 
     // A paint of one of the program's windows was skipped for want of
@@ -267,7 +271,13 @@ private:
     // when the user asked for that during the run.
     void endFontOutput(const QString& failure);
     bool outputActive() const;
+    // An information box; while the session ends, a line on stderr.
     void informUser(const QString& text, const QString& title = QString());
+    // A warning in a message box; while the session ends, where nobody
+    // would answer one, on stderr and in the note for the next start.
+    void tellFailure(const QString& message);
+    // Leaves what went wrong as the session ended for the next start.
+    void leaveSessionEndNote();
     // Closes the dialogs and pop-ups still open, before the settings are
     // written at closing.
     void closeOtherWindows();
@@ -321,6 +331,8 @@ private:
     // The session is ending: the window closes as soon as a running write
     // has stopped.
     bool sessionEnding = false;
+    // What the session's end would have shown in message boxes.
+    QStringList sessionEndReport;
     bool paintRefusalTold = false;
     // Held while the window lives: a second program started meanwhile opens
     // its windows beside this one's.

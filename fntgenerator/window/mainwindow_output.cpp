@@ -297,7 +297,7 @@ void MainWindow::endFontOutput(const QString& failure)
     // While the window is open: its line has its width then.
     showOutputEnd();
     if (!failure.isEmpty())
-        showFileFailure(this, failure);
+        tellFailure(failure);
     if (closeAfterOutput)
         close();
 }

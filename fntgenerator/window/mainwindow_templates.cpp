@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 #include "window/installedfamily.h"
 #include "window/mainwindow.h"
+#include "window/sessionendreport.h"
 #include "window/windowplacement.h"
 
 #include "korva/korvafileio.h"
@@ -314,7 +315,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!leftOut.isEmpty())
         report << leftOut;
     if (!report.isEmpty())
-        showFileFailure(this, report.join(QStringLiteral("\n\n")));
+        tellFailure(report.join(QStringLiteral("\n\n")));
+    if (sessionEnding)
+        leaveSessionEndNote();
     // The preview of a heavy chain may be in the middle of a long step: it
     // starts giving up now, while the window goes.
     previewGenerator.requestStop();
@@ -334,6 +337,17 @@ void MainWindow::endSession()
     closeOtherWindows();
     stopFontOutput();
     close();
+}
+
+void MainWindow::leaveSessionEndNote()
+{
+    if (sessionEndReport.isEmpty())
+        return;
+    int error = 0;
+    if (!sessionendreport::leaveNote(sessionEndReport.join(QStringLiteral("\n\n")), &error))
+        sessionendreport::print(tr("This could not be kept to be said at the next start (%1).")
+                                    .arg(fileFailureDetails(sessionendreport::noteFileName(), error)));
+    sessionEndReport.clear();
 }
 
 // A picker open when the program is told to quit keeps its place as it

@@ -254,6 +254,17 @@ Ending runSession(const QTemporaryDir& home, const QString& target, const QVecto
     return ending;
 }
 
+// What the program started in `home` shows on its status line.
+QString statusAtStart(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment;
+    environment.insert(QLatin1String(StatusOnlyVariable), QStringLiteral("1"));
+    const Ending ending = runSession(home, QString(), {}, environment);
+    const int at = ending.output.indexOf("status=");
+    return at < 0 ? QStringLiteral("(no status: %1)").arg(QString::fromLocal8Bit(ending.output + ending.errors))
+                  : QString::fromUtf8(ending.output.mid(at + 7)).trimmed();
+}
+
 // Ended by its own exit, after main() had taken the window down, with the
 // status a shell gives for `signal`.
 bool endedAsBy(const Ending& ending, int signal)
@@ -325,6 +336,56 @@ private slots:
         QCOMPARE(korvatest::readFile(target), QByteArray("old font"));
         QCOMPARE(QDir(fonts).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList(QStringLiteral("session.fnt")));
+    }
+
+    void failedSaveIsToldWithoutWaiting_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<bool>("questionOpen");
+        QTest::addColumn<bool>("fileSizeLimit");
+        QTest::newRow("SIGTERM, the settings past the file-size limit") << SIGTERM << false << false << true;
+        QTest::newRow("SIGINT, a folder in the template's place") << SIGINT << false << false << false;
+        QTest::newRow("SIGHUP during a write, a folder in the template's place") << SIGHUP << true << false << false;
+        QTest::newRow("SIGTERM with the close's question open, past the file-size limit")
+            << SIGTERM << true << true << true;
+    }
+
+    // A save at the close that fails (a full disk at logout, a folder in
+    // the previous-run template's place) is said on stderr and at the next
+    // start, once; nothing waits for an answer nobody gives.
+    void failedSaveIsToldWithoutWaiting()
+    {
+        QFETCH(int, sent);
+        QFETCH(bool, writing);
+        QFETCH(bool, questionOpen);
+        QFETCH(bool, fileSizeLimit);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString target = home.filePath(QStringLiteral("session.fnt"));
+        QVERIFY(korvatest::writeFile(target, "old font"));
+        QProcessEnvironment environment;
+        QString unsaved;
+        if (fileSizeLimit) {
+            // The settings file is larger than this; the note of what was
+            // not saved is not.
+            environment.insert(QLatin1String(FileLimitVariable), QStringLiteral("1024"));
+            unsaved = QStringLiteral("KorvaDesk.FntGenerator.ini");
+        } else {
+            QVERIFY(QDir().mkpath(settingsFolder(home) + QLatin1Char('/') + QLatin1String(PreviousRunTemplateName)));
+            unsaved = QLatin1String(PreviousRunTemplateName);
+        }
+        if (questionOpen)
+            environment.insert(QLatin1String(AskCloseVariable), QStringLiteral("1"));
+
+        const Ending ending = runSession(home, writing ? target : QString(), {sent}, environment);
+        QVERIFY2(endedAsBy(ending, sent), qPrintable(describe(ending)));
+        QVERIFY2(ending.errors.contains(QFile::encodeName(unsaved)), ending.errors.constData());
+        QCOMPARE(korvatest::readFile(target), QByteArray("old font"));
+
+        const QString status = statusAtStart(home);
+        QVERIFY2(status.contains(unsaved), qPrintable(status));
+        QVERIFY2(!statusAtStart(home).contains(unsaved), qPrintable(status));
     }
 
     void ignoredSignalStaysIgnored_data()
