@@ -336,9 +336,11 @@ bool MainWindow::outputHoldsClose()
     if (!outputActive())
         return false;
     closeAfterOutput = true;
+    // The session's end closed the question and stopped the run: the status
+    // says so already.
     if (question.clickedButton() == stop)
         stopFontOutput();
-    else
+    else if (!sessionEnding)
         showOutputStatusText();
     return true;
 }

@@ -1452,6 +1452,34 @@ private slots:
         QVERIFY(QFile::exists(MainWindow::previousRunTemplatePath()));
     }
 
+    // A logout while the close's question is open: the question goes and
+    // the write stops, and the status line says the stop at once, not that
+    // the window waits for the font.
+    void sessionEndDuringTheCloseQuestionSaysTheStop()
+    {
+        keepOnlyNumbers();
+        waitUntilPreviewIdle();
+        struct OpenGate
+        {
+            ~OpenGate() { TestTransformation::gateClosed = false; }
+        } openGate;
+        TestTransformation::gateClosed = true;
+        preview().fillTransformations << testEntry(new TestTransformation(0));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ending.fnt"));
+        startOutput(path);
+        delete preview().fillTransformations.takeLast(); // the run has its copy; the close stores the chain
+        ModalAnswerer answerer({[&](QDialog*) { window->endSession(); }});
+        QVERIFY(!window->close());
+        QVERIFY(answerer.done());
+        // The name as the line has room for it.
+        const QString status = child<QLabel>(window.get(), "outputStatusText")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Stopping the write of ")), qPrintable(status));
+        TestTransformation::gateClosed = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), korvatest::kWideTimeoutMs);
+        QVERIFY(!QFile::exists(path));
+    }
+
     void stoppingAWriteKeepsTheTarget_data()
     {
         QTest::addColumn<QString>("how");
