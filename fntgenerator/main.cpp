@@ -66,11 +66,10 @@ int main(int argc, char** argv)
     if (!korvadesk::common::misc::addressSpaceLeaves(0, StartHeadroomBytes))
         cannotStartForMemory();
     startingThread = std::this_thread::get_id();
-    const std::new_handler previousHandler = std::set_new_handler(refuseStartAllocation);
+    ProgramStart start(refuseStartAllocation);
     std::unique_ptr<PaintGuardedApplication> application;
     std::unique_ptr<QTranslator> translator;
     MainWindow* window = nullptr;
-    bool starting = true;
     try {
         application = std::make_unique<PaintGuardedApplication>(argc, argv);
         // Both names decide where the settings live.
@@ -103,25 +102,23 @@ int main(int argc, char** argv)
         // A window with nothing to paint on before the start has ended has
         // shown nothing yet: the start ends there. Later the paint is
         // skipped and the user told.
-        application->setPaintRefusedHandler([&starting, &window] {
-            if (starting)
+        application->setPaintRefusedHandler([&start, window] {
+            if (!start.ended())
                 cannotStartForMemory();
             window->paintRefused();
         });
-        watchStartEnd(window, [&starting, previousHandler] {
-            starting = false;
-            std::set_new_handler(previousHandler);
-        });
+        start.watch(window);
         window->show();
     } catch (const std::bad_alloc&) {
         cannotStartForMemory();
     }
     // A logout or a kill ends the session as the window's close does.
-    auto terminations = std::make_unique<TerminationSignals>([&window](int) { window->endSession(); });
+    auto terminations = std::make_unique<TerminationSignals>([window](int) { window->endSession(); });
     int result = application->exec();
     application->setPaintRefusedHandler(nullptr);
     // A shell's status for a process that a signal ended, for the session
-    // manager or the script that sent it; everything was saved.
+    // manager or the script that sent it: the first signal's, whatever came
+    // after it. What could not be saved was said on stderr.
     if (terminations->first() != 0)
         result = exitStatusForSignal(terminations->first());
     terminations.reset();

@@ -28,8 +28,7 @@ bool isUserInput(QEvent::Type type)
 class StartEndWatch : public QObject
 {
 public:
-    StartEndWatch(QWidget* window, std::function<void()> ended)
-        : QObject(window), mWindow(window), mEnded(std::move(ended))
+    StartEndWatch(QWidget* window, ProgramStart* start) : QObject(window), mWindow(window), mStart(start)
     {
         QTimer::singleShot(StartLongestMs, this, [this] { end(); });
     }
@@ -54,19 +53,36 @@ private:
             return;
         mDone = true;
         qApp->removeEventFilter(this);
-        mEnded();
+        mStart->end();
         deleteLater();
     }
 
     QWidget* mWindow;
-    std::function<void()> mEnded;
+    ProgramStart* mStart;
     bool mWindowPainting = false;
     bool mDone = false;
 };
 
 } // namespace
 
-void watchStartEnd(QWidget* window, std::function<void()> ended)
+ProgramStart::ProgramStart(std::new_handler duringStart) : mPreviousHandler(std::set_new_handler(duringStart))
+{}
+
+ProgramStart::~ProgramStart()
 {
-    qApp->installEventFilter(new StartEndWatch(window, std::move(ended)));
+    end();
+}
+
+// The watch belongs to the window, which main() deletes before the start.
+void ProgramStart::watch(QWidget* window)
+{
+    qApp->installEventFilter(new StartEndWatch(window, this));
+}
+
+void ProgramStart::end()
+{
+    if (mEnded)
+        return;
+    mEnded = true;
+    std::set_new_handler(mPreviousHandler);
 }
