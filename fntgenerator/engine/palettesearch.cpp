@@ -3,6 +3,69 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// As many as the threads that convert at once on most machines; a search
+// holds about 110 KB.
+constexpr size_t SearchesKept = 32;
+
+struct KeptSearches
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<PaletteSearch>> searches;
+};
+
+KeptSearches& keptSearches()
+{
+    static KeptSearches kept;
+    return kept;
+}
+
+} // namespace
+
+SharedPaletteSearch::SharedPaletteSearch(const uchar* palette)
+{
+    if (!palette)
+        return;
+    {
+        KeptSearches& kept = keptSearches();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        for (auto search = kept.searches.rbegin(); search != kept.searches.rend(); ++search) {
+            if ((*search)->isFor(palette)) {
+                mSearch = std::move(*search);
+                kept.searches.erase(std::next(search).base());
+                return;
+            }
+        }
+    }
+    try {
+        mSearch = std::make_unique<PaletteSearch>(palette);
+    } catch (const std::bad_alloc&) {
+        // the caller converts without one
+    }
+}
+
+SharedPaletteSearch::~SharedPaletteSearch()
+{
+    if (!mSearch)
+        return;
+    std::unique_ptr<PaletteSearch> dropped;
+    KeptSearches& kept = keptSearches();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    try {
+        // The oldest gives way; it is most likely for a palette gone out of use.
+        if (kept.searches.size() >= SearchesKept) {
+            dropped = std::move(kept.searches.front());
+            kept.searches.erase(kept.searches.begin());
+        }
+        kept.searches.push_back(std::move(mSearch));
+    } catch (const std::bad_alloc&) {
+        // mSearch is freed with the object
+    }
+}
 
 PaletteSearch::PaletteSearch(const uchar* palette)
     : mCubeStart(CubesPerSide * CubesPerSide * CubesPerSide, -1),

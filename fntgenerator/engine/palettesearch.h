@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The nearest of palette entries 2..255 to a colour, exactly as the plain
@@ -55,6 +56,25 @@ private:
     std::vector<uchar> mMemoEntries;
     quint32 mLastColour = NoColour;
     uchar mLastEntry = 0;
+};
+
+// A search for the palette, borrowed for as long as the object lives from
+// the searches the program keeps for any thread: a new one's memo and
+// tables are faulted in and filled anew, which costs more than converting
+// a small glyph. Null when the palette is null or memory was refused.
+class SharedPaletteSearch
+{
+public:
+    explicit SharedPaletteSearch(const uchar* palette);
+    // Gives the search back.
+    ~SharedPaletteSearch();
+    SharedPaletteSearch(const SharedPaletteSearch&) = delete;
+    SharedPaletteSearch& operator=(const SharedPaletteSearch&) = delete;
+
+    PaletteSearch* get() const { return mSearch.get(); }
+
+private:
+    std::unique_ptr<PaletteSearch> mSearch;
 };
 
 #endif
