@@ -37,6 +37,7 @@ struct FntGenerator::PassRequest
     bool antialias = true;
     QString text;
     FntDataFormat dataFormat;
+    std::function<void(uchar, const FntGlyph&)> glyphFinished;
     std::vector<std::unique_ptr<ITransformation>> fillChain;
     std::vector<std::unique_ptr<ITransformation>> strokeChain;
     // Measured on the owner's thread, where the font was chosen: a failure
@@ -391,6 +392,7 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     // with the owner's fields.
     request->fontFamily.detach();
     request->text.detach();
+    request->glyphFinished = glyphFinished;
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     const QFontMetrics metrics(makeFont(*request));
@@ -477,6 +479,16 @@ void FntGenerator::waitForWorker()
 int FntGenerator::passGlyphCount(const QString& text, int characterGroups)
 {
     return passGlyphs(selectCharacterCodes(text, characterGroups));
+}
+
+QByteArray FntGenerator::passCodes(const QString& text, int characterGroups)
+{
+    QByteArray codes = selectCharacterCodes(text, characterGroups);
+    if (codes.isEmpty() || codes.contains(' '))
+        return codes;
+    codes.append(' ');
+    std::sort(codes.begin(), codes.end(), [](char a, char b) { return uchar(a) < uchar(b); });
+    return codes;
 }
 
 FntGenerator* FntGenerator::clone()
@@ -615,6 +627,13 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
         }
     });
 
+    // The space is known before any glyph, and comes first in a font's
+    // order of codes: told first, so that what follows its glyphs need not
+    // wait for the last lane.
+    std::unique_ptr<FntGlyph> space(makeSpaceGlyph(request.spaceWidth));
+    if (request.glyphFinished)
+        request.glyphFinished(' ', *space);
+
     std::unique_ptr<Fnt> output(new Fnt);
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
@@ -671,6 +690,8 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
                     return;
                 }
                 output->glyphs[code] = glyph.release();
+                if (request.glyphFinished)
+                    request.glyphFinished(code, *output->glyphs[code]);
                 progress.glyphDone();
             }
         } catch (const std::bad_alloc&) {
@@ -686,7 +707,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
         return nullptr;
 
     delete output->glyphs[' '];
-    output->glyphs[' '] = makeSpaceGlyph(request.spaceWidth);
+    output->glyphs[' '] = space.release();
     progress.glyphDone();
     return output.release();
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // them: the codes of the enabled groups and the space, which every set
     // holds for its width. 0 when no code is selected.
     static int passGlyphCount(const QString& text, int characterGroups);
+    // The codes of those glyphs, in ascending order.
+    static QByteArray passCodes(const QString& text, int characterGroups);
     // The cause fntGenerationFailed gives with NoMemory.
     static QString noMemoryMessage();
 
@@ -69,6 +72,12 @@ public:
     // When its depth is set, a pass measures its glyphs' file data as they
     // come and fails as soon as they pass the format's bound.
     FntDataFormat dataFormat;
+    // Told of every glyph a pass finishes, with its code, while the pass
+    // goes on, on the thread that finished it: the space's first, then the
+    // others as the lanes finish them, each as it is in the set. Must not
+    // throw. A pass that ends without a set deletes the glyphs it told of.
+    // Taken at generate(); a clone does not copy it.
+    std::function<void(uchar code, const FntGlyph& glyph)> glyphFinished;
     std::atomic<bool> restart{false};
     std::atomic<bool> abort{false};
     QMutex mutex;

@@ -18,7 +18,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <malloc.h>
@@ -231,9 +233,28 @@ private slots:
         QFETCH(QList<int>, codes);
         std::unique_ptr<FntGenerator> generator(newGenerator());
         generator->characterGroups = groups;
+        // Each glyph is told as it is finished, the space's first, as it
+        // ends up in the set.
+        std::mutex toldMutex;
+        QList<int> told;
+        QHash<int, const FntGlyph*> toldGlyphs;
+        generator->glyphFinished = [&](uchar code, const FntGlyph& glyph) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            told << code;
+            toldGlyphs.insert(code, &glyph);
+        };
         std::unique_ptr<Fnt> fnt = generateOnce(generator.get(), text);
         QVERIFY(fnt);
         QCOMPARE(codesOf(fnt.get()), codes);
+        QCOMPARE(told.value(0), int(' '));
+        std::sort(told.begin(), told.end());
+        QCOMPARE(told, codes);
+        for (int code : codes)
+            QCOMPARE(toldGlyphs.value(code), fnt->glyphs[code]);
+        QByteArray passCodes;
+        for (int code : codes)
+            passCodes.append(char(code));
+        QCOMPARE(FntGenerator::passCodes(text, groups), passCodes);
         for (int code : codes) {
             const FntGlyph* glyph = fnt->glyphs[code];
             QVERIFY(glyph->image);
