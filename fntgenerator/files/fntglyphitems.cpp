@@ -1,18 +1,17 @@
 #include "files/fntglyphitems.h"
 
 #include "engine/fnt.h"
+#include "engine/lanebudget.h"
 #include "engine/palettesearch.h"
 #include "korva/korvafileio.h"
-#include "platform/usableprocessors.h"
-
-#include <QtEndian>
+#include "platform/helperthreads.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <memory>
+#include <cstring>
 #include <new>
-#include <exception>
+#include <optional>
 
 namespace {
 
@@ -22,41 +21,54 @@ constexpr int MostHelpers = 8;
 // How often a wait looks at the stop flag, which nobody signals.
 constexpr std::chrono::milliseconds StopPoll(20);
 
+// The item of one image; false when memory was refused.
+bool makeItem(const QImage& image, int depth, const uchar* palette, bool pack, const std::atomic<bool>* stop,
+              PaletteSearch* search, FntGlyphItems::Item& item)
+{
+    try {
+        // 32-bit data are the image's own bytes on a little-endian machine:
+        // they are packed and written from the image itself.
+        if (depth == 32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && image.format() == QImage::Format_ARGB32
+            && image.bytesPerLine() == image.width() * 4) {
+            item.pixels = QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()),
+                                                  int(fntGlyphDataSize(image, depth)));
+        } else {
+            item.pixels = convertGlyphImage(&image, depth, palette, search);
+        }
+        if (item.pixels.isEmpty())
+            return false;
+        if (pack)
+            item.packed
+                = korvadesk::common::korva::packKorvaBlock(item.pixels.constData(), uint(item.pixels.size()), stop);
+    } catch (const std::bad_alloc&) {
+        item = FntGlyphItems::Item();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-FntGlyphItems::FntGlyphItems(std::vector<const QImage*> images, int depth, const uchar* palette, bool pack,
-                             const std::atomic<bool>* stop, quint64 bytesAhead)
-    : mImages(std::move(images)),
-      mDepth(depth),
-      mPalette(palette),
-      mPack(pack),
-      mStop(stop),
-      mBytesAhead(bytesAhead),
-      mItems(mImages.size()),
-      mReady(mImages.size(), 0)
+FntGlyphItems::FntGlyphItems(int depth, const uchar* palette, bool pack, const std::atomic<bool>* stop,
+                             quint64 bytesAhead)
+    : mDepth(depth), mPalette(palette), mPack(pack), mStop(stop), mBytesAhead(bytesAhead)
 {
-    // Converting without packing runs at the speed of memory: one helper
-    // keeps it beside the writing. Packing and the palette search take
-    // the processors.
-    const int helpers = mPack || mDepth == 8 ? std::min(usableProcessorCount(), MostHelpers) : 1;
-    for (int i = 0; i < helpers && size_t(i) < mImages.size(); ++i) {
-        try {
-            mHelpers.emplace_back([this] { help(); });
-        } catch (const std::exception&) {
-            break; // no thread or no memory for one: next() makes what no helper does
-        }
-    }
+    mSlots.fill(Slot::Absent);
 }
 
 FntGlyphItems::~FntGlyphItems()
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mClosing = true;
-    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    mClosing = true;
     mChanged.notify_all();
-    for (std::thread& helper : mHelpers)
-        helper.join();
+    mChanged.wait(lock, [this] { return mHelping == 0; });
+}
+
+bool FntGlyphItems::makes(int depth, const uchar* palette, bool pack) const
+{
+    if (depth != mDepth || pack != mPack)
+        return false;
+    return depth != 8 || (palette && mPalette && std::memcmp(palette, mPalette, 768) == 0);
 }
 
 int FntGlyphItems::error() const
@@ -71,100 +83,167 @@ quint64 FntGlyphItems::mostAhead() const
     return mMostAhead;
 }
 
-quint64 FntGlyphItems::cost(size_t index) const
+quint64 FntGlyphItems::cost(int code) const
 {
-    const quint64 bytes = fntGlyphDataSize(*mImages[index], mDepth);
+    const quint64 bytes = fntGlyphDataSize(*mImages[size_t(code)], mDepth);
     return mPack ? 2 * bytes : bytes;
 }
 
-bool FntGlyphItems::mayClaim() const
+int FntGlyphItems::helperCount() const
 {
-    return mClaimed < mImages.size() && (mAhead == 0 || mAhead + cost(mClaimed) <= mBytesAhead);
+    // Converting without packing runs at the speed of memory: one helper
+    // keeps it beside the writing. Packing and the palette search take the
+    // processors, as many as a pass's lanes.
+    return mPack || mDepth == 8 ? std::min(passLaneCount(), MostHelpers) : 1;
 }
 
-bool FntGlyphItems::make(size_t index, Item& item, PaletteSearch* search) const
+void FntGlyphItems::expect(const QByteArray& codes)
 {
-    const QImage& image = *mImages[index];
-    try {
-        // 32-bit data are the image's own bytes on a little-endian machine:
-        // they are packed and written from the image itself.
-        if (mDepth == 32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && image.format() == QImage::Format_ARGB32
-            && image.bytesPerLine() == image.width() * 4) {
-            item.pixels = QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()),
-                                                  int(fntGlyphDataSize(image, mDepth)));
-        } else {
-            item.pixels = convertGlyphImage(&image, mDepth, mPalette, search);
-        }
-        if (item.pixels.isEmpty())
-            return false;
-        if (mPack)
-            item.packed
-                = korvadesk::common::korva::packKorvaBlock(item.pixels.constData(), uint(item.pixels.size()), mStop);
-    } catch (const std::bad_alloc&) {
-        item = Item();
-        return false;
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const char code : codes) {
+        if (mSlots[uchar(code)] == Slot::Absent)
+            mSlots[uchar(code)] = Slot::Expected;
     }
-    return true;
+    mKnown = true;
+}
+
+void FntGlyphItems::add(uchar code, const QImage* image)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mSlots[code] != Slot::Expected)
+            return; // complete() takes it from the set
+        const bool data = image && !image->isNull();
+        mSlots[code] = data ? Slot::Told : Slot::Absent;
+        mImages[code] = data ? image : nullptr;
+    }
+    makeClaimable(false);
+}
+
+void FntGlyphItems::complete(const Fnt& glyphs)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    const auto imageOf = [&](int code) {
+        const FntGlyph* glyph = glyphs.glyphs[code];
+        return hasImage(glyph) ? glyph->image : nullptr;
+    };
+    bool agrees = true;
+    for (int code = 0; code < Codes && agrees; ++code) {
+        if (mSlots[size_t(code)] == Slot::Absent)
+            agrees = !imageOf(code);
+        else if (mSlots[size_t(code)] != Slot::Expected)
+            agrees = mImages[size_t(code)] == imageOf(code);
+    }
+    if (!agrees) {
+        // Not the glyphs told: what was made is of no use, and nothing has
+        // been taken yet.
+        mItems.fill(Item());
+        mSlots.fill(Slot::Expected);
+        mClaimed = 0;
+        mAhead = 0;
+    }
+    for (int code = 0; code < Codes; ++code) {
+        if (mSlots[size_t(code)] == Slot::Expected) {
+            mImages[size_t(code)] = imageOf(code);
+            mSlots[size_t(code)] = mImages[size_t(code)] ? Slot::Told : Slot::Absent;
+        }
+    }
+    mKnown = true;
+    while (mClaimed < Codes && mSlots[size_t(mClaimed)] == Slot::Absent)
+        ++mClaimed;
+    if (mClaimed == Codes)
+        return; // every item made while rendering
+    const int helpers = helperCount();
+    mHelping = helpers;
+    lock.unlock();
+    const int lent = HelperThreads::shared().lend([this] { help(); }, helpers);
+    lock.lock();
+    // next() makes what no helper does.
+    mHelping -= helpers - lent;
+    mChanged.notify_all();
+}
+
+int FntGlyphItems::claim()
+{
+    if (!mKnown)
+        return -1;
+    while (mClaimed < Codes && mSlots[size_t(mClaimed)] == Slot::Absent)
+        ++mClaimed;
+    if (mClaimed == Codes || mSlots[size_t(mClaimed)] != Slot::Told)
+        return -1;
+    if (mAhead != 0 && mAhead + cost(mClaimed) > mBytesAhead)
+        return -1;
+    const int code = mClaimed++;
+    mSlots[size_t(code)] = Slot::Claimed;
+    mAhead += cost(code);
+    mMostAhead = std::max(mMostAhead, mAhead);
+    return code;
+}
+
+void FntGlyphItems::make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search)
+{
+    const QImage& image = *mImages[size_t(code)];
+    lock.unlock();
+    Item item;
+    const bool made = makeItem(image, mDepth, mPalette, mPack, mStop, search, item);
+    lock.lock();
+    if (!made)
+        mError = ENOMEM;
+    mItems[size_t(code)] = std::move(item);
+    mSlots[size_t(code)] = Slot::Made;
+    mChanged.notify_all();
+}
+
+void FntGlyphItems::makeClaimable(bool wait)
+{
+    std::optional<SharedPaletteSearch> search;
+    std::unique_lock<std::mutex> lock(mMutex);
+    while (!mClosing && mError == 0 && !stopped()) {
+        const int code = claim();
+        if (code >= 0) {
+            if (!search)
+                search.emplace(mDepth == 8 ? mPalette : nullptr);
+            make(code, lock, search->get());
+        } else if (wait && mClaimed < Codes) {
+            mChanged.wait_for(lock, StopPoll);
+        } else {
+            return;
+        }
+    }
 }
 
 void FntGlyphItems::help()
 {
-    std::unique_ptr<PaletteSearch> search;
-    try {
-        if (mDepth == 8 && mPalette)
-            search = std::make_unique<PaletteSearch>(mPalette);
-    } catch (const std::bad_alloc&) {
-        // convertGlyphImage makes one per glyph
-    }
-    std::unique_lock<std::mutex> lock(mMutex);
-    for (;;) {
-        while (!mClosing && mError == 0 && !stopped() && !mayClaim()) {
-            if (mClaimed >= mImages.size())
-                return;
-            mChanged.wait_for(lock, StopPoll);
-        }
-        if (mClosing || mError != 0 || stopped() || mClaimed >= mImages.size())
-            return;
-        const size_t index = mClaimed++;
-        mAhead += cost(index);
-        mMostAhead = std::max(mMostAhead, mAhead);
-        lock.unlock();
-        Item item;
-        const bool made = make(index, item, search.get());
-        lock.lock();
-        if (!made)
-            mError = ENOMEM;
-        mItems[index] = std::move(item);
-        mReady[index] = 1;
-        mChanged.notify_all();
-    }
+    makeClaimable(true);
+    std::lock_guard<std::mutex> lock(mMutex);
+    --mHelping;
+    // Under the lock: the object may end as soon as it is released.
+    mChanged.notify_all();
 }
 
 bool FntGlyphItems::next(Item& item)
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    if (mTaken >= mImages.size())
+    if (!mKnown)
         return false;
-    const size_t index = mTaken;
-    if (mHelpers.empty() && mClaimed == index) {
-        // No thread could be started: made here, one at a time.
-        ++mClaimed;
-        mAhead += cost(index);
-        mMostAhead = std::max(mMostAhead, mAhead);
-        lock.unlock();
-        const bool made = make(index, mItems[index], nullptr);
-        lock.lock();
-        if (!made)
-            mError = ENOMEM;
-        mReady[index] = 1;
+    while (mTaken < Codes && mSlots[size_t(mTaken)] == Slot::Absent)
+        ++mTaken;
+    if (mTaken == Codes)
+        return false;
+    const int code = mTaken;
+    if (mClaimed == code && mError == 0 && !stopped() && claim() == code) {
+        // No helper has come to it: made here.
+        SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
+        make(code, lock, search.get());
     }
-    while (!mReady[index] && mError == 0 && !stopped())
+    while (mSlots[size_t(code)] != Slot::Made && mError == 0 && !stopped())
         mChanged.wait_for(lock, StopPoll);
-    if (!mReady[index] || mError != 0 || stopped())
+    if (mSlots[size_t(code)] != Slot::Made || mError != 0 || stopped())
         return false;
-    item = std::move(mItems[index]);
-    mItems[index] = Item();
-    mAhead -= cost(index);
+    item = std::move(mItems[size_t(code)]);
+    mItems[size_t(code)] = Item();
+    mSlots[size_t(code)] = Slot::Taken;
+    mAhead -= cost(code);
     ++mTaken;
     lock.unlock();
     mChanged.notify_all();

@@ -4,20 +4,23 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 class PaletteSearch;
+struct Fnt;
 
-// The file data of a font's glyphs, one item per glyph in the file's order:
-// converted to the depth and, for a file in blocks, packed. Helper threads
-// make them a few glyphs ahead of the writer, so that packing a font of
-// gigabytes uses the processors while the file is written; only a bounded
-// amount of data waits at once (one glyph alone when it is larger), so a
-// write holds the glyphs plus that and never a second copy of the font.
+// The file data of a font's glyphs, one item per glyph with an image, in
+// the file's order (by code): converted to the depth and, for a file in
+// blocks, packed. While the glyphs are rendered, each finished one is told
+// with add(), and the thread that tells it makes the items that are next in
+// the file's order; once the set is complete, the program's helper threads
+// make the rest a few glyphs ahead of the writer. Only a bounded amount of
+// data waits at once (one glyph alone when it is larger), so a small font
+// is ready when its last glyph is, and a write of gigabytes holds the
+// glyphs plus that and never a second copy of the font.
 class FntGlyphItems
 {
 public:
@@ -31,32 +34,57 @@ public:
     // (twice that when packed).
     static constexpr quint64 BytesAhead = 64ull << 20;
 
-    // The images must outlive the object; the palette (768 bytes) is
-    // needed for depth 8. `stop`, when set, ends the making within a
-    // packing step.
-    FntGlyphItems(std::vector<const QImage*> images, int depth, const uchar* palette, bool pack,
-                  const std::atomic<bool>* stop, quint64 bytesAhead = BytesAhead);
+    // For the data of the depth (8 needs the 768-byte palette, which must
+    // outlive the object), packed or not. `stop`, when set, ends the making
+    // within a packing step.
+    FntGlyphItems(int depth, const uchar* palette, bool pack, const std::atomic<bool>* stop,
+                  quint64 bytesAhead = BytesAhead);
     // Stops the helpers and waits for them.
     ~FntGlyphItems();
     FntGlyphItems(const FntGlyphItems&) = delete;
     FntGlyphItems& operator=(const FntGlyphItems&) = delete;
 
-    // The next glyph's item; false once every item was taken, a stop was
-    // asked for, or memory was refused (error() is then ENOMEM).
+    // Whether the items are the data of that depth, palette and packing.
+    bool makes(int depth, const uchar* palette, bool pack) const;
+
+    // While the glyphs are rendered. The codes whose glyphs will be told;
+    // nothing is made before this is known.
+    void expect(const QByteArray& codes);
+    // From any thread: the glyph of an expected code is finished, with its
+    // image (null or empty when it has none), which must stay as it is
+    // until complete() or the object's end. Makes the items next in order
+    // that the amount allows on the calling thread.
+    void add(uchar code, const QImage* image);
+
+    // The finished set, whose glyphs are the ones told, if any; the codes
+    // not told are taken from it. The items left are then made ahead of
+    // next().
+    void complete(const Fnt& glyphs);
+    // The next glyph's item, after complete(); false once every item was
+    // taken, a stop was asked for, or memory was refused (error() is then
+    // ENOMEM).
     bool next(Item& item);
     int error() const;
     // The most that waited at once, in the measure of bytesAhead.
     quint64 mostAhead() const;
 
 private:
-    void help();
-    bool stopped() const { return mStop && *mStop; }
-    quint64 cost(size_t index) const;
-    bool mayClaim() const;
-    // Makes item `index` outside the lock; false when memory was refused.
-    bool make(size_t index, Item& item, PaletteSearch* search) const;
+    enum class Slot : uchar { Absent, Expected, Told, Claimed, Made, Taken };
+    static constexpr int Codes = 256;
 
-    const std::vector<const QImage*> mImages;
+    bool stopped() const { return mStop && *mStop; }
+    quint64 cost(int code) const;
+    // Under the lock: the code to make next, or -1 when none may be claimed.
+    int claim();
+    // Makes and stores the item of a claimed code; the lock is released
+    // meanwhile.
+    void make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search);
+    // Makes what may be claimed; with `wait`, waits for the amount to allow
+    // more until nothing is left to claim.
+    void makeClaimable(bool wait);
+    void help();
+    int helperCount() const;
+
     const int mDepth;
     const uchar* const mPalette;
     const bool mPack;
@@ -65,15 +93,17 @@ private:
 
     mutable std::mutex mMutex;
     std::condition_variable mChanged;
-    std::vector<Item> mItems;
-    std::vector<char> mReady;
-    size_t mClaimed = 0; // items 0..mClaimed-1 are made or being made
-    size_t mTaken = 0;
+    std::array<Slot, Codes> mSlots;
+    std::array<const QImage*, Codes> mImages{};
+    std::array<Item, Codes> mItems;
+    bool mKnown = false; // expect() or complete() told which codes come
+    int mClaimed = 0; // the slots before it are claimed, made, taken or absent
+    int mTaken = 0; // the slots before it are taken or absent
     quint64 mAhead = 0; // cost of the items claimed and not yet taken
     quint64 mMostAhead = 0;
     int mError = 0;
     bool mClosing = false;
-    std::vector<std::thread> mHelpers;
+    int mHelping = 0; // helpers lent and not yet returned
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -237,7 +238,7 @@ bool stopRequested(const std::atomic<bool>* stop)
 
 bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int depth, uint characterGroups,
                   const uchar* palette, const std::vector<GlyphRecord>& records, const OutputOptions& options,
-                  const std::atomic<bool>* stop)
+                  const std::atomic<bool>* stop, FntGlyphItems* made)
 {
     const uchar depthByte = depth == 8 ? 0x08 : depth == 16 ? 0x16 : 0x32;
     const uchar magic[8] = {'f', 'n', 't', 0x1A, 0x0D, depthByte, 0x00, 0x00};
@@ -263,22 +264,23 @@ bool writeContent(KorvaFileIO& io, FntFileWriter& writer, const Fnt& glyphs, int
         return false;
 
     // Glyph by glyph: the font's data never exist twice.
-    std::vector<const QImage*> images;
-    for (const FntGlyph* glyph : glyphs.glyphs) {
-        if (hasImage(glyph))
-            images.push_back(glyph->image);
+    std::optional<FntGlyphItems> own;
+    FntGlyphItems* items = made;
+    if (!items || !items->makes(depth, palette, io.isCompressed())) {
+        own.emplace(depth, palette, io.isCompressed(), stop);
+        items = &*own;
     }
-    FntGlyphItems items(std::move(images), depth, palette, io.isCompressed(), stop);
+    items->complete(glyphs);
     FntGlyphItems::Item item;
-    for (int written = 0; items.next(item); ++written) {
+    for (int written = 0; items->next(item); ++written) {
         if (options.beforeGlyphWritten)
             options.beforeGlyphWritten(written);
         if (stopRequested(stop) || !writer.write(item.pixels, true, item.packed))
             return false;
         item = FntGlyphItems::Item();
     }
-    if (items.error() != 0)
-        writer.fail(items.error());
+    if (items->error() != 0)
+        writer.fail(items->error());
     return writer.error() == 0 && !stopRequested(stop);
 }
 
@@ -298,11 +300,10 @@ FntWriteOutcome failed(int error)
 }
 
 FntWriteOutcome writeFntInto(const Fnt* glyphs, AtomicFile& target, uint characterGroups, const OutputOptions& options,
-                             const std::atomic<bool>* stop)
+                             const std::atomic<bool>* stop, FntGlyphItems* items)
 {
     const int depth = options.format.depth;
-    const uchar* palette
-        = options.palette.size() == 768 ? reinterpret_cast<const uchar*>(options.palette.constData()) : nullptr;
+    const uchar* palette = options.paletteBytes();
     if (!glyphs)
         return ended(FntWriteEnd::Refused);
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
@@ -327,7 +328,8 @@ FntWriteOutcome writeFntInto(const Fnt* glyphs, AtomicFile& target, uint charact
 
     FntFileWriter writer(*io, options.password);
     errno = 0;
-    const bool content = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records, options, stop);
+    const bool content
+        = writeContent(*io, writer, *glyphs, depth, characterGroups, palette, records, options, stop, items);
     if (stopRequested(stop)) {
         io->close();
         return ended(FntWriteEnd::Stopped);
@@ -381,14 +383,14 @@ FntWriteOutcome writeFnt(const Fnt* glyphs, const QString& fileName, uint charac
         // Reserves the temporary file beside the target (same file system,
         // so the final rename is atomic).
         AtomicFile target(fileName);
-        return writeFntInto(glyphs, target, characterGroups, options, nullptr);
+        return writeFntInto(glyphs, target, characterGroups, options, nullptr, nullptr);
     });
 }
 
 FntWriteOutcome writeFnt(const Fnt* glyphs, AtomicFile& target, uint characterGroups, const OutputOptions& options,
-                         const std::atomic<bool>* stop)
+                         const std::atomic<bool>* stop, FntGlyphItems* items)
 {
-    return guarded([&] { return writeFntInto(glyphs, target, characterGroups, options, stop); }, &target);
+    return guarded([&] { return writeFntInto(glyphs, target, characterGroups, options, stop, items); }, &target);
 }
 
 int writtenGlyphCount(const Fnt& glyphs)

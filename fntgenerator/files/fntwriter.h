@@ -16,6 +16,8 @@ class AtomicFile;
 } // namespace common
 } // namespace korvadesk
 
+class FntGlyphItems;
+
 // How a write of a glyph set ended.
 enum class FntWriteEnd {
     Written, // the new file is in place
@@ -50,9 +52,12 @@ FntWriteOutcome writeFnt(const Fnt* glyphs, const QString& fileName, uint charac
 // The same into a target whose temporary file was made beforehand, so that
 // a target that cannot be written is known before its glyphs are rendered.
 // The target is put in place on success and left as it was on failure.
-// Once `stop` is set the write gives up within a glyph's packing.
+// Once `stop` is set the write gives up within a glyph's packing. `items`,
+// when made for the options' depth, palette and packing, are the glyphs'
+// data made while they were rendered.
 FntWriteOutcome writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, uint characterGroups,
-                         const OutputOptions& options, const std::atomic<bool>* stop = nullptr);
+                         const OutputOptions& options, const std::atomic<bool>* stop = nullptr,
+                         FntGlyphItems* items = nullptr);
 
 // How many glyphs the file of the set holds: the records with an image,
 // the space's included.

@@ -21,6 +21,12 @@ struct OutputOptions
     // For tests: called on the writing thread before each glyph's data are
     // written, with how many glyphs were written so far.
     std::function<void(int)> beforeGlyphWritten;
+
+    // The palette's bytes; null unless all 768 are there.
+    const uchar* paletteBytes() const
+    {
+        return palette.size() == 768 ? reinterpret_cast<const uchar*>(palette.constData()) : nullptr;
+    }
 };
 
 #endif

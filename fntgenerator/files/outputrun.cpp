@@ -1,6 +1,7 @@
 #include "files/outputrun.h"
 
 #include "engine/fntgenerator.h"
+#include "files/fntglyphitems.h"
 #include "files/fntwriter.h"
 #include "misc/atomicfile.h"
 #include "platform/threadpriority.h"
@@ -28,8 +29,10 @@ OutputRun::~OutputRun()
 {
     mStop = true;
     joinWriter();
-    // Its destructor stops the pass and waits for it.
+    // Its destructor stops the pass and waits for it; the pass tells the
+    // items of its glyphs until then.
     mGenerator.reset();
+    mItems.reset();
     // The temporary file goes unless the font was put in place.
     mTarget.reset();
 }
@@ -50,7 +53,27 @@ void OutputRun::start()
     }
     // The pass stops as soon as the data made so far pass the file's bound.
     mGenerator->dataFormat = mOptions.format;
+    makeItemsWhileRendering();
     mGenerator->generate(QString());
+}
+
+void OutputRun::makeItemsWhileRendering()
+{
+    const int depth = mOptions.format.depth;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return; // the write refuses it
+    const uchar* palette = mOptions.paletteBytes();
+    if (depth == 8 && !palette)
+        return;
+    try {
+        mItems = std::make_unique<FntGlyphItems>(depth, palette, mOptions.compress, &mStop);
+        mItems->expect(FntGenerator::passCodes(QString(), mGenerator->characterGroups));
+    } catch (const std::bad_alloc&) {
+        mItems.reset(); // the write makes them all
+        return;
+    }
+    mGenerator->glyphFinished
+        = [items = mItems.get()](uchar code, const FntGlyph& glyph) { items->add(code, glyph.image); };
 }
 
 void OutputRun::requestStop()
@@ -140,9 +163,11 @@ void OutputRun::On_generator_fntGenerationFailed(const QString& cause, Generatio
 void OutputRun::write()
 {
     lowerCurrentThreadPriority();
-    mWriteOutcome = writeFnt(mFnt.get(), *mTarget, mGroups, mOptions, &mStop);
+    mWriteOutcome = writeFnt(mFnt.get(), *mTarget, mGroups, mOptions, &mStop, mItems.get());
     if (mWriteOutcome.written())
         mWrittenGlyphs = writtenGlyphCount(*mFnt);
+    // Its helpers may still be at glyphs of a write that failed.
+    mItems.reset();
     // The glyphs go here, where they were written, not on the window's
     // thread: freeing gigabytes takes a while.
     mFnt.reset();

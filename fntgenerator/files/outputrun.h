@@ -15,6 +15,7 @@
 #include <thread>
 
 class FntGenerator;
+class FntGlyphItems;
 
 // Where a run is. Made NotStarted, it renders (Running), then writes
 // (Writing), and ends Done, Stopped or Failed; asked to stop, it is
@@ -80,6 +81,8 @@ private:
     void On_generator_fntGenerated(Fnt* fnt);
     void On_generator_fntGenerationAborted();
     void On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
+    // Has the glyphs' file data made as the generator finishes them.
+    void makeItemsWhileRendering();
     void write();
     void writeEnded();
     void setState(OutputState state);
@@ -100,6 +103,9 @@ private:
     int mError = 0;
     int mWrittenGlyphs = 0;
     std::atomic<bool> mStop{false};
+    // The glyphs' file data, made as the generator finishes them; owned by
+    // the writing thread while it runs.
+    std::unique_ptr<FntGlyphItems> mItems;
     // Owned by the writing thread while it runs.
     std::unique_ptr<Fnt> mFnt;
     uint mGroups = 0;

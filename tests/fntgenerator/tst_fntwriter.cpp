@@ -18,7 +18,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <numeric>
 #include <random>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -311,36 +313,77 @@ private slots:
         }
     }
 
-    // The items wait for the writer in a bounded amount, one glyph alone
-    // when it is larger, and come out in order, packed as the container
-    // packs them.
-    void itemsAheadAreBounded()
+    // The items come out in the file's order, packed as the container packs
+    // them, whether their glyphs were told as they were finished (in any
+    // order, from several threads) or came with the set alone. At most the
+    // amount waits at once, one glyph alone when it is larger, and a font
+    // under the amount is made before its set is complete.
+    void itemsInOrderWithinTheAmount_data()
     {
-        std::vector<QImage> images;
-        for (int i = 0; i < 40; ++i) {
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<int>("glyphsAhead"); // 0: one glyph; 100: every glyph
+        QTest::newRow("told, one at a time") << true << 0;
+        QTest::newRow("told, four ahead") << true << 4;
+        QTest::newRow("told, all") << true << 100;
+        QTest::newRow("set alone, four ahead") << false << 4;
+    }
+
+    void itemsInOrderWithinTheAmount()
+    {
+        QFETCH(bool, told);
+        QFETCH(int, glyphsAhead);
+        constexpr int First = 100;
+        constexpr int Count = 40;
+        Fnt fnt;
+        QByteArray codes;
+        quint64 total = 0;
+        for (int i = 0; i < Count; ++i) {
+            codes.append(char(First + i));
+            if (i == 7) {
+                fnt.glyphs[First + i] = new FntGlyph; // no data: no item
+                continue;
+            }
             QImage image(20 + i, 30, QImage::Format_ARGB32);
             image.fill(qRgba(i, 2 * i, 3 * i, 255));
             image.setPixel(i % image.width(), 3, 0x12345678u);
-            images.push_back(image);
+            fnt.glyphs[First + i] = makeGlyph(image, 0);
+            total += 2 * fntGlyphDataSize(image, 32); // packed: twice the data
         }
-        std::vector<const QImage*> pointers;
-        for (const QImage& image : images)
-            pointers.push_back(&image);
-        const quint64 largest = 2 * fntGlyphDataSize(images.back(), 32); // packed: twice the data
-        for (const quint64 ahead : {quint64(1), 4 * largest}) {
-            FntGlyphItems items(pointers, 32, nullptr, true, nullptr, ahead);
-            FntGlyphItems::Item item;
-            for (const QImage& image : images) {
-                QVERIFY(items.next(item));
-                const QByteArray expected = convertGlyphImage(&image, 32, nullptr);
-                QCOMPARE(item.pixels, expected);
-                QCOMPARE(item.packed,
-                         korvadesk::common::korva::packKorvaBlock(expected.constData(), uint(expected.size())));
+        const quint64 largest = 2 * fntGlyphDataSize(*fnt.glyphs[First + Count - 1]->image, 32);
+        const quint64 ahead = glyphsAhead == 0 ? 1 : glyphsAhead == 100 ? total : glyphsAhead * largest;
+
+        FntGlyphItems items(32, nullptr, true, nullptr, ahead);
+        if (told) {
+            items.expect(codes);
+            std::vector<int> order(Count);
+            std::iota(order.begin(), order.end(), First);
+            std::shuffle(order.begin(), order.end(), std::mt19937(7));
+            std::vector<std::thread> lanes;
+            for (int lane = 0; lane < 4; ++lane) {
+                lanes.emplace_back([&, lane] {
+                    for (int i = lane; i < Count; i += 4)
+                        items.add(uchar(order[size_t(i)]), fnt.glyphs[order[size_t(i)]]->image);
+                });
             }
-            QVERIFY(!items.next(item));
-            QCOMPARE(items.error(), 0);
-            QVERIFY2(items.mostAhead() <= std::max(ahead, largest), qPrintable(QString::number(items.mostAhead())));
+            for (std::thread& lane : lanes)
+                lane.join();
+            if (ahead == total)
+                QCOMPARE(items.mostAhead(), total);
         }
+        items.complete(fnt);
+        FntGlyphItems::Item item;
+        for (int code = First; code < First + Count; ++code) {
+            if (!hasImage(fnt.glyphs[code]))
+                continue;
+            QVERIFY(items.next(item));
+            const QByteArray expected = convertGlyphImage(fnt.glyphs[code]->image, 32, nullptr);
+            QCOMPARE(item.pixels, expected);
+            QCOMPARE(item.packed,
+                     korvadesk::common::korva::packKorvaBlock(expected.constData(), uint(expected.size())));
+        }
+        QVERIFY(!items.next(item));
+        QCOMPARE(items.error(), 0);
+        QVERIFY2(items.mostAhead() <= std::max(ahead, largest), qPrintable(QString::number(items.mostAhead())));
     }
 
     // A stop between two glyphs ends the write at once: nothing replaces
