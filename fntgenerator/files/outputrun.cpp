@@ -23,6 +23,12 @@ OutputRun::OutputRun(FntGenerator* generator, std::unique_ptr<AtomicFile> target
     connect(mGenerator.get(), &FntGenerator::fntGenerationAborted, this, &OutputRun::On_generator_fntGenerationAborted);
     connect(mGenerator.get(), &FntGenerator::fntGenerationFailed, this, &OutputRun::On_generator_fntGenerationFailed);
     connect(mGenerator.get(), &FntGenerator::glyphsDone, this, &OutputRun::glyphsDone);
+    // A signal connected here rather than a queued functor posted by the
+    // writing thread: that functor would be made by this program's code on
+    // one thread and run and freed on another, handed over under Qt's own
+    // lock, which ThreadSanitizer cannot see. The writing thread now only
+    // posts Qt's own event.
+    connect(this, &OutputRun::writeFinished, this, &OutputRun::writeEnded, Qt::QueuedConnection);
 }
 
 OutputRun::~OutputRun()
@@ -175,7 +181,7 @@ void OutputRun::write()
     // posted again once memory is back.
     for (;;) {
         try {
-            QMetaObject::invokeMethod(this, &OutputRun::writeEnded, Qt::QueuedConnection);
+            emit writeFinished(QPrivateSignal());
             return;
         } catch (const std::bad_alloc&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

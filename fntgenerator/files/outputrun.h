@@ -76,6 +76,8 @@ signals:
     void stateChanged(OutputState state);
     // Once, when the run is Done, Stopped or Failed.
     void finished();
+    // From the writing thread: the write has ended.
+    void writeFinished(QPrivateSignal);
 
 private:
     void On_generator_fntGenerated(Fnt* fnt);
