@@ -15,6 +15,8 @@
 //   write_chain_fonts <plugin folder> font-new <runs>
 //       the same, each run as the first after the font was chosen: the
 //       glyphs a build keeps from pass to pass are forgotten before it
+//   Both write 8 bits, compressed, unless CHAIN_FONT_DEPTH (8, 16, 24 or 32)
+//   and CHAIN_FONT_COMPRESS (0 or 1) say otherwise.
 //   write_chain_fonts <plugin folder> preview <runs>
 //       per run: wall milliseconds of a 24 pt preview pass of "Korva Desk"
 
@@ -94,9 +96,13 @@ int timeFont(const QString& family, int runs, bool newFont)
     QTemporaryDir dir;
     if (!preview || !dir.isValid())
         return 1;
+    bool given = false;
+    const int depthGiven = qEnvironmentVariableIntValue("CHAIN_FONT_DEPTH", &given);
+    const int depth = given ? depthGiven : 8;
+    const bool compress = qEnvironmentVariable("CHAIN_FONT_COMPRESS", QStringLiteral("1")) != QLatin1String("0");
     runPass(*preview, QStringLiteral("Korva Desk"));
     const QString path = dir.filePath(QStringLiteral("timed.fnt"));
-    if (!generateFont(*preview, path, 8, defaultPalette(), true))
+    if (!generateFont(*preview, path, depth, defaultPalette(), compress))
         return 1;
     for (int run = 0; run < runs; ++run) {
         if (newFont)
@@ -104,7 +110,7 @@ int timeFont(const QString& family, int runs, bool newFont)
         const double cpu = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        if (!generateFont(*preview, path, 8, defaultPalette(), true))
+        if (!generateFont(*preview, path, depth, defaultPalette(), compress))
             return 1;
         std::printf("%s wall_ms %.3f cpu_ms %.3f\n", newFont ? "font-new" : "font", double(timer.nsecsElapsed()) / 1e6,
                     processCpuMs() - cpu);

@@ -12,7 +12,8 @@
 # Each tree must be built (cmake --build <tree>/build). The font writer
 # bench/write_chain_fonts.cpp of this tree is compiled against each tree's
 # engine objects, shared library and plug-ins. Extra environment, such as
-# OPENCV_FOR_THREADS_NUM=1, passes through to the runs.
+# OPENCV_FOR_THREADS_NUM=1, passes through to the runs; CHAIN_FONT_DEPTH and
+# CHAIN_FONT_COMPRESS=0 time the whole font at another depth or plain.
 #
 # Qt picks its pixel routines by processor, once per process: the fonts are
 # compared and the times taken under each set this machine can run, AVX-512
