@@ -6,6 +6,7 @@ find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Threads REQUIRED)
+find_package(Fontconfig REQUIRED)
 find_package(benchmark QUIET)
 
 find_path(LCMS2_INCLUDE_DIR lcms2.h REQUIRED)

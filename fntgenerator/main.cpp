@@ -2,6 +2,7 @@
 #include "engine/processsetup.h"
 #include "misc/addressspace.h"
 #include "platform/filesizelimit.h"
+#include "platform/fontsystemheadroom.h"
 #include "platform/openglunderlimit.h"
 #include "platform/paintguardedapplication.h"
 #include "platform/startend.h"
@@ -63,7 +64,10 @@ int main(int argc, char** argv)
     letWritesFailPastFileSizeLimit();
     dropWindowTreeRaceWarnings();
     leaveOpenGlUnloadedUnderAddressSpaceLimit();
-    if (!korvadesk::common::misc::addressSpaceLeaves(0, StartHeadroomBytes))
+    loadFontSystem();
+    // The first preview lays its text out while the window is still being
+    // painted.
+    if (!korvadesk::common::misc::addressSpaceLeaves(0, StartHeadroomBytes + fontSystemHeadroomBytes()))
         cannotStartForMemory();
     startingThread = std::this_thread::get_id();
     ProgramStart start(refuseStartAllocation);

@@ -10,6 +10,7 @@
 #include "engine/windows1252.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
+#include "platform/fontsystemheadroom.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
 
@@ -620,6 +621,8 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
     // survive an allocation refused part way.
     const QString everyCharacter = everyWindows1252Character();
     lanes.prepareEveryLane(glyphFontKey(request), [&](int) {
+        if (!fontSystemHasHeadroom())
+            return; // the first glyph fails for memory, asking nothing
         try {
             QFontMetrics(makeFont(request)).horizontalAdvance(everyCharacter);
         } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
+#include "platform/fontsystemheadroom.h"
 #include "plugin/itransformation.h"
 
 #include <QPainter>
@@ -34,6 +35,11 @@ void paintOver(QImage& image, QImage::Format canvasFormat, const std::function<v
 
 FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias)
 {
+    if (!fontSystemHasHeadroom()) {
+        korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
+                                                        "too little memory was left to lay the glyph out");
+        return nullptr;
+    }
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     path.addText(QPointF(0, ascent), font, QString(character));

@@ -26,10 +26,11 @@ inline QString settingsFolder(const QTemporaryDir& home)
     return home.filePath(QStringLiteral("data/Qorant Software/KorvaDesk.FntGenerator"));
 }
 
-// This process's environment with the data and configuration folders in `home`.
-inline QProcessEnvironment environmentIn(const QTemporaryDir& home)
+// This process's environment, or `environment`, with the data and
+// configuration folders in `home`.
+inline QProcessEnvironment environmentIn(const QTemporaryDir& home,
+                                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     return environment;

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,6 +47,11 @@ namespace {
 const char ChildArgument[] = "--start";
 bool childMode = false;
 bool waitForPreview = false;
+// Waits for the first preview's glyphs or the reason it shows in their
+// place, a few seconds at most: a pass that memory is refused to ends in
+// either, or in none where its thread could not start.
+bool waitForPreviewOutcome = false;
+QElapsedTimer sinceUp;
 bool closeWhenUp = false;
 // How a paint after the first is to be refused: "" none, "refuse" (the
 // large allocations from a resize to 1200x900 on), "huge" (a resize to
@@ -60,6 +66,18 @@ bool previewShown(QWidget* window)
             return true;
     }
     return false;
+}
+
+// "glyphs", the reason the preview shows in their place, or "" for none yet.
+QString previewOutcome(QWidget* window)
+{
+    for (auto* preview : window->findChildren<korvadesk::common::widgets::PreviewWidget*>()) {
+        if (!preview->getImage().isNull())
+            return QStringLiteral("glyphs");
+        if (!preview->placeholderText().isEmpty())
+            return preview->placeholderText();
+    }
+    return QString();
 }
 
 // Tells when a widget of `window` has been painted: the whole window is,
@@ -96,6 +114,15 @@ void reportWhenUp()
     if (!window || !painted->seen || (waitForPreview && !previewShown(window))) {
         QTimer::singleShot(10, reportWhenUp);
         return;
+    }
+    if (waitForPreviewOutcome) {
+        if (!sinceUp.isValid())
+            sinceUp.start();
+        if (previewOutcome(window).isEmpty() && !sinceUp.hasExpired(5000)) {
+            QTimer::singleShot(10, reportWhenUp);
+            return;
+        }
+        std::printf("preview=%s\n", qPrintable(previewOutcome(window)));
     }
     auto* text = window->findChild<QLineEdit*>(QStringLiteral("textPreviewText"));
     std::printf("up\ntext=%s\ntranslated=%s\n", text ? qPrintable(text->text()) : "<none>",
@@ -206,6 +233,8 @@ int childMain(int argc, char** argv)
         const QByteArray option = argv[i];
         if (option == "--wait-preview") {
             waitForPreview = true;
+        } else if (option == "--wait-preview-outcome") {
+            waitForPreviewOutcome = true;
         } else if (option == "--later-paint" && i + 1 < argc) {
             laterPaint = argv[++i];
         } else if (option == "--close") {
@@ -266,7 +295,8 @@ QByteArray repeated(const QByteArray& item, int times, const QByteArray& separat
 // The program's main() started with `options` and a fresh home: empty when
 // it came up, or said that memory was short and ended with status 1; else
 // how it ended and what it printed on the way.
-QString upOrToldOfMemory(const QStringList& options)
+QString upOrToldOfMemory(const QStringList& options,
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -276,12 +306,41 @@ QString upOrToldOfMemory(const QStringList& options)
     const QString fault
         = korvatest::runChildMode(QStringList{QLatin1String(ChildArgument), QStringLiteral("--stderr"), errors}
                                       + options,
-                                  &printed, korvatest::kWideTimeoutMs, environmentIn(home));
+                                  &printed, korvatest::kWideTimeoutMs, environmentIn(home, environment));
     const QByteArray told = korvatest::readFile(errors);
     const bool cameUp = fault.isEmpty() && printed.contains("up\n");
     const bool saidWhy = fault == QStringLiteral("the child ended with code 1")
         && told.contains("Korva Desk Fnt Generator cannot start: there is not enough memory to open its window.");
     return cameUp || saidWhy ? QString() : fault + QLatin1Char('\n') + QString::fromLocal8Bit(told.right(2000));
+}
+
+// Fontconfig set up with the system's fonts and `families` more in
+// `folder`: copies of a fixture font, each with a family name of its own
+// ("Korva Foundry 0000", ...), the name's last word replaced in both of the
+// font's name records. Empty when they cannot be written.
+QString fontconfigWithMoreFamilies(const QString& folder, int families)
+{
+    const QByteArray font = korvatest::readFile(korvatest::dataPath(QStringLiteral("fonts/foundry-krva.ttf")));
+    const auto utf16 = [](const QByteArray& latin1) {
+        QByteArray bytes;
+        for (char c : latin1)
+            bytes.append('\0').append(c);
+        return bytes;
+    };
+    if (!QDir().mkpath(folder + QStringLiteral("/fonts")) || !font.contains("Test"))
+        return QString();
+    for (int family = 0; family < families; ++family) {
+        const QByteArray number = QByteArray::number(family).rightJustified(4, '0');
+        const QByteArray renamed = QByteArray(font).replace("Test", number).replace(utf16("Test"), utf16(number));
+        if (!korvatest::writeFile(folder + QStringLiteral("/fonts/family%1.ttf").arg(family), renamed))
+            return QString();
+    }
+    const QString configuration = folder + QStringLiteral("/fonts.conf");
+    const QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                            "<fontconfig>\n<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n<dir>"
+        + QFile::encodeName(folder) + "/fonts</dir>\n<cachedir>" + QFile::encodeName(folder)
+        + "/cache</cachedir>\n</fontconfig>\n";
+    return korvatest::writeFile(configuration, text) ? configuration : QString();
 }
 
 } // namespace
@@ -540,6 +599,46 @@ private slots:
             QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
         const QString fault = upOrToldOfMemory({QStringLiteral("--limit"), QString::number(limitMb)});
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Fontconfig needs more memory the more fonts are installed, and a match
+    // that memory is refused to ends the process by a signal: with hundreds
+    // of families more, limits from where the start is refused to where the
+    // first preview fits, the program comes up (its preview shown, or why
+    // not) or says that memory is short; never a signal.
+    void manyFamiliesAndLittleMemoryIsToldNotCrashed_data()
+    {
+        QTest::addColumn<int>("families");
+        for (int families : {300, 1000})
+            QTest::addRow("%d families more", families) << families;
+    }
+
+    void manyFamiliesAndLittleMemoryIsToldNotCrashed()
+    {
+        QFETCH(int, families);
+        if (korvatest::kSanitized)
+            QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
+        QTemporaryDir fonts;
+        QVERIFY(fonts.isValid());
+        const QString configuration = fontconfigWithMoreFamilies(fonts.path(), families);
+        QVERIFY(!configuration.isEmpty());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+        // Fontconfig's caches of the new folder, as a desktop has them.
+        {
+            QTemporaryDir home;
+            QVERIFY(home.isValid());
+            QByteArray printed;
+            const QString fault = korvatest::runChildMode({QLatin1String(ChildArgument)}, &printed,
+                                                          korvatest::kWideTimeoutMs, environmentIn(home, environment));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        for (int limitMb = 16; limitMb <= 44; limitMb += 2) {
+            const QString fault = upOrToldOfMemory(
+                {QStringLiteral("--limit"), QString::number(limitMb), QStringLiteral("--wait-preview-outcome")},
+                environment);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 MB more: %2").arg(limitMb).arg(fault)));
+        }
     }
 
     // One allocation of a large block refused at a step of the start (the
