@@ -16,7 +16,7 @@ program_only=${KORVA_PROGRAM_ONLY:-0}
 packages=(
     build-essential cmake pkg-config ccache
     qtbase5-dev qttools5-dev-tools
-    zlib1g-dev liblcms2-dev libjpeg-dev libpng-dev
+    zlib1g-dev liblcms2-dev libjpeg-dev libpng-dev libfontconfig-dev
     libopencv-core-dev libopencv-imgproc-dev
     fonts-dejavu-core
     xauth xvfb
@@ -26,6 +26,10 @@ if [ "$program_only" != "1" ]; then
         libbenchmark-dev
         imagemagick python3 python3-pil
         gimp-data unzip
+        # What ordinary desktops have and the suite must hold with: the
+        # fonts that Ghostscript brings (symbol, dingbat and CJK fallback
+        # families) and a second language.
+        fonts-urw-base35 fonts-droid-fallback locales
     )
 fi
 
