@@ -1,4 +1,5 @@
 #include "platform/helperthreads.h"
+#include "platform/sanitizer.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -68,6 +69,9 @@ private slots:
     // loans start threads of its own instead of waiting for ever.
     void loansWorkInAForkedChild()
     {
+#ifdef KORVA_THREAD_SANITIZER
+        QSKIP("ThreadSanitizer cannot start threads in the child of a process with threads");
+#endif
         QCOMPARE(lendAndWait(HelperThreads::shared(), 3).size(), size_t(3));
         QCOMPARE(korvatest::runInChild([] {
                      alarm(60); // a loan that never runs ends the child rather than the test
