@@ -63,7 +63,7 @@ build_writer() { # tree, output
     c++ -std=c++17 -O2 -fPIC -DQT_NO_DEBUG -I"$here/bench" -I"$2.include" -I"$1/fntgenerator" -I"$1/fntgenerator/plugin" \
         -I"$1/common" $(pkg-config --cflags Qt5Widgets) -isystem /usr/include/opencv4 \
         "$here/bench/write_chain_fonts.cpp" $objects -o "$2" -Wl,-rpath,"$1/build/bin" \
-        "$1/build/bin/libkorvadesk.common.so" $(pkg-config --libs Qt5Widgets) -lopencv_core -lpthread
+        "$1/build/bin/libkorvadesk.common.so" $(pkg-config --libs Qt5Widgets fontconfig) -lopencv_core -lpthread
 }
 
 for side in before after; do
