@@ -116,6 +116,18 @@ constexpr char QtIniGeneralSection[] = "general";
 // number fields' cap takes that validator's place on the line edit and
 // repeats its first steps (widgets/numberfieldcap.h).
 
+// Qt's QFontComboBox (QFontFamilyDelegate of qfontcombobox.cpp) keeps its
+// writing system in the delegate it sets as its view's own and reads it
+// from there, so the font box leaves that delegate in place and gives the
+// list's column its own, which hands every entry to Qt's
+// (widgets/familylistdelegate.cpp). Qt's delegate draws each entry in a
+// copy of the option's font with the family replaced; QFontDatabase::load
+// takes a font's family list (which a widget's font gets from resolving
+// against its parent's) before its family, and asks the platform for the
+// fallbacks of each new family it loads so, every family tested against
+// every installed one: the list's delegate hands Qt's an option whose font
+// lists no families.
+
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in
 // software floating point, taps of this many fraction bits whose sum is

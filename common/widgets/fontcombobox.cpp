@@ -1,4 +1,5 @@
 #include "widgets/fontcombobox.h"
+#include "widgets/familylistdelegate.h"
 #include "widgets/popupplacement.h"
 
 #include <QAbstractItemDelegate>
@@ -45,9 +46,15 @@ int paintedWidth(QAbstractItemView* list, const QModelIndex& index, const QStyle
 
 } // namespace
 
-FontComboBox::FontComboBox(QWidget* parent)
-    : QFontComboBox(parent)
+FontComboBox::FontComboBox(QWidget* parent) : QFontComboBox(parent)
 {
+    // The box's own delegate stays the view's: the box keeps its writing
+    // system there.
+    view()->setItemDelegateForColumn(modelColumn(), new FamilyListDelegate(this));
+    connect(view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (view()->isVisible())
+            fitEntriesInView();
+    });
 }
 
 bool FontComboBox::event(QEvent* event)
@@ -65,28 +72,44 @@ void FontComboBox::showPopup()
     QAbstractItemView* list = view();
     QWidget* popUp = list->window();
     QScreen* screen = this->screen();
-    const int available = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+    mWidestPopUp = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
     // Around the entries: the margin item views leave after a text (a
     // painted width ends at the last glyph's ink, not at its advance), the
     // pop-up's frame and margins, the list's frame and its scroll bar,
     // which it has when it holds more entries than it shows at once.
-    int around = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    around += popUp->width() - popUp->contentsRect().width() + 2 * list->frameWidth();
+    mAroundEntries = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    mAroundEntries += popUp->width() - popUp->contentsRect().width() + 2 * list->frameWidth();
     if (popUp->layout()) {
         const QMargins margins = popUp->layout()->contentsMargins();
-        around += margins.left() + margins.right();
+        mAroundEntries += margins.left() + margins.right();
     }
     if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && count() > maxVisibleItems())
-        around += list->verticalScrollBar()->sizeHint().width();
-    const int entries = available > around ? widestEntry(available - around) : 0;
-    popUp->setFixedWidth(qMax(1, qMin(available, qMax(width(), entries + around))));
+        mAroundEntries += list->verticalScrollBar()->sizeHint().width();
+    popUp->setFixedWidth(qMax(1, qMin(mWidestPopUp, width())));
+    // Which entries the list shows is known once the box has placed it.
     QFontComboBox::showPopup();
-    // The box places the list under itself as if it were as wide as the
-    // box: a wider one may pass the screen's edge.
-    keepPopUpOnScreen(popUp, screen);
+    fitEntriesInView();
 }
 
-int FontComboBox::widestEntry(int limit)
+void FontComboBox::fitEntriesInView()
+{
+    QAbstractItemView* list = view();
+    const int limit = mWidestPopUp - mAroundEntries;
+    const QModelIndex top = list->indexAt(QPoint(0, 0));
+    if (limit <= 0 || !top.isValid())
+        return;
+    const QModelIndex bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1));
+    const int last = bottom.isValid() ? bottom.row() : model()->rowCount(rootModelIndex()) - 1;
+    const int wanted = qMin(mWidestPopUp, widestEntry(top.row(), last, limit) + mAroundEntries);
+    QWidget* popUp = list->window();
+    if (wanted > popUp->width())
+        popUp->setFixedWidth(wanted);
+    // The box places the list under itself as wide as it was then; a wider
+    // one may pass the screen's edge.
+    keepPopUpOnScreen(popUp, screen());
+}
+
+int FontComboBox::widestEntry(int first, int last, int limit)
 {
     QAbstractItemView* list = view();
     const qreal ratio = list->devicePixelRatioF();
@@ -104,14 +127,12 @@ int FontComboBox::widestEntry(int limit)
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.widget = list;
     QImage canvas;
-    // Only the families listed now are kept.
-    QHash<QString, int> widths;
-    int widest = 0;
-    for (int row = 0; row < model()->rowCount(rootModelIndex()); ++row) {
+    int widest = -1;
+    for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootModelIndex());
         const QString family = index.data().toString();
-        int width = mEntryWidths.value(family, -1);
-        if (width < 0) {
+        auto known = mEntryWidths.constFind(family);
+        if (known == mEntryWidths.constEnd()) {
             const int height = qMax(1, list->itemDelegate(index)->sizeHint(option, index).height());
             if (canvas.isNull() || canvas.height() < qCeil(height * ratio)) {
                 canvas = QImage(qCeil(limit * ratio), qCeil(height * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -121,12 +142,10 @@ int FontComboBox::widestEntry(int limit)
                 canvas.setDotsPerMeterY(qRound(list->logicalDpiY() / 0.0254));
             }
             option.rect = QRect(0, 0, limit, height);
-            width = paintedWidth(list, index, option, &canvas);
+            known = mEntryWidths.insert(family, paintedWidth(list, index, option, &canvas));
         }
-        widths.insert(family, width);
-        widest = qMax(widest, width);
+        widest = qMax(widest, *known);
     }
-    mEntryWidths = widths;
     return widest;
 }
 

@@ -175,8 +175,8 @@ private slots:
 
     // What the user sees decides, not a formula of how an entry is painted
     // (a family's own font, a sample of its script after some names): opened
-    // under a narrow box the list is as wide as its widest entry's ink and
-    // no wider, no row's ink reaching past its edge; under a wide box it is
+    // under a narrow box and scrolled through, the list is as wide as its
+    // widest entry's ink and no wider, no row's ink reaching past its edge; under a wide box it is
     // as wide as the box; and always within the screen, even where the box
     // sits at the screen's right edge. The two fixture fonts are listed with
     // their foundries, a name longer than the narrow box on any desktop.
@@ -212,8 +212,11 @@ private slots:
             combo->resize(width, combo->height());
             combo->showPopup();
             QCoreApplication::processEvents();
+            // The list widens to the entries as they come into view:
+            // scrolled through, it has shown every one.
+            const int ink = widestInk(combo);
             const Opened opened{list->viewport()->width(), list->window()->geometry(),
-                                list->verticalScrollBar()->isVisible(), widestInk(combo)};
+                                list->verticalScrollBar()->isVisible(), ink};
             combo->hidePopup();
             return opened;
         };
