@@ -119,14 +119,21 @@ constexpr char QtIniGeneralSection[] = "general";
 // Qt's QFontComboBox (QFontFamilyDelegate of qfontcombobox.cpp) keeps its
 // writing system in the delegate it sets as its view's own and reads it
 // from there, so the font box leaves that delegate in place and gives the
-// list's column its own, which hands every entry to Qt's
-// (widgets/familylistdelegate.cpp). Qt's delegate draws each entry in a
-// copy of the option's font with the family replaced; QFontDatabase::load
-// takes a font's family list (which a widget's font gets from resolving
-// against its parent's) before its family, and asks the platform for the
-// fallbacks of each new family it loads so, every family tested against
-// every installed one: the list's delegate hands Qt's an option whose font
-// lists no families.
+// list's column its own, which hands every entry but a symbol font's to
+// Qt's (widgets/familylistdelegate.cpp). Qt's delegate draws a family's name
+// in that family's font whenever the family lists Latin among its writing
+// systems (writingSystemForFont), symbol fonts included; it lays an entry
+// out as the symbol entry repeats: the icon named below, aligned as the
+// option says, 4 pixels, the name in the option's font at QFontInfo's
+// point size times 3 / 2 (integer), the advance of the name and two
+// spaces, the sample. Each entry's font is a copy of the option's font
+// with the family replaced; QFontDatabase::load takes a font's family list
+// (which a widget's font gets from resolving against its parent's) before
+// its family, and asks the platform for the fallbacks of each new family
+// it loads so, every family tested against every installed one: the
+// list's delegate hands Qt's an option whose font lists no families.
+constexpr char QtFontListScalableIcon[] = ":/qt-project.org/styles/commonstyle/images/fonttruetype-16.png";
+constexpr char QtFontListBitmapIcon[] = ":/qt-project.org/styles/commonstyle/images/fontbitmap-16.png";
 
 // OpenCV's bit-exact 8-bit GaussianBlur (getGaussianKernelBitExact and the
 // fixed-point row and column filters of smooth.simd.hpp): the kernel in

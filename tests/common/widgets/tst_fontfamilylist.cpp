@@ -1,5 +1,5 @@
 // The font box's list on a designer's machine: two thousand families, opened
-// at once, every entry it shows whole.
+// at once, every entry it shows whole, and a symbol font's name readable.
 // The families are made from one fixture font (tests/data/fonts/
 // make_family_fonts.py) whose glyphs are thin strokes, in a font folder
 // added to the system's fonts; the list's own font is one of them too, so
@@ -62,6 +62,15 @@ QVector<bool> inkedColumns(const QImage& shot, const QRect& row)
             inked[x] = inked[x] || line[x] != background;
     }
     return inked;
+}
+
+// The share of the columns from `left` to before `right` that are inked.
+double inkedShare(const QVector<bool>& inked, int left, int right)
+{
+    int count = 0;
+    for (int x = left; x < right; ++x)
+        count += inked.value(x) ? 1 : 0;
+    return right > left ? double(count) / (right - left) : 0;
 }
 
 // Calls `check` with every row the open list shows and the list's picture.
@@ -171,6 +180,59 @@ private slots:
         QVERIFY(wide.madeRows >= 5);
         QVERIFY(wide.widestName > narrow.widestName + 100);
         QVERIFY(screen.contains(popUp->geometry()));
+        combo->hidePopup();
+    }
+
+    // A dingbat family that claims Latin (its pictures sit on the letters'
+    // codes) is named in the list's own font, thin strokes here, which ink
+    // a fifth of the columns; its sample follows in its own solid blocks.
+    void symbolFamilyNameIsReadable()
+    {
+        const QString dingbats = QStringLiteral("Korva Dingbats");
+        QVector<int> added;
+        for (const char* file : {"fonts/dingbats-regular.ttf", "fonts/dingbats-bold.ttf"}) {
+            added << QFontDatabase::addApplicationFontFromData(
+                korvatest::readFile(korvatest::dataPath(QString::fromLatin1(file))));
+        }
+        const auto removeFonts = qScopeGuard([&added] {
+            for (int font : qAsConst(added))
+                QFontDatabase::removeApplicationFont(font);
+        });
+        QVERIFY(!added.contains(-1));
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase().writingSystems(dingbats);
+        QVERIFY(systems.contains(QFontDatabase::Latin) && systems.contains(QFontDatabase::Symbol));
+
+        QWidget window;
+        auto* combo = korvadesk::common::createFontComboBox(&window);
+        combo->setFont(strokesFont());
+        window.resize(600, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->setCurrentIndex(combo->findText(dingbats));
+        QVERIFY(combo->currentIndex() >= 0);
+        QAbstractItemView* list = combo->view();
+        combo->showPopup();
+        QCoreApplication::processEvents();
+
+        bool seen = false;
+        forEachShownRow(list, [&](const QModelIndex& index, const QImage& shot) {
+            if (index.data().toString() != dingbats)
+                return;
+            seen = true;
+            const QRect row = list->visualRect(index);
+            const QVector<bool> inked = inkedColumns(shot, row);
+            const QFontMetrics listed(entryFont(list));
+            const int nameStart = row.left() + 16 + 4;
+            const int nameEnd = nameStart + listed.horizontalAdvance(dingbats);
+            const int sampleStart = nameStart + listed.horizontalAdvance(dingbats + QLatin1String("  "));
+            const int sampleEnd = sampleStart + QFontMetrics(entryFont(list, dingbats)).horizontalAdvance("AaBbzZ");
+            QVERIFY2(inkedShare(inked, nameStart, nameEnd) < 0.5,
+                     qPrintable(QString::number(inkedShare(inked, nameStart, nameEnd))));
+            QVERIFY2(inkedShare(inked, sampleStart, sampleEnd) > 0.9,
+                     qPrintable(QString::number(inkedShare(inked, sampleStart, sampleEnd))));
+            QVERIFY(inked.lastIndexOf(true) < shot.width() - 1);
+        });
+        QVERIFY(seen);
         combo->hidePopup();
     }
 };

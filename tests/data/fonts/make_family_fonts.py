@@ -10,6 +10,12 @@ ends at its advance, so that names of one length differ in width; every
 other character is a thin stroke, so that a line of text leaves most of its
 columns blank.
 
+dingbats-regular.ttf, dingbats-bold.ttf: the family "Korva Dingbats". The
+regular style maps Latin-1 to solid blocks, as a dingbat font does that puts
+its pictures on letters' codes; the bold style holds only a few dingbat
+codes, so fontconfig names no language for it and the family is listed as
+both Latin and symbol.
+
 usage: make_family_fonts.py DIR   (needs fontTools)
 """
 import os
@@ -60,9 +66,18 @@ def template(folder):
     build(os.path.join(folder, "family-template.ttf"), "Korva 0000 iiiiiiii", "Regular", "KRVA", glyphs, cmap)
 
 
+def dingbats(folder):
+    block = {"block": (600, 0, box(0, -200, 600, 800))}
+    build(os.path.join(folder, "dingbats-regular.ttf"), "Korva Dingbats", "Regular", "KRVA", block,
+          {code: "block" for code in LATIN1})
+    build(os.path.join(folder, "dingbats-bold.ttf"), "Korva Dingbats", "Bold", "KRVA", block,
+          {code: "block" for code in range(0x2701, 0x2708)})
+
+
 def main():
     folder = sys.argv[1]
     template(folder)
+    dingbats(folder)
 
 
 if __name__ == "__main__":
