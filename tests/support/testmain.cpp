@@ -36,7 +36,6 @@ bool gFatalWarnings = false;
 // the test object's constructor): the run fails once it has run.
 bool gUnconnectedSlotBeforeRun = false;
 bool gRunning = false;
-QtMessageHandler gStartHandler = nullptr;
 int gExpectedMessageBoxes = 0; // on the GUI thread only
 QtMessageHandler gTestLogHandler = nullptr;
 
@@ -70,6 +69,8 @@ void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context, c
         std::abort();
 }
 
+QtMessageHandler gStartHandler = nullptr;
+
 // Until the test log takes over: what the test object's construction prints.
 void noteUnconnectedSlots(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -77,6 +78,13 @@ void noteUnconnectedSlots(QtMsgType type, const QMessageLogContext& context, con
         gUnconnectedSlotBeforeRun = true;
     gStartHandler(type, context, message);
 }
+
+// From the program's start, whatever its main: a test object may be made
+// before anything of it runs.
+const bool gNotingFromTheStart = [] {
+    gStartHandler = qInstallMessageHandler(noteUnconnectedSlots);
+    return true;
+}();
 
 // Fails the test on a modal message box that nothing will answer.
 class UnexpectedMessageBoxes : public QObject
@@ -128,13 +136,13 @@ void holdFatalWarnings()
 {
     gFatalWarnings = !qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS");
     qunsetenv("QT_FATAL_WARNINGS");
-    gStartHandler = qInstallMessageHandler(noteUnconnectedSlots);
 }
 
 int exec(QObject* testObject, int argc, char** argv)
 {
     UnexpectedMessageBoxes guard;
-    QCoreApplication::instance()->installEventFilter(&guard);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(&guard);
     QTest::qInit(testObject, argc, argv);
     // Installed over the test log's own handler, which qInit sets up.
     gTestLogHandler = qInstallMessageHandler(filterPlatformWarnings);
@@ -150,3 +158,12 @@ int exec(QObject* testObject, int argc, char** argv)
 }
 
 } // namespace korvatest
+
+// Every test program's call of QTest::qExec(QObject*, int, char**), from
+// Qt's QTEST_MAIN and its kin or from a main of its own, is linked here
+// instead (the linker's --wrap, tests/CMakeLists.txt): each runs as
+// korvatest::exec does, with the check of the slots named for form objects.
+extern "C" int __wrap__ZN5QTest5qExecEP7QObjectiPPc(QObject* testObject, int argc, char** argv)
+{
+    return korvatest::exec(testObject, argc, argv);
+}

@@ -10,7 +10,11 @@ namespace korvatest {
 void holdFatalWarnings();
 
 // QTest::qExec, except that the few warnings the platform plug-ins print on
-// their own (not about anything a test does) are dropped by their exact text.
+// their own (not about anything a test does) are dropped by their exact text,
+// and a slot named `on_<object>_<signal>` that finds no such object or
+// signal fails the test (or, reported while the test object was made, the
+// run). Every test program runs its tests through it, whatever its main:
+// the link hands each call of QTest::qExec to it.
 // Every other warning is logged and, when QT_FATAL_WARNINGS was set, ends the
 // run as Qt would. A modal message box that opens while no
 // ExpectedMessageBoxes lives fails the test function at once, with its text,
