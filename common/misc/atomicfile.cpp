@@ -1,4 +1,5 @@
 #include "misc/atomicfile.h"
+#include "misc/followedname.h"
 #include "misc/leftovers.h"
 #include "misc/replacedtargets.h"
 
@@ -133,15 +134,18 @@ void AtomicFile::open(const std::string& path)
         failWith(ENOENT);
         return;
     }
-    // Refused before the folder is even looked at: the name is someone
-    // else's now, whatever stands there.
-    if (isReplacedTarget(path)) {
-        failWith(ReplacedTargetError);
+    // The file the name stands for, where the readers find it too; the
+    // links on the way stay as they are. The name is refused before
+    // anything is made when it passes a name found replaced or a link that
+    // is not the user's.
+    const FollowedName followed = followName(path);
+    if (followed.error != 0) {
+        failWith(followed.error);
         return;
     }
-    mTarget = path;
-    // A link is never followed: it may lead anywhere its maker chose, into
-    // folders they cannot write themselves.
+    mTarget = followed.path;
+    // A link there now was put after the name was followed: whoever did it
+    // chose where it leads.
     struct stat existing;
     const bool exists = lstat(mTarget.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
@@ -305,9 +309,22 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error
 
 QString systemReason(int error)
 {
-    if (error == ReplacedTargetError)
+    switch (error) {
+    case 0:
+        return QString();
+    case ReplacedTargetError:
         return QCoreApplication::translate("AtomicFile", "replaced by another file as it was saved");
-    return error != 0 ? qt_error_string(error) : QString();
+    case ForeignLinkError:
+        return QCoreApplication::translate("AtomicFile",
+                                           "it leads through a link that another user made in a shared folder, "
+                                           "and such a link is not followed");
+    case ELOOP:
+        return QCoreApplication::translate("AtomicFile",
+                                           "it leads through more than 40 links, or through links that lead round "
+                                           "in a loop");
+    default:
+        return qt_error_string(error);
+    }
 }
 
 } // namespace misc

@@ -18,6 +18,9 @@ namespace misc {
 // right after its rename (misc::isReplacedTarget): the commit that found it
 // and every later write to that name. No system error has this number.
 constexpr int ReplacedTargetError = 0x10000;
+// The error() of a write to a name that passes a link made by someone else
+// in a sticky folder that anyone may write to (misc::followName).
+constexpr int ForeignLinkError = 0x10001;
 
 // The system's reason for the error number `error`; empty for 0.
 KORVADESK_COMMON_EXPORT QString systemReason(int error);
@@ -34,12 +37,14 @@ KORVADESK_COMMON_EXPORT QString systemReason(int error);
 // rename happens only while the name still leads to the file written, and
 // succeeds only when the target is that file afterwards.
 //
-// Nothing is ever written through a symbolic link: a target that is one is
-// refused (ELOOP) before anything is made, and the link and what it leads to
-// stay as they are. A target found to be anything but the file written
-// right after the rename is someone else's from then on: the commit fails
-// with ReplacedTargetError, and so does every later write to that name in
-// this run, before anything is made.
+// The target is the file its name stands for with the user's links
+// followed (misc::followName): the temporary is made beside that file and
+// renamed over it, and the links stay as they are. A name that passes a
+// link the user did not make is refused (ForeignLinkError) before anything
+// is made. A target found to be anything but the file written right after
+// the rename is someone else's from then on: the commit fails with
+// ReplacedTargetError, and so does every later write to that name in this
+// run, before anything is made.
 //
 // The temporary file is named ".<target name>.korvadesk-<pid>-<n>.tmp",
 // <n> a counter; a target name too long for that to stay within the

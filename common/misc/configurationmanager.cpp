@@ -1,5 +1,6 @@
 #include "misc/configurationmanager.h"
 #include "misc/atomicfile.h"
+#include "misc/followedname.h"
 #include "misc/regularfile.h"
 #include "misc/settingstext.h"
 
@@ -65,10 +66,12 @@ QString moveAside(const QString& path)
     return QString();
 }
 
+// As the reader and the writer take the name.
 bool isRegularFile(const QString& path)
 {
+    const misc::FollowedName followed = misc::followName(QFile::encodeName(path).toStdString());
     struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return followed.error == 0 && ::lstat(followed.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isStorableValue(const QVariant& value)
@@ -154,11 +157,18 @@ void ConfigurationManager::readFile()
             keepUnreadFile(error == EFBIG ? tr("it is larger than 1 MB") : misc::systemReason(error));
             return;
         }
-        // A FIFO, a folder or a device: what the user put there stays.
+        // A FIFO, a folder or a device, or a name that leads nowhere it may
+        // be read: what the user put there stays.
         mWritable = false;
-        mReadProblem = tr("The settings file %1 is not a regular file: the program starts with its default "
-                          "settings and saves none in this run.")
-                           .arg(QDir::toNativeSeparators(mFileName));
+        if (error == EISDIR || error == EINVAL) {
+            mReadProblem = tr("The settings file %1 is not a regular file: the program starts with its default "
+                              "settings and saves none in this run.")
+                               .arg(QDir::toNativeSeparators(mFileName));
+        } else {
+            mReadProblem = tr("The settings file %1 cannot be read (%2): the program starts with its default "
+                              "settings and saves none in this run.")
+                               .arg(QDir::toNativeSeparators(mFileName), misc::systemReason(error));
+        }
         return;
     }
     bool whole = false;
@@ -177,7 +187,11 @@ void ConfigurationManager::readFile()
 // not be read, so the file goes aside first.
 void ConfigurationManager::keepUnreadFile(const QString& reason)
 {
-    const QString aside = moveAside(mFileName);
+    // A file kept as a link goes aside where it lives: the link stays, for
+    // the next write to make a new file there.
+    const misc::FollowedName followed = misc::followName(QFile::encodeName(mFileName).toStdString());
+    const QString aside
+        = followed.error == 0 ? moveAside(QFile::decodeName(QByteArray::fromStdString(followed.path))) : QString();
     const QString file = QDir::toNativeSeparators(mFileName);
     const bool someRead = !mValues.isEmpty();
     if (aside.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "misc/regularfile.h"
 #include "misc/atomicfile.h"
+#include "misc/followedname.h"
 
 #include <QCoreApplication>
 
@@ -29,9 +30,14 @@ int openSizedRegularFile(const QByteArray& path, qint64 maxBytes, int* error, qi
 {
     if (path.isEmpty() || path.contains('\0'))
         return failWith(ENOENT, error);
+    // The file that a write of the same name would replace, and no other.
+    const FollowedName followed = followName(path.toStdString());
+    if (followed.error != 0)
+        return failWith(followed.error, error);
     // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a
-    // writer; a regular file reads the same with or without it.
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // writer; a regular file reads the same with or without it. A link
+    // found now was put there after the name was followed.
+    const int descriptor = ::open(followed.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
         return failWith(errno != 0 ? errno : EIO, error);
     int code = 0;

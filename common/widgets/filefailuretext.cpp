@@ -1,14 +1,13 @@
 #include "widgets/filefailuretext.h"
 
 #include "misc/atomicfile.h"
+#include "misc/followedname.h"
 #include "misc/replacedtargets.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QMessageBox>
-
-#include <cerrno>
 
 namespace korvadesk {
 namespace common {
@@ -21,23 +20,26 @@ QString tr(const char* text)
     return QCoreApplication::translate("FileFailureText", text);
 }
 
-// Where the link at `path` points, when there is one.
-bool linkAt(const QString& path, QString* target)
+// The name on the way of `path` that a write of this run found replaced,
+// as `path` spells it when it is that name, with where the link put there
+// points in `link`; empty when there is none.
+QString replacedName(const QString& path, QString* link)
 {
-    const QFileInfo file(path);
-    if (!file.isSymLink())
-        return false;
-    *target = file.symLinkTarget();
-    return true;
+    if (misc::isReplacedTarget(path, link))
+        return path;
+    const misc::FollowedName followed = misc::followName(QFile::encodeName(path).toStdString());
+    const QString at = QFile::decodeName(QByteArray::fromStdString(followed.at));
+    return followed.error == misc::ReplacedTargetError && misc::isReplacedTarget(at, link) ? at : QString();
 }
 
 } // namespace
 
 QString fileFailureDetails(const QString& path, int error)
 {
-    const QString file = QDir::toNativeSeparators(path);
     QString link;
-    if (error == misc::ReplacedTargetError && misc::isReplacedTarget(path, &link)) {
+    const QString replaced = error == misc::ReplacedTargetError ? replacedName(path, &link) : QString();
+    if (!replaced.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(replaced);
         if (link.isEmpty()) {
             return tr("%1 was replaced by another file as it was saved; nothing more is written under that name "
                       "until the program is started again")
@@ -47,9 +49,6 @@ QString fileFailureDetails(const QString& path, int error)
                   "the program is started again")
             .arg(file, QDir::toNativeSeparators(link));
     }
-    if (error == ELOOP && linkAt(path, &link))
-        return tr("%1 is a link to %2, and nothing is written through a link")
-            .arg(file, QDir::toNativeSeparators(link));
     return fileFailureDetails(path, misc::systemReason(error));
 }
 

@@ -16,8 +16,9 @@ namespace widgets {
 
 // The file and the system's reason for the error number `error` (left out
 // when 0): "<path>: <reason>". A target that a save found replaced
-// (misc::ReplacedTargetError) or that is a link (ELOOP) is told in words of
-// its own, with where the link points.
+// (misc::ReplacedTargetError), itself or where its links lead, is told in
+// words of its own, with the name replaced and where the link put there
+// points.
 KORVADESK_COMMON_EXPORT QString fileFailureDetails(const QString& path, int error);
 // The sentence, then a blank line and the details.
 KORVADESK_COMMON_EXPORT QString fileFailureMessage(const QString& sentence, const QString& path, int error);

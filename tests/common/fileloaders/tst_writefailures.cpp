@@ -10,6 +10,7 @@
 #include "korva/korvapalette.h"
 #include "misc/atomicfile.h"
 #include "misc/configurationmanager.h"
+#include "misc/regularfile.h"
 #include "misc/replacedtargets.h"
 #include "misc/scratchfolder.h"
 #include "fileseams.h"
@@ -250,6 +251,20 @@ QList<QByteArray> rawNames(const QString& folder)
     return names;
 }
 
+// A symbolic link at `path` that says `target`, exactly as given.
+bool makeLink(const QString& target, const QString& path)
+{
+    return symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// What the link at `path` says, exactly as it says it.
+QString linkText(const QString& path)
+{
+    char text[4096];
+    const ssize_t size = readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return size < 0 ? QString() : QFile::decodeName(QByteArray(text, int(size)));
+}
+
 bool keepsUserAttributes(const QString& folder)
 {
     const QString probe = folder + QStringLiteral("/probe");
@@ -322,35 +337,227 @@ private slots:
         QVERIFY(entries(dir.path()).isEmpty());
     }
 
-    // Nothing is written through a link, to a file or to no file yet, and
-    // the message says where the link leads; a device is never replaced.
-    void linksAndDevices()
+    // A file kept as a link (a dotfile manager's settings, "current.fnt ->
+    // fonts/v3.fnt") is replaced where it lives by every writer, and every
+    // link stays as it was; a link to no file yet makes that file. The
+    // readers read that same file. A relative link counts from the folder
+    // it is in on disk, also when that folder was reached through a link.
+    void everyWriterWritesThroughTheUsersLinks()
+    {
+        struct Case
+        {
+            const char* name;
+            // Link name and what it says, "%1" standing for the test's folder.
+            QList<QPair<QString, QString>> links;
+            QString written;
+            bool exists;
+        };
+        const QList<Case> cases = {
+            {"relative", {{"links/name", "../files/real"}}, "links/name", true},
+            {"absolute", {{"links/name", "%1/files/real"}}, "links/name", true},
+            {"chain",
+             {{"links/name", "hop"}, {"links/hop", "%1/files/again"}, {"files/again", "real"}},
+             "links/name",
+             true},
+            {"dangling", {{"links/name", "../files/real"}}, "links/name", false},
+            {"beyond a folder link",
+             {{"links/deep", "../files/sub"}, {"files/sub/up", "../real"}},
+             "links/deep/up",
+             true},
+        };
+        for (const Case& entry : cases) {
+            for (const Writer& writer : writers()) {
+                const QString what = QStringLiteral("%1, %2").arg(writer.name, entry.name);
+                QTemporaryDir dir;
+                const QString real = dir.filePath(QStringLiteral("files/real"));
+                QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("links"))
+                        && QDir(dir.path()).mkpath(QStringLiteral("files/sub")));
+                QVERIFY(!entry.exists || korvatest::writeFile(real, kPrevious));
+                const auto said = [&dir](QString text) { return text.replace(QLatin1String("%1"), dir.path()); };
+                for (const auto& link : entry.links)
+                    QVERIFY(makeLink(said(link.second), dir.filePath(link.first)));
+                QStringList files = entries(dir.filePath(QStringLiteral("files")));
+                if (!entry.exists)
+                    files << QStringLiteral("real");
+                files.sort();
+
+                QVERIFY2(writer.write(dir.filePath(entry.written)), qPrintable(what));
+                const QByteArray now = korvatest::readFile(real);
+                QVERIFY2(now.size() > kLimit && now != kPrevious, qPrintable(what));
+                for (const auto& link : entry.links)
+                    QVERIFY2(linkText(dir.filePath(link.first)) == said(link.second), qPrintable(what));
+                QStringList after = entries(dir.filePath(QStringLiteral("files")));
+                after.sort();
+                QVERIFY2(after == files, qPrintable(after.join(' ')));
+                QByteArray read;
+                QVERIFY2(misc::readRegularFile(dir.filePath(entry.written), 1 << 20, &read) && read == now,
+                         qPrintable(what));
+            }
+        }
+    }
+
+    // A loop of links, and a chain past the system's bound of 40, are
+    // refused at once by the writers and the readers alike, in words that
+    // say so; nothing is made.
+    void linksInALoopOrPastTheBound()
     {
         QTemporaryDir dir;
-        const QString real = dir.filePath(QStringLiteral("real.bin"));
+        const QString real = dir.filePath(QStringLiteral("real"));
         QVERIFY(korvatest::writeFile(real, kPrevious));
-        const QString link = dir.filePath(QStringLiteral("link.bin"));
-        const QString dangling = dir.filePath(QStringLiteral("dangling.bin"));
-        const QString nowhere = dir.filePath(QStringLiteral("nowhere.bin"));
-        QVERIFY(QFile::link(real, link));
-        QVERIFY(QFile::link(nowhere, dangling));
-        for (const auto& linked : {qMakePair(link, real), qMakePair(dangling, nowhere)}) {
-            int error = 0;
-            QVERIFY(!misc::saveFileAtomically(linked.first, "new", &error));
-            QCOMPARE(error, ELOOP);
-            QCOMPARE(QFileInfo(linked.first).symLinkTarget(), linked.second);
-            QCOMPARE(widgets::fileFailureDetails(linked.first, error),
-                     linked.first + QStringLiteral(" is a link to ") + linked.second
-                         + QStringLiteral(", and nothing is written through a link"));
+        QVERIFY(makeLink(QStringLiteral("b"), dir.filePath(QStringLiteral("a"))));
+        QVERIFY(makeLink(QStringLiteral("a"), dir.filePath(QStringLiteral("b"))));
+        // l0 -> l1 -> ... -> l40 -> real: 41 links.
+        for (int i = 0; i <= 40; ++i) {
+            const QString next = i == 40 ? QStringLiteral("real") : QStringLiteral("l%1").arg(i + 1);
+            QVERIFY(makeLink(next, dir.filePath(QStringLiteral("l%1").arg(i))));
         }
+        const QStringList before = entries(dir.path());
+        for (const char* name : {"a", "l0"}) {
+            const QString path = dir.filePath(QLatin1String(name));
+            int error = 0;
+            QVERIFY2(!misc::saveFileAtomically(path, "new", &error) && error == ELOOP, name);
+            QByteArray read;
+            QVERIFY2(!misc::readRegularFile(path, 1 << 20, &read, &error) && error == ELOOP, name);
+            QCOMPARE(widgets::fileFailureDetails(path, error),
+                     path
+                         + QStringLiteral(": it leads through more than 40 links, or through links that lead round "
+                                          "in a loop"));
+        }
+        QCOMPARE(entries(dir.path()), before);
         QCOMPARE(korvatest::readFile(real), kPrevious);
-        QVERIFY(!QFileInfo::exists(nowhere));
+        // 40 links are followed.
+        QVERIFY(misc::saveFileAtomically(dir.filePath(QStringLiteral("l1")), "new"));
+        QCOMPARE(korvatest::readFile(real), QByteArray("new"));
+    }
 
+    // In a sticky folder that anyone may write to, only a link of this user
+    // or of the folder's owner is followed: the rule by which the system
+    // declines to follow the links of others there, checked by the program
+    // itself whatever the system's setting and for root too. A link of
+    // another user is refused wherever it stands on the way (the name
+    // itself, a link to it, a folder link), by the writers and the readers;
+    // nothing is made and the file it leads to stays as it was.
+    void linksOfOthersInSharedFoldersAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("folderOfOther");
+        QTest::addColumn<bool>("linkOfOther");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link") << 01777 << false << true << false;
+        QTest::newRow("the folder owner's link") << 01777 << true << true << true;
+        QTest::newRow("my link in another's folder") << 01777 << true << false << true;
+        QTest::newRow("not sticky") << 0777 << false << true << true;
+        QTest::newRow("sticky, not writable by all") << 01775 << false << true << true;
+    }
+
+    void linksOfOthersInSharedFoldersAreNotFollowed()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, folderOfOther);
+        QFETCH(bool, linkOfOther);
+        QFETCH(bool, followed);
+        const uid_t other = geteuid() + 4242;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        const QString real = dir.filePath(QStringLiteral("files/real"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("shared")) && QDir(dir.path()).mkpath(QStringLiteral("files")));
+        QVERIFY(korvatest::writeFile(real, kPrevious));
+        QVERIFY(makeLink(real, shared + QStringLiteral("/link")));
+        QVERIFY(makeLink(QFileInfo(real).path(), shared + QStringLiteral("/folder")));
+        QVERIFY(makeLink(shared + QStringLiteral("/link"), dir.filePath(QStringLiteral("mine"))));
+        const auto giveTo = [](const QString& path, uid_t owner) {
+            return lchown(QFile::encodeName(path).constData(), owner, gid_t(-1)) == 0;
+        };
+        if (!giveTo(shared + QStringLiteral("/link"), other) && errno == EPERM)
+            QSKIP("only root may give a link to another user");
+        const uid_t linkOwner = linkOfOther ? other : geteuid();
+        QVERIFY(giveTo(shared + QStringLiteral("/link"), linkOwner)
+                && giveTo(shared + QStringLiteral("/folder"), linkOwner));
+        QVERIFY(giveTo(shared, folderOfOther ? other : geteuid()));
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)) == 0);
+
+        for (const char* name : {"shared/link", "mine", "shared/folder/real"}) {
+            const QString path = dir.filePath(QLatin1String(name));
+            int error = 0;
+            const bool written = misc::saveFileAtomically(path, name, &error);
+            QByteArray read;
+            int readError = 0;
+            const bool wasRead = misc::readRegularFile(path, 1 << 20, &read, &readError);
+            if (followed) {
+                QVERIFY2(written && wasRead && read == name, name);
+                QCOMPARE(korvatest::readFile(real), QByteArray(name));
+            } else {
+                QVERIFY2(!written && error == misc::ForeignLinkError, name);
+                QVERIFY2(!wasRead && readError == misc::ForeignLinkError, name);
+                QCOMPARE(widgets::fileFailureDetails(path, error),
+                         path
+                             + QStringLiteral(": it leads through a link that another user made in a shared folder, "
+                                              "and such a link is not followed"));
+                QCOMPARE(korvatest::readFile(real), kPrevious);
+            }
+            QStringList left = entries(shared) + entries(QFileInfo(real).path());
+            left.sort();
+            QCOMPARE(left, (QStringList{"folder", "link", "real"}));
+            QCOMPARE(linkText(shared + QStringLiteral("/link")), real);
+        }
+        // The folder can be emptied again.
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), 0700) == 0);
+    }
+
+    // Whoever can write the folder of the file a link leads to puts a link
+    // of theirs there as it is renamed: the name found replaced is refused
+    // from then on also when reached through the user's link, by the
+    // writers and the readers, and the message names it. The user's link
+    // and the file that the other link leads to stay as they were.
+    void aNameReplacedBehindALinkIsNeverWrittenAgain()
+    {
+        QTemporaryDir dir;
+        const QString files = dir.filePath(QStringLiteral("files"));
+        const QString real = files + QStringLiteral("/real");
+        const QString current = dir.filePath(QStringLiteral("current"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QByteArray victimBytes("the user's own text");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("files")));
+        QVERIFY(korvatest::writeFile(real, kPrevious) && korvatest::writeFile(victim, victimBytes));
+        QVERIFY(makeLink(QStringLiteral("files/real"), current));
+        // The name replaced, as the links lead to it.
+        const QString realOnDisk = QDir(files).canonicalPath() + QStringLiteral("/real");
+        const int result = korvatest::writtenWithLinkSwappedAtRename(files, victim, [&] {
+            int first = 0;
+            int later = 0;
+            int read = 0;
+            QByteArray bytes;
+            const bool written = misc::saveFileAtomically(current, "first", &first)
+                || misc::saveFileAtomically(current, "later", &later)
+                || misc::readRegularFile(current, 1 << 20, &bytes, &read);
+            return !written && first == misc::ReplacedTargetError && later == misc::ReplacedTargetError
+                && read == misc::ReplacedTargetError
+                && widgets::fileFailureDetails(current, later)
+                == QStringLiteral("%1 was replaced by a link to %2 as it was saved; nothing more is written under "
+                                  "that name until the program is started again")
+                       .arg(realOnDisk, victim);
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(korvatest::readFile(victim), victimBytes);
+        QCOMPARE(linkText(current), QStringLiteral("files/real"));
+        QCOMPARE(linkText(real), victim);
+    }
+
+    // A device, a FIFO and a link to one are never replaced.
+    void devicesAreNeverReplaced()
+    {
+        QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("fifo"));
         QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        QVERIFY(!misc::saveFileAtomically(fifo, "new"));
+        QVERIFY(makeLink(QStringLiteral("fifo"), dir.filePath(QStringLiteral("link"))));
+        for (const QString& path : {fifo, dir.filePath(QStringLiteral("link"))}) {
+            int error = 0;
+            QVERIFY(!misc::saveFileAtomically(path, "new", &error));
+            QCOMPARE(error, EINVAL);
+        }
+        QVERIFY(!misc::saveFileAtomically(QStringLiteral("/dev/null"), "new"));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-        QCOMPARE(entries(dir.path()).size(), 4);
+        QCOMPARE(entries(dir.path()).size(), 2);
     }
 
     void permissionsAreKept()

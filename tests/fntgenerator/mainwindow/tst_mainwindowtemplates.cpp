@@ -34,6 +34,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace mainwindowtesting;
 using korvadesk::common::PresetManager;
@@ -61,6 +62,34 @@ bool writeSettingsWithLongLists()
     return QDir().mkpath(folder)
         && writeAll(folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".ini"),
                     "[other]\na=" + commas + "\nb=" + commas + "\nc=kept\n");
+}
+
+// What the link at `path` says, exactly as it says it.
+QString linkText(const QString& path)
+{
+    char text[4096];
+    const ssize_t size = readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return size < 0 ? QString() : QFile::decodeName(QByteArray(text, int(size)));
+}
+
+bool makeLink(const QString& target, const QString& path)
+{
+    return symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Makes `link` lead to `target` as a dotfile manager may: "relative",
+// "absolute", "chain" (a relative link to an absolute one beside the
+// target) or "dangling" (relative, to a target not made yet).
+bool linkAs(const QString& kind, const QString& link, const QString& target)
+{
+    const QDir folder = QFileInfo(link).absoluteDir();
+    if (kind == QLatin1String("absolute"))
+        return makeLink(target, link);
+    if (kind == QLatin1String("chain")) {
+        const QString hop = target + QStringLiteral(".hop");
+        return makeLink(target, hop) && makeLink(folder.relativeFilePath(hop), link);
+    }
+    return makeLink(folder.relativeFilePath(target), link);
 }
 
 QByteArray parameterBlock(qint32 size, qint32 version, qint32 level, quint32 tint)
@@ -307,7 +336,9 @@ private slots:
 
     void init()
     {
-        QFile::remove(MainWindow::previousRunTemplatePath());
+        // The phase reads what its parent made.
+        if (!qEnvironmentVariableIsSet("KORVA_LINKED_CASE"))
+            QFile::remove(MainWindow::previousRunTemplatePath());
         window.reset(new MainWindow(nullptr));
     }
 
@@ -937,6 +968,132 @@ private slots:
         int error = 0;
         QVERIFY(!korvadesk::common::ConfigurationManager::instance()->sync(&error));
         QCOMPARE(error, korvadesk::common::misc::ReplacedTargetError);
+    }
+
+    // Files kept as links, as dotfile managers keep them: the settings and
+    // the previous run's template are read through their links at the
+    // start and written through them at the close, and so is a template
+    // the user saves onto a link; the links stay as they were, and a link
+    // to no file yet makes the file. Each case is a program of its own, so
+    // that the settings are read as at a start.
+    void filesKeptAsLinks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"relative", "absolute", "chain", "dangling"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void filesKeptAsLinks()
+    {
+        QFETCH(QString, kind);
+        if (qEnvironmentVariableIsSet("KORVA_LINKED_CASE"))
+            QSKIP("the parent process of the link cases");
+        window.reset();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString dotfiles = dir.filePath(QStringLiteral("dotfiles-") + kind);
+        const QString userLink = dir.filePath(QStringLiteral("user-%1.krxfnt.template").arg(kind));
+        QVERIFY(QDir().mkpath(dotfiles) && QDir().mkpath(data));
+        const struct
+        {
+            QString link;
+            QString target;
+            QByteArray before;
+        } linked[] = {
+            {data + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".ini"),
+             dotfiles + QStringLiteral("/settings.ini"), "[previewWindow]\ntext=Before links\n"},
+            {MainWindow::previousRunTemplatePath(), dotfiles + QStringLiteral("/previous.template"),
+             HandMadeTemplate().bytes()},
+            {userLink, dotfiles + QStringLiteral("/user.template"), HandMadeTemplate().bytes()},
+        };
+        const bool dangling = kind == QLatin1String("dangling");
+        QStringList made;
+        QStringList said;
+        for (const auto& file : linked) {
+            QFile::remove(file.link);
+            QVERIFY(dangling || writeAll(file.target, file.before));
+            QVERIFY(linkAs(kind, file.link, file.target));
+            said << linkText(file.link);
+            made << QFileInfo(file.target).fileName();
+            if (kind == QLatin1String("chain"))
+                made << QFileInfo(file.target).fileName() + QStringLiteral(".hop");
+        }
+        made.sort();
+
+        QByteArray output;
+        const bool passed = korvatest::runInChildProcess("filesKeptAsLinksPhase", "KORVA_LINKED_CASE",
+                                                         kind + QLatin1Char(':') + userLink, &output);
+        QStringList saidAfter;
+        for (const auto& file : linked)
+            saidAfter << linkText(file.link);
+        // Gone before any check, so that no later test finds them.
+        QFile::remove(linked[0].link);
+        QFile::remove(linked[1].link);
+        QVERIFY2(passed, output.constData());
+        QCOMPARE(saidAfter, said);
+        QMap<QString, QVariant> values;
+        QVERIFY(korvadesk::common::misc::readSettingsText(readAll(linked[0].target), &values));
+        QCOMPARE(values.value(QStringLiteral("previewWindow/text")), QVariant(QStringLiteral("Through links")));
+        for (const auto& file : {linked[1], linked[2]}) {
+            const QByteArray written = readAll(file.target);
+            QVERIFY2(written.startsWith("krxfnt.template") && written != file.before, qPrintable(file.target));
+        }
+        QCOMPARE(QDir(dotfiles).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), made);
+    }
+
+    void filesKeptAsLinksPhase()
+    {
+        const QString value = qEnvironmentVariable("KORVA_LINKED_CASE");
+        if (value.isEmpty())
+            QSKIP("runs in the processes of filesKeptAsLinks");
+        const bool dangling = value.section(QLatin1Char(':'), 0, 0) == QLatin1String("dangling");
+        const QString userLink = value.section(QLatin1Char(':'), 1);
+        // init() made the window, which read both through their links.
+        QCOMPARE(child<QLineEdit>(window.get(), "textPreviewText")->text() == QLatin1String("Before links"), !dangling);
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value() == 21.5, !dangling);
+        window->show();
+        child<QLineEdit>(window.get(), "textPreviewText")->setText(QStringLiteral("Through links"));
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(37.25);
+        {
+            modalanswers::ModalCounter dialogs;
+            QVERIFY(window->close());
+            QCOMPARE(dialogs.count(), 0);
+        }
+        // The next start reads the template written through its link.
+        window.reset(new MainWindow(nullptr));
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 37.25);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(12.5);
+        QCOMPARE(window->saveTemplate(userLink), TemplateResult::Done);
+        child<QDoubleSpinBox>(window.get(), "spinFontSize")->setValue(30);
+        const TemplateResult loaded = window->loadTemplate(userLink);
+        QVERIFY(loaded == TemplateResult::Done || loaded == TemplateResult::DoneWithOtherFamily);
+        QCOMPARE(child<QDoubleSpinBox>(window.get(), "spinFontSize")->value(), 12.5);
+    }
+
+    // Generate Font onto a link the user made ("current.fnt ->
+    // fonts/v3.fnt"): the font is written where the link leads, with no
+    // temporary left beside it, and the link stays.
+    void fontWrittenThroughALink()
+    {
+        for (const char* group : {"checkOutputCharacterGroupsLowercase", "checkOutputCharacterGroupsSymbols"})
+            child<QCheckBox>(window.get(), group)->setChecked(false);
+        window->show();
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("fonts")));
+        const QString font = path("fonts/v3.fnt");
+        const QString current = path("current.fnt");
+        QVERIFY(writeAll(font, "the old font"));
+        QVERIFY(makeLink(QStringLiteral("fonts/v3.fnt"), current));
+        ModalAnswerer answerer({chooseFile(current), answerYes(), [](QDialog* options) { options->accept(); }});
+        QMetaObject::invokeMethod(child<QToolButton>(window.get(), "buttonOutput"), &QAbstractButton::click,
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), korvatest::kWideTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->outputRun && !window->outputRun->isActive(), korvatest::kWideTimeoutMs);
+        QCOMPARE(window->outputRun->state(), OutputState::Done);
+        const QByteArray written = readAll(font);
+        QVERIFY2(written.startsWith(QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)) || written.startsWith("fnt\x1a"),
+                 written.left(16).toHex().constData());
+        QCOMPARE(linkText(current), QStringLiteral("fonts/v3.fnt"));
+        QCOMPARE(QDir(path("fonts")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("v3.fnt")));
     }
 
     // A chain holds at most 256 entries: the model takes no more, a
