@@ -300,11 +300,19 @@ bool AtomicFile::commit()
 
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, int* error)
 {
-    AtomicFile file(path);
-    const bool written = file.write(bytes) && file.commit();
+    int failure = 0;
+    {
+        AtomicFile file(path);
+        if (!file.write(bytes) || !file.commit())
+            failure = file.error() != 0 ? file.error() : EIO;
+    }
     if (error)
-        *error = written ? 0 : file.error();
-    return written;
+        *error = failure;
+    // The writers that return a bool pass the reason on this way; what the
+    // clean-up looked at last must not take its place.
+    if (failure != 0)
+        errno = failure;
+    return failure == 0;
 }
 
 QString systemReason(int error)
@@ -318,6 +326,10 @@ QString systemReason(int error)
         return QCoreApplication::translate("AtomicFile",
                                            "it leads through a link that another user made in a shared folder, "
                                            "and such a link is not followed");
+    case ScratchReplacedError:
+        return QCoreApplication::translate("AtomicFile",
+                                           "its copy in the temporary folder was replaced by another file as it "
+                                           "was saved");
     case ELOOP:
         return QCoreApplication::translate("AtomicFile",
                                            "it leads through more than 40 links, or through links that lead round "

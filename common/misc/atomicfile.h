@@ -21,6 +21,10 @@ constexpr int ReplacedTargetError = 0x10000;
 // The error() of a write to a name that passes a link made by someone else
 // in a sticky folder that anyone may write to (misc::followName).
 constexpr int ForeignLinkError = 0x10001;
+// The error of a write that makes its file under a scratch name first
+// (widgets::writeFileAtomically) when that scratch name was found replaced:
+// the target itself stays as it was.
+constexpr int ScratchReplacedError = 0x10002;
 
 // The system's reason for the error number `error`; empty for 0.
 KORVADESK_COMMON_EXPORT QString systemReason(int error);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <sys/stat.h>
@@ -91,6 +92,19 @@ bool isReplacedTarget(const std::string& path, std::string* link)
         }
     }
     return false;
+}
+
+void forgetReplacedTargetsIn(const std::string& folder)
+{
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(recordLock);
+    record.erase(std::remove_if(record.begin(), record.end(),
+                                [&info](const ReplacedTarget& known) {
+                                    return known.name.device == info.st_dev && known.name.folder == info.st_ino;
+                                }),
+                 record.end());
 }
 
 bool isReplacedTarget(const QString& path, QString* link)

@@ -29,6 +29,11 @@ bool isReplacedTarget(const std::string& path, std::string* link = nullptr);
 // The same, with the link's target as a whole path, for messages.
 KORVADESK_COMMON_EXPORT bool isReplacedTarget(const QString& path, QString* link = nullptr);
 
+// Forgets the names in `folder`, which is about to be removed: a folder
+// made later may be given its identity on disk, and none of its names is
+// anyone's yet.
+void forgetReplacedTargetsIn(const std::string& folder);
+
 } // namespace misc
 } // namespace common
 } // namespace korvadesk

@@ -1,5 +1,6 @@
 #include "misc/scratchfolder.h"
 #include "misc/leftovers.h"
+#include "misc/replacedtargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,7 @@ ScratchFolder::~ScratchFolder()
 {
     if (mLock < 0)
         return;
+    forgetReplacedTargetsIn(QFile::encodeName(mPath).toStdString());
     QDir(mPath).removeRecursively();
     ::close(mLock);
 }

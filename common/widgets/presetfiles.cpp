@@ -27,11 +27,15 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const QSt
     misc::ScratchFolder scratch;
     if (!scratch.isValid())
         return failed(errno);
+    // The scratch file's name found replaced is not the target's: that one
+    // is still as it was.
+    const auto scratchFailed
+        = [&failed](int code) { return failed(code == misc::ReplacedTargetError ? misc::ScratchReplacedError : code); };
     // The scratch file keeps the target's name: some writers look at it.
     const QString scratchPath = scratch.filePath(QFileInfo(path).fileName());
     errno = 0;
     if (!write(scratchPath))
-        return failed(errno);
+        return scratchFailed(errno);
     if (verify && !verify(scratchPath))
         return failed(EIO);
 
@@ -40,7 +44,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const QSt
     QByteArray bytes;
     int code = 0;
     if (!misc::readRegularFile(scratchPath, misc::kMaxCollectionFileBytes, &bytes, &code))
-        return failed(code);
+        return scratchFailed(code);
 
     return misc::saveFileAtomically(path, bytes, error);
 }

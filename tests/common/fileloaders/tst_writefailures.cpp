@@ -543,6 +543,43 @@ private slots:
         QCOMPARE(linkText(real), victim);
     }
 
+    // A link put in place of the scratch copy of a writer that takes a
+    // path (in a private folder in the temporary folder) as that copy is
+    // renamed is told as what it is: the user's file stays as it was, and
+    // later writes to it go on.
+    void aScratchCopyTurnedAsideIsToldAsSuch()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("user.krxclr"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QByteArray victimBytes("the user's own text");
+        QVERIFY(korvatest::writeFile(target, kPrevious) && korvatest::writeFile(victim, victimBytes));
+        const int result = korvatest::runInChild([&] {
+            const auto saveTurnedAside = [&](const QString& scratch) {
+                bool saved = false;
+                korvatest::swapLinksInAtRenames(QFileInfo(scratch).path(), victim, [&] {
+                    korva::KorvaColorCollection collection = colours();
+                    saved = ColorLoader::save(scratch, collection, ColorLoader::FormatKorvaColor);
+                });
+                return saved;
+            };
+            int error = 0;
+            const bool written = widgets::writeFileAtomically(target, saveTurnedAside, {}, &error);
+            const bool told = widgets::fileFailureDetails(target, error)
+                == target
+                    + QStringLiteral(": its copy in the temporary folder was replaced by another file as it "
+                                     "was saved");
+            const bool kept = korvatest::readFile(target) == kPrevious;
+            const bool later = widgets::writeFileAtomically(target, [](const QString& scratch) {
+                return korvatest::writeFile(scratch, "next");
+            });
+            return !written && error == misc::ScratchReplacedError && told && kept && later
+                && korvatest::readFile(target) == "next";
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(korvatest::readFile(victim), victimBytes);
+    }
+
     // A device, a FIFO and a link to one are never replaced.
     void devicesAreNeverReplaced()
     {
