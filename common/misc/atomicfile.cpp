@@ -244,7 +244,7 @@ uint64_t AtomicFile::position() const
     return pos < 0 ? 0 : uint64_t(pos);
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::commit(const std::atomic<bool>* stop)
 {
     if (!mFile) {
         failWith(EBADF);
@@ -276,6 +276,10 @@ bool AtomicFile::commit()
         failWith(errno);
     else if (const int replaced = unlikeHeldFile(mTemporary, held))
         failWith(replaced);
+    // The sync may take seconds on a slow disk: a stop asked for meanwhile
+    // still keeps the old file.
+    else if (stop && *stop)
+        mFailed = true;
     else if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
         failWith(errno);
     // Whoever can write the folder may still put something of theirs in the

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -88,8 +89,10 @@ public:
     QString reason() const { return systemReason(mError); }
     bool seek(uint64_t offset);
     uint64_t position() const;
-    // Puts the file in place; false on any failure.
-    bool commit();
+    // Puts the file in place; false on any failure. Once `stop` (when
+    // given) is set, up to the rename, the target stays as it was and the
+    // temporary goes, with error() 0.
+    bool commit(const std::atomic<bool>* stop = nullptr);
     // Gives up: the temporary file goes, the target stays.
     void cancel();
 

@@ -345,11 +345,12 @@ FntWriteOutcome writeFntInto(const Fnt* glyphs, AtomicFile& target, uint charact
     // A file that is not what was written is as good as a failed write.
     if (!verifyWrittenFile(fileno(target.handle()), options.compress, writer.items()))
         return failed(EIO);
-    // The last moment at which a stop leaves the target as it was.
     if (stopRequested(stop))
         return ended(FntWriteEnd::Stopped);
-    if (!target.commit())
-        return failed(target.error());
+    // The sync may take seconds: the commit looks at the stop again after
+    // it, up to the rename.
+    if (!target.commit(stop))
+        return stopRequested(stop) ? ended(FntWriteEnd::Stopped) : failed(target.error());
     return ended(FntWriteEnd::Written);
 }
 

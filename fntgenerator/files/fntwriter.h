@@ -52,7 +52,8 @@ FntWriteOutcome writeFnt(const Fnt* glyphs, const QString& fileName, uint charac
 // The same into a target whose temporary file was made beforehand, so that
 // a target that cannot be written is known before its glyphs are rendered.
 // The target is put in place on success and left as it was on failure.
-// Once `stop` is set the write gives up within a glyph's packing. `items`,
+// Once `stop` is set, at any moment up to the final rename, the write
+// gives up within a glyph's packing or right after the final sync. `items`,
 // when made for the options' depth, palette and packing, are the glyphs'
 // data made while they were rendered.
 FntWriteOutcome writeFnt(const Fnt* glyphs, korvadesk::common::misc::AtomicFile& target, uint characterGroups,

@@ -1,6 +1,7 @@
 #include "engine/fntgenerator.h"
 #include "engine/processsetup.h"
 #include "files/outputrun.h"
+#include "fileseams.h"
 #include "misc/atomicfile.h"
 #include "platform/threadpriority.h"
 #include "testsupport.h"
@@ -189,6 +190,40 @@ private slots:
         QVERIFY2(spent < 1000 * korvatest::kSlowdown, qPrintable(QString::number(spent)));
         QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
         QCOMPARE(entriesOf(mDir.path()), QStringList(QStringLiteral("kept.fnt")));
+        QFile::remove(path);
+    }
+
+    // A stop that comes while the finished file is synced to disk (which
+    // takes seconds on a slow disk) is kept up to the rename: the old font
+    // stays, no temporary is left and the run ends Stopped.
+    void stopDuringTheFinalSync()
+    {
+        const QString path = mDir.filePath(QStringLiteral("synced.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        std::unique_ptr<OutputRun> run = newRun(path);
+        std::atomic<bool> syncing{false};
+        std::atomic<bool> released{false};
+        const auto holdTheSync = [&] {
+            syncing = true;
+            // Bounded, so that a test that fails cannot hang.
+            for (int i = 0; i < 100000 && !released; ++i)
+                QThread::usleep(200);
+        };
+        bool reached = false;
+        bool ended = false;
+        korvatest::whileSyncing(mDir.path(), holdTheSync, [&] {
+            run->start();
+            reached = QTest::qWaitFor([&] { return syncing.load(); }, korvatest::kWideTimeoutMs);
+            if (reached)
+                run->requestStop();
+            released = true;
+            ended = waitUntilEnded(*run);
+        });
+        QVERIFY(reached);
+        QVERIFY(ended);
+        QCOMPARE(run->state(), OutputState::Stopped);
+        QCOMPARE(korvatest::readFile(path), QByteArray("old font"));
+        QCOMPARE(entriesOf(mDir.path()), QStringList(QStringLiteral("synced.fnt")));
         QFile::remove(path);
     }
 

@@ -20,12 +20,14 @@ enum class Seam {
     KillAfterRename,
     LinkNewFiles,
     LinkAtRename,
+    DuringSync,
 };
 
 Seam armed = Seam::None;
 // With its trailing '/'.
 std::string armedFolder;
 std::string armedLinkTarget;
+std::function<void()> armedDuringSync;
 
 void arm(Seam seam, const QString& folder)
 {
@@ -96,6 +98,14 @@ extern "C" __attribute__((visibility("default"))) FILE* fdopen(int descriptor, c
     return real(descriptor, modes);
 }
 
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor)
+{
+    static const auto real = next<int (*)(int)>("fsync");
+    if (armed == Seam::DuringSync && !nameInArmedFolder(descriptor).empty())
+        armedDuringSync();
+    return real(descriptor);
+}
+
 namespace korvatest {
 
 bool killedAtRename(const QString& folder, bool afterRename, const std::function<void()>& write)
@@ -129,6 +139,15 @@ void swapNewFilesForLinks(const QString& folder, const QString& linkTarget, cons
     arm(Seam::LinkNewFiles, folder);
     work();
     armed = Seam::None;
+}
+
+void whileSyncing(const QString& folder, const std::function<void()>& during, const std::function<void()>& work)
+{
+    armedDuringSync = during;
+    arm(Seam::DuringSync, folder);
+    work();
+    armed = Seam::None;
+    armedDuringSync = nullptr;
 }
 
 } // namespace korvatest

@@ -6,9 +6,10 @@
 #include <functional>
 
 // Hostile turns at the system calls of a writer, for the tests that link
-// this file: they replace the process's rename() and fdopen() with ones
-// that pass every call on, and act only on files directly inside the one
-// folder that a test names, and only while that test has armed them.
+// this file: they replace the process's rename(), fdopen() and fsync()
+// with ones that pass every call on, and act only on files directly inside
+// the one folder that a test names, and only while that test has armed
+// them.
 
 namespace korvatest {
 
@@ -35,6 +36,11 @@ int writtenWithLinkSwappedAtRename(const QString& folder, const QString& linkTar
 // The same in this process, for as long as `work` runs: for work that needs
 // the event loop or threads, in a process started for it.
 void swapLinksInAtRenames(const QString& folder, const QString& linkTarget, const std::function<void()>& work);
+
+// Runs `work` while every fsync() of a file directly inside `folder` first
+// runs `during`, on the syncing thread, as a slow disk holds a writer in
+// its sync for seconds.
+void whileSyncing(const QString& folder, const std::function<void()>& during, const std::function<void()>& work);
 
 } // namespace korvatest
 
