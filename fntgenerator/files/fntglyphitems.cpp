@@ -149,7 +149,7 @@ void FntGlyphItems::complete(const Fnt& glyphs)
         }
     }
     mKnown = true;
-    while (mClaimed < Codes && mSlots[size_t(mClaimed)] == Slot::Absent)
+    while (mClaimed < Codes && mSlots[size_t(mClaimed)] != Slot::Told)
         ++mClaimed;
     if (mClaimed == Codes)
         return; // every item made while rendering
@@ -167,13 +167,25 @@ int FntGlyphItems::claim()
 {
     if (!mKnown)
         return -1;
-    while (mClaimed < Codes && mSlots[size_t(mClaimed)] == Slot::Absent)
+    while (mClaimed < Codes && mSlots[size_t(mClaimed)] != Slot::Expected && mSlots[size_t(mClaimed)] != Slot::Told)
         ++mClaimed;
-    if (mClaimed == Codes || mSlots[size_t(mClaimed)] != Slot::Told)
+    if (mClaimed == Codes)
         return -1;
-    if (mAhead != 0 && mAhead + cost(mClaimed) > mBytesAhead)
-        return -1;
-    const int code = mClaimed++;
+    // The next item of the file may be made alone when it is larger than
+    // the amount; any later one whose glyph is finished may be made while
+    // the amount allows, so that the lanes pack side by side instead of
+    // one lane packing the run behind a glyph finished late.
+    if (mSlots[size_t(mClaimed)] == Slot::Told && (mAhead == 0 || mAhead + cost(mClaimed) <= mBytesAhead))
+        return claimCode(mClaimed);
+    for (int code = mClaimed + 1; code < Codes; ++code) {
+        if (mSlots[size_t(code)] == Slot::Told && mAhead + cost(code) <= mBytesAhead)
+            return claimCode(code);
+    }
+    return -1;
+}
+
+int FntGlyphItems::claimCode(int code)
+{
     mSlots[size_t(code)] = Slot::Claimed;
     mAhead += cost(code);
     mMostAhead = std::max(mMostAhead, mAhead);
@@ -231,8 +243,10 @@ bool FntGlyphItems::next(Item& item)
     if (mTaken == Codes)
         return false;
     const int code = mTaken;
-    if (mClaimed == code && mError == 0 && !stopped() && claim() == code) {
-        // No helper has come to it: made here.
+    if (mSlots[size_t(code)] == Slot::Told && mError == 0 && !stopped()) {
+        // No helper has come to it: made here, whatever waits after it,
+        // since what waits is taken only after it.
+        claimCode(code);
         SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
         make(code, lock, search.get());
     }

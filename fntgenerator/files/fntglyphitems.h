@@ -15,10 +15,11 @@ struct Fnt;
 // The file data of a font's glyphs, one item per glyph with an image, in
 // the file's order (by code): converted to the depth and, for a file in
 // blocks, packed. While the glyphs are rendered, each finished one is told
-// with add(), and the thread that tells it makes the items that are next in
-// the file's order; once the set is complete, the program's helper threads
-// make the rest a few glyphs ahead of the writer. Only a bounded amount of
-// data waits at once (one glyph alone when it is larger), so a small font
+// with add(), and the thread that tells it makes what the amount allows,
+// the next in the file's order first; once the set is complete, the
+// program's helper threads make the rest a few glyphs ahead of the writer.
+// Only a bounded amount of data waits at once (plus the glyph the writer
+// needs next, when what waits is later in the file), so a small font
 // is ready when its last glyph is, and a write of gigabytes holds the
 // glyphs plus that and never a second copy of the font.
 class FntGlyphItems
@@ -52,8 +53,8 @@ public:
     void expect(const QByteArray& codes);
     // From any thread: the glyph of an expected code is finished, with its
     // image (null or empty when it has none), which must stay as it is
-    // until complete() or the object's end. Makes the items next in order
-    // that the amount allows on the calling thread.
+    // until complete() or the object's end. Makes the items that the
+    // amount allows on the calling thread, the next in order first.
     void add(uchar code, const QImage* image);
 
     // The finished set, whose glyphs are the ones told, if any; the codes
@@ -76,6 +77,8 @@ private:
     quint64 cost(int code) const;
     // Under the lock: the code to make next, or -1 when none may be claimed.
     int claim();
+    // Under the lock: marks the code claimed and counts its cost.
+    int claimCode(int code);
     // Makes and stores the item of a claimed code; the lock is released
     // meanwhile.
     void make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search);
@@ -97,7 +100,7 @@ private:
     std::array<const QImage*, Codes> mImages{};
     std::array<Item, Codes> mItems;
     bool mKnown = false; // expect() or complete() told which codes come
-    int mClaimed = 0; // the slots before it are claimed, made, taken or absent
+    int mClaimed = 0; // the first slot nobody makes yet; later ones may be claimed
     int mTaken = 0; // the slots before it are taken or absent
     quint64 mAhead = 0; // cost of the items claimed and not yet taken
     quint64 mMostAhead = 0;

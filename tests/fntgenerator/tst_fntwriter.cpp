@@ -383,7 +383,7 @@ private slots:
         }
         QVERIFY(!items.next(item));
         QCOMPARE(items.error(), 0);
-        QVERIFY2(items.mostAhead() <= std::max(ahead, largest), qPrintable(QString::number(items.mostAhead())));
+        QVERIFY2(items.mostAhead() <= ahead + largest, qPrintable(QString::number(items.mostAhead())));
     }
 
     // A stop between two glyphs ends the write at once: nothing replaces
