@@ -34,6 +34,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -592,9 +593,18 @@ private slots:
             QVERIFY(!misc::saveFileAtomically(path, "new", &error));
             QCOMPARE(error, EINVAL);
         }
-        QVERIFY(!misc::saveFileAtomically(QStringLiteral("/dev/null"), "new"));
+        // A device node of the test's own, never the system's: a save that
+        // wrongly went through would replace it, and CI runs as root. Only
+        // root may make one; elsewhere the FIFO stands for the class.
+        const QString device = dir.filePath(QStringLiteral("null"));
+        const bool madeDevice = mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        if (madeDevice) {
+            QVERIFY(!misc::saveFileAtomically(device, "new"));
+            struct stat status = {};
+            QVERIFY(lstat(QFile::encodeName(device).constData(), &status) == 0 && S_ISCHR(status.st_mode));
+        }
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-        QCOMPARE(entries(dir.path()).size(), 2);
+        QCOMPARE(entries(dir.path()).size(), madeDevice ? 3 : 2);
     }
 
     void permissionsAreKept()
