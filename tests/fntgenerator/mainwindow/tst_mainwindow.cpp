@@ -259,6 +259,22 @@ private:
         startOutput(path, options);
     }
 
+    struct GateOpener
+    {
+        ~GateOpener() { TestTransformation::gateClosed = false; }
+    };
+    // Starts a font output held at a test transformation's gate until the
+    // returned guard goes. The run keeps its own copy of the chain, so the
+    // chain the close stores is left as it was.
+    [[nodiscard]] GateOpener startGatedOutput(const QString& path)
+    {
+        TestTransformation::gateClosed = true;
+        preview().fillTransformations << testEntry(new TestTransformation(0));
+        startOutput(path);
+        delete preview().fillTransformations.takeLast();
+        return {};
+    }
+
     // The preview's image once a pass has shown one and the generator is idle.
     QImage shownPreview()
     {
@@ -1418,16 +1434,9 @@ private slots:
         keepOnlyNumbers();
         waitUntilPreviewIdle();
         // The run waits at the gate until the question is answered.
-        struct OpenGate
-        {
-            ~OpenGate() { TestTransformation::gateClosed = false; }
-        } openGate;
-        TestTransformation::gateClosed = true;
-        preview().fillTransformations << testEntry(new TestTransformation(0));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("closing.fnt"));
-        startOutput(path);
-        delete preview().fillTransformations.takeLast(); // the run has its copy; the close stores the chain
+        const GateOpener gate = startGatedOutput(path);
         QString question;
         ModalAnswerer answerer({[&](QDialog* dialog) {
             question = qobject_cast<QMessageBox*>(dialog)->text();
@@ -1459,16 +1468,9 @@ private slots:
     {
         keepOnlyNumbers();
         waitUntilPreviewIdle();
-        struct OpenGate
-        {
-            ~OpenGate() { TestTransformation::gateClosed = false; }
-        } openGate;
-        TestTransformation::gateClosed = true;
-        preview().fillTransformations << testEntry(new TestTransformation(0));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ending.fnt"));
-        startOutput(path);
-        delete preview().fillTransformations.takeLast(); // the run has its copy; the close stores the chain
+        const GateOpener gate = startGatedOutput(path);
         ModalAnswerer answerer({[&](QDialog*) { window->endSession(); }});
         QVERIFY(!window->close());
         QVERIFY(answerer.done());
