@@ -155,12 +155,17 @@ const QString FoundryFamily = QStringLiteral("Korva Foundry Test");
 // The family "Korva Foundry Test" as installed by the foundries named
 // ("KRVA", "KRVB": one tiny font file each), for as long as it lives. With
 // both, the font database lists the family only with its foundries, as it
-// does for an installed family that two foundries provide.
+// does for an installed family that two foundries provide. Fontconfig's
+// set of application fonts is not safe to change while a preview lane
+// matches a font on another thread, so no window lives while the fonts
+// come or go.
 class FoundryFonts
 {
 public:
-    explicit FoundryFonts(const QStringList& foundries)
+    FoundryFonts(const QStringList& foundries, std::unique_ptr<MainWindow>& window)
+        : mWindow(window)
     {
+        mWindow.reset();
         for (const QString& foundry : foundries) {
             mFonts << QFontDatabase::addApplicationFont(
                 QStringLiteral(KORVA_TEST_DATA_DIR "/fonts/foundry-%1.ttf").arg(foundry.toLower()));
@@ -168,6 +173,7 @@ public:
     }
     ~FoundryFonts()
     {
+        mWindow.reset();
         for (int font : qAsConst(mFonts))
             QFontDatabase::removeApplicationFont(font);
     }
@@ -177,6 +183,7 @@ public:
     bool added() const { return !mFonts.contains(-1); }
 
 private:
+    std::unique_ptr<MainWindow>& mWindow;
     QVector<int> mFonts;
 };
 
@@ -504,8 +511,9 @@ private slots:
     void familyListedWithItsFoundryIsInstalled()
     {
         QFETCH(QString, family);
-        const FoundryFonts fonts({QStringLiteral("KRVA"), QStringLiteral("KRVB")});
+        const FoundryFonts fonts({QStringLiteral("KRVA"), QStringLiteral("KRVB")}, window);
         QVERIFY(fonts.added());
+        window.reset(new MainWindow(nullptr));
         const QStringList families = QFontDatabase().families();
         QVERIFY2(families.contains(QStringLiteral("Korva Foundry Test [KRVA]"))
                      && !families.contains(QStringLiteral("Korva Foundry Test")),
@@ -554,7 +562,7 @@ private slots:
         for (const FoundryCase& entry : foundryCases()) {
             if (entry.name != name)
                 continue;
-            const FoundryFonts fonts(entry.foundries);
+            const FoundryFonts fonts(entry.foundries, window);
             QVERIFY(fonts.added());
             if (entry.chosen)
                 chosenEntryComesBack(entry.family);
