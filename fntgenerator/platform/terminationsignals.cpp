@@ -30,6 +30,16 @@ void writeSignalNumber(int signal)
     errno = savedErrno;
 }
 
+// Once the window has closed, everything is saved and main() only takes
+// objects down: a signal then ends the process at once, as the default
+// would, but with the status of the first signal, whatever came after it.
+void endWithFirstStatus(int signal)
+{
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
+    _exit(exitStatusForSignal(firstSignal.load()));
+}
+
 bool makePipe()
 {
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -55,7 +65,8 @@ TerminationSignals::TerminationSignals(std::function<void(int)> received, QObjec
     // A read or write of a file on another thread goes on undisturbed.
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < CaughtCount; ++i) {
-        if (sigaction(CaughtSignals[i], nullptr, &mPrevious[i]) != 0 || mPrevious[i].sa_handler == SIG_IGN)
+        struct sigaction previous = {};
+        if (sigaction(CaughtSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
         mCaught[i] = sigaction(CaughtSignals[i], &action, nullptr) == 0;
     }
@@ -63,9 +74,12 @@ TerminationSignals::TerminationSignals(std::function<void(int)> received, QObjec
 
 TerminationSignals::~TerminationSignals()
 {
+    struct sigaction action = {};
+    action.sa_handler = endWithFirstStatus;
+    sigfillset(&action.sa_mask);
     for (int i = 0; i < CaughtCount; ++i) {
         if (mCaught[i])
-            sigaction(CaughtSignals[i], &mPrevious[i], nullptr);
+            sigaction(CaughtSignals[i], &action, nullptr);
     }
 }
 

@@ -15,9 +15,11 @@ class QSocketNotifier;
 // While one of these lives, the three signals are caught instead: the
 // handler only writes the signal's number into a pipe, and the pipe is read
 // on this object's thread, from its event loop, where `received` runs once
-// for each signal with its number. Once it is gone, the signals are handled
-// as before again. A signal ignored when it is made (a start under `nohup`)
-// stays ignored, as the shell's conventions have it.
+// for each signal with its number. Once it is gone, a signal it caught
+// ends the process at once, by _exit() with the status of the first signal
+// (the owner has saved what it keeps by then). A signal ignored when it is
+// made (a start under `nohup`) stays ignored, as the shell's conventions
+// have it.
 class TerminationSignals : public QObject
 {
 public:
@@ -36,9 +38,7 @@ private:
     static constexpr int CaughtSignals[] = {SIGTERM, SIGINT, SIGHUP};
     static constexpr int CaughtCount = int(sizeof CaughtSignals / sizeof *CaughtSignals);
 
-    // How each signal was handled before, put back at the end; `mCaught`
-    // says which ones this catches.
-    struct sigaction mPrevious[CaughtCount] = {};
+    // Which ones this catches: those not ignored at the start.
     bool mCaught[CaughtCount] = {};
 };
 

@@ -46,12 +46,14 @@ QString childTarget;
 // What the child does beside its session, from its environment: a signal
 // to ignore from the start, the close asked for during the write (its
 // question then open), a file-size limit from the moment it is ready, a
-// signal it sends itself while the close saves the template, or only a
-// start that prints its status line.
+// signal it sends itself while the close saves the template or while main()
+// takes the closed window down, or only a start that prints its status
+// line.
 const char IgnoredVariable[] = "KORVA_SESSION_IGNORED_SIGNAL";
 const char AskCloseVariable[] = "KORVA_SESSION_ASK_CLOSE";
 const char FileLimitVariable[] = "KORVA_SESSION_FILE_LIMIT";
 const char SignalOnSaveVariable[] = "KORVA_SESSION_SIGNAL_ON_SAVE";
+const char SignalAtTeardownVariable[] = "KORVA_SESSION_SIGNAL_AT_TEARDOWN";
 const char StatusOnlyVariable[] = "KORVA_SESSION_STATUS_ONLY";
 
 // Sends this process a signal as the close stores it in the template: a
@@ -75,6 +77,14 @@ public:
 private:
     int mSignal;
 };
+
+// Sent as the application object goes, the last step of main(): the window
+// has closed and saved, and main() is taking it down.
+int signalAtTeardown = 0;
+void raiseSignalAtTeardown()
+{
+    ::raise(signalAtTeardown);
+}
 
 } // namespace
 
@@ -156,6 +166,10 @@ void prepareSession()
     // With no preview running, and none started by this.
     if (qEnvironmentVariableIsSet(SignalOnSaveVariable))
         MainWindowTest::addToChain(window, new SignalOnSave(qEnvironmentVariableIntValue(SignalOnSaveVariable)));
+    if (qEnvironmentVariableIsSet(SignalAtTeardownVariable)) {
+        signalAtTeardown = qEnvironmentVariableIntValue(SignalAtTeardownVariable);
+        qAddPostRoutine(raiseSignalAtTeardown);
+    }
     if (childTarget.isEmpty()) {
         sayReady();
         return;
@@ -265,12 +279,13 @@ QString statusAtStart(const QTemporaryDir& home)
                   : QString::fromUtf8(ending.output.mid(at + 7)).trimmed();
 }
 
-// Ended by its own exit, after main() had taken the window down, with the
-// status a shell gives for `signal`.
-bool endedAsBy(const Ending& ending, int signal)
+// Ended by its own exit with the status a shell gives for `signal`: after
+// main() had taken the window down, or during that when `throughMain` is
+// false.
+bool endedAsBy(const Ending& ending, int signal, bool throughMain = true)
 {
     return ending.finished && ending.status == QProcess::NormalExit && ending.code == 128 + signal
-        && ending.output.contains(QByteArray("main returned ") + QByteArray::number(128 + signal));
+        && ending.output.contains(QByteArray("main returned ") + QByteArray::number(128 + signal)) == throughMain;
 }
 
 QString describe(const Ending& ending)
@@ -294,15 +309,19 @@ private slots:
         QTest::addColumn<QVector<int>>("sent");
         QTest::addColumn<bool>("writing");
         QTest::addColumn<int>("sentAsTheCloseSaves");
-        QTest::newRow("SIGTERM during a write") << QVector<int>{SIGTERM} << true << 0;
-        QTest::newRow("SIGINT during a write") << QVector<int>{SIGINT} << true << 0;
-        QTest::newRow("SIGHUP during a write") << QVector<int>{SIGHUP} << true << 0;
-        QTest::newRow("SIGHUP, then SIGTERM while closing") << QVector<int>{SIGHUP, SIGTERM} << true << 0;
-        QTest::newRow("SIGTERM, idle") << QVector<int>{SIGTERM} << false << 0;
-        QTest::newRow("SIGTERM, then SIGINT as the close saves") << QVector<int>{SIGTERM} << false << SIGINT;
+        QTest::addColumn<int>("sentAtTeardown");
+        QTest::newRow("SIGTERM during a write") << QVector<int>{SIGTERM} << true << 0 << 0;
+        QTest::newRow("SIGINT during a write") << QVector<int>{SIGINT} << true << 0 << 0;
+        QTest::newRow("SIGHUP during a write") << QVector<int>{SIGHUP} << true << 0 << 0;
+        QTest::newRow("SIGHUP, then SIGTERM while closing") << QVector<int>{SIGHUP, SIGTERM} << true << 0 << 0;
+        QTest::newRow("SIGTERM, idle") << QVector<int>{SIGTERM} << false << 0 << 0;
+        QTest::newRow("SIGTERM, then SIGINT as the close saves") << QVector<int>{SIGTERM} << false << SIGINT << 0;
         QTest::newRow("SIGINT during a write, then SIGTERM as the close saves")
-            << QVector<int>{SIGINT} << true << SIGTERM;
-        QTest::newRow("SIGTERM, then SIGTERM as the close saves") << QVector<int>{SIGTERM} << false << SIGTERM;
+            << QVector<int>{SIGINT} << true << SIGTERM << 0;
+        QTest::newRow("SIGTERM, then SIGTERM as the close saves") << QVector<int>{SIGTERM} << false << SIGTERM << 0;
+        QTest::newRow("SIGTERM, then SIGINT as main() ends") << QVector<int>{SIGTERM} << false << 0 << SIGINT;
+        QTest::newRow("SIGHUP during a write, then SIGTERM as main() ends")
+            << QVector<int>{SIGHUP} << true << 0 << SIGTERM;
     }
 
     // The status is the first signal's, whatever comes after it.
@@ -311,6 +330,7 @@ private slots:
         QFETCH(QVector<int>, sent);
         QFETCH(bool, writing);
         QFETCH(int, sentAsTheCloseSaves);
+        QFETCH(int, sentAtTeardown);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString fonts = home.filePath(QStringLiteral("fonts"));
@@ -320,9 +340,12 @@ private slots:
         QProcessEnvironment environment;
         if (sentAsTheCloseSaves != 0)
             environment.insert(QLatin1String(SignalOnSaveVariable), QString::number(sentAsTheCloseSaves));
+        if (sentAtTeardown != 0)
+            environment.insert(QLatin1String(SignalAtTeardownVariable), QString::number(sentAtTeardown));
 
         const Ending ending = runSession(home, writing ? target : QString(), sent, environment);
-        QVERIFY2(endedAsBy(ending, sent.first()), qPrintable(describe(ending)));
+        // A signal after the close has saved ends the process at once.
+        QVERIFY2(endedAsBy(ending, sent.first(), sentAtTeardown == 0), qPrintable(describe(ending)));
 
         const QSettings ini(settingsFolder(home) + QStringLiteral("/KorvaDesk.FntGenerator.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("previewWindow/text")).toString(), QStringLiteral("Session text"));
