@@ -18,11 +18,45 @@ struct KeptSearches
     std::vector<std::unique_ptr<PaletteSearch>> searches;
 };
 
+// Never destroyed: threads that end while the program exits (the helper
+// threads among them) still give their searches back.
 KeptSearches& keptSearches()
 {
-    static KeptSearches kept;
-    return kept;
+    static KeptSearches* const kept = new KeptSearches;
+    return *kept;
 }
+
+void keep(std::unique_ptr<PaletteSearch> search)
+{
+    std::unique_ptr<PaletteSearch> dropped;
+    KeptSearches& kept = keptSearches();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    try {
+        // The oldest gives way; it is most likely for a palette gone out of use.
+        if (kept.searches.size() >= SearchesKept) {
+            dropped = std::move(kept.searches.front());
+            kept.searches.erase(kept.searches.begin());
+        }
+        kept.searches.push_back(std::move(search));
+    } catch (const std::bad_alloc&) {
+        // the search is freed here
+    }
+}
+
+// The search a thread gave back last stays with the thread: its memo and
+// tables are hot in that processor's caches, and a lane that converts glyph
+// after glyph takes it back without a lock. A thread that ends leaves it to
+// the kept ones, for the next write's threads.
+struct ThreadSearch
+{
+    std::unique_ptr<PaletteSearch> search;
+    ~ThreadSearch()
+    {
+        if (search)
+            keep(std::move(search));
+    }
+};
+thread_local ThreadSearch threadSearch;
 
 } // namespace
 
@@ -30,6 +64,10 @@ SharedPaletteSearch::SharedPaletteSearch(const uchar* palette)
 {
     if (!palette)
         return;
+    if (threadSearch.search && threadSearch.search->isFor(palette)) {
+        mSearch = std::move(threadSearch.search);
+        return;
+    }
     {
         KeptSearches& kept = keptSearches();
         std::lock_guard<std::mutex> lock(kept.mutex);
@@ -37,9 +75,13 @@ SharedPaletteSearch::SharedPaletteSearch(const uchar* palette)
             if ((*search)->isFor(palette)) {
                 mSearch = std::move(*search);
                 kept.searches.erase(std::next(search).base());
-                return;
+                break;
             }
         }
+    }
+    if (mSearch) {
+        mSearch->forgetColours();
+        return;
     }
     try {
         mSearch = std::make_unique<PaletteSearch>(palette);
@@ -52,19 +94,9 @@ SharedPaletteSearch::~SharedPaletteSearch()
 {
     if (!mSearch)
         return;
-    std::unique_ptr<PaletteSearch> dropped;
-    KeptSearches& kept = keptSearches();
-    std::lock_guard<std::mutex> lock(kept.mutex);
-    try {
-        // The oldest gives way; it is most likely for a palette gone out of use.
-        if (kept.searches.size() >= SearchesKept) {
-            dropped = std::move(kept.searches.front());
-            kept.searches.erase(kept.searches.begin());
-        }
-        kept.searches.push_back(std::move(mSearch));
-    } catch (const std::bad_alloc&) {
-        // mSearch is freed with the object
-    }
+    std::swap(threadSearch.search, mSearch);
+    if (mSearch)
+        keep(std::move(mSearch));
 }
 
 PaletteSearch::PaletteSearch(const uchar* palette)
@@ -74,6 +106,12 @@ PaletteSearch::PaletteSearch(const uchar* palette)
       mMemoEntries(MemoSlots, 0)
 {
     std::memcpy(mPalette.data(), palette, mPalette.size());
+}
+
+void PaletteSearch::forgetColours()
+{
+    std::fill(mMemoColours.begin(), mMemoColours.end(), NoColour);
+    mLastColour = NoColour;
 }
 
 bool PaletteSearch::isFor(const uchar* palette) const

@@ -34,6 +34,11 @@ public:
     uchar nearest(QRgb colour);
     const uchar* entry(QRgb colour) { return mPalette.data() + 3 * nearest(colour); }
 
+    // Empties the memo: writing it anew brings it into this processor's
+    // caches, where a memo filled on another processor would be read from
+    // memory colour by colour. The candidates of the cubes stay.
+    void forgetColours();
+
     // The plain scan of all 254 entries; the reference the search keeps to.
     static int scan(const uchar* palette, int red, int green, int blue);
 
@@ -59,9 +64,10 @@ private:
 };
 
 // A search for the palette, borrowed for as long as the object lives from
-// the searches the program keeps for any thread: a new one's memo and
-// tables are faulted in and filled anew, which costs more than converting
-// a small glyph. Null when the palette is null or memory was refused.
+// the searches the program keeps: the one this thread gave back last where
+// it is for the palette, else any. A new one's memo and tables are faulted
+// in and filled anew, which costs more than converting a small glyph. Null
+// when the palette is null or memory was refused.
 class SharedPaletteSearch
 {
 public:
