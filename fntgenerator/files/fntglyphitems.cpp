@@ -109,15 +109,13 @@ void FntGlyphItems::expect(const QByteArray& codes)
 
 void FntGlyphItems::add(uchar code, const QImage* image)
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mSlots[code] != Slot::Expected)
-            return; // complete() takes it from the set
-        const bool data = image && !image->isNull();
-        mSlots[code] = data ? Slot::Told : Slot::Absent;
-        mImages[code] = data ? image : nullptr;
-    }
-    makeClaimable(false);
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mSlots[code] != Slot::Expected)
+        return; // complete() takes it from the set
+    const bool data = image && !image->isNull();
+    mSlots[code] = data ? Slot::Told : Slot::Absent;
+    mImages[code] = data ? image : nullptr;
+    makeClaimable(lock, false, code);
 }
 
 void FntGlyphItems::complete(const Fnt& glyphs)
@@ -163,7 +161,7 @@ void FntGlyphItems::complete(const Fnt& glyphs)
     mChanged.notify_all();
 }
 
-int FntGlyphItems::claim()
+int FntGlyphItems::claim(int preferred)
 {
     if (!mKnown)
         return -1;
@@ -171,6 +169,10 @@ int FntGlyphItems::claim()
         ++mClaimed;
     if (mClaimed == Codes)
         return -1;
+    // The glyph the calling lane has just finished is still in its
+    // processor's caches: converted there, it is read from memory once.
+    if (preferred > mClaimed && mSlots[size_t(preferred)] == Slot::Told && mAhead + cost(preferred) <= mBytesAhead)
+        return claimCode(preferred);
     // The next item of the file may be made alone when it is larger than
     // the amount; any later one whose glyph is finished may be made while
     // the amount allows, so that the lanes pack side by side instead of
@@ -206,15 +208,19 @@ void FntGlyphItems::make(int code, std::unique_lock<std::mutex>& lock, PaletteSe
     mChanged.notify_all();
 }
 
-void FntGlyphItems::makeClaimable(bool wait)
+void FntGlyphItems::makeClaimable(std::unique_lock<std::mutex>& lock, bool wait, int preferred)
 {
     std::optional<SharedPaletteSearch> search;
-    std::unique_lock<std::mutex> lock(mMutex);
     while (!mClosing && mError == 0 && !stopped()) {
-        const int code = claim();
+        const int code = claim(preferred);
+        preferred = -1;
         if (code >= 0) {
-            if (!search)
+            if (!search) {
+                // The code stays claimed meanwhile.
+                lock.unlock();
                 search.emplace(mDepth == 8 ? mPalette : nullptr);
+                lock.lock();
+            }
             make(code, lock, search->get());
         } else if (wait && mClaimed < Codes) {
             mChanged.wait_for(lock, StopPoll);
@@ -226,8 +232,8 @@ void FntGlyphItems::makeClaimable(bool wait)
 
 void FntGlyphItems::help()
 {
-    makeClaimable(true);
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
+    makeClaimable(lock, true);
     --mHelping;
     // Under the lock: the object may end as soon as it is released.
     mChanged.notify_all();

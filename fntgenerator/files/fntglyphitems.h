@@ -75,16 +75,18 @@ private:
 
     bool stopped() const { return mStop && *mStop; }
     quint64 cost(int code) const;
-    // Under the lock: the code to make next, or -1 when none may be claimed.
-    int claim();
+    // Under the lock: the code to make next, or -1 when none may be claimed;
+    // `preferred` first where the amount allows it.
+    int claim(int preferred = -1);
     // Under the lock: marks the code claimed and counts its cost.
     int claimCode(int code);
     // Makes and stores the item of a claimed code; the lock is released
     // meanwhile.
     void make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search);
-    // Makes what may be claimed; with `wait`, waits for the amount to allow
-    // more until nothing is left to claim.
-    void makeClaimable(bool wait);
+    // Under the lock: makes what may be claimed, `preferred` first where it
+    // may be; with `wait`, waits for the amount to allow more until nothing
+    // is left to claim.
+    void makeClaimable(std::unique_lock<std::mutex>& lock, bool wait, int preferred = -1);
     void help();
     int helperCount() const;
 
