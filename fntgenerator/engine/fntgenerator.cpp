@@ -39,6 +39,7 @@ struct FntGenerator::PassRequest
     QString text;
     FntDataFormat dataFormat;
     std::function<void(uchar, const FntGlyph&)> glyphFinished;
+    std::function<void(Fnt&)> setFinished;
     std::vector<std::unique_ptr<ITransformation>> fillChain;
     std::vector<std::unique_ptr<ITransformation>> strokeChain;
     // Measured on the owner's thread, where the font was chosen: a failure
@@ -394,6 +395,7 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     request->fontFamily.detach();
     request->text.detach();
     request->glyphFinished = glyphFinished;
+    request->setFinished = setFinished;
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     const QFontMetrics metrics(makeFont(*request));
@@ -536,6 +538,15 @@ void FntGenerator::run()
         } catch (...) {
             output.reset();
             failure = exceptionFailure();
+        }
+        if (output && !failure.isFailure() && request->setFinished) {
+            bool finished;
+            {
+                GeneratorLocker locker(&mutex);
+                finished = !abort && !restart;
+            }
+            if (finished)
+                request->setFinished(*output);
         }
 
         GeneratorLocker locker(&mutex);

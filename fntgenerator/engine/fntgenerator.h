@@ -78,6 +78,13 @@ public:
     // throw. A pass that ends without a set deletes the glyphs it told of.
     // Taken at generate(); a clone does not copy it.
     std::function<void(uchar code, const FntGlyph& glyph)> glyphFinished;
+    // Told of a pass's finished set on the pass's thread, before the owner
+    // hears of it, so that what must follow the last glyph (the output's
+    // write) starts without a trip through the owner's event loop. It may
+    // free glyphs it is done with; the set is delivered as it leaves it.
+    // Not told of a pass that fails, stops or restarts. Must not throw.
+    // Taken at generate(); a clone does not copy it.
+    std::function<void(Fnt& glyphs)> setFinished;
     std::atomic<bool> restart{false};
     std::atomic<bool> abort{false};
     QMutex mutex;

@@ -4,12 +4,9 @@
 #include "files/fntglyphitems.h"
 #include "files/fntwriter.h"
 #include "misc/atomicfile.h"
-#include "platform/threadpriority.h"
 
 #include <cerrno>
-#include <chrono>
 #include <new>
-#include <system_error>
 
 using korvadesk::common::misc::AtomicFile;
 
@@ -26,17 +23,16 @@ OutputRun::OutputRun(FntGenerator* generator, std::unique_ptr<AtomicFile> target
     // A signal connected here rather than a queued functor posted by the
     // writing thread: that functor would be made by this program's code on
     // one thread and run and freed on another, handed over under Qt's own
-    // lock, which ThreadSanitizer cannot see. The writing thread now only
-    // posts Qt's own event.
-    connect(this, &OutputRun::writeFinished, this, &OutputRun::writeEnded, Qt::QueuedConnection);
+    // lock, which ThreadSanitizer cannot see. The writing thread only posts
+    // Qt's own event.
+    connect(this, &OutputRun::writeStarted, this, &OutputRun::On_this_writeStarted, Qt::QueuedConnection);
 }
 
 OutputRun::~OutputRun()
 {
     mStop = true;
-    joinWriter();
-    // Its destructor stops the pass and waits for it; the pass tells the
-    // items of its glyphs until then.
+    // Its destructor stops the pass and waits for it, the write too; the
+    // pass tells the items of its glyphs until then.
     mGenerator.reset();
     mItems.reset();
     // The temporary file goes unless the font was put in place.
@@ -59,7 +55,9 @@ void OutputRun::start()
     }
     // The pass stops as soon as the data made so far pass the file's bound.
     mGenerator->dataFormat = mOptions.format;
+    mGroups = uint(mGenerator->characterGroups);
     makeItemsWhileRendering();
+    mGenerator->setFinished = [this](Fnt& glyphs) { write(glyphs); };
     mGenerator->generate(QString());
 }
 
@@ -130,70 +128,14 @@ void OutputRun::end(OutputFailureKind kind, const QString& cause, int error)
 
 void OutputRun::On_generator_fntGenerated(Fnt* fnt)
 {
+    // Written, and its glyphs freed, on the generator's thread.
     std::unique_ptr<Fnt> glyphs(fnt);
-    if (!isActive() || mWriter.joinable())
+    if (!isActive())
         return;
-    if (!glyphs || mStop) {
+    if (!glyphs || !mWriteEnded || mStop) {
         end(OutputFailureKind::NotRendered);
         return;
     }
-    mFnt = std::move(glyphs);
-    mGroups = uint(mGenerator->characterGroups);
-    setState(OutputState::Writing);
-    try {
-        mWriter = std::thread([this] { write(); });
-    } catch (const std::system_error& error) {
-        mFnt.reset();
-        end(OutputFailureKind::Writing, QString(), error.code().value());
-    } catch (const std::bad_alloc&) {
-        mFnt.reset();
-        end(OutputFailureKind::NoMemory);
-    }
-}
-
-void OutputRun::On_generator_fntGenerationAborted()
-{
-    end(OutputFailureKind::NotRendered);
-}
-
-void OutputRun::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
-{
-    mGenerationKind = kind;
-    end(kind == GenerationFailureKind::FileTooLarge ? OutputFailureKind::TooLarge : OutputFailureKind::Rendering,
-        cause);
-}
-
-// On the writing thread: touches only the glyph set, the target and the
-// write's results, which the window's thread leaves alone until the thread
-// has ended.
-void OutputRun::write()
-{
-    lowerCurrentThreadPriority();
-    mWriteOutcome = writeFnt(mFnt.get(), *mTarget, mGroups, mOptions, &mStop, mItems.get());
-    if (mWriteOutcome.written())
-        mWrittenGlyphs = writtenGlyphCount(*mFnt);
-    // Its helpers may still be at glyphs of a write that failed.
-    mItems.reset();
-    // The glyphs go here, where they were written, not on the window's
-    // thread: freeing gigabytes takes a while.
-    mFnt.reset();
-    // The window must hear of the end whatever happens: a refused event is
-    // posted again once memory is back.
-    for (;;) {
-        try {
-            emit writeFinished(QPrivateSignal());
-            return;
-        } catch (const std::bad_alloc&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-}
-
-void OutputRun::writeEnded()
-{
-    joinWriter();
-    if (!isActive())
-        return;
     if (mWriteOutcome.written()) {
         setState(OutputState::Done);
         return;
@@ -209,8 +151,43 @@ void OutputRun::writeEnded()
         end(OutputFailureKind::Writing, QString(), mWriteOutcome.error);
 }
 
-void OutputRun::joinWriter()
+void OutputRun::On_generator_fntGenerationAborted()
 {
-    if (mWriter.joinable())
-        mWriter.join();
+    end(OutputFailureKind::NotRendered);
+}
+
+void OutputRun::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
+{
+    mGenerationKind = kind;
+    end(kind == GenerationFailureKind::FileTooLarge ? OutputFailureKind::TooLarge : OutputFailureKind::Rendering,
+        cause);
+}
+
+// On the generator's thread: touches only the glyph set, the target and the
+// write's results, which the window's thread leaves alone until the set has
+// arrived.
+void OutputRun::write(Fnt& glyphs)
+{
+    try {
+        emit writeStarted(QPrivateSignal());
+    } catch (const std::bad_alloc&) {
+        // the window shows the rendering until the write ends
+    }
+    mWriteOutcome = writeFnt(&glyphs, *mTarget, mGroups, mOptions, &mStop, mItems.get());
+    if (mWriteOutcome.written())
+        mWrittenGlyphs = writtenGlyphCount(glyphs);
+    mItems.reset();
+    // The glyphs go here, where they were written, not on the window's
+    // thread: freeing gigabytes takes a while.
+    for (FntGlyph*& glyph : glyphs.glyphs) {
+        delete glyph;
+        glyph = nullptr;
+    }
+    mWriteEnded = true;
+}
+
+void OutputRun::On_this_writeStarted()
+{
+    if (mState == OutputState::Running)
+        setState(OutputState::Writing);
 }

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 class FntGenerator;
 class FntGlyphItems;
@@ -34,10 +33,11 @@ enum class OutputFailureKind {
 
 // One "Generate Font...": the generator clone that renders every glyph, the
 // target reserved beforehand, and the write of the glyph set, which runs on
-// a thread of its own so that the window stays responsive. A stop asked
-// for in any phase ends the run within a second: nothing is written, the
-// target stays as it was and no temporary file is left. Destroying the run
-// stops it the same way and waits for it.
+// the generator's thread once the last glyph is made, so that the window
+// stays responsive and the write waits for no turn of its event loop.
+// A stop asked for in any phase ends the run within a second: nothing is
+// written, the target stays as it was and no temporary file is left.
+// Destroying the run stops it the same way and waits for it.
 class OutputRun : public QObject
 {
     Q_OBJECT
@@ -59,7 +59,7 @@ public:
     // Running, Stopping or Writing.
     bool isActive() const;
     const QString& fileName() const { return mFileName; }
-    // What the generator renders; its thread ends before the write.
+    // What the generator renders; its thread writes the set, then ends.
     FntGenerator* generator() const { return mGenerator.get(); }
 
     OutputFailureKind failureKind() const { return mFailureKind; }
@@ -76,8 +76,8 @@ signals:
     void stateChanged(OutputState state);
     // Once, when the run is Done, Stopped or Failed.
     void finished();
-    // From the writing thread: the write has ended.
-    void writeFinished(QPrivateSignal);
+    // From the writing thread: the write has begun.
+    void writeStarted(QPrivateSignal);
 
 private:
     void On_generator_fntGenerated(Fnt* fnt);
@@ -85,14 +85,14 @@ private:
     void On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind);
     // Has the glyphs' file data made as the generator finishes them.
     void makeItemsWhileRendering();
-    void write();
-    void writeEnded();
+    // On the generator's thread, once every glyph is made.
+    void write(Fnt& glyphs);
+    void On_this_writeStarted();
     void setState(OutputState state);
     void fail(OutputFailureKind kind, const QString& cause = QString(), int error = 0);
     // Ends a run whose generator or write stopped early: Stopped when asked
     // to, else the failure.
     void end(OutputFailureKind kind, const QString& cause = QString(), int error = 0);
-    void joinWriter();
 
     std::unique_ptr<FntGenerator> mGenerator;
     std::unique_ptr<korvadesk::common::misc::AtomicFile> mTarget;
@@ -106,12 +106,12 @@ private:
     int mWrittenGlyphs = 0;
     std::atomic<bool> mStop{false};
     // The glyphs' file data, made as the generator finishes them; owned by
-    // the writing thread while it runs.
+    // the generator's thread while it runs.
     std::unique_ptr<FntGlyphItems> mItems;
-    // Owned by the writing thread while it runs.
-    std::unique_ptr<Fnt> mFnt;
     uint mGroups = 0;
-    std::thread mWriter;
+    // Set on the generator's thread; read here once the set has arrived,
+    // which the generator hands over under its lock.
+    bool mWriteEnded = false;
     FntWriteOutcome mWriteOutcome;
 };
 

@@ -124,6 +124,27 @@ private slots:
         QFile::remove(path);
     }
 
+    // The write follows the last glyph on the generator's thread: a window
+    // busy with something else (or a slow event loop) does not hold it
+    // back. Only the states wait for the loop.
+    void writeNeedsNoTurnOfTheEventLoop()
+    {
+        const QString path = mDir.filePath(QStringLiteral("busy.fnt"));
+        std::unique_ptr<OutputRun> run = newRun(path);
+        QList<OutputState> states;
+        connect(run.get(), &OutputRun::stateChanged, this, [&](OutputState state) { states << state; });
+        run->start();
+        QDeadlineTimer deadline(korvatest::kWideTimeoutMs);
+        while (!QFileInfo::exists(path) && !deadline.hasExpired())
+            QThread::msleep(5); // no event is processed meanwhile
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(states, QList<OutputState>{OutputState::Running});
+        QVERIFY(waitUntilEnded(*run));
+        QCOMPARE(states, (QList<OutputState>{OutputState::Running, OutputState::Writing, OutputState::Done}));
+        QCOMPARE(run->writtenGlyphs(), 11);
+        QFile::remove(path);
+    }
+
     void stopInEveryPhase_data()
     {
         QTest::addColumn<bool>("writing");
