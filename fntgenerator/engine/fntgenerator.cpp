@@ -10,6 +10,7 @@
 #include "engine/windows1252.h"
 #include "imageproc/stepcontext.h"
 #include "imageproc/stroke.h"
+#include "misc/addressspace.h"
 #include "platform/fontsystemheadroom.h"
 #include "platform/sanitizer.h"
 #include "platform/threadpriority.h"
@@ -40,6 +41,10 @@ struct FntGenerator::PassRequest
     FntDataFormat dataFormat;
     std::function<void(uchar, const FntGlyph&)> glyphFinished;
     std::function<void(Fnt&)> setFinished;
+    // Whether the process had an address-space limit when the pass was
+    // asked for: only then is the font system's headroom looked at, glyph
+    // by glyph, and a pass of hundreds of glyphs asks the system once.
+    bool addressSpaceLimited = false;
     std::vector<std::unique_ptr<ITransformation>> fillChain;
     std::vector<std::unique_ptr<ITransformation>> strokeChain;
     // Measured on the owner's thread, where the font was chosen: a failure
@@ -160,7 +165,7 @@ FntGlyph* makeGlyph(const QFont& font, const QString& fontKey, uchar code, const
 
     const QChar character = windows1252ToUnicode(code);
     std::unique_ptr<FntGlyph> fill(cachedGlyph({fontKey, character.unicode()}, [&] {
-        return renderGlyph(font, request.ascent, character, request.antialias);
+        return renderGlyph(font, request.ascent, character, request.antialias, request.addressSpaceLimited);
     }));
     if (!fill)
         return madeNothing(FntGenerator::tr("the glyph"));
@@ -396,6 +401,7 @@ std::unique_ptr<FntGenerator::PassRequest> FntGenerator::takeRequestSnapshot() c
     request->text.detach();
     request->glyphFinished = glyphFinished;
     request->setFinished = setFinished;
+    request->addressSpaceLimited = korvadesk::common::misc::addressSpaceLimit() != 0;
     cloneChain(fillTransformations, request->fillChain);
     cloneChain(strokeTransformations, request->strokeChain);
     const QFontMetrics metrics(makeFont(*request));

@@ -33,9 +33,9 @@ void paintOver(QImage& image, QImage::Format canvasFormat, const std::function<v
 
 } // namespace
 
-FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias)
+FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias, bool checkHeadroom)
 {
-    if (!fontSystemHasHeadroom()) {
+    if (checkHeadroom && !fontSystemHasHeadroom()) {
         korvadesk::common::imageproc::recordStepFailure(korvadesk::common::imageproc::StepFailure::OutOfMemory,
                                                         "too little memory was left to lay the glyph out");
         return nullptr;

@@ -21,7 +21,9 @@ class ITransformation;
 // left edge touches the shape; `top` is the shape's first row (rounded down)
 // below the top of the ascent, the anchor its horizontal centre and baseline.
 // Null when the image is refused, recorded as memory in the step context.
-FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias);
+// With `checkHeadroom` (a process under an address-space limit), null too,
+// and recorded as memory, when the font system's headroom is not left.
+FntGlyph* renderGlyph(const QFont& font, int ascent, QChar character, bool antialias, bool checkHeadroom = true);
 
 // Widths that the stroke band quantises to nothing (above 0, below 0.25)
 // draw no stroke, as 0 does; only other widths build one.
