@@ -115,7 +115,15 @@ void FntGlyphItems::add(uchar code, const QImage* image)
     const bool data = image && !image->isNull();
     mSlots[code] = data ? Slot::Told : Slot::Absent;
     mImages[code] = data ? image : nullptr;
-    makeClaimable(lock, false, code);
+    // Only this glyph is worth a look: while the glyphs are rendered the
+    // amount waiting only grows (the writer takes nothing yet), so a glyph
+    // told earlier that did not fit then does not fit now.
+    if (mClosing || mError != 0 || stopped() || claim(code, true) < 0)
+        return;
+    lock.unlock();
+    const SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
+    lock.lock();
+    make(code, lock, search.get());
 }
 
 void FntGlyphItems::complete(const Fnt& glyphs)
@@ -161,7 +169,7 @@ void FntGlyphItems::complete(const Fnt& glyphs)
     mChanged.notify_all();
 }
 
-int FntGlyphItems::claim(int preferred)
+int FntGlyphItems::claim(int preferred, bool onlyPreferred)
 {
     if (!mKnown)
         return -1;
@@ -169,15 +177,21 @@ int FntGlyphItems::claim(int preferred)
         ++mClaimed;
     if (mClaimed == Codes)
         return -1;
-    // The glyph the calling lane has just finished is still in its
-    // processor's caches: converted there, it is read from memory once.
-    if (preferred > mClaimed && mSlots[size_t(preferred)] == Slot::Told && mAhead + cost(preferred) <= mBytesAhead)
-        return claimCode(preferred);
     // The next item of the file may be made alone when it is larger than
     // the amount; any later one whose glyph is finished may be made while
     // the amount allows, so that the lanes pack side by side instead of
     // one lane packing the run behind a glyph finished late.
-    if (mSlots[size_t(mClaimed)] == Slot::Told && (mAhead == 0 || mAhead + cost(mClaimed) <= mBytesAhead))
+    const auto claimable = [this](int code) {
+        return mSlots[size_t(code)] == Slot::Told
+            && (mAhead + cost(code) <= mBytesAhead || (code == mClaimed && mAhead == 0));
+    };
+    // The glyph the calling lane has just finished is still in its
+    // processor's caches: converted there, it is read from memory once.
+    if (preferred >= mClaimed && claimable(preferred))
+        return claimCode(preferred);
+    if (onlyPreferred)
+        return -1;
+    if (claimable(mClaimed))
         return claimCode(mClaimed);
     for (int code = mClaimed + 1; code < Codes; ++code) {
         if (mSlots[size_t(code)] == Slot::Told && mAhead + cost(code) <= mBytesAhead)
@@ -208,12 +222,11 @@ void FntGlyphItems::make(int code, std::unique_lock<std::mutex>& lock, PaletteSe
     mChanged.notify_all();
 }
 
-void FntGlyphItems::makeClaimable(std::unique_lock<std::mutex>& lock, bool wait, int preferred)
+void FntGlyphItems::makeClaimable(std::unique_lock<std::mutex>& lock, bool wait)
 {
     std::optional<SharedPaletteSearch> search;
     while (!mClosing && mError == 0 && !stopped()) {
-        const int code = claim(preferred);
-        preferred = -1;
+        const int code = claim();
         if (code >= 0) {
             if (!search) {
                 // The code stays claimed meanwhile.

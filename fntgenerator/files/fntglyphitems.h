@@ -15,9 +15,10 @@ struct Fnt;
 // The file data of a font's glyphs, one item per glyph with an image, in
 // the file's order (by code): converted to the depth and, for a file in
 // blocks, packed. While the glyphs are rendered, each finished one is told
-// with add(), and the thread that tells it makes what the amount allows,
-// the next in the file's order first; once the set is complete, the
-// program's helper threads make the rest a few glyphs ahead of the writer.
+// with add(), and the thread that tells it makes its item where the amount
+// allows; once the set is complete, the program's helper threads make the
+// rest a few glyphs ahead of the writer, the next in the file's order
+// first.
 // Only a bounded amount of data waits at once (plus the glyph the writer
 // needs next, when what waits is later in the file), so a small font
 // is ready when its last glyph is, and a write of gigabytes holds the
@@ -53,8 +54,8 @@ public:
     void expect(const QByteArray& codes);
     // From any thread: the glyph of an expected code is finished, with its
     // image (null or empty when it has none), which must stay as it is
-    // until complete() or the object's end. Makes the items that the
-    // amount allows on the calling thread, the next in order first.
+    // until complete() or the object's end. Makes its item on the calling
+    // thread where the amount allows it.
     void add(uchar code, const QImage* image);
 
     // The finished set, whose glyphs are the ones told, if any; the codes
@@ -76,17 +77,16 @@ private:
     bool stopped() const { return mStop && *mStop; }
     quint64 cost(int code) const;
     // Under the lock: the code to make next, or -1 when none may be claimed;
-    // `preferred` first where the amount allows it.
-    int claim(int preferred = -1);
+    // `preferred` first where the amount allows it, or it alone.
+    int claim(int preferred = -1, bool onlyPreferred = false);
     // Under the lock: marks the code claimed and counts its cost.
     int claimCode(int code);
     // Makes and stores the item of a claimed code; the lock is released
     // meanwhile.
     void make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search);
-    // Under the lock: makes what may be claimed, `preferred` first where it
-    // may be; with `wait`, waits for the amount to allow more until nothing
-    // is left to claim.
-    void makeClaimable(std::unique_lock<std::mutex>& lock, bool wait, int preferred = -1);
+    // Under the lock: makes what may be claimed; with `wait`, waits for the
+    // amount to allow more until nothing is left to claim.
+    void makeClaimable(std::unique_lock<std::mutex>& lock, bool wait);
     void help();
     int helperCount() const;
 
