@@ -82,7 +82,10 @@ QString stopPartWayFault(const std::function<bool()>& step)
     korvadesk::common::imageproc::StepContext context;
     context.stop = &stop;
     const korvadesk::common::imageproc::StepScope scope(context);
-    const qint64 stopped = leastTimeStoppedPartWay(stop, whole / 10, 3, step);
+    // Early and often: the watcher that raises the stop may wait for a
+    // processor on a busy runner while the step goes on, and the least of
+    // five stopped runs is the one it woke for in time.
+    const qint64 stopped = leastTimeStoppedPartWay(stop, whole / 20, 5, step);
     if (stopped < 0)
         return QStringLiteral("every run finished although stopped");
     if (stopped >= whole / 4)

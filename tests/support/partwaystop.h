@@ -21,9 +21,9 @@ qint64 leastTimeStoppedPartWay(std::atomic<bool>& stop, qint64 afterNs, int runs
 // calling thread in `runs` runs.
 qint64 leastProcessorTime(int runs, const std::function<void()>& step);
 
-// A stop raised a tenth of the way through a long step ends it well before
-// the whole would have taken: the step runs whole (least processor time of
-// three; each must finish), then three times under a step context
+// A stop raised a twentieth of the way through a long step ends it well
+// before the whole would have taken: the step runs whole (least processor
+// time of three; each must finish), then five times under a step context
 // (imageproc/stepcontext.h) whose stop flag is raised part way, and the
 // least stopped run must take under a quarter of the whole. Empty when so;
 // otherwise what went wrong.
