@@ -115,11 +115,14 @@ void FntGlyphItems::add(uchar code, const QImage* image)
     const bool data = image && !image->isNull();
     mSlots[code] = data ? Slot::Told : Slot::Absent;
     mImages[code] = data ? image : nullptr;
-    // Only this glyph is worth a look: while the glyphs are rendered the
-    // amount waiting only grows (the writer takes nothing yet), so a glyph
-    // told earlier that did not fit then does not fit now.
-    if (mClosing || mError != 0 || stopped() || claim(code, true) < 0)
+    // This glyph is still in the calling lane's caches: converted here, it
+    // is read from memory once. It is the only one worth a look: while the
+    // glyphs are rendered the amount waiting only grows (the writer takes
+    // nothing yet), so a glyph told earlier that did not fit then does not
+    // fit now.
+    if (mClosing || mError != 0 || stopped() || !claimableLeft() || !mayClaim(code))
         return;
+    claimCode(code);
     lock.unlock();
     const SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
     lock.lock();
@@ -169,32 +172,31 @@ void FntGlyphItems::complete(const Fnt& glyphs)
     mChanged.notify_all();
 }
 
-int FntGlyphItems::claim(int preferred, bool onlyPreferred)
+bool FntGlyphItems::claimableLeft()
 {
     if (!mKnown)
-        return -1;
+        return false;
     while (mClaimed < Codes && mSlots[size_t(mClaimed)] != Slot::Expected && mSlots[size_t(mClaimed)] != Slot::Told)
         ++mClaimed;
-    if (mClaimed == Codes)
-        return -1;
+    return mClaimed < Codes;
+}
+
+bool FntGlyphItems::mayClaim(int code) const
+{
     // The next item of the file may be made alone when it is larger than
     // the amount; any later one whose glyph is finished may be made while
     // the amount allows, so that the lanes pack side by side instead of
     // one lane packing the run behind a glyph finished late.
-    const auto claimable = [this](int code) {
-        return mSlots[size_t(code)] == Slot::Told
-            && (mAhead + cost(code) <= mBytesAhead || (code == mClaimed && mAhead == 0));
-    };
-    // The glyph the calling lane has just finished is still in its
-    // processor's caches: converted there, it is read from memory once.
-    if (preferred >= mClaimed && claimable(preferred))
-        return claimCode(preferred);
-    if (onlyPreferred)
+    return mSlots[size_t(code)] == Slot::Told
+        && (mAhead + cost(code) <= mBytesAhead || (code == mClaimed && mAhead == 0));
+}
+
+int FntGlyphItems::claim()
+{
+    if (!claimableLeft())
         return -1;
-    if (claimable(mClaimed))
-        return claimCode(mClaimed);
-    for (int code = mClaimed + 1; code < Codes; ++code) {
-        if (mSlots[size_t(code)] == Slot::Told && mAhead + cost(code) <= mBytesAhead)
+    for (int code = mClaimed; code < Codes; ++code) {
+        if (mayClaim(code))
             return claimCode(code);
     }
     return -1;

@@ -76,9 +76,15 @@ private:
 
     bool stopped() const { return mStop && *mStop; }
     quint64 cost(int code) const;
-    // Under the lock: the code to make next, or -1 when none may be claimed;
-    // `preferred` first where the amount allows it, or it alone.
-    int claim(int preferred = -1, bool onlyPreferred = false);
+    // Under the lock: moves past the slots nobody may claim any more;
+    // whether any is left.
+    bool claimableLeft();
+    // Under the lock, after claimableLeft(): whether the code's glyph is
+    // told and the amount allows its item.
+    bool mayClaim(int code) const;
+    // Under the lock: the code to make next, the first in file order that
+    // may be claimed, or -1 when none may be.
+    int claim();
     // Under the lock: marks the code claimed and counts its cost.
     int claimCode(int code);
     // Makes and stores the item of a claimed code; the lock is released
