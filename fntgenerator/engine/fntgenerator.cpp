@@ -638,7 +638,7 @@ Fnt* FntGenerator::renderPass(const PassRequest& request, GenerationFailure& fai
     // survive an allocation refused part way.
     const QString everyCharacter = everyWindows1252Character();
     lanes.prepareEveryLane(glyphFontKey(request), [&](int) {
-        if (!fontSystemHasHeadroom())
+        if (request.addressSpaceLimited && !fontSystemHasHeadroom())
             return; // the first glyph fails for memory, asking nothing
         try {
             QFontMetrics(makeFont(request)).horizontalAdvance(everyCharacter);
