@@ -129,13 +129,26 @@ void OutputRun::end(OutputFailureKind kind, const QString& cause, int error)
 void OutputRun::On_generator_fntGenerated(Fnt* fnt)
 {
     // Written, and its glyphs freed, on the generator's thread.
-    std::unique_ptr<Fnt> glyphs(fnt);
+    const std::unique_ptr<Fnt> glyphs(fnt);
+    endAfterPass();
+}
+
+void OutputRun::On_generator_fntGenerationAborted()
+{
+    // A stop asked for once the write had ended aborts the pass as well:
+    // the write's outcome still decides.
+    endAfterPass();
+}
+
+void OutputRun::endAfterPass()
+{
     if (!isActive())
         return;
-    if (!glyphs || !mWriteEnded || mStop) {
+    if (!mWriteEnded.load(std::memory_order_acquire)) {
         end(OutputFailureKind::NotRendered);
         return;
     }
+    // A font put in place is written, whatever was asked for after that.
     if (mWriteOutcome.written()) {
         setState(OutputState::Done);
         return;
@@ -149,11 +162,6 @@ void OutputRun::On_generator_fntGenerated(Fnt* fnt)
         end(OutputFailureKind::NoMemory);
     else
         end(OutputFailureKind::Writing, QString(), mWriteOutcome.error);
-}
-
-void OutputRun::On_generator_fntGenerationAborted()
-{
-    end(OutputFailureKind::NotRendered);
 }
 
 void OutputRun::On_generator_fntGenerationFailed(const QString& cause, GenerationFailureKind kind)
@@ -183,7 +191,7 @@ void OutputRun::write(Fnt& glyphs)
         delete glyph;
         glyph = nullptr;
     }
-    mWriteEnded = true;
+    mWriteEnded.store(true, std::memory_order_release);
 }
 
 void OutputRun::On_this_writeStarted()

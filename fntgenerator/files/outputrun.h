@@ -88,6 +88,9 @@ private:
     // On the generator's thread, once every glyph is made.
     void write(Fnt& glyphs);
     void On_this_writeStarted();
+    // Once the generator has ended a pass: done, stopped or failed as the
+    // write ended, or not rendered when there was none.
+    void endAfterPass();
     void setState(OutputState state);
     void fail(OutputFailureKind kind, const QString& cause = QString(), int error = 0);
     // Ends a run whose generator or write stopped early: Stopped when asked
@@ -109,9 +112,9 @@ private:
     // the generator's thread while it runs.
     std::unique_ptr<FntGlyphItems> mItems;
     uint mGroups = 0;
-    // Set on the generator's thread; read here once the set has arrived,
-    // which the generator hands over under its lock.
-    bool mWriteEnded = false;
+    // Set on the generator's thread once the write's results are in place;
+    // read here when the generator has ended the pass.
+    std::atomic<bool> mWriteEnded{false};
     FntWriteOutcome mWriteOutcome;
 };
 

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -89,6 +90,15 @@ class OutputRunTest : public QObject
         return QTest::qWaitFor([&] { return !run.isActive(); }, korvatest::kWideTimeoutMs);
     }
 
+    // Waits for `done` without processing an event.
+    static bool waitWithoutEvents(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(korvatest::kWideTimeoutMs);
+        while (!done() && !deadline.hasExpired())
+            QThread::msleep(5);
+        return done();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -134,14 +144,28 @@ private slots:
         QList<OutputState> states;
         connect(run.get(), &OutputRun::stateChanged, this, [&](OutputState state) { states << state; });
         run->start();
-        QDeadlineTimer deadline(korvatest::kWideTimeoutMs);
-        while (!QFileInfo::exists(path) && !deadline.hasExpired())
-            QThread::msleep(5); // no event is processed meanwhile
-        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(waitWithoutEvents([&] { return QFileInfo::exists(path); }));
         QCOMPARE(states, QList<OutputState>{OutputState::Running});
         QVERIFY(waitUntilEnded(*run));
         QCOMPARE(states, (QList<OutputState>{OutputState::Running, OutputState::Writing, OutputState::Done}));
         QCOMPARE(run->writtenGlyphs(), 11);
+        QFile::remove(path);
+    }
+
+    // A stop asked for once the font is in place, before the window has
+    // heard of it, comes too late: the run is done, as the file is.
+    void stopAfterTheFontIsInPlaceLeavesItDone()
+    {
+        const QString path = mDir.filePath(QStringLiteral("placed.fnt"));
+        QVERIFY(korvatest::writeFile(path, "old font"));
+        std::unique_ptr<OutputRun> run = newRun(path);
+        run->start();
+        QVERIFY(waitWithoutEvents([&] { return korvatest::readFile(path) != QByteArray("old font"); }));
+        run->requestStop();
+        QVERIFY(waitUntilEnded(*run));
+        QCOMPARE(run->state(), OutputState::Done);
+        QCOMPARE(run->writtenGlyphs(), 11);
+        QVERIFY(korvatest::readFile(path).startsWith(QByteArray("\0\0\0\0\x08\0\0\0gz!", 11)));
         QFile::remove(path);
     }
 
