@@ -84,13 +84,12 @@ void OutputRun::requestStop()
 {
     if (!isActive() || mState == OutputState::Stopping)
         return;
-    const bool writing = mState == OutputState::Writing;
     mStop = true;
     setState(OutputState::Stopping);
-    // The lanes give up within a glyph's step; the abort that ends the pass
-    // arrives as for any other. A write looks at the flag itself.
-    if (!writing)
-        mGenerator->requestStop();
+    // The lanes give up within a glyph's step, the write on the generator's
+    // thread at its next item; the abort that ends the pass arrives as for
+    // any other.
+    mGenerator->requestStop();
 }
 
 void OutputRun::setState(OutputState state)
