@@ -7,7 +7,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -166,7 +165,11 @@ QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& dept
     if (strip.isNull() || (depth != 8 && depth != 16 && depth != 24))
         return strip;
 
-    std::unique_ptr<PaletteSearch> search(depth == 8 ? new PaletteSearch(palette) : nullptr);
+    // The search the window's thread kept from the last preview: its
+    // cubes' candidates are found already.
+    const SharedPaletteSearch search(depth == 8 ? palette : nullptr);
+    if (depth == 8 && !search.get())
+        return QImage(); // memory was refused
     for (int y = 0; y < strip.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
         for (int x = 0; x < strip.width(); ++x) {
@@ -177,7 +180,7 @@ QImage buildPreviewImage(const Fnt* glyphs, const QString& text, const int& dept
             } else if (depth == 24) {
                 line[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha);
             } else {
-                const uchar* entry = search->entry(pixel);
+                const uchar* entry = search.get()->entry(pixel);
                 line[x] = qRgba(entry[0], entry[1], entry[2], alpha);
             }
         }
