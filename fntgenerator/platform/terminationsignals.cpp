@@ -40,6 +40,16 @@ void endWithFirstStatus(int signal)
     _exit(exitStatusForSignal(firstSignal.load()));
 }
 
+// Every other signal waits while a handler runs.
+struct sigaction handledBy(void (*handler)(int), int flags)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = flags;
+    return action;
+}
+
 bool makePipe()
 {
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -59,11 +69,8 @@ TerminationSignals::TerminationSignals(std::function<void(int)> received, QObjec
     firstSignal = 0;
     mNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(mNotifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    struct sigaction action = {};
-    action.sa_handler = writeSignalNumber;
-    sigfillset(&action.sa_mask);
     // A read or write of a file on another thread goes on undisturbed.
-    action.sa_flags = SA_RESTART;
+    const struct sigaction action = handledBy(writeSignalNumber, SA_RESTART);
     for (int i = 0; i < CaughtCount; ++i) {
         struct sigaction previous = {};
         if (sigaction(CaughtSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
@@ -74,9 +81,7 @@ TerminationSignals::TerminationSignals(std::function<void(int)> received, QObjec
 
 TerminationSignals::~TerminationSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = endWithFirstStatus;
-    sigfillset(&action.sa_mask);
+    const struct sigaction action = handledBy(endWithFirstStatus, 0);
     for (int i = 0; i < CaughtCount; ++i) {
         if (mCaught[i])
             sigaction(CaughtSignals[i], &action, nullptr);
