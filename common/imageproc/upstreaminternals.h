@@ -107,14 +107,34 @@ constexpr char QtIniGeneralSection[] = "general";
 // (widgets/fontcombobox.cpp).
 
 // Qt's spin boxes (QSpinBoxValidator::validate of qabstractspinbox.cpp,
-// validateAndInterpret of qspinbox.cpp): the validator a spin box puts on
-// its line edit, a direct child of the box, takes the special-value text
-// as it is, else adds the prefix and the suffix where the text lacks them
-// and asks the box's validate; that calls a number past the maximum and not
-// below zero, or below zero and past the minimum, Invalid, as no further
-// digit brings it back, and one short of the range Intermediate. The
-// number fields' cap takes that validator's place on the line edit and
-// repeats its first steps (widgets/numberfieldcap.h).
+// QSpinBoxPrivate::validateAndInterpret and
+// QDoubleSpinBoxPrivate::validateAndInterpret of qspinbox.cpp): the
+// validator a spin box puts on its line edit, a direct child of the box,
+// takes the special-value text as it is, else puts the prefix before a text
+// that does not begin with it (the cursor moving with it) and the suffix
+// after one that does not end with it, and asks the box's validate. That
+// reads what lies between prefix and suffix, the spaces around it dropped,
+// in the box's locale, group separators included; where the locale's reading
+// refuses them, a box whose range reaches 1000 reads the number without
+// them, and a box of decimals whose range does not calls the text Invalid. A
+// number in the range is Acceptable. When minimum and maximum differ, one
+// past the maximum and not below zero, or below zero and past the minimum,
+// is Invalid, as no further digit brings it back, and one between zero and
+// the range Intermediate; when they are equal, every other number is
+// Invalid. A box of whole numbers whose minimum is not below zero calls any
+// text that begins with "-" Invalid, "-0" too; a box of decimals one with
+// more decimals than it shows. An empty text is Intermediate where minimum
+// and maximum differ, and so is a lone sign: "+" where the maximum is not
+// below zero, "-" where the minimum is below zero (in a box of decimals not
+// above it, and either sign also before a decimal point, or that point
+// alone). The validator's fixup, the box's, drops the group separators (a
+// box of whole numbers only where it does not show them); the line edit asks
+// for it only at its own focus out, which the box passes on after it has
+// read the text itself, fixup included, and before it shows its value anew.
+// The number fields' cap takes that validator's place on the line edit,
+// repeats its first steps, and reads a number as the box does, group
+// separators among the digits included; it leaves the fixup out
+// (widgets/numberfieldcap.h).
 
 // Qt's QFontComboBox (QFontFamilyDelegate of qfontcombobox.cpp) keeps its
 // writing system in the delegate it sets as its view's own and reads it

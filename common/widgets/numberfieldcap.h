@@ -92,9 +92,12 @@ protected:
     }
 
 private:
-    // The number of a text that holds nothing else than its sign, digits
-    // and (in a field with decimals) one decimal point; false for any other.
-    // Checked character by character: this runs on every keystroke.
+    // The number of a text that holds nothing else than its sign, digits,
+    // the locale's group separators among the digits before any decimal
+    // point (which the field reads as well: typed into a field that ends at
+    // 2,000, "2,500" would become 250) and, in a field with decimals, one
+    // decimal point; false for any other. Checked character by character:
+    // this runs on every keystroke.
     bool plainNumber(const QString& text, double* value) const
     {
         QStringRef number(&text);
@@ -104,22 +107,27 @@ private:
             number.chop(mField->suffix().size());
         number = number.trimmed();
         const QLocale locale = mField->locale();
+        QString plain;
+        plain.reserve(number.size());
         int at = 0;
         if (!number.isEmpty() && (number.at(0) == locale.negativeSign() || number.at(0) == locale.positiveSign()))
-            ++at;
+            plain += number.at(at++);
         bool digit = false;
-        bool point = decimals() == 0; // none allowed
+        bool point = false;
         for (; at < number.size(); ++at) {
             const QChar c = number.at(at);
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 digit = true;
-            else if (c == locale.decimalPoint() && !point)
+            else if (c == locale.decimalPoint() && decimals() > 0 && !point)
                 point = true;
+            else if (c == locale.groupSeparator() && digit && !point && number.at(at - 1) != c)
+                continue;
             else
                 return false;
+            plain += c;
         }
         bool ok = false;
-        *value = locale.toDouble(number, &ok);
+        *value = locale.toDouble(plain, &ok);
         return digit && ok;
     }
 

@@ -83,6 +83,39 @@ private slots:
         QCOMPARE(valueOf(spin), value);
     }
 
+    // Group separators are read as the field reads them: a number written
+    // with them beyond the range becomes its nearest end as well, rather
+    // than losing the keystroke that went past it.
+    void typedWithGroupSeparators_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("beyond the maximum") << "en_US"
+                                            << "20,000" << 10000.0;
+        QTest::newRow("beyond the minimum") << "de_DE"
+                                            << "-20.000" << -10000.0;
+        QTest::newRow("with decimals") << "de_DE"
+                                       << "12.345,5" << 10000.0;
+        QTest::newRow("within") << "en_US"
+                                << "2,500" << 2500.0;
+    }
+    void typedWithGroupSeparators()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        EditorFixture e(QStringLiteral("stroke"));
+        // Prefix "X:" and suffix "px", from -10,000 to 10,000.
+        auto* spin = e.child<QDoubleSpinBox>(QStringLiteral("mSpinTranslationX"));
+        QVERIFY(spin);
+        spin->setLocale(QLocale(locale));
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Enter);
+        QCOMPARE(spin->value(), value);
+    }
+
     // The tooltip names the range in the field's own unit, also after the
     // editor changes the range.
     void tooltipSaysTheRange()
