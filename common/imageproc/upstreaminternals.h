@@ -83,18 +83,34 @@ constexpr char QtIniGeneralSection[] = "general";
 // (fntgenerator/window/mainwindow_form.cpp, replaceMissingFamily) calls it
 // for that alone; there is no value to take from here.
 
-// Qt's widget painting (QWidgetRepaintManager of qwidgetrepaintmanager.cpp,
-// QWidgetPrivate::drawWidget of qwidget.cpp): when the image of a window's
-// backing store could not be made, QBackingStore::paintDevice() gives a
-// null image without a paint engine, and Qt still delivers every widget its
-// paint event, to paint through a painter that could not begin. A
-// std::bad_alloc out of a paint, resize or update-request handler unwinds
-// through Qt's delivery of the event up to QApplication::notify and leaves
-// nothing there that the next paint does not make again (the backing
-// store's image is made anew at each paint while it has none). The
-// program's application delivers no paint without a paint engine and
-// catches the bad_alloc in notify (fntgenerator/platform/
-// paintguardedapplication.cpp).
+// Qt's widget painting (QWidgetRepaintManager::paintAndFlush of
+// qwidgetrepaintmanager.cpp, QWidgetPrivate::drawWidget and sendPaintEvent
+// of qwidget.cpp, QBackingStore of qbackingstore.cpp, and the backing stores
+// of the offscreen and xcb platforms): a window's image is made by
+// QBackingStore::resize, which paintAndFlush calls before it paints only
+// when the window's size differs from QBackingStore::size(), the size last
+// asked for, kept also when the image could not be made. Such an image is a
+// null QImage (QOffscreenBackingStore's own, QXcbBackingStoreImage's around
+// memory it could not get), which QBackingStore::paintDevice() gives without
+// a paint engine, and at the same size it stays null: every later paint
+// finds the sizes equal. drawWidget still sends every widget in the region
+// its paint event, to paint through a painter that could not begin (nothing
+// redirects it to the image). Each widget's paint event goes through
+// QApplication::notify on its own (sendPaintEvent), as each resize event
+// does: a std::bad_alloc out of a paint or resize handler unwinds there
+// through QWidget::event and QApplicationPrivate::notify_helper only, which
+// hold nothing for these events, and Qt's painting or resizing then goes on
+// as after a handler that returned. QtGui and QtWidgets are built without
+// exceptions, so what an update request (QWidget::event,
+// QWidgetPrivate::syncBackingStore) lets out, which can only come from Qt's
+// own painting, the handlers' having been caught at their own deliveries,
+// unwinds through paintAndFlush and drawWidget without undoing anything they
+// had begun: the region being painted is no longer marked dirty,
+// QBackingStore::endPaint is not called, a painter begun there is not ended.
+// The program's application delivers no paint without a paint engine, has
+// the next paint of such a window resize its backing store and so try the
+// image again, and catches the bad_alloc in notify
+// (fntgenerator/platform/paintguardedapplication.cpp).
 
 // Qt's QFontComboBox (event and QFontFamilyDelegate of qfontcombobox.cpp):
 // on a resize its event sets the list's pop-up to a width of its own

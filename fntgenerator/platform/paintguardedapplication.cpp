@@ -20,6 +20,21 @@ bool windowHasPaintDevice(QWidget* widget)
     return device && device->paintEngine();
 }
 
+// Qt makes a window's image again only when it resizes the backing store,
+// and a paint resizes it only when the window's size differs from the one
+// the store was last given, which it keeps when the image could not be
+// made: at the same size the window would stay without an image for good.
+// Given an empty size, which leaves a null image as it is (the platform
+// compares the size with its image's, and a null image's is empty), the
+// store is resized to the window again at the window's next paint, which
+// then tries anew.
+void remakeImageAtNextPaint(QWidget* widget)
+{
+    QBackingStore* store = widget->window()->backingStore();
+    if (store && !store->size().isEmpty())
+        store->resize(QSize(0, 0));
+}
+
 } // namespace
 
 PaintGuardedApplication::PaintGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -39,6 +54,7 @@ bool PaintGuardedApplication::notify(QObject* receiver, QEvent* event)
         try {
             if (event->type() == QEvent::Paint && receiver->isWidgetType()
                 && !windowHasPaintDevice(static_cast<QWidget*>(receiver))) {
+                remakeImageAtNextPaint(static_cast<QWidget*>(receiver));
                 paintRefused();
                 return true;
             }

@@ -54,7 +54,8 @@ bool waitForPreviewOutcome = false;
 QElapsedTimer sinceUp;
 bool closeWhenUp = false;
 // How a paint after the first is to be refused: "" none, "refuse" (the
-// large allocations from a resize to 1200x900 on), "huge" (a resize to
+// large allocations from a resize to 1200x900 on), "refuse-in-place" (the
+// same, the window left at that size afterwards), "huge" (a resize to
 // 20000x20000, under the child's address-space limit), "throw" (the chain
 // list's paint throws std::bad_alloc).
 QByteArray laterPaint;
@@ -176,7 +177,7 @@ void refuseALaterPaint(QWidget* window, PaintSeen* painted)
             page->click();
         if (list)
             list->installEventFilter(thrower);
-    } else if (laterPaint == "refuse") {
+    } else if (laterPaint == "refuse" || laterPaint == "refuse-in-place") {
         // Every one until told: the window's image is among them, whatever
         // the resize makes first.
         korvatest::refusals.arm(64 * 1024, 1);
@@ -199,7 +200,8 @@ void refuseALaterPaint(QWidget* window, PaintSeen* painted)
             box->accept();
             korvatest::refusals.armed = false;
             delete thrower;
-            window->resize(640, 480);
+            if (laterPaint != "refuse-in-place")
+                window->resize(640, 480);
             painted->seen = false;
             window->update();
             return;
@@ -663,7 +665,8 @@ private slots:
     // A paint after the first that memory is refused to (the window's image
     // at a resize, or a std::bad_alloc out of the chain list's paint): the
     // paint is skipped and the user told, and once memory allows, the window
-    // paints again; never a signal.
+    // paints again, at the size it could not be painted at as well; never a
+    // signal.
     void laterPaintRefusedIsToldNotCrashed_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -672,6 +675,8 @@ private slots:
         if (KORVA_REFUSES_ALLOCATIONS) {
             QTest::newRow("large allocations refused from a resize to 1200x900 on")
                 << QStringList{QStringLiteral("--later-paint"), QStringLiteral("refuse")};
+            QTest::newRow("the same, painted again at that size")
+                << QStringList{QStringLiteral("--later-paint"), QStringLiteral("refuse-in-place")};
         }
         if (!korvatest::kSanitized) {
             QTest::newRow("a resize to 20000x20000 with 1 GB more address space")
