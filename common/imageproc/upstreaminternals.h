@@ -40,6 +40,21 @@ constexpr qint64 QtImagePoolThreshold = 128 * 1024;
 // shadows and the satin (plugins/frame/lightshift.cpp).
 constexpr double QtTransformedPathTerm = 1e-9;
 
+// Qt's raster paint engine on a Format_ARGB32 canvas blends in 16 bits per
+// channel (processTextureSpansGeneric64, fetchTransformedBilinear64_uint32
+// and _uint64 of qdrawhelper.cpp). Along the transformed path it samples a
+// Format_ARGB32 image by premultiplying the four pixels around each sample
+// anew, and a Format_RGBA64_Premultiplied one as it stands; the two
+// samplers are otherwise the same code, except that the first floors a
+// sample position and the second truncates and subtracts one below zero,
+// which differs at negative whole positions only. The premultiplication
+// differs by routine: QRgba64::premultiplied rounds c x a / 65535 and
+// keeps opaque pixels, convertARGBToRGBA64PM_sse4 and _avx2 take the high
+// half of the product plus its top bit except where a whole vector is
+// opaque, and the SSE4.1 one rounds its last pixels; where all agree for
+// every pixel of an image, it may be premultiplied once beforehand
+// (plugins/frame/lightshift.cpp).
+
 // Qt's INI format (readIniFile, iniUnescapedKey, iniUnescapedStringList and
 // stringToVariant of qsettings.cpp), which the settings reader repeats so
 // that no user file reaches Qt's reader and its "@Variant" loads

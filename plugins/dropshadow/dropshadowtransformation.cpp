@@ -41,10 +41,10 @@ QImage* castBehind(const QImage& glyph, const ShadowParameters::Shadow& shadow, 
     QPainter painter(result.get());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(subPixelTranslation(-left, -top));
-    painter.drawImage(at, colored);
+    drawShifted(painter, at, colored);
     if (stepInterrupted())
         return nullptr;
-    painter.drawImage(QPointF(0.0, 0.0), glyph);
+    drawShifted(painter, QPointF(0.0, 0.0), glyph);
     painter.end();
     if (offset)
         *offset -= QPointF(left, top);

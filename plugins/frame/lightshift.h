@@ -8,6 +8,9 @@
 #include <QPointF>
 #include <QTransform>
 
+class QImage;
+class QPainter;
+
 namespace transformationframe {
 
 // The longest shift a block keeps and the editors offer. Beyond it, a
@@ -31,6 +34,13 @@ QPointF towardsLight(float degrees, int distance);
 // it through the transformed, bilinearly sampled path, so a fractional shift
 // gives soft edges instead of a rounded one (imageproc/upstreaminternals.h).
 QTransform subPixelTranslation(double tx, double ty);
+
+// painter.drawImage(at, image) under such a translation, the same bytes in
+// about half the time where they can be shown to be the same: Qt samples a
+// Format_ARGB32 image by premultiplying the four pixels around every sample
+// anew, an image premultiplied once beforehand it reads as it is. True when
+// the image went that faster way.
+bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image);
 
 } // namespace transformationframe
 

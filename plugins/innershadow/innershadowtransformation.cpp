@@ -33,7 +33,7 @@ QImage* castInside(const QImage& glyph, const ShadowParameters::Shadow& shadow)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setWorldTransform(subPixelTranslation(shadow.shift.x() - s, shadow.shift.y() - s));
-        painter.drawImage(QPointF(0.0, 0.0), colored);
+        drawShifted(painter, QPointF(0.0, 0.0), colored);
     }
     QPainter painter(result.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -31,10 +31,10 @@ QImage* satinMask(const QImage& glyph, int size, const QPointF& shift)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setWorldTransform(subPixelTranslation(shift.x() - size, shift.y() - size));
-    painter.drawImage(QPointF(0.0, 0.0), shape);
+    drawShifted(painter, QPointF(0.0, 0.0), shape);
     painter.setCompositionMode(QPainter::CompositionMode_Xor);
     painter.setWorldTransform(subPixelTranslation(-shift.x() - size, -shift.y() - size));
-    painter.drawImage(QPointF(0.0, 0.0), shape);
+    drawShifted(painter, QPointF(0.0, 0.0), shape);
     painter.end();
     return mask.release();
 }
