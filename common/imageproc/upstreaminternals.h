@@ -127,15 +127,25 @@ constexpr char QtIniGeneralSection[] = "general";
 // image again, and catches the bad_alloc in notify
 // (fntgenerator/platform/paintguardedapplication.cpp).
 
-// Qt's QFontComboBox (event and QFontFamilyDelegate of qfontcombobox.cpp):
-// on a resize its event sets the list's pop-up to a width of its own
-// liking (wider than the box, within the screen) and does nothing else
-// before QComboBox::event, which the program's family box calls instead;
-// the delegate paints each family in its own font, larger than the list's,
-// behind an icon and, for some scripts, followed by a sample of them, while
-// its sizeHint measures the name in the list's font alone, so the box
-// measures an entry by painting it as the list does
-// (widgets/fontcombobox.cpp).
+// Qt's QFontComboBox (QFontComboBox::event and QFontFamilyDelegate of
+// qfontcombobox.cpp): on a resize, event gives the pop-up of a list view the
+// fixed width of five thirds of the box's, at most the width available on
+// the list's screen, and does nothing else before QComboBox::event, which
+// the program's family box calls instead. The delegate's paint enlarges the
+// option's font to QFontInfo's point size times 3 / 2 (integer) and lays the
+// entry out from the edge the option's direction starts at: the icon of a
+// smoothly scalable or of a bitmap family, 4 pixels, the name, in the
+// family's own font where the family lists Latin (writingSystemForFont),
+// else in the enlarged font, drawn lower, by its tight bounds, where that
+// font's ascent passes the row's height, and, where the box has a writing
+// system or writingSystemForFont picks one for the family (one the system's
+// language favours, or the last it lists; for a family that lists Latin too,
+// only a script beyond Cyrillic that it lists with few others), after the
+// advance of the name and two spaces a sample of that system in the family's
+// own font. Its sizeHint is the advance of the name in the enlarged font and
+// that font's height: no icon, gap or sample, nor the family's font. So the
+// box measures an entry by painting it as the list does, from the edge it
+// starts at to its last ink (widgets/fontcombobox.cpp).
 
 // Qt's spin boxes (QSpinBoxValidator::validate of qabstractspinbox.cpp,
 // QSpinBoxPrivate::validateAndInterpret and

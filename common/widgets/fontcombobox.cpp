@@ -19,11 +19,13 @@ namespace widgets {
 
 namespace {
 
-// The list paints each family in its own font, larger than the box's,
-// behind an icon and, for some scripts, followed by a sample of them; its
-// size hint reports none of that. So the entry is painted as the list
-// paints it, onto a transparent canvas, and measured to its last painted
-// column.
+// The list's delegate paints an icon, a gap, the family's name in a font
+// half as large again as the list's (the family's own where it lists Latin)
+// and, for some scripts, a sample of them after it; its size hint measures
+// the name alone, in the list's font so enlarged. So the entry is painted as
+// the list paints it, onto a transparent canvas, and measured from the edge
+// it starts at to its last painted column: the left one, or the right one
+// right to left, where the delegate lays the entry out from the right.
 int paintedWidth(QAbstractItemView* list, const QModelIndex& index, const QStyleOptionViewItem& option, QImage* canvas)
 {
     canvas->fill(Qt::transparent);
@@ -31,12 +33,14 @@ int paintedWidth(QAbstractItemView* list, const QModelIndex& index, const QStyle
         QPainter painter(canvas);
         list->itemDelegate(index)->paint(&painter, option, index);
     }
+    const bool fromRight = option.direction == Qt::RightToLeft;
+    const int width = canvas->width();
     int reach = 0;
     for (int y = 0; y < canvas->height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(canvas->constScanLine(y));
-        for (int x = canvas->width() - 1; x >= reach; --x) {
-            if (qAlpha(line[x]) != 0) {
-                reach = x + 1;
+        for (int column = width - 1; column >= reach; --column) {
+            if (qAlpha(line[fromRight ? width - 1 - column : column]) != 0) {
+                reach = column + 1;
                 break;
             }
         }
@@ -63,7 +67,8 @@ bool FontComboBox::event(QEvent* event)
         if (auto* list = qobject_cast<QListView*>(view()))
             list->window()->setFixedWidth(width());
     }
-    // QFontComboBox would widen the list to its own liking on a resize.
+    // QFontComboBox would widen the list to five thirds of the box on a
+    // resize, whatever its entries take.
     return QComboBox::event(event);
 }
 

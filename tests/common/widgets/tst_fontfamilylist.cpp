@@ -86,6 +86,23 @@ void forEachShownRow(QAbstractItemView* list, const std::function<void(const QMo
     }
 }
 
+// A font box in the list's font, 100 pixels wide in a window of 600 that
+// is shown at the screen's corner, set to the family in the middle of the
+// made ones.
+korvadesk::common::widgets::FontComboBox* shownNarrowBox(QWidget* window)
+{
+    auto* combo = korvadesk::common::createFontComboBox(window);
+    combo->setFont(strokesFont());
+    window->resize(600, 100);
+    window->move(0, 0);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    combo->resize(100, combo->height());
+    combo->setCurrentIndex(combo->findText(familyName(MadeFamilies / 2)));
+    return combo->currentIndex() >= 0 ? combo : nullptr;
+}
+
 struct Shown
 {
     int madeRows = 0;
@@ -145,15 +162,8 @@ private slots:
     void opensAtOnceWithEveryShownEntryWhole()
     {
         QWidget window;
-        auto* combo = korvadesk::common::createFontComboBox(&window);
-        combo->setFont(strokesFont());
-        window.resize(600, 100);
-        window.move(0, 0);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        combo->resize(100, combo->height());
-        combo->setCurrentIndex(combo->findText(familyName(MadeFamilies / 2)));
-        QVERIFY(combo->currentIndex() >= 0);
+        auto* combo = shownNarrowBox(&window);
+        QVERIFY(combo);
         QAbstractItemView* list = combo->view();
         QWidget* popUp = list->window();
         const QRect screen = window.screen()->availableGeometry();
@@ -180,6 +190,38 @@ private slots:
         QVERIFY(wide.madeRows >= 5);
         QVERIFY(wide.widestName > narrow.widestName + 100);
         QVERIFY(screen.contains(popUp->geometry()));
+        combo->hidePopup();
+    }
+
+    // Right to left, the list lays its entries out from the right edge: it
+    // opens as wide as they take, as left to right, each shown whole.
+    void rightToLeftOpensAsWideAsItsEntries()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        auto* combo = shownNarrowBox(&window);
+        QVERIFY(combo);
+        QAbstractItemView* list = combo->view();
+        QCOMPARE(list->layoutDirection(), Qt::RightToLeft);
+        combo->showPopup();
+        QCoreApplication::processEvents();
+
+        int rows = 0;
+        int widest = 0;
+        forEachShownRow(list, [&](const QModelIndex& index, const QImage& shot) {
+            const QString family = index.data().toString();
+            if (!family.startsWith(QLatin1String("Korva ")) || family.size() != familyName(0).size())
+                return;
+            ++rows;
+            widest = qMax(widest, 16 + 4 + QFontMetrics(entryFont(list, family)).horizontalAdvance(family));
+            const int first = int(inkedColumns(shot, list->visualRect(index)).indexOf(true));
+            QVERIFY2(first > 0, qPrintable(QStringLiteral("%1 starts at %2").arg(family).arg(first)));
+        });
+        QVERIFY(rows >= 5);
+        QVERIFY2(widest > 100, qPrintable(QString::number(widest)));
+        QVERIFY2(list->viewport()->width() <= widest + 8,
+                 qPrintable(QStringLiteral("%1 for %2").arg(list->viewport()->width()).arg(widest)));
         combo->hidePopup();
     }
 
