@@ -180,8 +180,12 @@ bool wideSamplingIsExact(QPainter& painter, const QPointF& at, const QImage& ima
 bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image)
 {
     // The wide copy is eight bytes a pixel for the length of one draw, on
-    // every lane at once: a larger image is drawn as it is.
-    constexpr qint64 LargestWideCopy = qint64(16) << 20;
+    // every lane at once. Beyond a few MiB the copy no longer stays in the
+    // processor's caches while the draw reads it, and costs more than it
+    // saves (a black caster of 1400 x 700: 14 ms either way; 2000 x 1000:
+    // 27.5 ms drawn as it is, 34 ms through a copy): such an image is drawn
+    // as it is.
+    constexpr qint64 LargestWideCopy = qint64(4) << 20;
     if (qint64(image.width()) * image.height() * 8 <= LargestWideCopy && wideSamplingIsExact(painter, at, image)) {
         const QImage wide = premultipliedWide(image);
         if (!wide.isNull()) {
