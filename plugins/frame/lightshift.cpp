@@ -147,6 +147,7 @@ bool wideSamplingIsExact(QPainter& painter, const QPointF& at, const QImage& ima
         || device->devType() != QInternal::Image || !painter.paintEngine()
         || painter.paintEngine()->type() != QPaintEngine::Raster
         || static_cast<const QImage*>(device)->format() != QImage::Format_ARGB32
+        || static_cast<const QImage*>(device)->devicePixelRatio() != 1.0
         || !painter.testRenderHint(QPainter::SmoothPixmapTransform)
         || painter.compositionMode() > QPainter::CompositionMode_Exclusion)
         return false;

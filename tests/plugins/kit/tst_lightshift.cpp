@@ -71,6 +71,7 @@ struct DrawCase
     QPainter::CompositionMode mode;
     bool filledCanvas; // else transparent
     int fast; // 1: the wide way must be taken, 0: must not, -1: either
+    qreal canvasRatio = 1.0; // the canvas's device pixel ratio
 };
 
 const DrawCase kCases[] = {
@@ -168,6 +169,18 @@ const DrawCase kCases[] = {
     {"one pixel", Pixels::Black, {1, 1}, {4, 4}, {1.5, 1.25}, {0, 0}, QPainter::CompositionMode_SourceOver, true, 1},
     // Colours that Qt's routines premultiply apart keep Qt's own draw.
     {"any colours", Pixels::Any, {40, 30}, {48, 38}, {1.3, 2.6}, {0, 0}, QPainter::CompositionMode_SourceOver, true, 0},
+    // A canvas of device pixel ratio 2: its size in device pixels is not
+    // the painter's, so Qt's own draw is kept.
+    {"high-density canvas",
+     Pixels::Black,
+     {40, 30},
+     {96, 76},
+     {1.3, 2.6},
+     {0, 0},
+     QPainter::CompositionMode_SourceOver,
+     true,
+     0,
+     2.0},
 };
 
 QImage canvas(const DrawCase& draw, unsigned seed)
@@ -189,6 +202,7 @@ int compareDraws()
         for (int variant = 0; variant < 3; ++variant, ++seed) {
             const QImage image = pixels(draw.kind, draw.image, seed);
             QImage expected = canvas(draw, seed + 1000);
+            expected.setDevicePixelRatio(draw.canvasRatio);
             QImage actual = expected.copy();
             const QTransform shift = subPixelTranslation(draw.shift.x() + variant * 0.37, draw.shift.y());
             bool fast = false;
