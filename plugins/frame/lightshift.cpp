@@ -58,9 +58,10 @@ quint16 vectorPremultiplied(uint c16, uint a16)
 }
 
 // Whether every routine gives `pixel` the same premultiplied value,
-// wherever it stands in a buffer: transparent pixels, black ones (a shadow's
-// default) and most pixels of other colours. The value goes to `wide`, as
-// QRgba64 keeps it: red in the low 16 bits, alpha in the high.
+// wherever it stands in a buffer: transparent and black pixels (a shadow's
+// default colour) always; opaque ones whose channels are 0 or from 128 up;
+// of the others, about two in five. The value goes to `wide`, as QRgba64
+// keeps it: red in the low 16 bits, alpha in the high.
 bool premultipliesAlike(QRgb pixel, quint64& wide)
 {
     const uint a16 = qAlpha(pixel) * 257u;

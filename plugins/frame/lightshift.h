@@ -35,11 +35,11 @@ QPointF towardsLight(float degrees, int distance);
 // gives soft edges instead of a rounded one (imageproc/upstreaminternals.h).
 QTransform subPixelTranslation(double tx, double ty);
 
-// painter.drawImage(at, image) under such a translation, the same bytes in
-// about half the time where they can be shown to be the same: Qt samples a
-// Format_ARGB32 image by premultiplying the four pixels around every sample
-// anew, an image premultiplied once beforehand it reads as it is. True when
-// the image went that faster way.
+// painter.drawImage(at, image) under such a translation: the same bytes,
+// in about two thirds of the time where they can be shown to be the same.
+// Qt samples a Format_ARGB32 image by premultiplying the four pixels around
+// every sample anew; an image premultiplied once beforehand it reads as it
+// is. True when the image went that faster way.
 bool drawShifted(QPainter& painter, const QPointF& at, const QImage& image);
 
 } // namespace transformationframe
