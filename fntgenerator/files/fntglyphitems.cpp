@@ -123,10 +123,7 @@ void FntGlyphItems::add(uchar code, const QImage* image)
     if (mClosing || mError != 0 || stopped() || !claimableLeft() || !mayClaim(code))
         return;
     claimCode(code);
-    lock.unlock();
-    const SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
-    lock.lock();
-    make(code, lock, search.get());
+    makeAlone(code, lock);
 }
 
 void FntGlyphItems::complete(const Fnt& glyphs)
@@ -224,6 +221,15 @@ void FntGlyphItems::make(int code, std::unique_lock<std::mutex>& lock, PaletteSe
     mChanged.notify_all();
 }
 
+void FntGlyphItems::makeAlone(int code, std::unique_lock<std::mutex>& lock)
+{
+    // The code stays claimed meanwhile.
+    lock.unlock();
+    const SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
+    lock.lock();
+    make(code, lock, search.get());
+}
+
 void FntGlyphItems::makeClaimable(std::unique_lock<std::mutex>& lock, bool wait)
 {
     std::optional<SharedPaletteSearch> search;
@@ -268,8 +274,7 @@ bool FntGlyphItems::next(Item& item)
         // No helper has come to it: made here, whatever waits after it,
         // since what waits is taken only after it.
         claimCode(code);
-        SharedPaletteSearch search(mDepth == 8 ? mPalette : nullptr);
-        make(code, lock, search.get());
+        makeAlone(code, lock);
     }
     while (mSlots[size_t(code)] != Slot::Made && mError == 0 && !stopped())
         mChanged.wait_for(lock, StopPoll);

@@ -90,6 +90,9 @@ private:
     // Makes and stores the item of a claimed code; the lock is released
     // meanwhile.
     void make(int code, std::unique_lock<std::mutex>& lock, PaletteSearch* search);
+    // make() with a palette search borrowed for that one item, outside the
+    // lock.
+    void makeAlone(int code, std::unique_lock<std::mutex>& lock);
     // Under the lock: makes what may be claimed; with `wait`, waits for the
     // amount to allow more until nothing is left to claim.
     void makeClaimable(std::unique_lock<std::mutex>& lock, bool wait);
