@@ -185,11 +185,11 @@ const DrawCase kCases[] = {
 
 QImage canvas(const DrawCase& draw, unsigned seed)
 {
-    return draw.filledCanvas ? pixels(Pixels::Any, draw.canvas, seed) : [&] {
-        QImage clear(draw.canvas, QImage::Format_ARGB32);
-        clear.fill(0);
-        return clear;
-    }();
+    if (draw.filledCanvas)
+        return pixels(Pixels::Any, draw.canvas, seed);
+    QImage clear(draw.canvas, QImage::Format_ARGB32);
+    clear.fill(0);
+    return clear;
 }
 
 // Every case drawn both ways in this process, under the routines Qt picked
