@@ -30,6 +30,8 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 int fntgeneratorMain(int argc, char** argv);
 
@@ -249,10 +251,20 @@ Ending runSession(const QTemporaryDir& home, const QString& target, const QVecto
            && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(100);
     if (ending.output.contains("ready\n")) {
+        const pid_t pid = pid_t(child.processId());
         for (int i = 0; i < sent.size(); ++i) {
             if (i > 0)
                 QThread::msleep(pauseMs);
-            ::kill(pid_t(child.processId()), sent[i]);
+            // Signals sent to the process go to any of its threads, and two
+            // sent close together may be taken on two threads at once, the
+            // second first. Several go to the main thread (whose id is the
+            // process's), which takes them one at a time: in the order
+            // sent, or the lower number first when both wait for it, so a
+            // table's signals sent together go lowest first.
+            if (sent.size() > 1)
+                ::syscall(SYS_tgkill, pid, pid, sent[i]);
+            else
+                ::kill(pid, sent[i]);
         }
     }
     // A process waiting for an answer nobody gives stays until this ends it.
